@@ -1,0 +1,90 @@
+#include "timemodel/citydb.h"
+
+#include <cstring>
+
+#include "timemodel/fieldtext.h"
+
+CityRecord MakeEmptyCityRecord()
+{
+    CityRecord rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.nDstKind = DstNotObserved;
+    rec.nBeginAmPm = rec.nBeginWeekOrDay = rec.nBeginWeekday = rec.nBeginMonth = -1;
+    rec.nEndAmPm = rec.nEndWeekOrDay = rec.nEndWeekday = rec.nEndMonth = -1;
+    rec.nBeginHour = rec.nEndHour = 1;
+    rec.nDstHours = 0;
+    return rec;
+}
+
+std::string CityName(const CityRecord& rec) { return FieldText(rec.szCity); }
+std::string CityCountry(const CityRecord& rec) { return FieldText(rec.szCountry); }
+std::string CityFacts(const CityRecord& rec) { return FieldText(rec.szFacts); }
+
+CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name)
+{
+    CityLookup result;
+    CityRecord rec;
+    for (std::int64_t i = 0; file.ReadAt(i, &rec, sizeof rec); ++i) {
+        if (FieldEquals(rec.szCity, name)) {
+            result.status = CityLookup::Status::Found;
+            result.record = rec;
+            return result;
+        }
+    }
+    return result;
+}
+
+CityLookup FindCityRecord(std::string_view name, const std::string& strPath)
+{
+    RecordFile file;
+    if (!file.Open(strPath, RecordFile::Mode::Read)) {
+        CityLookup result;
+        result.status = CityLookup::Status::FileError;
+        result.strError = file.Error();
+        return result;
+    }
+    return FindCityRecordIn(file, name);
+}
+
+RecordList<CityRecord> ReadCityRecords(const std::string& strPath)
+{
+    return ReadAllRecords<CityRecord>(strPath);
+}
+
+bool ReadCityAt(const CityFile& file, std::int64_t nIndex, CityRecord& rec)
+{
+    return file.ReadAt(nIndex, rec);
+}
+
+bool RewriteCityAt(CityFile& file, std::int64_t nIndex, const CityRecord& rec)
+{
+    return file.WriteAt(nIndex, rec);
+}
+
+std::int64_t AppendCityRecord(CityFile& file, const CityRecord& rec)
+{
+    return file.Append(rec);
+}
+
+bool DeleteCityAt(CityFile& file, std::int64_t nIndex)
+{
+    return file.DeleteAt(nIndex);
+}
+
+CityFactsMessage BuildCityFacts(std::string_view name, const CityLookup& lookup)
+{
+    CityFactsMessage msg;
+    msg.strCaption = "Facts about " + std::string(name) + ", ";
+    if (lookup.Found()) {
+        msg.strCaption += CityCountry(lookup.record);
+        std::string facts = CityFacts(lookup.record);
+        if (!facts.empty()) {
+            msg.strText = std::move(facts);
+            msg.icon = CityFactsMessage::Icon::Information;
+            return msg;
+        }
+    }
+    msg.strText = kNoInformation;
+    msg.icon = CityFactsMessage::Icon::Warning;
+    return msg;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "timemodel/recordfile.h"
+
+inline constexpr const char* kCityFileName = "cityinfo.dat";
+
+enum DstKind : std::int8_t {
+    DstNotObserved = 0,
+    DstRelativeDates = 1,
+    DstSpecificDates = 2,
+};
+
+// One record of cityinfo.dat; its bytes are its file image. Numbers are signed bytes (0xFF reads
+// as -1). Offsets are magnitudes whose direction is nEarlierLater.
+#pragma pack(push, 1)
+struct CityRecord {
+    char szCity[26];            // the key: exact, case-sensitive
+    char szCountry[36];
+    std::int8_t nZoneHours;     // [0, 13]
+    std::int8_t nZoneMinutes;   // [0, 59]
+    std::int8_t nEarlierLater;  // 0: west of Greenwich, 1: east
+    std::int8_t nDstKind;       // DstKind
+    std::int8_t nBeginAmPm;     // 0 am, 1 pm
+    std::int8_t nBeginHour;     // [1, 12]
+    std::int8_t nBeginWeekOrDay;// relative: ordinal 0..4, 5 = last; specific: day - 1
+    std::int8_t nBeginWeekday;  // 0 = Sunday
+    std::int8_t nBeginMonth;    // 0 = January
+    std::int8_t nEndAmPm;
+    std::int8_t nEndHour;
+    std::int8_t nEndWeekOrDay;
+    std::int8_t nEndWeekday;
+    std::int8_t nEndMonth;
+    std::int8_t nDstHours;      // [0, 2]
+    char szFacts[300];          // lines joined by CR LF
+};
+#pragma pack(pop)
+
+static_assert(sizeof(CityRecord) == 377);
+static_assert(offsetof(CityRecord, szCity) == 0);
+static_assert(offsetof(CityRecord, szCountry) == 26);
+static_assert(offsetof(CityRecord, nZoneHours) == 62);
+static_assert(offsetof(CityRecord, nZoneMinutes) == 63);
+static_assert(offsetof(CityRecord, nEarlierLater) == 64);
+static_assert(offsetof(CityRecord, nDstKind) == 65);
+static_assert(offsetof(CityRecord, nBeginAmPm) == 66);
+static_assert(offsetof(CityRecord, nBeginHour) == 67);
+static_assert(offsetof(CityRecord, nBeginWeekOrDay) == 68);
+static_assert(offsetof(CityRecord, nBeginWeekday) == 69);
+static_assert(offsetof(CityRecord, nBeginMonth) == 70);
+static_assert(offsetof(CityRecord, nEndAmPm) == 71);
+static_assert(offsetof(CityRecord, nEndHour) == 72);
+static_assert(offsetof(CityRecord, nEndWeekOrDay) == 73);
+static_assert(offsetof(CityRecord, nEndWeekday) == 74);
+static_assert(offsetof(CityRecord, nEndMonth) == 75);
+static_assert(offsetof(CityRecord, nDstHours) == 76);
+static_assert(offsetof(CityRecord, szFacts) == 77);
+
+// A record with empty texts, no offset and no daylight saving, its rule bytes as the
+// maintenance dialog writes them for "is not observed.".
+CityRecord MakeEmptyCityRecord();
+
+std::string CityName(const CityRecord& rec);
+std::string CityCountry(const CityRecord& rec);
+std::string CityFacts(const CityRecord& rec);
+
+// Outcome of a lookup by name. A file that can't be opened is not "not found": the caller shows
+// its own failure message then.
+struct CityLookup {
+    enum class Status { Found, NotFound, FileError };
+    Status status = Status::NotFound;
+    CityRecord record{};
+    std::string strError;  // set with FileError
+
+    bool Found() const { return status == Status::Found; }
+    bool FileFailed() const { return status == Status::FileError; }
+};
+
+// The first record, in file order, whose szCity equals name byte for byte.
+CityLookup FindCityRecord(std::string_view name, const std::string& strPath = kCityFileName);
+// The same scan on a file the caller keeps open (for several lookups in a row).
+CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name);
+
+// Every whole record in file order.
+RecordList<CityRecord> ReadCityRecords(const std::string& strPath = kCityFileName);
+
+// cityinfo.dat held open for reading and writing by its editor.
+using CityFile = TypedRecordFile<CityRecord>;
+
+bool ReadCityAt(const CityFile& file, std::int64_t nIndex, CityRecord& rec);
+bool RewriteCityAt(CityFile& file, std::int64_t nIndex, const CityRecord& rec);
+std::int64_t AppendCityRecord(CityFile& file, const CityRecord& rec);  // -1 on a failure
+bool DeleteCityAt(CityFile& file, std::int64_t nIndex);
+
+// What the Facts command shows for a city name.
+struct CityFactsMessage {
+    enum class Icon { Information, Warning };
+    std::string strCaption;
+    std::string strText;
+    Icon icon = Icon::Warning;
+};
+
+inline constexpr const char* kNoInformation = "No information is available!";
+
+CityFactsMessage BuildCityFacts(std::string_view name, const CityLookup& lookup);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// Text fields of the record files: UTF-8, NUL-terminated inside a fixed array. The bytes after
+// the terminator carry no meaning.
+
+// The text of a field, up to its terminator or, when it has none, up to the array's end.
+std::string FieldText(const char* pField, std::size_t nSize);
+
+template <std::size_t N>
+std::string FieldText(const char (&szField)[N])
+{
+    return FieldText(szField, N);
+}
+
+// The longest prefix of text that fits in nMaxBytes without cutting a UTF-8 character.
+std::string_view FitUtf8(std::string_view text, std::size_t nMaxBytes);
+
+// Stores text with its terminator, cut to N - 1 bytes at a character boundary; the rest of the
+// array is zeroed so a written record never carries stale bytes.
+template <std::size_t N>
+void SetFieldText(char (&szField)[N], std::string_view text)
+{
+    const std::string_view fitted = FitUtf8(text, N - 1);
+    std::memset(szField, 0, N);
+    std::memcpy(szField, fitted.data(), fitted.size());
+}
+
+// Exact byte comparison of a field's text with a name, as the record keys are compared.
+template <std::size_t N>
+bool FieldEquals(const char (&szField)[N], std::string_view name)
+{
+    const std::size_t nLen = strnlen(szField, N);
+    return nLen == name.size() && std::memcmp(szField, name.data(), nLen) == 0;
+}

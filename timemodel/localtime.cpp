@@ -1,0 +1,246 @@
+#include "timemodel/localtime.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+using namespace std::chrono;
+
+std::function<CLocalTime()>& NowSource()
+{
+    static std::function<CLocalTime()> source;
+    return source;
+}
+
+// Floor division: -1 / 86400 is day -1.
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+constexpr std::int64_t FloorMod(std::int64_t a, std::int64_t b)
+{
+    return a - FloorDiv(a, b) * b;
+}
+
+const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
+const char* const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
+                               "August", "September", "October", "November", "December"};
+
+void AppendNumber(std::string& out, long long nValue, int nWidth, char fill = '0')
+{
+    std::string digits = std::to_string(nValue < 0 ? -nValue : nValue);
+    if (nValue < 0)
+        out += '-';
+    for (int i = static_cast<int>(digits.size()); i < nWidth; ++i)
+        out += fill;
+    out += digits;
+}
+
+// The hour of the 24-hour clock from a 12-hour hour and am/pm: 12 counts as 0, pm adds 12.
+int RuleHour(int nHour, int nAmPm)
+{
+    int h = nHour == 12 ? 0 : nHour;
+    if (nAmPm == 1)
+        h += 12;
+    return h;
+}
+
+// The instant a rule's begin or end fields name in year y; false when a relative rule names no day.
+bool RuleInstant(int nKind, int y, int nAmPm, int nHour, int nWeekOrDay, int nWeekday, int nMonth,
+                 CLocalTime& out)
+{
+    const int h = RuleHour(nHour, nAmPm);
+    if (nKind == DstSpecificDates) {
+        out = CLocalTime::FromFields(y, nMonth + 1, nWeekOrDay + 1, h);
+        return true;
+    }
+    if (nWeekday < 0 || nWeekday > 6 || nWeekOrDay < 0)
+        return false;
+    if (nWeekOrDay <= 4) {
+        // The n-th day with weekday w counted from the 1st, running on into the next month.
+        const CLocalTime first = CLocalTime::FromFields(y, nMonth + 1, 1, h);
+        const int nAhead = (nWeekday - first.Weekday() + 7) % 7;
+        out = first + (nAhead + 7LL * nWeekOrDay) * kSecondsPerDay;
+        return true;
+    }
+    // "last": step back from the 1st of the following month, never landing on that 1st.
+    const CLocalTime day = CLocalTime::FromFields(y, nMonth + 2, 1, h) - kSecondsPerDay;
+    const int nBack = (day.Weekday() - nWeekday + 7) % 7;
+    out = day - nBack * kSecondsPerDay;
+    return true;
+}
+
+} // namespace
+
+CLocalTime CLocalTime::FromFields(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
+{
+    const std::int64_t nMonthIndex = static_cast<std::int64_t>(nMonth) - 1;
+    const auto y = static_cast<int>(nYear + FloorDiv(nMonthIndex, 12));
+    const auto m = static_cast<unsigned>(FloorMod(nMonthIndex, 12) + 1);
+    const sys_days first = year_month_day{year{y}, month{m}, day{1}};
+    const std::int64_t nDays = first.time_since_epoch().count() + (static_cast<std::int64_t>(nDay) - 1);
+    return CLocalTime(nDays * kSecondsPerDay + static_cast<std::int64_t>(nHour) * 3600 +
+                      static_cast<std::int64_t>(nMinute) * 60 + nSecond);
+}
+
+CLocalTime::Fields CLocalTime::ToFields() const
+{
+    const std::int64_t nDays = FloorDiv(m_nSeconds, kSecondsPerDay);
+    const std::int64_t nSecs = m_nSeconds - nDays * kSecondsPerDay;  // [0, 86399]
+    const sys_days sd{days{nDays}};
+    const year_month_day ymd{sd};
+    Fields f;
+    f.nYear = static_cast<int>(ymd.year());
+    f.nMonth = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    f.nDay = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    f.nHour = static_cast<int>(nSecs / 3600);
+    f.nMinute = static_cast<int>(nSecs / 60 % 60);
+    f.nSecond = static_cast<int>(nSecs % 60);
+    f.nWeekday = static_cast<int>(weekday{sd}.c_encoding());
+    return f;
+}
+
+int CLocalTime::Weekday() const
+{
+    // 1970-01-01 was a Thursday (4).
+    return static_cast<int>(FloorMod(FloorDiv(m_nSeconds, kSecondsPerDay) + 4, 7));
+}
+
+void CLocalTime::SetNowSource(std::function<CLocalTime()> source)
+{
+    NowSource() = std::move(source);
+}
+
+CLocalTime CLocalTime::Now()
+{
+    if (const auto& source = NowSource())
+        return source();
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    return FromFields(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                      tm.tm_sec > 59 ? 59 : tm.tm_sec);
+}
+
+std::string CLocalTime::Format(std::string_view pattern) const
+{
+    const Fields f = ToFields();
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c != '%' || i + 1 == pattern.size()) {
+            out += c;
+            continue;
+        }
+        const char spec = pattern[++i];
+        const int h12 = f.nHour % 12 == 0 ? 12 : f.nHour % 12;
+        switch (spec) {
+        case 'a': out.append(kWeekdays[f.nWeekday], 3); break;
+        case 'A': out += kWeekdays[f.nWeekday]; break;
+        case 'b': out.append(kMonths[f.nMonth - 1], 3); break;
+        case 'B': out += kMonths[f.nMonth - 1]; break;
+        case 'd': AppendNumber(out, f.nDay, 2); break;
+        case 'e': AppendNumber(out, f.nDay, 2, ' '); break;
+        case 'H': AppendNumber(out, f.nHour, 2); break;
+        case 'I': AppendNumber(out, h12, 2); break;
+        case 'j': {
+            const std::int64_t nDayOfYear =
+                FloorDiv(m_nSeconds, kSecondsPerDay) -
+                FloorDiv(FromFields(f.nYear, 1, 1).Seconds(), kSecondsPerDay) + 1;
+            AppendNumber(out, nDayOfYear, 3);
+            break;
+        }
+        case 'm': AppendNumber(out, f.nMonth, 2); break;
+        case 'M': AppendNumber(out, f.nMinute, 2); break;
+        case 'p': out += f.nHour < 12 ? "AM" : "PM"; break;
+        case 'S': AppendNumber(out, f.nSecond, 2); break;
+        case 'y': AppendNumber(out, FloorMod(f.nYear, 100), 2); break;
+        case 'Y': AppendNumber(out, f.nYear, 4); break;
+        case '%': out += '%'; break;
+        default:
+            out += '%';
+            out += spec;
+        }
+    }
+    return out;
+}
+
+int CitySign(const CityRecord& rec)
+{
+    return rec.nEarlierLater == 0 ? 1 : -1;
+}
+
+std::int64_t StandardOffsetSeconds(const CityRecord& rec)
+{
+    const int s = CitySign(rec);
+    return (60LL * s * rec.nZoneHours + s * rec.nZoneMinutes) * 60;
+}
+
+CLocalTime RuleReferenceTime(const CityRecord& rec, const TimeContext& ctx)
+{
+    CLocalTime t = ctx.now;
+    if (ctx.pClocks && ctx.pClocks->RoleOf(CityName(rec)) == ClockRole::Other) {
+        const int s = CitySign(rec);
+        t += ((ctx.nBaseHours - s * rec.nZoneHours) * 60LL + (ctx.nBaseMinutes - s * rec.nZoneMinutes)) * 60;
+    }
+    return t;
+}
+
+bool IsDstInEffectAt(const CityRecord& rec, CLocalTime t)
+{
+    if (rec.nDstKind == DstNotObserved)
+        return false;
+    const int y = t.Year();
+    CLocalTime b, e;
+    if (!RuleInstant(rec.nDstKind, y, rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay,
+                     rec.nBeginWeekday, rec.nBeginMonth, b) ||
+        !RuleInstant(rec.nDstKind, y, rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay,
+                     rec.nEndWeekday, rec.nEndMonth, e))
+        return false;
+    if (rec.nBeginMonth < rec.nEndMonth)
+        return b <= t && t < e;
+    return (t < b && t < e) || (t >= b && t >= e);
+}
+
+std::int16_t GetDstAdjustmentAt(const CityRecord& rec, CLocalTime t)
+{
+    return IsDstInEffectAt(rec, t) ? static_cast<std::int16_t>(-rec.nDstHours) : 0;
+}
+
+std::int16_t GetDstAdjustment(const CityRecord& rec, const TimeContext& ctx)
+{
+    if (rec.nDstKind == DstNotObserved)
+        return 0;
+    return GetDstAdjustmentAt(rec, RuleReferenceTime(rec, ctx));
+}
+
+namespace {
+ClockOffset OffsetWithAdjustment(const CityRecord& rec, int nAdjustment)
+{
+    const int s = CitySign(rec);
+    ClockOffset off;
+    off.nHours = static_cast<std::int8_t>(static_cast<std::uint8_t>(nAdjustment + s * rec.nZoneHours));
+    off.nMinutes = static_cast<std::int8_t>(static_cast<std::uint8_t>(s * rec.nZoneMinutes));
+    return off;
+}
+} // namespace
+
+ClockOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx)
+{
+    return OffsetWithAdjustment(rec, GetDstAdjustment(rec, ctx));
+}
+
+ClockOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t)
+{
+    return OffsetWithAdjustment(rec, GetDstAdjustmentAt(rec, t));
+}
+
+CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
+                         ClockOffset city)
+{
+    return wall + (60LL * nBaseHours + nBaseMinutes) * 60 - city.Seconds();
+}

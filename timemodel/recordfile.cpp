@@ -1,0 +1,164 @@
+#include "timemodel/recordfile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_strPath(std::move(other.m_strPath)),
+      m_strError(std::move(other.m_strError))
+{
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_strPath = std::move(other.m_strPath);
+        m_strError = std::move(other.m_strError);
+    }
+    return *this;
+}
+
+RecordFile::~RecordFile()
+{
+    Close();
+}
+
+bool RecordFile::Open(const std::string& strPath, Mode mode)
+{
+    Close();
+    m_strPath = strPath;
+    m_strError.clear();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
+    }
+    m_fd = ::open(strPath.c_str(), flags, 0644);
+    if (m_fd < 0)
+        return Fail("open");
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_strError = strPath + ": not a regular file";
+        return false;
+    }
+    return true;
+}
+
+void RecordFile::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool RecordFile::Fail(const char* pWhat)
+{
+    m_strError = m_strPath + ": " + pWhat + " failed: " + std::strerror(errno);
+    return false;
+}
+
+std::int64_t RecordFile::Count(std::size_t nRecordSize) const
+{
+    struct stat st {};
+    if (m_fd < 0 || nRecordSize == 0 || ::fstat(m_fd, &st) != 0)
+        return -1;
+    return static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(nRecordSize);
+}
+
+bool RecordFile::ReadAt(std::int64_t nIndex, void* pRecord, std::size_t nRecordSize) const
+{
+    if (m_fd < 0 || nIndex < 0)
+        return false;
+    auto* p = static_cast<char*>(pRecord);
+    const off_t pos = static_cast<off_t>(nIndex) * static_cast<off_t>(nRecordSize);
+    std::size_t nDone = 0;
+    while (nDone < nRecordSize) {
+        const ssize_t n = ::pread(m_fd, p + nDone, nRecordSize - nDone, pos + static_cast<off_t>(nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nDone += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool RecordFile::WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize)
+{
+    if (m_fd < 0 || nIndex < 0) {
+        m_strError = m_strPath + ": no record " + std::to_string(nIndex);
+        return false;
+    }
+    const auto* p = static_cast<const char*>(pRecord);
+    const off_t pos = static_cast<off_t>(nIndex) * static_cast<off_t>(nRecordSize);
+    std::size_t nDone = 0;
+    while (nDone < nRecordSize) {
+        const ssize_t n = ::pwrite(m_fd, p + nDone, nRecordSize - nDone, pos + static_cast<off_t>(nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fail("write");
+        nDone += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::int64_t RecordFile::Append(const void* pRecord, std::size_t nRecordSize)
+{
+    const std::int64_t n = Count(nRecordSize);
+    if (n < 0) {
+        Fail("append");
+        return -1;
+    }
+    if (!WriteAt(n, pRecord, nRecordSize))
+        return -1;
+    // A trailing piece longer than nothing but shorter than a record was overwritten; drop any
+    // bytes that stood past it so the file stays whole records.
+    if (::ftruncate(m_fd, static_cast<off_t>((n + 1) * static_cast<std::int64_t>(nRecordSize))) != 0) {
+        Fail("truncate");
+        return -1;
+    }
+    return n;
+}
+
+bool RecordFile::DeleteAt(std::int64_t nIndex, std::size_t nRecordSize)
+{
+    const std::int64_t n = Count(nRecordSize);
+    if (n < 0)
+        return Fail("delete");
+    if (nIndex < 0 || nIndex >= n) {
+        m_strError = m_strPath + ": no record " + std::to_string(nIndex);
+        return false;
+    }
+    if (nIndex != n - 1) {
+        std::vector<char> last(nRecordSize);
+        if (!ReadAt(n - 1, last.data(), nRecordSize))
+            return Fail("read");
+        if (!WriteAt(nIndex, last.data(), nRecordSize))
+            return false;
+    }
+    if (::ftruncate(m_fd, static_cast<off_t>((n - 1) * static_cast<std::int64_t>(nRecordSize))) != 0)
+        return Fail("truncate");
+    return true;
+}
+
+bool RecordFile::Flush()
+{
+    if (m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        return Fail("flush");
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One open record file: no header, record i at i × record size, a trailing piece shorter than a
+// record is not a record. Reads and writes go straight to the file (no user-space buffering), so
+// a writer and any number of readers in the same process can have the file open at once and the
+// readers see every record the writer has written.
+class RecordFile {
+public:
+    enum class Mode {
+        Read,            // must exist
+        ReadWrite,       // must exist
+        ReadWriteCreate  // created empty when missing
+    };
+
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    ~RecordFile();
+
+    // False when the file can't be opened; Error() then says why.
+    bool Open(const std::string& strPath, Mode mode);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& Error() const { return m_strError; }
+    const std::string& Path() const { return m_strPath; }
+
+    // Whole records in the file (length ÷ record size, rounded down); -1 on a failure.
+    std::int64_t Count(std::size_t nRecordSize) const;
+    // False when fewer than nRecordSize bytes could be read at that index.
+    bool ReadAt(std::int64_t nIndex, void* pRecord, std::size_t nRecordSize) const;
+    bool WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize);
+    // Writes after the last whole record (over a trailing piece, if any); returns the new
+    // record's index, -1 on a failure.
+    std::int64_t Append(const void* pRecord, std::size_t nRecordSize);
+    // Moves the last record into the freed place and shortens the file by one record.
+    bool DeleteAt(std::int64_t nIndex, std::size_t nRecordSize);
+    bool Flush();
+
+private:
+    bool Fail(const char* pWhat);
+
+    int m_fd = -1;
+    std::string m_strPath;
+    mutable std::string m_strError;
+};
+
+// Typed access to a file of one record type.
+template <class Record>
+class TypedRecordFile : public RecordFile {
+public:
+    std::int64_t Count() const { return RecordFile::Count(sizeof(Record)); }
+    bool ReadAt(std::int64_t nIndex, Record& rec) const { return RecordFile::ReadAt(nIndex, &rec, sizeof rec); }
+    bool WriteAt(std::int64_t nIndex, const Record& rec) { return RecordFile::WriteAt(nIndex, &rec, sizeof rec); }
+    std::int64_t Append(const Record& rec) { return RecordFile::Append(&rec, sizeof rec); }
+    bool DeleteAt(std::int64_t nIndex) { return RecordFile::DeleteAt(nIndex, sizeof(Record)); }
+};
+
+// Result of reading a whole record file in one pass.
+template <class Record>
+struct RecordList {
+    bool bOpened = false;          // false: the file could not be opened (strError says why)
+    std::string strError;
+    std::vector<Record> records;   // every whole record, in file order
+};
+
+// Reads records from the first until a read comes back short.
+template <class Record>
+RecordList<Record> ReadAllRecords(const std::string& strPath)
+{
+    RecordList<Record> result;
+    TypedRecordFile<Record> file;
+    if (!file.Open(strPath, RecordFile::Mode::Read)) {
+        result.strError = file.Error();
+        return result;
+    }
+    result.bOpened = true;
+    Record rec;
+    for (std::int64_t i = 0; file.ReadAt(i, rec); ++i)
+        result.records.push_back(rec);
+    return result;
+}
