@@ -1,0 +1,89 @@
+#include "platform/ddx.h"
+
+#include <climits>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "platform/messagebox.h"
+
+int DdxCharCount(const QString& text)
+{
+    // The record fields hold UTF-8 bytes: counting bytes keeps a name with accented letters from
+    // being cut silently when it is stored.
+    return static_cast<int>(text.toUtf8().size());
+}
+
+void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage)
+{
+    ShowMessageBox(pDialog, strMessage, kAppTitle, MsgIcon::Warning, MsgButtons::Ok);
+    if (!pField)
+        return;
+    pField->setFocus(Qt::OtherFocusReason);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pField))
+        pEdit->selectAll();
+    else if (auto* pText = qobject_cast<QPlainTextEdit*>(pField))
+        pText->selectAll();
+}
+
+namespace {
+
+std::optional<long long> ParseInteger(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool bOk = false;
+    const long long n = t.toLongLong(&bOk, 10);
+    if (!bOk)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax)
+{
+    const auto n = ParseInteger(pEdit->text());
+    if (!n) {
+        DdxFail(pDialog, pEdit, QStringLiteral("Please enter an integer."));
+        return std::nullopt;
+    }
+    if (*n < nMin || *n > nMax) {
+        DdxFail(pDialog, pEdit,
+                QStringLiteral("Please enter an integer between %1 and %2.").arg(nMin).arg(nMax));
+        return std::nullopt;
+    }
+    return static_cast<int>(*n);
+}
+
+std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit)
+{
+    const auto n = ParseInteger(pEdit->text());
+    if (!n || *n < INT_MIN || *n > INT_MAX) {
+        DdxFail(pDialog, pEdit, QStringLiteral("Please enter an integer."));
+        return std::nullopt;
+    }
+    return static_cast<int>(*n);
+}
+
+namespace {
+std::optional<QString> CheckLength(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars)
+{
+    if (DdxCharCount(text) > nMaxChars) {
+        DdxFail(pDialog, pField, QStringLiteral("Please enter no more than %1 characters.").arg(nMaxChars));
+        return std::nullopt;
+    }
+    return text;
+}
+} // namespace
+
+std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars)
+{
+    return CheckLength(pDialog, pEdit, pEdit->text(), nMaxChars);
+}
+
+std::optional<QString> DdxText(QWidget* pDialog, QPlainTextEdit* pEdit, int nMaxChars)
+{
+    return CheckLength(pDialog, pEdit, pEdit->toPlainText(), nMaxChars);
+}

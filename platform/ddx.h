@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// Data exchange of edit fields. Each check that fails shows its refusal in a box captioned with
+// the application's title, gives the field the focus with its text selected, and returns
+// nothing: the caller keeps the dialog open.
+//   "Please enter an integer."
+//   "Please enter an integer between %1 and %2."
+//   "Please enter no more than %1 characters."
+
+// The field's value as an integer in [nMin, nMax] (blanks around the number are allowed).
+std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax);
+// The field's value as an integer of any size that fits in int.
+std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit);
+// The field's text when it holds at most nMaxChars characters.
+std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars);
+std::optional<QString> DdxText(QWidget* pDialog, QPlainTextEdit* pEdit, int nMaxChars);
+
+// Refuses a field: shows the message, focuses the field and selects its text.
+void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage);
+
+// The number of characters the data exchange counts in a text: its UTF-8 bytes, the units the
+// record fields hold (the same as characters for plain ASCII).
+int DdxCharCount(const QString& text);

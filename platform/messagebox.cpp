@@ -1,0 +1,98 @@
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/fonts.h"
+
+namespace {
+
+MessageBoxResponder& Responder()
+{
+    static MessageBoxResponder responder;
+    return responder;
+}
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Stop: return QMessageBox::Critical;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void SetMessageBoxResponder(MessageBoxResponder responder)
+{
+    Responder() = std::move(responder);
+}
+
+MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString& strCaption,
+                         MsgIcon icon, MsgButtons buttons)
+{
+    if (const auto& responder = Responder()) {
+        MessageBoxRequest request;
+        request.pOwner = pOwner;
+        request.strText = strText;
+        request.strCaption = strCaption;
+        request.icon = icon;
+        request.buttons = buttons;
+        return responder(request);
+    }
+
+    QMessageBox box(ToQtIcon(icon), strCaption, strText, QMessageBox::NoButton, pOwner);
+    box.setTextFormat(Qt::PlainText);
+    ApplyDialogColors(&box);
+    QPushButton* pOk = nullptr;
+    QPushButton* pCancel = nullptr;
+    QPushButton* pYes = nullptr;
+    QPushButton* pNo = nullptr;
+    switch (buttons) {
+    case MsgButtons::Ok:
+        pOk = box.addButton(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        pOk = box.addButton(QMessageBox::Ok);
+        pCancel = box.addButton(QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo:
+        pYes = box.addButton(QMessageBox::Yes);
+        pNo = box.addButton(QMessageBox::No);
+        break;
+    case MsgButtons::YesNoCancel:
+        pYes = box.addButton(QMessageBox::Yes);
+        pNo = box.addButton(QMessageBox::No);
+        pCancel = box.addButton(QMessageBox::Cancel);
+        break;
+    }
+    if (pCancel)
+        box.setEscapeButton(pCancel);
+    else if (pNo)
+        box.setEscapeButton(pNo);
+    else
+        box.setEscapeButton(pOk);
+    box.setDefaultButton(pOk ? pOk : pYes);
+    box.exec();
+
+    const auto* pClicked = box.clickedButton();
+    if (pClicked == pOk && pOk)
+        return MsgResult::Ok;
+    if (pClicked == pYes && pYes)
+        return MsgResult::Yes;
+    if (pClicked == pNo && pNo)
+        return MsgResult::No;
+    if (pCancel)
+        return MsgResult::Cancel;
+    return pNo ? MsgResult::No : MsgResult::Ok;
+}
+
+void StandardBeep()
+{
+    QApplication::beep();
+}
