@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+class ClockList;
+class IClockWindows;
+class QWidget;
+
+// The commands on clocks: those of the application (Select a City) and those of a clock window.
+// Each takes the clock list and the clock windows it acts on.
+
+// Select a City: runs the picker; on OK with "Start Clock on Exit" ticked, opens a new clock
+// unless one is already open for that city.
+void CmdSelectCity(ClockList& clocks, IClockWindows& windows);
+
+// True when an open clock for the city exists, after telling the user so.
+bool FindOpenClock(const ClockList& clocks, std::string_view city);
+
+// Makes the clock at nClock the base clock after the user confirms; 1 when changed, else 0.
+int ChangeBaseClock(ClockList& clocks, int nClock);
+
+// Shows the facts about a city. bFromCommand: a failure to read the database shows "Command
+// failed." (a user's command) rather than "Internal application error.".
+void ShowCityFacts(std::string_view city, bool bFromCommand = true);
+
+// The clock window's commands, for the clock at nClock.
+void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows);
+void CmdClockColor(ClockList& clocks, int nClock, IClockWindows& windows);
+void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows);
+void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows& windows);
+void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows& windows);
+void CmdTimeDifference(ClockList& clocks, int nClock, IClockWindows& windows);
+void CmdRenameClock(ClockList& clocks, int nClock, IClockWindows& windows);
