@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+class ClockList;
+class CSimpleComboBox;
+class QCheckBox;
+class QGroupBox;
+class QTimer;
+class CCityPreview;
+
+// The city picker, dialog 700 "Select a City": the countries and cities of cityinfo.dat, a
+// preview of the highlighted city's time refreshed every second, its facts on request. Run on a
+// fresh object each time; the results are read only after OK.
+class CSelectCityDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The clock list gives the base offset and the clocks that the offsets of the cities depend
+    // on; it is read, never changed.
+    CSelectCityDlg(ClockList& clocks, QWidget* parent);
+    ~CSelectCityDlg() override;
+
+    // Results, written only by OK.
+    QString m_szCity;       // the chosen city, as the city list shows it
+    QString m_szCountry;    // the country of the first record of that name
+    qint16 m_nHours = 0;    // its offset now, west-positive, daylight saving included
+    qint16 m_nMinutes = 0;  // same sign as the hours
+    // State of "Start Clock on Exit": 0 at construction (the box opens empty), read back on OK.
+    int m_bStartClock = 0;
+
+    // The steps of the dialog, public so tests and callers can drive them directly.
+    void FillCountryList();
+    void FillCityList();    // for the country selected in the country list
+    void DrawPreview();
+
+    // The three texts the preview shows now (blank-padded as painted); empty before the first.
+    QStringList PreviewTexts() const;
+
+    CSimpleComboBox* CityList() const { return m_cbCity; }
+    CSimpleComboBox* CountryList() const { return m_cbCountry; }
+
+    static constexpr int kIdd = 700;
+    static constexpr int kTimerInterval = 1000;  // timer 50
+
+signals:
+    // The Help button: the application's help command.
+    void HelpRequested();
+
+public slots:
+    void accept() override;  // OK
+
+private:
+    void OnCountryChange();
+    void OnFacts();
+
+    ClockList& m_clocks;
+    QCheckBox* m_btnStartClock = nullptr;  // 150
+    CSimpleComboBox* m_cbCountry = nullptr;  // 702
+    CSimpleComboBox* m_cbCity = nullptr;     // 701
+    QGroupBox* m_pPreviewBox = nullptr;      // 160
+    CCityPreview* m_pPreview = nullptr;
+    QTimer* m_pTimer = nullptr;              // timer 50
+};
