@@ -1,0 +1,92 @@
+#include "alarms/alarmfile.h"
+
+#include <cstring>
+
+#include "timemodel/fieldtext.h"
+
+AlarmRecord MakeInitialAlarmRecord()
+{
+    AlarmRecord rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.nMonth = 0;
+    rec.nDay = 1;
+    rec.nHour = 1;
+    rec.bPm = 0;
+    rec.nMinute = 0;
+    rec.nFrequency = AlarmDaily;
+    rec.nAdvance = 0;
+    rec.nStatus = 0;
+    rec.bRemote = -1;
+    return rec;
+}
+
+int AlarmHour24(const AlarmRecord& rec)
+{
+    int h = rec.nHour == 12 ? 0 : rec.nHour;
+    if (rec.bPm == 1)
+        h += 12;
+    return h;
+}
+
+std::string AlarmEvent(const AlarmRecord& rec) { return FieldText(rec.szEvent); }
+std::string AlarmCity(const AlarmRecord& rec) { return FieldText(rec.szCity); }
+std::string AlarmCountry(const AlarmRecord& rec) { return FieldText(rec.szCountry); }
+std::string AlarmMessage(const AlarmRecord& rec) { return FieldText(rec.szMessage); }
+
+RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath)
+{
+    return ReadAllRecords<AlarmRecord>(strPath);
+}
+
+std::vector<AlarmRecord> ReadAlarmRecords(const AlarmFile& file)
+{
+    std::vector<AlarmRecord> records;
+    AlarmRecord rec;
+    for (std::int64_t i = 0; file.ReadAt(i, rec); ++i)
+        records.push_back(rec);
+    return records;
+}
+
+std::optional<FoundAlarm> FindAlarmByEvent(const AlarmFile& file, std::string_view name)
+{
+    FoundAlarm found;
+    for (std::int64_t i = 0; file.ReadAt(i, found.record); ++i) {
+        if (FieldEquals(found.record.szEvent, name)) {
+            found.nIndex = i;
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& rec)
+{
+    return file.ReadAt(nIndex, rec);
+}
+
+bool RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec)
+{
+    // Only an existing record is rewritten: a write past the end would leave a hole of
+    // zero bytes that reads back as records nobody saved.
+    if (nIndex < 0 || nIndex >= file.Count())
+        return false;
+    return file.WriteAt(nIndex, rec);
+}
+
+std::int64_t AppendAlarm(AlarmFile& file, const AlarmRecord& rec)
+{
+    return file.Append(rec);
+}
+
+AlarmDeletion DeleteAlarmAt(AlarmFile& file, std::int64_t nIndex)
+{
+    AlarmDeletion result;
+    const std::int64_t nCount = file.Count();
+    if (nCount < 0 || nIndex < 0 || nIndex >= nCount)
+        return result;
+    if (!file.DeleteAt(nIndex))
+        return result;
+    result.bDeleted = true;
+    result.bMoved = nIndex != nCount - 1;
+    return result;
+}

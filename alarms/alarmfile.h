@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "timemodel/recordfile.h"
+
+inline constexpr const char* kAlarmFileName = "alarms.dat";
+
+enum AlarmFrequency : std::int8_t {
+    AlarmDaily = 0,
+    AlarmWeekly = 1,
+    AlarmMonthly = 2,
+    AlarmYearly = 3,
+};
+
+// One reminder in alarms.dat; its bytes are its file image. Every number is a signed byte (0xFF
+// reads as -1). The ranges are those the Alarms dialog enforces on saving; readers don't rely on
+// them.
+#pragma pack(push, 1)
+struct AlarmRecord {
+    char szEvent[25];        // the name the alarm is listed and found by; not unique
+    char szCity[26];         // for a remote alarm, the city whose local time is stated
+    char szCountry[36];
+    std::int8_t nMonth;      // [0, 11], 0 = January
+    std::int8_t nDay;        // [1, 31], not checked against the month's length
+    std::int8_t nHour;       // [1, 12] on the 12-hour dial
+    std::int8_t bPm;         // 0 am, 1 pm
+    std::int8_t nMinute;     // [0, 59]
+    std::int8_t nFrequency;  // AlarmFrequency; any other value never goes off
+    std::int8_t nAdvance;    // [0, 59] minutes before the stated time
+    char szMessage[200];     // lines joined by CR LF
+    std::int8_t nStatus;     // 1 disabled; any other value enabled
+    std::int8_t bRemote;     // 0 local; any other value (-1: no choice made) remote
+};
+#pragma pack(pop)
+
+static_assert(sizeof(AlarmRecord) == 296);
+static_assert(offsetof(AlarmRecord, szEvent) == 0);
+static_assert(offsetof(AlarmRecord, szCity) == 25);
+static_assert(offsetof(AlarmRecord, szCountry) == 51);
+static_assert(offsetof(AlarmRecord, nMonth) == 87);
+static_assert(offsetof(AlarmRecord, nDay) == 88);
+static_assert(offsetof(AlarmRecord, nHour) == 89);
+static_assert(offsetof(AlarmRecord, bPm) == 90);
+static_assert(offsetof(AlarmRecord, nMinute) == 91);
+static_assert(offsetof(AlarmRecord, nFrequency) == 92);
+static_assert(offsetof(AlarmRecord, nAdvance) == 93);
+static_assert(offsetof(AlarmRecord, szMessage) == 94);
+static_assert(offsetof(AlarmRecord, nStatus) == 294);
+static_assert(offsetof(AlarmRecord, bRemote) == 295);
+
+inline constexpr std::int8_t kAlarmDisabled = 1;
+
+// The record a new Alarms dialog starts from: empty texts, January 1, 1:00 am, daily, no
+// advance, enabled, neither local nor remote.
+AlarmRecord MakeInitialAlarmRecord();
+
+inline bool IsAlarmRemote(const AlarmRecord& rec) { return rec.bRemote != 0; }
+inline bool IsAlarmEnabled(const AlarmRecord& rec) { return rec.nStatus != kAlarmDisabled; }
+
+// The hour of the stated time on the 24-hour clock: 12 am is 0, 12 pm is 12.
+int AlarmHour24(const AlarmRecord& rec);
+
+std::string AlarmEvent(const AlarmRecord& rec);
+std::string AlarmCity(const AlarmRecord& rec);
+std::string AlarmCountry(const AlarmRecord& rec);
+std::string AlarmMessage(const AlarmRecord& rec);
+
+// alarms.dat held open: read-only by a planning pass, read-write by the Alarms dialog. Both may be
+// open at once; a reader sees every record the writer has written so far.
+using AlarmFile = TypedRecordFile<AlarmRecord>;
+
+// Every whole record of the file, in file order (a trailing piece is not a record).
+RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath = kAlarmFileName);
+std::vector<AlarmRecord> ReadAlarmRecords(const AlarmFile& file);
+
+struct FoundAlarm {
+    std::int64_t nIndex = -1;
+    AlarmRecord record{};
+};
+
+// The first record in file order whose szEvent equals name byte for byte; nothing when none does.
+std::optional<FoundAlarm> FindAlarmByEvent(const AlarmFile& file, std::string_view name);
+
+// False when no whole record could be read at that index.
+bool ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& rec);
+// Only records that exist are rewritten: false for an index at or past the end.
+bool RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec);
+// The new record's index, -1 on a failure (file.Error() says why).
+std::int64_t AppendAlarm(AlarmFile& file, const AlarmRecord& rec);
+
+struct AlarmDeletion {
+    bool bDeleted = false;  // false: nothing changed (no such record, or a file error)
+    bool bMoved = false;    // the former last record now stands at the deleted index
+};
+
+// Removes record i: the last record takes its place and the file loses one record's length, so
+// no other record moves.
+AlarmDeletion DeleteAlarmAt(AlarmFile& file, std::int64_t nIndex);

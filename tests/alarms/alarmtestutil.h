@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "alarms/alarmfile.h"
+#include "timemodel/citydb.h"
+#include "timemodel/fieldtext.h"
+
+namespace alarmtest {
+
+// Runs a test in a fresh temporary directory, the program's files found by bare name there.
+class TempWorkDir {
+public:
+    TempWorkDir()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-alarms-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data()))
+            std::abort();
+        m_dir = tmpl;
+        m_old = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir);
+    }
+    ~TempWorkDir()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(m_old, ec);
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+    std::filesystem::path m_old;
+};
+
+struct AlarmSpec {
+    std::string_view event = "Event";
+    int nMonth = 0;      // 0 = January
+    int nDay = 1;
+    int nHour = 8;       // 12-hour dial
+    int bPm = 0;
+    int nMinute = 0;
+    int nFrequency = AlarmDaily;
+    int nAdvance = 0;
+    std::string_view message = "Message";
+    int nStatus = 0;
+    int bRemote = 0;
+    std::string_view city = "";
+    std::string_view country = "";
+};
+
+inline AlarmRecord MakeAlarm(const AlarmSpec& spec)
+{
+    AlarmRecord rec = MakeInitialAlarmRecord();
+    SetFieldText(rec.szEvent, spec.event);
+    SetFieldText(rec.szCity, spec.city);
+    SetFieldText(rec.szCountry, spec.country);
+    SetFieldText(rec.szMessage, spec.message);
+    rec.nMonth = static_cast<std::int8_t>(spec.nMonth);
+    rec.nDay = static_cast<std::int8_t>(spec.nDay);
+    rec.nHour = static_cast<std::int8_t>(spec.nHour);
+    rec.bPm = static_cast<std::int8_t>(spec.bPm);
+    rec.nMinute = static_cast<std::int8_t>(spec.nMinute);
+    rec.nFrequency = static_cast<std::int8_t>(spec.nFrequency);
+    rec.nAdvance = static_cast<std::int8_t>(spec.nAdvance);
+    rec.nStatus = static_cast<std::int8_t>(spec.nStatus);
+    rec.bRemote = static_cast<std::int8_t>(spec.bRemote);
+    return rec;
+}
+
+inline AlarmRecord NamedAlarm(std::string_view event)
+{
+    AlarmSpec spec;
+    spec.event = event;
+    return MakeAlarm(spec);
+}
+
+template <class Record>
+void WriteRecords(const std::string& strPath, const std::vector<Record>& records, std::string_view tail = {})
+{
+    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+    for (const Record& rec : records)
+        out.write(reinterpret_cast<const char*>(&rec), sizeof rec);
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+}
+
+inline std::vector<std::string> EventNames(const std::vector<AlarmRecord>& records)
+{
+    std::vector<std::string> names;
+    for (const AlarmRecord& rec : records)
+        names.push_back(AlarmEvent(rec));
+    return names;
+}
+
+// A city without daylight saving, hours west of Greenwich (negative: east).
+inline CityRecord MakeCity(std::string_view name, int nWestHours, int nWestMinutes = 0)
+{
+    CityRecord rec = MakeEmptyCityRecord();
+    SetFieldText(rec.szCity, name);
+    SetFieldText(rec.szCountry, "Country");
+    const bool bEast = nWestHours < 0 || (nWestHours == 0 && nWestMinutes < 0);
+    rec.nEarlierLater = bEast ? 1 : 0;
+    rec.nZoneHours = static_cast<std::int8_t>(bEast ? -nWestHours : nWestHours);
+    rec.nZoneMinutes = static_cast<std::int8_t>(bEast ? -nWestMinutes : nWestMinutes);
+    return rec;
+}
+
+} // namespace alarmtest
