@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
 qv_install_deps
+qv_install_test_locale
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

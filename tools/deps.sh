@@ -8,7 +8,7 @@ QV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core
-  tzdata units
+  tzdata units locales
   xvfb xauth xdg-utils
 )
 # tzdata must be at least this release: the shipped city rules are checked against it.
@@ -59,6 +59,15 @@ qv_install_deps() {
   fi
 }
 
+# A German locale (decimal comma, German day names) for the tests that prove the program's texts
+# never follow the C library's locale.
+qv_install_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    qv_sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "quorvel: note: could not build the de_DE.UTF-8 locale"
+  fi
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   qv_install_deps
+  qv_install_test_locale
 fi

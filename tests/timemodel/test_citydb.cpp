@@ -1,2 +1,230 @@
+#include "timemodel/citydb.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+#include <unistd.h>
+
+#include "timemodel/fieldtext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs each test in a fresh temporary working directory: the program finds its files by bare name.
+class CityFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qv-citydb-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        m_old = fs::current_path();
+        fs::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_old);
+        fs::remove_all(m_dir);
+    }
+
+    static CityRecord Rec(const char* city, const char* country, const char* facts = "")
+    {
+        CityRecord rec = MakeEmptyCityRecord();
+        SetFieldText(rec.szCity, city);
+        SetFieldText(rec.szCountry, country);
+        SetFieldText(rec.szFacts, facts);
+        return rec;
+    }
+
+    static void WriteFile(const std::vector<CityRecord>& recs, const std::string& extra = "")
+    {
+        std::ofstream out(kCityFileName, std::ios::binary | std::ios::trunc);
+        for (const CityRecord& r : recs)
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        out << extra;
+    }
+
+    static std::vector<std::string> NamesInFile()
+    {
+        std::vector<std::string> names;
+        for (const CityRecord& r : ReadCityRecords().records)
+            names.push_back(CityName(r));
+        return names;
+    }
+
+    fs::path m_dir, m_old;
+};
+
+} // namespace
+
+TEST_F(CityFileTest, LookupIsExactAndTakesTheFirstMatch)
+{
+    WriteFile({Rec("Paris", "France"), Rec("Paris", "USA"), Rec("Tokyo", "Japan")});
+    const CityLookup paris = FindCityRecord("Paris");
+    ASSERT_TRUE(paris.Found());
+    EXPECT_EQ(CityCountry(paris.record), "France");
+    EXPECT_EQ(FindCityRecord("paris").status, CityLookup::Status::NotFound);
+    EXPECT_EQ(FindCityRecord("Pari").status, CityLookup::Status::NotFound);
+    EXPECT_EQ(FindCityRecord("Paris ").status, CityLookup::Status::NotFound);
+    EXPECT_TRUE(FindCityRecord("Tokyo").Found());
+}
+
+TEST_F(CityFileTest, AMissingFileIsAFileErrorNotAMissingCity)
+{
+    const CityLookup lookup = FindCityRecord("Paris");
+    EXPECT_TRUE(lookup.FileFailed());
+    EXPECT_NE(lookup.strError.find("cityinfo.dat"), std::string::npos);
+    const auto list = ReadCityRecords();
+    EXPECT_FALSE(list.bOpened);
+    EXPECT_TRUE(list.records.empty());
+}
+
+TEST_F(CityFileTest, ATrailingPieceIsNeverARecord)
+{
+    // 2 × 377 + 100 bytes: two records; the last 100 bytes are never delivered.
+    CityRecord ghost = Rec("Ghost", "Nowhere");
+    WriteFile({Rec("A", "a"), Rec("B", "b")}, std::string(reinterpret_cast<const char*>(&ghost), 100));
+    EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(FindCityRecord("Ghost").status, CityLookup::Status::NotFound);
+
+    // Appending writes over the trailing piece: the new record's index is the number before.
+    CityFile file;
+    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    EXPECT_EQ(AppendCityRecord(file, Rec("C", "c")), 2);
+    EXPECT_EQ(fs::file_size(kCityFileName), 3 * sizeof(CityRecord));
+    EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+struct DeleteRow {
+    const char* situation;
+    int index;
+    std::vector<std::string> expected;
+};
+
+TEST_F(CityFileTest, DeleteMovesTheLastRecordIntoThePlace)
+{
+    const DeleteRow rows[] = {
+        {"first", 0, {"D", "B", "C"}},
+        {"second", 1, {"A", "D", "C"}},
+        {"third", 2, {"A", "B", "D"}},
+        {"last", 3, {"A", "B", "C"}},
+    };
+    for (const DeleteRow& row : rows) {
+        WriteFile({Rec("A", "a"), Rec("B", "b"), Rec("C", "c"), Rec("D", "d")});
+        CityFile file;
+        ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+        EXPECT_TRUE(DeleteCityAt(file, row.index)) << row.situation;
+        EXPECT_EQ(NamesInFile(), row.expected) << row.situation;
+        EXPECT_EQ(fs::file_size(kCityFileName), 3 * sizeof(CityRecord)) << row.situation;
+    }
+    // Out of range and the only record.
+    WriteFile({Rec("A", "a")});
+    CityFile file;
+    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    EXPECT_FALSE(DeleteCityAt(file, 1));
+    EXPECT_FALSE(DeleteCityAt(file, -1));
+    EXPECT_TRUE(DeleteCityAt(file, 0));
+    EXPECT_EQ(fs::file_size(kCityFileName), 0u);
+}
+
+TEST_F(CityFileTest, EditorAndReadersShareTheFile)
+{
+    CityFile editor;
+    ASSERT_TRUE(editor.Open(kCityFileName, RecordFile::Mode::ReadWriteCreate));
+    EXPECT_EQ(editor.Count(), 0);
+    EXPECT_EQ(AppendCityRecord(editor, Rec("Oslo", "Norway")), 0);
+    // A reader opened meanwhile sees what the editor wrote, at once.
+    EXPECT_TRUE(FindCityRecord("Oslo").Found());
+    ASSERT_TRUE(RewriteCityAt(editor, 0, Rec("Bergen", "Norway")));
+    EXPECT_FALSE(FindCityRecord("Oslo").Found());
+    EXPECT_TRUE(FindCityRecord("Bergen").Found());
+    CityRecord back;
+    ASSERT_TRUE(ReadCityAt(editor, 0, back));
+    EXPECT_EQ(CityName(back), "Bergen");
+    EXPECT_FALSE(ReadCityAt(editor, 1, back)) << "no record past the end";
+    // Lookups of two names on one open file give the same results as two openings.
+    RecordFile reader;
+    ASSERT_TRUE(reader.Open(kCityFileName, RecordFile::Mode::Read));
+    EXPECT_TRUE(FindCityRecordIn(reader, "Bergen").Found());
+    EXPECT_TRUE(FindCityRecordIn(reader, "Bergen").Found());
+}
+
+TEST_F(CityFileTest, TextsFillTheirFieldsExactly)
+{
+    const std::string city25(25, 'c');
+    const std::string facts299(299, 'f');
+    WriteFile({Rec(city25.c_str(), "X", facts299.c_str())});
+    std::ifstream in(kCityFileName, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 377u);
+    EXPECT_EQ(bytes.substr(0, 25), city25);
+    EXPECT_EQ(bytes[25], '\0');
+    EXPECT_EQ(bytes.substr(77, 299), facts299);
+    EXPECT_EQ(bytes[376], '\0');
+    EXPECT_TRUE(FindCityRecord(city25).Found());
+}
+
+TEST_F(CityFileTest, FieldsWithoutTerminatorsAndSignedBytes)
+{
+    // Every byte 0xFF: texts with no terminator are cut at their array's end; numbers read -1.
+    std::string bytes(377, '\xFF');
+    std::memcpy(bytes.data(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26);  // 26 letters, no NUL
+    WriteFile({}, bytes);
+    const auto list = ReadCityRecords();
+    ASSERT_EQ(list.records.size(), 1u);
+    const CityRecord& rec = list.records[0];
+    EXPECT_EQ(CityName(rec), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(CityCountry(rec).size(), 36u);
+    EXPECT_EQ(CityFacts(rec).size(), 300u);
+    EXPECT_EQ(rec.nZoneHours, -1);
+    EXPECT_EQ(rec.nDstKind, -1);
+    EXPECT_TRUE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXYZ").Found());
+    EXPECT_FALSE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXY").Found());
+}
+
+TEST(FieldText, Utf8IsNeverCutInsideACharacter)
+{
+    char szCity[26];
+    // 24 ASCII bytes then "é" (2 bytes): 26 bytes do not fit in 25; the é goes whole.
+    SetFieldText(szCity, std::string(24, 'a') + "\xC3\xA9");
+    EXPECT_EQ(FieldText(szCity), std::string(24, 'a'));
+    SetFieldText(szCity, std::string(23, 'a') + "\xC3\xA9");
+    EXPECT_EQ(FieldText(szCity), std::string(23, 'a') + "\xC3\xA9");
+    // A 4-byte character straddling the end.
+    SetFieldText(szCity, std::string(22, 'a') + "\xF0\x9F\x95\x90");
+    EXPECT_EQ(FieldText(szCity), std::string(22, 'a'));
+}
+
+struct FactsRow {
+    const char* situation;
+    const char* name;
+    const char* caption;
+    const char* text;
+    CityFactsMessage::Icon icon;
+};
+
+TEST_F(CityFileTest, FactsMessage)
+{
+    WriteFile({Rec("Paris", "France", "Telephone (country/city) : 33/1\r\nPopulation 2 million"),
+               Rec("Oslo", "Norway")});
+    const FactsRow rows[] = {
+        {"facts present", "Paris", "Facts about Paris, France",
+         "Telephone (country/city) : 33/1\r\nPopulation 2 million", CityFactsMessage::Icon::Information},
+        {"empty facts", "Oslo", "Facts about Oslo, Norway", "No information is available!",
+         CityFactsMessage::Icon::Warning},
+        {"name not in the file", "Atlantis", "Facts about Atlantis, ", "No information is available!",
+         CityFactsMessage::Icon::Warning},
+    };
+    for (const FactsRow& r : rows) {
+        const CityFactsMessage msg = BuildCityFacts(r.name, FindCityRecord(r.name));
+        EXPECT_EQ(msg.strCaption, r.caption) << r.situation;
+        EXPECT_EQ(msg.strText, r.text) << r.situation;
+        EXPECT_EQ(msg.icon, r.icon) << r.situation;
+    }
+}
