@@ -33,6 +33,9 @@ public:
     // The steps of the dialog, public so tests and callers can drive them directly.
     void FillCountryList();
     void FillCityList();    // for the country selected in the country list
+    // Every city of strCountry (compared byte for byte), or of all countries for " All
+    // countries"; selects the first and previews it.
+    void FillCityList(const QString& strCountry);
     void DrawPreview();
 
     // The three texts the preview shows now (blank-padded as painted); empty before the first.
@@ -62,4 +65,6 @@ private:
     QGroupBox* m_pPreviewBox = nullptr;      // 160
     CCityPreview* m_pPreview = nullptr;
     QTimer* m_pTimer = nullptr;              // timer 50
+    QString m_strListedCountry;              // the country whose cities the city list holds
+    bool m_bFilling = false;                 // the lists are being filled: no selection events
 };

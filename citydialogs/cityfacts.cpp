@@ -1,0 +1,31 @@
+#include "citydialogs/cityfacts.h"
+
+#include <string>
+
+#include "platform/messagebox.h"
+#include "timemodel/citydb.h"
+
+void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand)
+{
+    ShowMessageBox(pOwner,
+                   bFromCommand ? QStringLiteral("Command failed.")
+                                : QStringLiteral("Internal application error."),
+                   kAppTitle, MsgIcon::Stop, MsgButtons::Ok);
+}
+
+void ShowCityFactsBox(std::string_view city, bool bFromCommand)
+{
+    const CityLookup lookup = FindCityRecord(city);
+    if (lookup.FileFailed()) {
+        ShowCityFileFailure(nullptr, bFromCommand);
+        return;
+    }
+    const CityFactsMessage msg = BuildCityFacts(city, lookup);
+    // The facts keep their lines as CR LF pairs.
+    QString text = QString::fromStdString(msg.strText);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ShowMessageBox(nullptr, text, QString::fromStdString(msg.strCaption),
+                   msg.icon == CityFactsMessage::Icon::Information ? MsgIcon::Information
+                                                                  : MsgIcon::Warning,
+                   MsgButtons::Ok);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+class QWidget;
+
+// Shows the facts about a city in a box owned by no window: its facts under "Facts about City,
+// Country", or "No information is available!". When cityinfo.dat can't be read the box says
+// "Command failed." for a user's command (bFromCommand) and "Internal application error."
+// otherwise.
+void ShowCityFactsBox(std::string_view city, bool bFromCommand);
+
+// The failure boxes of a reader of the city database.
+void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand);

@@ -1,0 +1,257 @@
+#include "citydialogs/selectcitydlg.h"
+
+#include <string>
+#include <string_view>
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+
+#include "app/clockrecord.h"
+#include "citydialogs/cityfacts.h"
+#include "platform/messagebox.h"
+#include "platform/simplecombo.h"
+#include "resources/dlg_selectcity.h"
+#include "timemodel/citydb.h"
+#include "timemodel/fieldtext.h"
+#include "timemodel/localtime.h"
+
+namespace {
+
+const QString kAllCountries = QStringLiteral(" All countries");
+
+// The preview's bands inside group box 160, in pixels: [top, bottom).
+struct PreviewBand {
+    int nTop;
+    int nBottom;
+    const char* pPattern;
+};
+constexpr PreviewBand kPreviewBands[3] = {
+    {20, 35, "  %I:%M:%S %p  "},
+    {42, 60, "    %A    "},
+    {65, 85, "  %m/%d/%Y  "},
+};
+
+const QColor kPreviewBack(192, 192, 192);
+const QColor kPreviewText(127, 0, 0);
+
+std::string ToBytes(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+// Paints the preview over the whole client area of group box 160, after the box has drawn its
+// frame. The texts are computed by DrawPreview; painting only shows them again.
+class CCityPreview : public QWidget {
+public:
+    explicit CCityPreview(QWidget* pBox) : QWidget(pBox)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(pBox->rect());
+    }
+
+    void SetTexts(const QStringList& texts)
+    {
+        m_texts = texts;
+        update();
+    }
+    const QStringList& Texts() const { return m_texts; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_texts.size() != 3)
+            return;
+        QPainter painter(this);
+        const QFontMetrics fm(font());
+        for (int i = 0; i < 3; ++i) {
+            const PreviewBand& band = kPreviewBands[i];
+            // A single line centred across the box's width and within its band; the opaque
+            // background covers the text's own cell, blanks included.
+            const int cx = fm.horizontalAdvance(m_texts[i]);
+            const int cy = fm.height();
+            const QRect rc((width() - cx) / 2, band.nTop + (band.nBottom - band.nTop - cy) / 2, cx, cy);
+            painter.fillRect(rc, kPreviewBack);
+            painter.setPen(kPreviewText);
+            painter.drawText(rc, Qt::AlignCenter | Qt::TextSingleLine, m_texts[i]);
+        }
+    }
+
+private:
+    QStringList m_texts;
+};
+
+CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent)
+    : QDialog(parent), m_clocks(clocks)
+{
+    BuildDialog(this, DlgSelectCity());
+    m_btnStartClock = Control<QCheckBox>(this, IdSelectCity::StartClock);
+    m_cbCountry = Control<CSimpleComboBox>(this, IdSelectCity::CountryList);
+    m_cbCity = Control<CSimpleComboBox>(this, IdSelectCity::CityList);
+    m_pPreviewBox = Control<QGroupBox>(this, IdSelectCity::Preview);
+    m_pPreview = new CCityPreview(m_pPreviewBox);
+    m_pPreviewBox->setAccessibleName(QStringLiteral("Local time"));
+    m_cbCity->SetEditHScroll(true);
+    m_cbCountry->SetEditHScroll(false);
+
+    connect(m_cbCountry, &CSimpleComboBox::SelChange, this, [this](int nRow) {
+        if (nRow >= 0 && !m_bFilling)
+            OnCountryChange();
+    });
+    connect(m_cbCity, &CSimpleComboBox::SelChange, this, [this](int) {
+        if (!m_bFilling)
+            DrawPreview();
+    });
+    connect(Control<QPushButton>(this, IdSelectCity::Facts), &QPushButton::clicked, this,
+            &CSelectCityDlg::OnFacts);
+    connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CSelectCityDlg::accept);
+    connect(Control<QPushButton>(this, CtlId::Cancel), &QPushButton::clicked, this, &CSelectCityDlg::reject);
+    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this,
+            &CSelectCityDlg::HelpRequested);
+
+    // Initialisation: the box opens empty, the lists hold the whole database with " All
+    // countries" and the alphabetically first city selected, and the preview runs.
+    m_btnStartClock->setChecked(m_bStartClock != 0);
+    FillCountryList();
+    FillCityList(kAllCountries);
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(kTimerInterval);
+    connect(m_pTimer, &QTimer::timeout, this, &CSelectCityDlg::DrawPreview);
+    m_pTimer->start();
+    m_cbCity->setFocus();
+}
+
+CSelectCityDlg::~CSelectCityDlg() = default;
+
+void CSelectCityDlg::FillCountryList()
+{
+    m_bFilling = true;
+    QStringList countries{kAllCountries};
+    // Compared without regard to case; the first spelling in file order stays.
+    QSet<QString> seen{kAllCountries.toCaseFolded()};
+    const RecordList<CityRecord> all = ReadCityRecords();
+    for (const CityRecord& rec : all.records) {
+        const QString country = QString::fromStdString(CityCountry(rec));
+        if (!seen.contains(country.toCaseFolded())) {
+            seen.insert(country.toCaseFolded());
+            countries.push_back(country);
+        }
+    }
+    m_cbCountry->SetStrings(countries);
+    m_cbCountry->SetCurSel(0);
+    m_strListedCountry.clear();
+    m_bFilling = false;
+}
+
+void CSelectCityDlg::FillCityList()
+{
+    const int nRow = m_cbCountry->CurSel();
+    FillCityList(nRow >= 0 ? m_cbCountry->Text(nRow) : kAllCountries);
+}
+
+void CSelectCityDlg::FillCityList(const QString& strCountry)
+{
+    m_bFilling = true;
+    const bool bAll = strCountry == kAllCountries;
+    const std::string country = ToBytes(strCountry);
+    QStringList cities;
+    const RecordList<CityRecord> all = ReadCityRecords();
+    cities.reserve(static_cast<qsizetype>(all.records.size()));
+    for (const CityRecord& rec : all.records) {
+        if (bAll || FieldEquals(rec.szCountry, country))
+            cities.push_back(QString::fromStdString(CityName(rec)));
+    }
+    m_cbCity->SetStrings(cities);
+    m_cbCity->SetCurSel(0);
+    m_strListedCountry = strCountry;
+    m_bFilling = false;
+    DrawPreview();
+}
+
+void CSelectCityDlg::OnCountryChange()
+{
+    const QString country = m_cbCountry->Text(m_cbCountry->CurSel());
+    // Typing that keeps the same country highlighted doesn't refill the list.
+    if (country == m_strListedCountry)
+        return;
+    FillCityList(country);
+}
+
+void CSelectCityDlg::DrawPreview()
+{
+    const int nRow = m_cbCity->CurSel();
+    if (nRow < 0)
+        return;
+    const QString city = m_cbCity->Text(nRow);
+    // A record that has left the file, or a file that can't be read now, leaves the preview as
+    // it was; the tick a second later tries again.
+    const CityLookup lookup = FindCityRecord(ToBytes(city));
+    if (!lookup.Found())
+        return;
+    const CLocalTime now = CLocalTime::Now();
+    const ClockOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(now));
+    const CLocalTime local = CityLocalTime(now, m_clocks.m_nBaseHours, m_clocks.m_nBaseMinutes, offset);
+    QStringList texts;
+    for (const PreviewBand& band : kPreviewBands)
+        texts.push_back(QString::fromStdString(local.Format(band.pPattern)));
+    m_pPreview->SetTexts(texts);
+
+    m_pPreviewBox->setAccessibleName(QStringLiteral("Local time of ") + city);
+    m_pPreviewBox->setAccessibleDescription(texts[0].trimmed() + QStringLiteral(", ") + texts[1].trimmed() +
+                                            QStringLiteral(", ") + texts[2].trimmed());
+}
+
+QStringList CSelectCityDlg::PreviewTexts() const
+{
+    return m_pPreview->Texts();
+}
+
+void CSelectCityDlg::OnFacts()
+{
+    const int nRow = m_cbCity->CurSel();
+    if (nRow < 0) {
+        ShowMessageBox(this, QStringLiteral("You have to select a city from the city list."),
+                       kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
+    ShowCityFactsBox(ToBytes(m_cbCity->Text(nRow)), true);
+}
+
+void CSelectCityDlg::accept()
+{
+    const int nRow = m_cbCity->CurSel();
+    if (nRow < 0) {
+        ShowMessageBox(this, QStringLiteral("You have to select a city from the city list."),
+                       kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
+    const QString city = m_cbCity->Text(nRow);
+    const CityLookup lookup = FindCityRecord(ToBytes(city));
+    if (lookup.FileFailed()) {
+        ShowCityFileFailure(this, true);
+        return;
+    }
+    if (!lookup.Found()) {
+        // The file changed while the picker was open: the callers need a city of the database,
+        // so the user picks again from the lists as they are now.
+        ShowMessageBox(this, city + QStringLiteral(" is no longer in the city list.\nPlease select another city."),
+                       kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
+        FillCountryList();
+        FillCityList(kAllCountries);
+        return;
+    }
+    m_szCity = city;
+    m_szCountry = QString::fromStdString(CityCountry(lookup.record));
+    const ClockOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(CLocalTime::Now()));
+    m_nHours = offset.nHours;
+    m_nMinutes = offset.nMinutes;
+    m_pTimer->stop();
+    m_bStartClock = m_btnStartClock->isChecked() ? 1 : 0;
+    QDialog::accept();
+}

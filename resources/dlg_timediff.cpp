@@ -1,0 +1,37 @@
+#include "resources/dlg_timediff.h"
+
+const DialogTemplate& DlgTimeDiff()
+{
+    using namespace CtlStyle;
+    constexpr unsigned kShow = ReadOnly | Border | AutoHScroll | TabStop | Group;
+    static const DialogTemplate tmpl{
+        500, "Time Difference", 314, 172,
+        {
+            {-1, CtlKind::Static, "City1:", 10, 7, 30, 10},
+            {-1, CtlKind::GroupBox, "", 7, 13, 92, 80},
+            {501, CtlKind::Edit, "", 11, 24, 85, 12, kShow},
+            {-1, CtlKind::Static, "Time", 12, 43, 20, 7},
+            {502, CtlKind::Edit, "", 33, 40, 63, 12, kShow},
+            {-1, CtlKind::Static, "Date", 13, 59, 20, 7},
+            {503, CtlKind::Edit, "", 33, 56, 63, 12, kShow},
+            {504, CtlKind::Button, "Browse Cities...", 33, 74, 63, 14, TabStop | Group},
+            {-1, CtlKind::Static, "City2:", 114, 7, 30, 10},
+            {-1, CtlKind::GroupBox, "", 110, 13, 92, 80},
+            {505, CtlKind::Edit, "", 114, 24, 85, 12, kShow},
+            {-1, CtlKind::Static, "Time", 115, 43, 20, 7},
+            {506, CtlKind::Edit, "", 136, 40, 63, 12, kShow},
+            {-1, CtlKind::Static, "Date", 115, 59, 20, 7},
+            {507, CtlKind::Edit, "", 136, 56, 63, 12, kShow},
+            {508, CtlKind::Button, "Browse Cities...", 136, 74, 63, 14, TabStop | Group},
+            {510, CtlKind::DefButton, "S&witch Cities", 231, 28, 60, 14, TabStop | Group},
+            {1, CtlKind::DefButton, "&Close", 231, 45, 60, 14, TabStop | Group},
+            {57669, CtlKind::DefButton, "&Help", 231, 62, 60, 14, TabStop | Group},
+            {-1, CtlKind::Static, "&Difference:", 8, 101, 43, 7},
+            {509, CtlKind::Edit, "", 7, 111, 300, 12, ReadOnly | Border | AutoHScroll | Group},
+            {-1, CtlKind::Static, "Comparison:", 8, 128, 51, 10},
+            {511, CtlKind::GroupBox, "", 7, 135, 68, 18},
+            {512, CtlKind::GroupBox, "", 7, 149, 68, 18},
+            {513, CtlKind::GroupBox, "", 74, 135, 233, 32},
+        }};
+    return tmpl;
+}
