@@ -1,0 +1,218 @@
+#include "conversions/measures.h"
+
+#include <utility>
+
+#include "conversions/numbertext.h"
+
+namespace {
+
+// One read delivers at most this many characters, the line feed included.
+constexpr std::size_t kMaxPiece = 99;
+
+const char* SectionBegin(int nSystem)
+{
+    return nSystem == kEnglishSystem ? "BEGIN_ENGLISH" : "BEGIN_METRIC";
+}
+
+const char* SectionEnd(int nSystem)
+{
+    return nSystem == kEnglishSystem ? "END_ENGLISH" : "END_METRIC";
+}
+
+struct UnitLine {
+    std::string_view name;      // before the first comma
+    bool bHasFactor = false;    // a comma, then a number other than 0
+    double dFactor = 0;
+};
+
+UnitLine SplitUnitLine(std::string_view line)
+{
+    UnitLine unit;
+    const std::size_t nComma = line.find(',');
+    unit.name = line.substr(0, nComma);
+    if (nComma == std::string_view::npos)
+        return unit;
+    std::string_view factorText = line.substr(nComma + 1);
+    factorText = factorText.substr(0, factorText.find(','));
+    const std::optional<double> dFactor = ReadFactor(factorText);
+    if (dFactor && *dFactor != 0) {
+        unit.bHasFactor = true;
+        unit.dFactor = *dFactor;
+    }
+    return unit;
+}
+
+} // namespace
+
+bool IsSkippedMeasuresLine(std::string_view line)
+{
+    return line.empty() || line.front() == '/';
+}
+
+MeasuresFile::MeasuresFile(MeasuresFile&& other) noexcept
+    : m_pFile(std::exchange(other.m_pFile, nullptr))
+{
+}
+
+MeasuresFile& MeasuresFile::operator=(MeasuresFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_pFile = std::exchange(other.m_pFile, nullptr);
+    }
+    return *this;
+}
+
+MeasuresFile::~MeasuresFile()
+{
+    Close();
+}
+
+bool MeasuresFile::Open(const std::string& strPath)
+{
+    Close();
+    m_pFile = std::fopen(strPath.c_str(), "rb");
+    return m_pFile != nullptr;
+}
+
+void MeasuresFile::Close()
+{
+    if (m_pFile) {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+}
+
+void MeasuresFile::Rewind()
+{
+    if (m_pFile)
+        std::rewind(m_pFile);
+}
+
+bool MeasuresFile::ReadLine(std::string& strLine)
+{
+    strLine.clear();
+    if (!m_pFile)
+        return false;
+    while (strLine.size() < kMaxPiece) {
+        int c = std::getc(m_pFile);
+        if (c == EOF)
+            break;
+        if (c == '\r') {
+            const int cNext = std::getc(m_pFile);
+            if (cNext == '\n')
+                c = '\n';
+            else if (cNext != EOF)
+                std::ungetc(cNext, m_pFile);
+        }
+        strLine.push_back(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    if (strLine.empty())
+        return false;
+    strLine.pop_back();
+    return true;
+}
+
+bool MeasuresFile::SkipToLine(std::string_view text)
+{
+    std::string strLine;
+    while (ReadLine(strLine)) {
+        if (strLine == text)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> MeasuresFile::ListMeasures()
+{
+    std::vector<std::string> measures;
+    Rewind();
+    std::string strLine;
+    while (ReadLine(strLine)) {
+        if (IsSkippedMeasuresLine(strLine))
+            continue;
+        if (!strLine.starts_with("BEGIN_")) {
+            measures.push_back(strLine);
+            continue;
+        }
+        while (ReadLine(strLine) && !strLine.starts_with("END_")) {
+        }
+    }
+    return measures;
+}
+
+std::vector<std::string> MeasuresFile::ListUnits(std::string_view measure, int nSystem)
+{
+    std::vector<std::string> units;
+    Rewind();
+    SkipToLine(measure);
+    SkipToLine(SectionBegin(nSystem));
+    const std::string_view end = SectionEnd(nSystem);
+    std::string strLine;
+    while (ReadLine(strLine) && strLine != end) {
+        if (IsSkippedMeasuresLine(strLine))
+            continue;
+        units.emplace_back(strLine.substr(0, strLine.find(',')));
+    }
+    return units;
+}
+
+ConversionFactorResult MeasuresFile::ConversionFactor(std::string_view measure, int nFromSystem,
+                                                      std::string_view fromUnit, int nToSystem,
+                                                      std::string_view toUnit)
+{
+    ConversionFactorResult result;
+    double& dF = result.dFactor;
+    std::string strLine;
+
+    // A factor the walk must use and cannot: the result says so and keeps F finite.
+    auto useFactor = [&](const UnitLine& unit) {
+        if (unit.bHasFactor)
+            return true;
+        if (result.bValid) {
+            result.bValid = false;
+            result.strBadLine = strLine;
+        }
+        return false;
+    };
+
+    // Up from the from-unit to its system's base unit, across to the other system if needed.
+    Rewind();
+    SkipToLine(measure);
+    SkipToLine(SectionBegin(nFromSystem));
+    bool bFirst = true;
+    while (ReadLine(strLine) && !strLine.starts_with("END_")) {
+        if (IsSkippedMeasuresLine(strLine))
+            continue;
+        const UnitLine unit = SplitUnitLine(strLine);
+        if (bFirst) {
+            if (nFromSystem != nToSystem && useFactor(unit))
+                dF = unit.dFactor;
+            bFirst = false;
+        } else if (useFactor(unit)) {
+            dF /= unit.dFactor;
+        }
+        if (unit.name == fromUnit)
+            break;
+    }
+
+    // Down from the to-system's base unit to the to-unit.
+    Rewind();
+    SkipToLine(measure);
+    SkipToLine(SectionBegin(nToSystem));
+    bFirst = true;
+    while (ReadLine(strLine) && !strLine.starts_with("END_")) {
+        if (IsSkippedMeasuresLine(strLine))
+            continue;
+        const UnitLine unit = SplitUnitLine(strLine);
+        if (bFirst)
+            bFirst = false;
+        else if (useFactor(unit))
+            dF *= unit.dFactor;
+        if (unit.name == toUnit)
+            break;
+    }
+    return result;
+}

@@ -1,0 +1,304 @@
+#include "conversions/measures.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTestData = std::string(QV_TESTDATA) + "/measures/";
+
+// Every test runs in a temporary directory of its own.
+class MeasuresTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldDir = fs::current_path();
+        char szTemplate[] = "/tmp/qv_measures_XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        m_dir = szTemplate;
+        fs::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        m_file.Close();
+        fs::current_path(m_oldDir);
+        fs::remove_all(m_dir);
+    }
+
+    void OpenFixture(const std::string& strName)
+    {
+        ASSERT_TRUE(m_file.Open(kTestData + strName)) << strName;
+    }
+    void OpenText(const std::string& strText)
+    {
+        std::ofstream(kMeasuresFileName, std::ios::binary) << strText;
+        ASSERT_TRUE(m_file.Open(kMeasuresFileName));
+    }
+    std::vector<std::string> AllLines()
+    {
+        std::vector<std::string> lines;
+        m_file.Rewind();
+        std::string strLine;
+        while (m_file.ReadLine(strLine))
+            lines.push_back(strLine);
+        return lines;
+    }
+
+    fs::path m_oldDir;
+    fs::path m_dir;
+    MeasuresFile m_file;
+};
+
+using Lines = std::vector<std::string>;
+
+const Lines kExampleLines = {
+    "/ lengths", "Length", "BEGIN_ENGLISH", "inch,2.54", "foot,0.0833333333333",
+    "yard,0.333333333333", "END_ENGLISH", "BEGIN_METRIC", "centimeter,0.393700787402",
+    "meter,0.01", "END_METRIC"};
+
+} // namespace
+
+TEST_F(MeasuresTest, MissingFileDoesNotOpen)
+{
+    EXPECT_FALSE(m_file.Open(kMeasuresFileName));
+    EXPECT_FALSE(m_file.IsOpen());
+    std::string strLine;
+    EXPECT_FALSE(m_file.ReadLine(strLine));
+    EXPECT_TRUE(m_file.ListMeasures().empty());
+}
+
+TEST_F(MeasuresTest, LinesOfTheExampleFileWithLfOrCrLf)
+{
+    for (const char* pName : {"example.dat", "example_crlf.dat"}) {
+        OpenFixture(pName);
+        EXPECT_EQ(AllLines(), kExampleLines) << pName;
+    }
+}
+
+TEST_F(MeasuresTest, LastLineWithoutLineEndLosesItsLastCharacter)
+{
+    OpenFixture("no_final_line_end.dat");
+    const Lines lines = AllLines();
+    ASSERT_EQ(lines.size(), kExampleLines.size());
+    EXPECT_EQ(lines.back(), "END_METRI");
+    // The metric section no longer closes: the listing runs to the end of the file.
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter", "END_METRI"}));
+}
+
+TEST_F(MeasuresTest, LongLineComesInPiecesOf99Characters)
+{
+    OpenFixture("long_line.dat");
+    // 120 characters: the first 98, the 99th lost with the piece's last character, then 100..120.
+    EXPECT_EQ(AllLines(), (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
+    EXPECT_EQ(m_file.ListMeasures(),
+              (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
+}
+
+TEST_F(MeasuresTest, LineLengthsAroundThePieceSize)
+{
+    struct Row {
+        const char* pSituation;
+        std::string strText;
+        Lines expected;
+    };
+    const std::vector<Row> rows = {
+        {"98 characters and LF: one line", std::string(98, 'x') + "\n", {std::string(98, 'x')}},
+        {"99 characters and LF: the 99th is lost, LF alone is a blank line",
+         std::string(99, 'x') + "\n", {std::string(98, 'x'), ""}},
+        {"98 characters and CR LF: CR LF counts as one character", std::string(98, 'x') + "\r\n",
+         {std::string(98, 'x')}},
+        {"lone CR stays in the line", "a\rb\n", {"a\rb"}},
+        {"CR at the end of the file is the last character", "ab\r", {"ab"}},
+        {"blank lines", "\n\r\n\n", {"", "", ""}},
+        {"empty file", "", {}},
+    };
+    for (const Row& row : rows) {
+        m_file.Close();
+        OpenText(row.strText);
+        EXPECT_EQ(AllLines(), row.expected) << row.pSituation;
+    }
+}
+
+TEST_F(MeasuresTest, SkipToLineLeavesTheFileAfterTheMatch)
+{
+    OpenFixture("example.dat");
+    m_file.Rewind();
+    EXPECT_TRUE(m_file.SkipToLine("BEGIN_METRIC"));
+    std::string strLine;
+    ASSERT_TRUE(m_file.ReadLine(strLine));
+    EXPECT_EQ(strLine, "centimeter,0.393700787402");
+    // Whole-line, case-sensitive comparison.
+    m_file.Rewind();
+    EXPECT_FALSE(m_file.SkipToLine("length"));
+    EXPECT_FALSE(m_file.ReadLine(strLine));
+    m_file.Rewind();
+    EXPECT_FALSE(m_file.SkipToLine("BEGIN_"));
+}
+
+TEST_F(MeasuresTest, ListsOfTheExampleFile)
+{
+    OpenFixture("example.dat");
+    EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
+    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem), (Lines{"inch", "foot", "yard"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter"}));
+    EXPECT_TRUE(m_file.ListUnits("Mass", kEnglishSystem).empty());
+}
+
+TEST_F(MeasuresTest, ListsPassOverCommentsBlanksAndBlocks)
+{
+    OpenText("/ header\n"
+             "\n"
+             "Length\n"
+             "BEGIN_METRIC\n"
+             "/ base unit first\n"
+             "meter,0.0254\n"
+             "\n"
+             "kilometer\n"           // no comma: the whole line is the name
+             "END_METRIC\n"
+             "BEGIN_ENGLISH\n"
+             "inch,39.37\n"
+             "END_ENGLISH\n"
+             "BEGIN_NOTES\n"         // any BEGIN_ block, up to any END_ line
+             "not a measure\n"
+             "END_NOTES\n"
+             "Mass\n"
+             "BEGIN_ENGLISH\n"
+             "pound,0.45\n"
+             "END_ENGLISH\n"
+             "BEGIN_METRIC\n"
+             "kilogram,2.2\n"
+             "END_METRIC\n");
+    EXPECT_EQ(m_file.ListMeasures(), (Lines{"Length", "Mass"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"meter", "kilometer"}));
+    EXPECT_EQ(m_file.ListUnits("Mass", kMetricSystem), Lines{"kilogram"});
+}
+
+TEST_F(MeasuresTest, BeginBlockWithoutEndRunsToTheEndOfTheFile)
+{
+    OpenText("Length\nBEGIN_ENGLISH\ninch,2.54\nMass\n");
+    EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
+}
+
+TEST_F(MeasuresTest, ConversionFactorsOfTheExampleFile)
+{
+    struct Row {
+        const char* pSituation;
+        int nFromSystem;
+        const char* pFrom;
+        int nToSystem;
+        const char* pTo;
+        double dExpected;
+    };
+    const Row rows[] = {
+        {"foot to meter", 0, "foot", 1, "meter", 2.54 / 0.0833333333333 * 0.01},
+        {"meter to foot", 1, "meter", 0, "foot", 0.393700787402 / 0.01 * 0.0833333333333},
+        {"inch to yard, one system: no cross factor", 0, "inch", 0, "yard",
+         1 * 0.0833333333333 * 0.333333333333},
+        {"yard to inch", 0, "yard", 0, "inch", 1 / 0.0833333333333 / 0.333333333333},
+        {"inch to centimeter: base units, cross factor only", 0, "inch", 1, "centimeter", 2.54},
+        {"centimeter to centimeter", 1, "centimeter", 1, "centimeter", 1},
+        {"unknown from-unit walks the whole section", 0, "mile", 0, "inch",
+         1 / 0.0833333333333 / 0.333333333333},
+        {"unknown to-unit walks the whole section", 1, "centimeter", 1, "furlong", 0.01},
+    };
+    OpenFixture("example.dat");
+    for (const Row& row : rows) {
+        const ConversionFactorResult result =
+            m_file.ConversionFactor("Length", row.nFromSystem, row.pFrom, row.nToSystem, row.pTo);
+        EXPECT_TRUE(result.bValid) << row.pSituation;
+        EXPECT_DOUBLE_EQ(result.dFactor, row.dExpected) << row.pSituation;
+    }
+    EXPECT_NEAR(m_file.ConversionFactor("Length", 0, "foot", 1, "meter").dFactor, 0.3048, 1e-10);
+    EXPECT_NEAR(m_file.ConversionFactor("Length", 1, "meter", 0, "foot").dFactor, 3.280839895,
+                1e-9);
+}
+
+TEST_F(MeasuresTest, MissingMeasureGivesFactorOne)
+{
+    OpenFixture("example.dat");
+    const ConversionFactorResult result = m_file.ConversionFactor("Mass", 0, "pound", 1, "gram");
+    EXPECT_TRUE(result.bValid);
+    EXPECT_EQ(result.dFactor, 1.0);
+}
+
+TEST_F(MeasuresTest, MeasureMissingASectionTakesTheNextMeasuresSection)
+{
+    OpenText("Length\n"
+             "BEGIN_ENGLISH\ninch,2.54\nfoot,0.0833333333333333\nEND_ENGLISH\n"
+             "Mass\n"
+             "BEGIN_ENGLISH\nounce,28.349523125\npound,0.0625\nEND_ENGLISH\n"
+             "BEGIN_METRIC\ngram,0.0352739619495804\nkilogram,0.001\nEND_METRIC\n");
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"gram", "kilogram"}));
+    EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "foot", 1, "kilogram").dFactor,
+                     2.54 / 0.0833333333333333 * 0.001);
+}
+
+TEST_F(MeasuresTest, UnusableFactorsAreReportedNotUsed)
+{
+    OpenText("Length\n"
+             "BEGIN_ENGLISH\n"
+             "inch,0\n"             // zero cross factor
+             "foot,12x\n"           // the number ends at the x: 12 is a wrong but usable factor
+             "yard,abc\n"           // no number
+             "mile\n"               // no comma
+             "league,\n"            // nothing after the comma
+             "END_ENGLISH\n"
+             "BEGIN_METRIC\n"
+             "centimeter,0.393700787402\n"
+             "meter,1e999\n"        // out of range
+             "kilometer,1000\n"
+             "END_METRIC\n");
+    struct Row {
+        const char* pSituation;
+        int nFromSystem;
+        const char* pFrom;
+        int nToSystem;
+        const char* pTo;
+        bool bValid;
+        const char* pBadLine;
+        double dExpected;
+    };
+    const Row rows[] = {
+        {"zero cross factor used", 0, "inch", 1, "centimeter", false, "inch,0", 1},
+        {"zero cross factor not used within one system", 0, "inch", 0, "foot", true, "", 12},
+        {"trailing text after the number", 0, "foot", 0, "inch", true, "", 1.0 / 12},
+        {"no number", 0, "inch", 0, "yard", false, "yard,abc", 12},
+        {"no comma", 0, "mile", 0, "inch", false, "yard,abc", 1.0 / 12},
+        {"nothing after the comma", 0, "inch", 0, "league", false, "yard,abc", 12},
+        {"out of range", 1, "centimeter", 1, "meter", false, "meter,1e999", 1},
+        {"bad line beyond the unit is not read", 1, "centimeter", 1, "centimeter", true, "", 1},
+    };
+    for (const Row& row : rows) {
+        const ConversionFactorResult result =
+            m_file.ConversionFactor("Length", row.nFromSystem, row.pFrom, row.nToSystem, row.pTo);
+        EXPECT_EQ(result.bValid, row.bValid) << row.pSituation;
+        EXPECT_EQ(result.strBadLine, row.pBadLine) << row.pSituation;
+        EXPECT_TRUE(std::isfinite(result.dFactor)) << row.pSituation;
+        EXPECT_DOUBLE_EQ(result.dFactor, row.dExpected) << row.pSituation;
+    }
+    // The listing takes a line without a comma whole.
+    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem),
+              (Lines{"inch", "foot", "yard", "mile", "league"}));
+}
+
+TEST_F(MeasuresTest, FileStaysUsableAcrossOperations)
+{
+    OpenFixture("example.dat");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
+        EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter").dFactor,
+                         2.54);
+    }
+    MeasuresFile moved = std::move(m_file);
+    EXPECT_FALSE(m_file.IsOpen());
+    EXPECT_EQ(moved.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter"}));
+}
