@@ -35,16 +35,12 @@ std::string AlarmMessage(const AlarmRecord& rec) { return FieldText(rec.szMessag
 
 RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath)
 {
-    return ReadAllRecords<AlarmRecord>(strPath);
+    return ReadRecordsAtOnce<AlarmRecord>(strPath);
 }
 
 std::vector<AlarmRecord> ReadAlarmRecords(const AlarmFile& file)
 {
-    std::vector<AlarmRecord> records;
-    AlarmRecord rec;
-    for (std::int64_t i = 0; file.ReadAt(i, rec); ++i)
-        records.push_back(rec);
-    return records;
+    return ReadRecordsAtOnce(file);
 }
 
 std::optional<FoundAlarm> FindAlarmByEvent(const AlarmFile& file, std::string_view name)

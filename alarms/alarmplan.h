@@ -1,0 +1,155 @@
+#pragma once
+
+// Planning of the next alarm event.
+//
+// The main frame holds one planned event: a moment on the computer's clock and the text to show
+// then. The moment is the soonest coming alarm (carrying the messages of every alarm due at that
+// same second) or, when it comes sooner, the next full or half hour, at which nothing is shown.
+// At every event the clock offsets are recomputed (daylight saving may just have begun or ended),
+// the text, if any, is shown, and the next event is planned. So the plan is never more than 30
+// minutes ahead except while an alarm box is open.
+//
+// How CMainFrame uses it (it owns one AlarmScheduler, made on the application's clock list):
+//
+//   start-up, after the clocks are loaded:   m_scheduler.ScheduleAlarms(CLocalTime::Now());
+//   the Alarms dialog ended with Close:      m_scheduler.ScheduleAlarms(CLocalTime::Now());
+//   OnTimer, on every one-second tick:
+//       const CLocalTime now = CLocalTime::Now();
+//       draw SecondsIndicatorText(now) on the toolbar;
+//       if (const auto event = m_scheduler.BeginEventIfDue(now)) {
+//           // the offsets are recomputed and the plan pushed 366 days ahead, so the ticks that
+//           // arrive while the box below is open find nothing due (OnTimer is re-entered by the
+//           // box's modal loop)
+//           if (!event->empty()) {
+//               caption = AlarmCaption(CLocalTime::Now());
+//               raise the main window, beep, show the modal box (exclamation, OK) owned by it;
+//           }
+//           m_scheduler.ScheduleAlarms(CLocalTime::Now());  // from the moment the box closed
+//       }
+//
+// Nothing here shows anything or reads the wall clock: "now" always comes in.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "alarms/alarmfile.h"
+#include "app/clockrecord.h"
+#include "timemodel/citydb.h"
+#include "timemodel/localtime.h"
+
+inline constexpr std::int64_t kAlarmNeverSpan = 172'800'000;   // 2 000 days: never chosen
+inline constexpr std::int64_t kAlarmSearchSpan = 86'400'000;   // 1 000 days: a pass starts here
+inline constexpr std::int64_t kAlarmEventPush = 31'622'400;    // 366 days
+inline constexpr std::int64_t kSecondsPerWeek = 7 * kSecondsPerDay;
+inline constexpr const char* kAlarmTextSeparator = "\n\n";
+inline constexpr const char* kAlarmCaptionFormat = "Alarm - %I:%M:%S %p";
+
+// How far a city's local time lies behind the base clock's, in seconds: a local time of the city
+// plus this is the matching time on the computer's clock.
+std::int64_t RemoteOffsetSeconds(ClockOffset city, std::int16_t nBaseHours, std::int16_t nBaseMinutes);
+
+// Seconds from now until the alarm next goes off, always > 0; kAlarmNeverSpan for a disabled
+// alarm or an unknown frequency. cityOffset is the offset now of the alarm's city; it is used
+// only when the alarm is remote, and when it is empty (the city is not in the database) the
+// stated time is read on the computer's clock.
+std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional<ClockOffset> cityOffset,
+                           std::int16_t nBaseHours, std::int16_t nBaseMinutes);
+
+// The soonest of a set of alarms.
+struct SoonestAlarms {
+    std::int64_t nSpan = kAlarmSearchSpan;  // from now; kAlarmSearchSpan when none is due sooner
+    std::string strText;                    // their messages in file order, joined by a blank line
+};
+
+// Whether the alarm's city is looked up: an enabled remote alarm.
+inline bool AlarmNeedsCity(const AlarmRecord& rec) { return IsAlarmEnabled(rec) && IsAlarmRemote(rec); }
+
+// Finds the soonest of the alarms added one after another in file order. Each remote alarm's city
+// is looked up in cities (the whole database in file order: the first record of a name wins, as
+// in FindCityRecord) and its offset judged in ctx (the clock list, the base offset and now).
+class SoonestAlarmSearch {
+public:
+    // cities and the clock list of ctx must outlive the search.
+    SoonestAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx);
+
+    void Add(const AlarmRecord& rec);
+    const SoonestAlarms& Result() const { return m_soonest; }
+
+private:
+    std::optional<ClockOffset> CityOffset(const AlarmRecord& rec);
+
+    const std::vector<CityRecord>& m_cities;
+    TimeContext m_ctx;
+    std::unordered_map<std::string_view, std::size_t> m_byName;  // built on the first lookup
+    bool m_bIndexed = false;
+    std::vector<std::optional<ClockOffset>> m_offsets;            // per city record, judged once
+    SoonestAlarms m_soonest;
+};
+
+SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms,
+                                const std::vector<CityRecord>& cities, const TimeContext& ctx);
+
+// The next full or half hour strictly after now's minute: 10:17:05 gives 10:30:00, 10:30:00
+// gives 11:00:00, 23:45 gives 0:00 of the next day.
+CLocalTime HalfHourMark(CLocalTime now);
+
+// The clock offsets are recomputed by a pass made at a full or half hour.
+bool IsRecomputeMinute(CLocalTime now);
+
+// The planned event: CMainFrame's m_timeNextEvent and m_strAlarmText.
+struct AlarmPlan {
+    CLocalTime timeNextEvent;
+    std::string strAlarmText;  // empty: the event shows nothing
+    bool operator==(const AlarmPlan&) const = default;
+};
+
+// The soonest alarms win over the half-hour mark when they are due at it or before it.
+AlarmPlan PlanNextEvent(const SoonestAlarms& soonest, CLocalTime now);
+
+// Whether a tick at now reaches the planned event.
+inline bool IsAlarmEventDue(const AlarmPlan& plan, CLocalTime now) { return now >= plan.timeNextEvent; }
+
+// " : 07 ": the seconds indicator of the toolbar.
+std::string SecondsIndicatorText(CLocalTime now);
+// "Alarm - 08:00:00 AM": the caption of an alarm box shown at now.
+std::string AlarmCaption(CLocalTime now);
+
+// What a planning pass found besides the plan; nothing here stops the pass.
+struct AlarmPassReport {
+    bool bAlarmFileOpened = false;  // false: alarms.dat missing or unreadable, planned as empty
+    bool bCityFileRead = false;     // false: cityinfo.dat was not needed or could not be read
+    bool bCityFileFailed = false;   // remote alarms read on the computer's clock, offsets kept
+    bool bOffsetsRecomputed = false;
+    std::string strError;
+};
+
+// The alarm plan of the main frame. Each pass reads alarms.dat once and cityinfo.dat at most
+// once, and closes both again.
+class AlarmScheduler {
+public:
+    explicit AlarmScheduler(ClockList& clocks, std::string strAlarmPath = kAlarmFileName,
+                            std::string strCityPath = kCityFileName);
+
+    // A planning pass at now: the soonest alarms (judged with the base offset as it stands),
+    // the clock offsets recomputed when now is a full or half hour, then the plan.
+    const AlarmPassReport& ScheduleAlarms(CLocalTime now);
+
+    // When now has reached the planned event: recomputes the clock offsets, pushes the planned
+    // moment 366 days ahead and returns the text to show (empty: nothing is shown). The caller
+    // shows it and then plans again with ScheduleAlarms. Nothing when the event isn't due.
+    std::optional<std::string> BeginEventIfDue(CLocalTime now);
+
+    const AlarmPlan& Plan() const { return m_plan; }
+    const AlarmPassReport& LastPass() const { return m_report; }
+
+private:
+    ClockList& m_clocks;
+    std::string m_strAlarmPath;
+    std::string m_strCityPath;
+    AlarmPlan m_plan;
+    AlarmPassReport m_report;
+};

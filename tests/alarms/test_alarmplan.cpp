@@ -1,0 +1,473 @@
+#include "alarms/alarmplan.h"
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "alarmtestutil.h"
+#include "timemodel/fieldtext.h"
+
+using namespace alarmtest;
+
+void PrintTo(const AlarmPlan& plan, std::ostream* os)
+{
+    *os << plan.timeNextEvent.Format("%Y-%m-%d %H:%M:%S") << " \"" << plan.strAlarmText << "\"";
+}
+
+namespace {
+
+CLocalTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return CLocalTime::FromFields(y, mo, d, h, mi, s);
+}
+
+std::string Text(CLocalTime t)
+{
+    return t.Format("%Y-%m-%d %H:%M:%S");
+}
+
+// ---------------------------------------------------------------------------------------------
+// NextAlarmSpan
+
+struct SpanRow {
+    const char* pName;
+    AlarmSpec alarm;
+    CLocalTime now;
+    CLocalTime expected;           // when it goes off
+    CLocalTime then = CLocalTime();  // the occurrence after that one (unset: not checked)
+    std::optional<ClockOffset> city = std::nullopt;
+    std::int16_t nBaseHours = 0;
+    std::int16_t nBaseMinutes = 0;
+};
+
+AlarmSpec Spec(int nFrequency, int nMonth, int nDay, int nHour, int bPm, int nMinute, int nAdvance = 0)
+{
+    AlarmSpec spec;
+    spec.nFrequency = nFrequency;
+    spec.nMonth = nMonth;
+    spec.nDay = nDay;
+    spec.nHour = nHour;
+    spec.bPm = bPm;
+    spec.nMinute = nMinute;
+    spec.nAdvance = nAdvance;
+    return spec;
+}
+
+AlarmSpec Remote(AlarmSpec spec, int bRemote = 1)
+{
+    spec.bRemote = bRemote;
+    spec.city = "Somewhere";
+    return spec;
+}
+
+class NextAlarmSpanTest : public ::testing::TestWithParam<SpanRow> {};
+
+TEST_P(NextAlarmSpanTest, GoesOffAtItsNextOccurrence)
+{
+    const SpanRow& row = GetParam();
+    const AlarmRecord rec = MakeAlarm(row.alarm);
+    const std::int64_t nSpan = NextAlarmSpan(rec, row.now, row.city, row.nBaseHours, row.nBaseMinutes);
+    EXPECT_GT(nSpan, 0);
+    EXPECT_EQ(Text(row.now + nSpan), Text(row.expected));
+    if (row.then != CLocalTime()) {
+        // Planned again at the moment it went off, it waits for its next occurrence.
+        const std::int64_t nNext = NextAlarmSpan(rec, row.expected, row.city, row.nBaseHours, row.nBaseMinutes);
+        EXPECT_EQ(Text(row.expected + nNext), Text(row.then));
+    }
+}
+
+const ClockOffset kNoCity{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NextAlarmSpanTest,
+    ::testing::Values(
+        SpanRow{"daily 8 am planned at 7:00", Spec(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7),
+                At(1995, 6, 1, 8), At(1995, 6, 2, 8)},
+        SpanRow{"daily 8 am planned at 7:30", Spec(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7, 30),
+                At(1995, 6, 1, 8)},
+        SpanRow{"daily passed five seconds ago", Spec(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 8, 0, 5),
+                At(1995, 6, 2, 8)},
+        SpanRow{"daily stated date is ignored", Spec(AlarmDaily, 11, 25, 3, 1, 15), At(1995, 6, 1, 7),
+                At(1995, 6, 1, 15, 15)},
+        SpanRow{"daily 12:10 am with 30 minutes advance", Spec(AlarmDaily, 0, 1, 12, 0, 10, 30),
+                At(1995, 6, 1, 7), At(1995, 6, 1, 23, 40), At(1995, 6, 2, 23, 40)},
+        SpanRow{"daily 12 pm is noon", Spec(AlarmDaily, 0, 1, 12, 1, 0), At(1995, 6, 1, 7),
+                At(1995, 6, 1, 12)},
+        SpanRow{"daily across the year's end", Spec(AlarmDaily, 0, 1, 6, 0, 0), At(1995, 12, 31, 7),
+                At(1996, 1, 1, 6)},
+        SpanRow{"weekly on the stated date's weekday", Spec(AlarmWeekly, 6, 4, 9, 0, 0),  // Tue 1995-07-04
+                At(1995, 3, 1, 12), At(1995, 3, 7, 9), At(1995, 3, 14, 9)},
+        SpanRow{"weekly on that weekday today, still ahead", Spec(AlarmWeekly, 6, 4, 9, 0, 0),
+                At(1995, 3, 7, 8, 59, 59), At(1995, 3, 7, 9)},
+        SpanRow{"weekly weekday changes with the year", Spec(AlarmWeekly, 6, 4, 9, 0, 0),  // Thu 1996-07-04
+                At(1996, 3, 1, 12), At(1996, 3, 7, 9)},
+        SpanRow{"weekly advance moves the weekday", Spec(AlarmWeekly, 6, 3, 12, 0, 10, 30),  // Mon 00:10
+                At(1995, 3, 1, 12), At(1995, 3, 5, 23, 40), At(1995, 3, 12, 23, 40)},   // Sunday 23:40
+        SpanRow{"monthly day 15 across the year's end", Spec(AlarmMonthly, 0, 15, 9, 0, 0),
+                At(1995, 12, 20), At(1996, 1, 15, 9)},
+        SpanRow{"monthly day 31 in April is May 1", Spec(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 4, 10, 12),
+                At(1995, 5, 1, 9), At(1995, 5, 31, 9)},
+        SpanRow{"monthly day 31 steps back to May 1", Spec(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 5, 1, 8),
+                At(1995, 5, 1, 9)},
+        SpanRow{"monthly day 31 in February of a leap year", Spec(AlarmMonthly, 0, 31, 9, 0, 0),
+                At(1996, 2, 10), At(1996, 3, 2, 9), At(1996, 3, 31, 9)},
+        SpanRow{"monthly day 31 in February of a common year", Spec(AlarmMonthly, 0, 31, 9, 0, 0),
+                At(1995, 2, 10), At(1995, 3, 3, 9), At(1995, 3, 31, 9)},
+        SpanRow{"yearly 29 February in a common year", Spec(AlarmYearly, 1, 29, 9, 0, 0), At(1995, 1, 10),
+                At(1995, 3, 1, 9), At(1996, 2, 29, 9)},
+        SpanRow{"yearly 29 February in a leap year", Spec(AlarmYearly, 1, 29, 9, 0, 0), At(1996, 1, 10),
+                At(1996, 2, 29, 9), At(1997, 3, 1, 9)},
+        SpanRow{"yearly already passed this year", Spec(AlarmYearly, 2, 10, 9, 0, 0), At(1995, 6, 1),
+                At(1996, 3, 10, 9)},
+        SpanRow{"yearly January 1 with advance goes off the day before", Spec(AlarmYearly, 0, 1, 12, 0, 0, 30),
+                At(1995, 12, 31, 12), At(1995, 12, 31, 23, 30), At(1996, 12, 31, 23, 30)},
+        SpanRow{"remote city 9 hours later", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
+                At(1995, 6, 2, 0), At(1995, 6, 3, 0), ClockOffset{-4, 0}, 5, 0},
+        SpanRow{"remote city 19 hours behind", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
+                At(1995, 6, 2, 4), At(1995, 6, 3, 4), ClockOffset{10, 0}, -9, 0},
+        SpanRow{"remote city 19 hours behind steps back", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0)),
+                At(1995, 6, 1, 3), At(1995, 6, 1, 4), CLocalTime(), ClockOffset{10, 0}, -9, 0},
+        SpanRow{"remote half-hour city", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
+                At(1995, 6, 1, 22, 30), CLocalTime(), ClockOffset{-5, -30}, 5, 0},
+        SpanRow{"remote with advance", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0, 15)), At(1995, 6, 1, 12),
+                At(1995, 6, 1, 23, 45), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
+        SpanRow{"remote without a choice counts as remote", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0), -1),
+                At(1995, 6, 1, 12), At(1995, 6, 2, 0), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
+        SpanRow{"remote city gone: the computer's clock", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0, 10)),
+                At(1995, 6, 1, 7), At(1995, 6, 1, 8, 50), CLocalTime(), std::nullopt, 5, 0},
+        SpanRow{"local alarm ignores a city offset", Spec(AlarmDaily, 0, 1, 9, 0, 0), At(1995, 6, 1, 7),
+                At(1995, 6, 1, 9), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
+        SpanRow{"remote yearly across the year's end", Remote(Spec(AlarmYearly, 0, 1, 12, 0, 0)),
+                At(1995, 12, 31, 12), At(1995, 12, 31, 15), CLocalTime(), ClockOffset{-9, 0}, 0, 0}),
+    [](const auto& info) {
+        std::string name = info.param.pName;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(NextAlarmSpan, NeverGoesOff)
+{
+    const CLocalTime now = At(1995, 6, 1, 7);
+    AlarmSpec disabled = Spec(AlarmDaily, 0, 1, 8, 0, 0);
+    disabled.nStatus = 1;
+    EXPECT_EQ(NextAlarmSpan(MakeAlarm(disabled), now, std::nullopt, 0, 0), kAlarmNeverSpan);
+    EXPECT_EQ(NextAlarmSpan(MakeAlarm(Remote(disabled)), now, ClockOffset{-4, 0}, 5, 0), kAlarmNeverSpan);
+    for (int nFrequency : {4, -1, 127}) {
+        AlarmSpec odd = Spec(nFrequency, 0, 1, 8, 0, 0);
+        EXPECT_EQ(NextAlarmSpan(MakeAlarm(odd), now, std::nullopt, 0, 0), kAlarmNeverSpan) << nFrequency;
+    }
+    EXPECT_GT(kAlarmNeverSpan, kAlarmSearchSpan);
+}
+
+TEST(NextAlarmSpan, OutOfRangeBytesStillGiveAFutureMoment)
+{
+    // Whatever a damaged file holds, the span is positive and within a year and some days.
+    const CLocalTime now = At(1995, 6, 1, 7);
+    for (int nFrequency = 0; nFrequency < 4; ++nFrequency) {
+        for (int v : {-128, -1, 0, 13, 32, 60, 127}) {
+            AlarmRecord rec = MakeAlarm(Spec(nFrequency, v, v, v, v == 13, v, v));
+            for (const auto& city : {std::optional<ClockOffset>(), std::optional<ClockOffset>(ClockOffset{-128, -128})}) {
+                rec.bRemote = city ? 1 : 0;
+                const std::int64_t nSpan = NextAlarmSpan(rec, now, city, 127, 59);
+                EXPECT_GT(nSpan, 0);
+                EXPECT_LE(nSpan, 367 * kSecondsPerDay) << nFrequency << " " << v;
+            }
+        }
+    }
+}
+
+TEST(RemoteOffset, BaseLocalTimeMinusCityLocalTime)
+{
+    EXPECT_EQ(RemoteOffsetSeconds(ClockOffset{-4, 0}, 5, 0), -9 * 3600);
+    EXPECT_EQ(RemoteOffsetSeconds(ClockOffset{10, 0}, -9, 0), 19 * 3600);
+    EXPECT_EQ(RemoteOffsetSeconds(ClockOffset{-5, -30}, 5, 0), -(10 * 3600 + 1800));
+    EXPECT_EQ(RemoteOffsetSeconds(ClockOffset{5, 0}, 5, 0), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Half-hour marks, texts
+
+TEST(HalfHourMark, NextFullOrHalfHour)
+{
+    struct Row { CLocalTime now, mark; };
+    const Row rows[] = {
+        {At(1995, 6, 1, 10, 17, 5), At(1995, 6, 1, 10, 30)},
+        {At(1995, 6, 1, 10, 29, 59), At(1995, 6, 1, 10, 30)},
+        {At(1995, 6, 1, 10, 30), At(1995, 6, 1, 11)},
+        {At(1995, 6, 1, 10, 0), At(1995, 6, 1, 10, 30)},
+        {At(1995, 12, 31, 23, 45), At(1996, 1, 1, 0)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Text(HalfHourMark(row.now)), Text(row.mark)) << Text(row.now);
+    EXPECT_TRUE(IsRecomputeMinute(At(1995, 6, 1, 10, 30, 59)));
+    EXPECT_TRUE(IsRecomputeMinute(At(1995, 6, 1, 0, 0)));
+    EXPECT_FALSE(IsRecomputeMinute(At(1995, 6, 1, 10, 31)));
+}
+
+TEST(AlarmTexts, CaptionAndSecondsIndicator)
+{
+    EXPECT_EQ(AlarmCaption(At(1995, 6, 1, 8, 0, 0)), "Alarm - 08:00:00 AM");
+    EXPECT_EQ(AlarmCaption(At(1995, 6, 1, 0, 5, 9)), "Alarm - 12:05:09 AM");
+    EXPECT_EQ(AlarmCaption(At(1995, 6, 1, 23, 40, 1)), "Alarm - 11:40:01 PM");
+    EXPECT_EQ(SecondsIndicatorText(At(1995, 6, 1, 8, 0, 7)), " : 07 ");
+    EXPECT_EQ(SecondsIndicatorText(At(1995, 6, 1, 8, 0, 59)), " : 59 ");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Planning passes on files
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    TempWorkDir m_dir;
+    ClockList m_clocks;
+    AlarmScheduler m_scheduler{m_clocks};
+
+    static AlarmRecord Daily(std::string_view message, int nHour, int bPm, int nMinute)
+    {
+        AlarmSpec spec = Spec(AlarmDaily, 0, 1, nHour, bPm, nMinute);
+        spec.message = message;
+        return MakeAlarm(spec);
+    }
+    void WriteAlarms(const std::vector<AlarmRecord>& alarms) { WriteRecords(kAlarmFileName, alarms); }
+    void WriteCities(const std::vector<CityRecord>& cities) { WriteRecords(kCityFileName, cities); }
+    // Adds a clock for a city of the database, its stored offset given.
+    int AddClock(const CityRecord& city, ClockOffset stored, bool bBase)
+    {
+        ClockRecord clock = MakeNewClockRecord(city, stored);
+        clock.bBase = bBase ? 1 : 0;
+        const int n = m_clocks.Append(clock);
+        if (bBase) {
+            m_clocks.m_nBaseHours = stored.nHours;
+            m_clocks.m_nBaseMinutes = stored.nMinutes;
+        }
+        return n;
+    }
+};
+
+TEST_F(SchedulerTest, NoAlarmFilePlansHalfHourMarks)
+{
+    CLocalTime now = At(1995, 6, 1, 10, 17, 5);
+    const AlarmPassReport report = m_scheduler.ScheduleAlarms(now);
+    EXPECT_FALSE(report.bAlarmFileOpened);
+    std::vector<std::string> events;
+    for (int i = 0; i < 3; ++i) {
+        events.push_back(Text(m_scheduler.Plan().timeNextEvent));
+        EXPECT_EQ(m_scheduler.Plan().strAlarmText, "");
+        now = m_scheduler.Plan().timeNextEvent;
+        const auto event = m_scheduler.BeginEventIfDue(now);
+        ASSERT_TRUE(event);
+        EXPECT_EQ(*event, "") << "a half-hour mark shows nothing";
+        m_scheduler.ScheduleAlarms(now);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"1995-06-01 10:30:00", "1995-06-01 11:00:00",
+                                                "1995-06-01 11:30:00"}));
+}
+
+TEST_F(SchedulerTest, EmptyAlarmFilePlansHalfHourMarks)
+{
+    WriteAlarms({});
+    EXPECT_TRUE(m_scheduler.ScheduleAlarms(At(1995, 6, 1, 23, 59, 59)).bAlarmFileOpened);
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 2, 0, 0), ""}));
+}
+
+TEST_F(SchedulerTest, MarkComesFirstThenTheAlarmAtTheSameDistance)
+{
+    WriteAlarms({Daily("Wake up", 8, 0, 0)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 0, 0));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 7, 30), ""}));
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 30, 0));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 8, 0), "Wake up"}))
+        << "an alarm due exactly at the mark wins";
+}
+
+TEST_F(SchedulerTest, AlarmsAtTheSameSecondJoinInFileOrder)
+{
+    AlarmRecord disabled = Daily("disabled", 8, 0, 0);
+    disabled.nStatus = 1;
+    WriteAlarms({Daily("later", 8, 0, 1), Daily("first", 8, 0, 0), disabled, Daily("second\r\nline", 8, 0, 0)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 8, 0), "first\n\nsecond\nline"}));
+}
+
+TEST_F(SchedulerTest, EmptyMessages)
+{
+    WriteAlarms({Daily("", 8, 0, 0)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 8, 0), ""})) << "due, but no box";
+
+    WriteAlarms({Daily("", 8, 0, 0), Daily("Tea", 8, 0, 0)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+    EXPECT_EQ(m_scheduler.Plan().strAlarmText, "\n\nTea");
+    WriteAlarms({Daily("Tea", 8, 0, 0), Daily("", 8, 0, 0)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+    EXPECT_EQ(m_scheduler.Plan().strAlarmText, "Tea\n\n");
+}
+
+TEST_F(SchedulerTest, EventIsPushedWhileItsBoxIsOpenAndThePlanStartsWhenItCloses)
+{
+    WriteAlarms({Daily("Eight", 8, 0, 0), Daily("Eight one", 8, 0, 1)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+    EXPECT_FALSE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 7, 59, 59)));
+
+    const auto event = m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0, 0));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(*event, "Eight");
+    EXPECT_EQ(Text(m_scheduler.Plan().timeNextEvent), "1996-06-01 08:00:00");
+    // Ticks while the box is open.
+    for (int s = 0; s < 180; ++s)
+        EXPECT_FALSE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0, 0) + s));
+
+    // The box closes at 8:03: the 8:00:01 alarm is not shown afterwards.
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 3, 0));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 8, 30), ""}));
+}
+
+TEST_F(SchedulerTest, LateTickStillStartsTheEvent)
+{
+    WriteAlarms({Daily("Eight", 8, 0, 0)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+    const auto event = m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0, 3));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(*event, "Eight");
+}
+
+TEST_F(SchedulerTest, RemoteAlarmsUseTheCityDatabase)
+{
+    const CityRecord tokyo = MakeCity("Tokyo", -9);
+    WriteCities({MakeCity("Paris", -1), tokyo, MakeCity("Tokyo", 3)});
+    AddClock(MakeCity("New York", 5), ClockOffset{5, 0}, true);
+    AlarmSpec spec = Spec(AlarmDaily, 0, 1, 9, 0, 10);
+    spec.bRemote = 1;
+    spec.city = "Tokyo";
+    spec.message = "Tokyo opens";
+    AlarmSpec gone = spec;
+    gone.city = "Atlantis";
+    gone.message = "Atlantis";
+    gone.nMinute = 5;
+    WriteAlarms({MakeAlarm(spec), MakeAlarm(gone)});
+
+    // Tokyo 9:10 is 19:10 of the day before in New York (the first Tokyo record of the name
+    // wins: the second would make it 7:10).
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 19, 0));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 19, 10), "Tokyo opens"}));
+    // A city that is gone: its stated time on the computer's clock.
+    m_scheduler.ScheduleAlarms(At(1995, 6, 2, 9, 0));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 2, 9, 5), "Atlantis"}));
+    EXPECT_TRUE(m_scheduler.LastPass().bCityFileRead);
+}
+
+TEST_F(SchedulerTest, MissingCityFileReadsRemoteAlarmsOnTheComputersClock)
+{
+    AddClock(MakeCity("New York", 5), ClockOffset{5, 0}, true);
+    AlarmSpec spec = Spec(AlarmDaily, 0, 1, 9, 0, 0);
+    spec.bRemote = 1;
+    spec.city = "Tokyo";
+    WriteAlarms({MakeAlarm(spec)});
+    const AlarmPassReport report = m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 30));
+    EXPECT_TRUE(report.bCityFileFailed);
+    EXPECT_FALSE(report.bOffsetsRecomputed);
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 9, 0), "Message"}));
+    EXPECT_EQ(m_clocks.m_nBaseHours, 5);
+}
+
+TEST_F(SchedulerTest, OffsetsAreRecomputedAtFullAndHalfHoursAfterTheAlarmsAreJudged)
+{
+    // The stored offsets are stale: New York is really 5 hours west, Tokyo 9 east.
+    WriteCities({MakeCity("New York", 5), MakeCity("Tokyo", -9)});
+    AddClock(MakeCity("New York", 5), ClockOffset{4, 0}, true);
+    const int nTokyo = AddClock(MakeCity("Tokyo", -9), ClockOffset{-8, 0}, false);
+    AlarmSpec spec = Spec(AlarmDaily, 0, 1, 9, 0, 10);
+    spec.bRemote = 1;
+    spec.city = "Tokyo";
+    WriteAlarms({MakeAlarm(spec)});
+
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 18, 17));
+    EXPECT_FALSE(m_scheduler.LastPass().bOffsetsRecomputed);
+    EXPECT_EQ(m_clocks.m_nBaseHours, 4);
+
+    // Tokyo 9:10 is 20:10 here under the stale base offset +4, 19:10 under +5. The pass at 19:00
+    // judges the alarm with the old base offset; the clocks take the new offsets afterwards.
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 19, 0));
+    EXPECT_TRUE(m_scheduler.LastPass().bOffsetsRecomputed);
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 19, 30), ""}));
+    EXPECT_EQ(m_clocks.m_nBaseHours, 5);
+    EXPECT_EQ(m_clocks.At(nTokyo).nOffsetHours, -9);
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 19, 1));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 19, 10), "Message"}));
+}
+
+TEST_F(SchedulerTest, EveryEventRecomputesTheOffsets)
+{
+    WriteCities({MakeCity("New York", 5)});
+    AddClock(MakeCity("New York", 5), ClockOffset{4, 0}, true);
+    WriteAlarms({Daily("Eight", 8, 0, 10)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 1));
+    EXPECT_EQ(m_clocks.m_nBaseHours, 4);
+    ASSERT_TRUE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 10)));
+    EXPECT_EQ(m_clocks.m_nBaseHours, 5);
+}
+
+// One pass reads cityinfo.dat once; it must find what a lookup per alarm from the file's start
+// finds. The reference below is that per-alarm pass.
+TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
+{
+    std::mt19937 rng(1995);
+    std::uniform_int_distribution<int> pick(0, 1 << 30);
+    std::vector<CityRecord> cities;
+    for (int i = 0; i < 60; ++i) {
+        // Names repeat (first wins) and differ by case (never equal).
+        std::string name = "City" + std::to_string(pick(rng) % 25);
+        if (pick(rng) % 5 == 0)
+            name[0] = 'c';
+        cities.push_back(MakeCity(name, pick(rng) % 27 - 13, (pick(rng) % 2) * 30));
+    }
+    WriteCities(cities);
+    AddClock(cities[3], ComputeClockOffsetAt(cities[3], At(1995, 6, 1)), true);
+    AddClock(cities[7], ComputeClockOffsetAt(cities[7], At(1995, 6, 1)), false);
+
+    std::vector<AlarmRecord> alarms;
+    for (int i = 0; i < 300; ++i) {
+        AlarmSpec spec = Spec(pick(rng) % 5, pick(rng) % 12, pick(rng) % 31 + 1, pick(rng) % 12 + 1,
+                              pick(rng) % 2, pick(rng) % 60, pick(rng) % 60);
+        spec.bRemote = pick(rng) % 3 - 1;
+        spec.nStatus = pick(rng) % 7 == 0;
+        const std::string city = (pick(rng) % 2 ? "City" : "city") + std::to_string(pick(rng) % 30);
+        spec.city = city;
+        const std::string message = "m" + std::to_string(i);
+        spec.message = message;
+        alarms.push_back(MakeAlarm(spec));
+    }
+    WriteAlarms(alarms);
+
+    for (int nPass = 0; nPass < 20; ++nPass) {
+        const CLocalTime now = At(1995, 1, 1) + static_cast<std::int64_t>(pick(rng)) % (2 * 366 * kSecondsPerDay);
+        const TimeContext ctx = m_clocks.Context(now);
+        std::int64_t nBest = kAlarmSearchSpan;
+        std::string text;
+        for (const AlarmRecord& rec : ReadAlarmRecords().records) {
+            std::optional<ClockOffset> offset;
+            if (rec.bRemote != 0) {
+                const CityLookup lookup = FindCityRecord(AlarmCity(rec));
+                if (lookup.Found())
+                    offset = ComputeClockOffset(lookup.record, ctx);
+            }
+            const std::int64_t nSpan = NextAlarmSpan(rec, now, offset, ctx.nBaseHours, ctx.nBaseMinutes);
+            if (nSpan == nBest) {
+                text += "\n\n" + AlarmMessage(rec);
+            } else if (nSpan < nBest) {
+                nBest = nSpan;
+                text = AlarmMessage(rec);
+            }
+        }
+        const SoonestAlarms soonest = FindSoonestAlarms(ReadAlarmRecords().records, ReadCityRecords().records, ctx);
+        EXPECT_EQ(soonest.nSpan, nBest) << Text(now);
+        EXPECT_EQ(soonest.strText, text) << Text(now);
+    }
+}
+
+} // namespace
