@@ -1,0 +1,249 @@
+// The first run's open clocks: the machine's zone -> its city as the base clock, plus London,
+// New York and Tokyo; never over a file the user has.
+
+#include "tools/seedclocks.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/clockrecord.h"
+#include "timemodel/fieldtext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CityRecord Rec(const char* city, const char* zone, int nZoneHours, bool bEast, bool bEuropeanRule = false)
+{
+    CityRecord rec = MakeEmptyCityRecord();
+    SetFieldText(rec.szCity, city);
+    SetFieldText(rec.szCountry, "Somewhere");
+    SetFieldText(rec.szFacts, std::string("Telephone (country/city) : 1\r\nTime zone: ") + zone +
+                                  "\r\nPosition: 0\xC2\xB0" "00'N, 0\xC2\xB0" "00'E");
+    rec.nZoneHours = static_cast<std::int8_t>(nZoneHours);
+    rec.nEarlierLater = bEast ? 1 : 0;
+    if (bEuropeanRule) {
+        // last Sun. in Mar. at 2 am until last Sun. in Oct. at 2 am
+        rec.nDstKind = DstRelativeDates;
+        rec.nBeginAmPm = 0, rec.nBeginHour = 2, rec.nBeginWeekOrDay = 5, rec.nBeginWeekday = 0, rec.nBeginMonth = 2;
+        rec.nEndAmPm = 0, rec.nEndHour = 2, rec.nEndWeekOrDay = 5, rec.nEndWeekday = 0, rec.nEndMonth = 9;
+        rec.nDstHours = 1;
+    }
+    return rec;
+}
+
+// A small database in the order of the shipped one: Universal Time, the zones' own cities, then
+// the other cities.
+std::vector<CityRecord> Cities()
+{
+    return {
+        Rec("UTC", "Etc/UTC", 0, false),
+        Rec("Paris", "Europe/Paris", 1, true, true),
+        Rec("London", "Europe/London", 0, false),
+        Rec("New York", "America/New_York", 5, false),
+        Rec("Tokyo", "Asia/Tokyo", 9, true),
+        Rec("Stockholm", "Europe/Stockholm", 1, true),
+        Rec("Lyon", "Europe/Paris", 1, true, true),
+        Rec("Brooklyn", "America/New_York", 5, false),
+    };
+}
+
+const std::map<std::string, std::string> kLinks = {
+    {"US/Eastern", "America/New_York"},
+    {"GB", "Europe/London"},
+    {"Europe/Belfast", "GB"},        // a chain of two links
+    {"UTC", "Etc/UTC"},
+    {"Europe/Berlin", "Europe/Stockholm"},  // a zone known here only under another name
+};
+
+class SeedClocksTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qv-seed-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        m_old = fs::current_path();
+        fs::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_old);
+        fs::remove_all(m_dir);
+    }
+
+    void WriteCities(const std::vector<CityRecord>& cities) const
+    {
+        std::ofstream out(m_dir / "cityinfo.dat", std::ios::binary);
+        for (const CityRecord& rec : cities)
+            out.write(reinterpret_cast<const char*>(&rec), sizeof rec);
+    }
+
+    std::vector<ClockRecord> ReadClocks() const
+    {
+        return ReadAllRecords<ClockRecord>((m_dir / "actvclks.dat").string()).records;
+    }
+
+    fs::path m_dir;
+    fs::path m_old;
+};
+
+const CLocalTime kSummerNoon = CLocalTime::FromFields(2026, 7, 1, 12, 0);
+
+struct SeedRow {
+    const char* situation;
+    const char* zone;
+    std::vector<std::string> expected;  // base first
+};
+
+TEST_F(SeedClocksTest, BaseClockIsTheCityOfTheMachinesZone)
+{
+    const SeedRow rows[] = {
+        {"a zone with its own city", "Europe/Paris", {"Paris", "London", "New York", "Tokyo"}},
+        {"London itself is not repeated", "Europe/London", {"London", "New York", "Tokyo"}},
+        {"Tokyo itself is not repeated", "Asia/Tokyo", {"Tokyo", "London", "New York"}},
+        {"the zone's first city in the file", "America/New_York", {"New York", "London", "Tokyo"}},
+        {"an old name linked to a zone", "US/Eastern", {"New York", "London", "Tokyo"}},
+        {"a chain of links", "Europe/Belfast", {"London", "New York", "Tokyo"}},
+        {"a zone the file knows under another name", "Europe/Berlin", {"Stockholm", "London", "New York", "Tokyo"}},
+        {"Universal Time", "Etc/UTC", {"UTC", "London", "New York", "Tokyo"}},
+        {"Universal Time by an alias", "UTC", {"UTC", "London", "New York", "Tokyo"}},
+        {"Greenwich Mean Time keeps Universal Time", "Etc/GMT", {"UTC", "London", "New York", "Tokyo"}},
+        {"an unknown zone", "Mars/Olympus_Mons", {"UTC", "London", "New York", "Tokyo"}},
+        {"no zone at all", "", {"UTC", "London", "New York", "Tokyo"}},
+    };
+    for (const SeedRow& row : rows) {
+        SCOPED_TRACE(row.situation);
+        fs::remove(m_dir / "actvclks.dat");
+        WriteCities(Cities());
+        const SeedResult result = SeedOpenClocks(m_dir.string(), row.zone, kSummerNoon, kLinks);
+        ASSERT_EQ(result.status, SeedResult::Status::Written) << result.strMessage;
+        EXPECT_EQ(result.cities, row.expected);
+        const std::vector<ClockRecord> clocks = ReadClocks();
+        ASSERT_EQ(clocks.size(), row.expected.size());
+        for (std::size_t i = 0; i < clocks.size(); ++i) {
+            EXPECT_EQ(FieldText(clocks[i].szCity), row.expected[i]);
+            EXPECT_EQ(clocks[i].bBase, i == 0 ? 1 : 0);
+            EXPECT_EQ(clocks[i].bOpen, 1);
+        }
+    }
+}
+
+TEST_F(SeedClocksTest, WrittenClocksLoadWithTheirOffsets)
+{
+    WriteCities(Cities());
+    ASSERT_EQ(SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks).status,
+              SeedResult::Status::Written);
+    const std::vector<ClockRecord> stored = ReadClocks();
+    ASSERT_EQ(stored.size(), 4u);
+    // Paris in summer time; the others without a rule in this fixture.
+    EXPECT_EQ(ClockRecordOffset(stored[0]), (ClockOffset{-2, 0}));
+    EXPECT_EQ(ClockRecordOffset(stored[2]), (ClockOffset{5, 0}));
+    EXPECT_EQ(ClockRecordOffset(stored[3]), (ClockOffset{-9, 0}));
+
+    ClockList list;
+    const auto load = list.LoadOpenClocks(kSummerNoon, [](int) {});
+    EXPECT_TRUE(load.bClockFileOpened);
+    EXPECT_EQ(load.nDropped, 0);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.FindBaseClock(), 0);
+    EXPECT_EQ(list.m_nBaseHours, -2);
+}
+
+TEST_F(SeedClocksTest, NeverReplacesTheUsersFile)
+{
+    WriteCities(Cities());
+    const std::string mine = "the user's own clocks";
+    std::ofstream(m_dir / "actvclks.dat", std::ios::binary) << mine;
+    const SeedResult result = SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks);
+    EXPECT_EQ(result.status, SeedResult::Status::Kept);
+    std::ifstream in(m_dir / "actvclks.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), mine);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(SeedClocksTest, WritesNothingWithoutACityDatabase)
+{
+    SeedResult result = SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks);
+    EXPECT_EQ(result.status, SeedResult::Status::Failed);
+    EXPECT_NE(result.strMessage.find("cityinfo.dat"), std::string::npos) << result.strMessage;
+    EXPECT_FALSE(fs::exists(m_dir / "actvclks.dat"));
+
+    // A database without the zone's city and without "UTC" gives no base clock either.
+    WriteCities({Rec("Tokyo", "Asia/Tokyo", 9, true)});
+    result = SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks);
+    EXPECT_EQ(result.status, SeedResult::Status::Failed);
+    EXPECT_FALSE(fs::exists(m_dir / "actvclks.dat"));
+}
+
+TEST_F(SeedClocksTest, CompanionsMissingFromTheDatabaseAreLeftOut)
+{
+    WriteCities({Rec("UTC", "Etc/UTC", 0, false), Rec("Paris", "Europe/Paris", 1, true, true),
+                 Rec("Tokyo", "Asia/Tokyo", 9, true)});
+    const SeedResult result = SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks);
+    ASSERT_EQ(result.status, SeedResult::Status::Written);
+    EXPECT_EQ(result.cities, (std::vector<std::string>{"Paris", "Tokyo"}));
+}
+
+TEST_F(SeedClocksTest, MachineZoneName)
+{
+    fs::create_symlink("/usr/share/zoneinfo/America/New_York", m_dir / "localtime");
+    fs::create_symlink("../usr/share/zoneinfo/posix/Europe/Paris", m_dir / "localtime-posix");
+    std::ofstream(m_dir / "localtime-file") << "TZif";
+    std::ofstream(m_dir / "timezone") << "Europe/Berlin\n";
+    const std::string link = (m_dir / "localtime").string();
+    const std::string posixLink = (m_dir / "localtime-posix").string();
+    const std::string plain = (m_dir / "localtime-file").string();
+    const std::string timezone = (m_dir / "timezone").string();
+    const std::string none = (m_dir / "missing").string();
+
+    EXPECT_EQ(MachineZoneName(":Asia/Tokyo", link, timezone), "Asia/Tokyo");
+    EXPECT_EQ(MachineZoneName("Asia/Tokyo", link, timezone), "Asia/Tokyo");
+    EXPECT_EQ(MachineZoneName("/usr/share/zoneinfo/Asia/Tokyo", link, timezone), "Asia/Tokyo");
+    EXPECT_EQ(MachineZoneName("", link, timezone), "UTC") << "an empty TZ is Universal Time";
+    EXPECT_EQ(MachineZoneName(nullptr, link, timezone), "America/New_York");
+    EXPECT_EQ(MachineZoneName(nullptr, posixLink, timezone), "Europe/Paris");
+    EXPECT_EQ(MachineZoneName(nullptr, plain, timezone), "Europe/Berlin");
+    EXPECT_EQ(MachineZoneName(nullptr, none, none), "");
+}
+
+// With the shipped database every zone of the zone table seeds a base clock of that very zone.
+TEST(SeedClocksShipped, EveryZoneOfTheZoneTableFindsItsCity)
+{
+    const auto list = ReadCityRecords(std::string(QV_DATA) + "/cityinfo.dat");
+    ASSERT_TRUE(list.bOpened) << list.strError;
+    const auto links = ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi");
+    EXPECT_FALSE(links.empty());
+    std::ifstream tab("/usr/share/zoneinfo/zone.tab");
+    ASSERT_TRUE(tab);
+    std::string line;
+    while (std::getline(tab, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string country, position, zone;
+        fields >> country >> position >> zone;
+        const auto city = FindZoneCity(list.records, zone, links);
+        ASSERT_TRUE(city.has_value()) << zone;
+        EXPECT_EQ(CityZoneName(*city), zone);
+    }
+    for (const auto& [zone, city] : {std::pair{"Europe/Paris", "Paris"}, {"America/New_York", "New York"},
+                                     {"US/Eastern", "New York"}, {"Asia/Calcutta", "Kolkata"},
+                                     {"Etc/UTC", "UTC"}, {"Europe/Kiev", "Kyiv"}}) {
+        const auto found = FindZoneCity(list.records, zone, links);
+        ASSERT_TRUE(found.has_value()) << zone;
+        EXPECT_EQ(CityName(*found), city) << zone;
+    }
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "tools/seedclocks.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/clockrecord.h"
+#include "timemodel/fieldtext.h"
+
+namespace {
+
+constexpr std::string_view kZonePrefix = "Time zone: ";
+
+// Names under which the zone data keeps Universal Time.
+bool IsUniversalTime(const std::string& zone)
+{
+    static const std::set<std::string> names = {
+        "UTC", "UCT", "Universal", "Zulu", "GMT", "GMT0", "GMT+0", "GMT-0", "Greenwich",
+        "Etc/UTC", "Etc/UCT", "Etc/Universal", "Etc/Zulu", "Etc/GMT", "Etc/GMT0", "Etc/GMT+0",
+        "Etc/GMT-0", "Etc/Greenwich"};
+    return names.count(zone) != 0;
+}
+
+// "…/zoneinfo/Europe/Paris" -> "Europe/Paris"; the posix/ and right/ variants name the same zones.
+std::string ZoneFromPath(std::string_view path)
+{
+    const std::string_view marker = "zoneinfo/";
+    const auto at = path.rfind(marker);
+    if (at == std::string_view::npos)
+        return {};
+    std::string_view zone = path.substr(at + marker.size());
+    for (std::string_view prefix : {"posix/", "right/"})
+        if (zone.starts_with(prefix))
+            zone.remove_prefix(prefix.size());
+    return std::string(zone);
+}
+
+std::string Canonical(std::string zone, const std::map<std::string, std::string>& links)
+{
+    for (int i = 0; i < 16; ++i) {  // link chains are short; a loop in a broken file must end
+        const auto it = links.find(zone);
+        if (it == links.end())
+            break;
+        zone = it->second;
+    }
+    return zone;
+}
+
+const CityRecord* FirstWithZone(const std::vector<CityRecord>& cities, const std::string& zone)
+{
+    for (const CityRecord& rec : cities)
+        if (CityZoneName(rec) == zone)
+            return &rec;
+    return nullptr;
+}
+
+const CityRecord* FirstNamed(const std::vector<CityRecord>& cities, std::string_view name)
+{
+    for (const CityRecord& rec : cities)
+        if (FieldEquals(rec.szCity, name))
+            return &rec;
+    return nullptr;
+}
+
+// Creates path with data unless it exists: the data goes to a temporary file that is then linked
+// to the final name (which fails when the name is taken) and removed.
+enum class WriteOutcome { Written, Exists, Failed };
+
+WriteOutcome WriteNewFile(const std::string& strPath, std::string_view data, std::string& strError)
+{
+    std::string strTemp = strPath + ".XXXXXX";
+    const int fd = ::mkstemp(strTemp.data());
+    if (fd < 0) {
+        strError = strPath + ": can't create a temporary file: " + std::strerror(errno);
+        return WriteOutcome::Failed;
+    }
+    // The permissions of a file made the ordinary way, not mkstemp's private ones.
+    const mode_t nMask = ::umask(0);
+    ::umask(nMask);
+    bool bOk = ::fchmod(fd, 0666 & ~nMask) == 0;
+    for (std::size_t nDone = 0; bOk && nDone < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        bOk = n > 0;
+        if (bOk)
+            nDone += static_cast<std::size_t>(n);
+    }
+    if (bOk)
+        bOk = ::fsync(fd) == 0;
+    const int nWriteErrno = errno;
+    ::close(fd);
+    WriteOutcome outcome = WriteOutcome::Written;
+    if (!bOk) {
+        strError = strPath + ": " + std::strerror(nWriteErrno);
+        outcome = WriteOutcome::Failed;
+    } else if (::link(strTemp.c_str(), strPath.c_str()) != 0) {
+        if (errno == EEXIST) {
+            outcome = WriteOutcome::Exists;
+        } else {
+            strError = strPath + ": " + std::strerror(errno);
+            outcome = WriteOutcome::Failed;
+        }
+    }
+    ::unlink(strTemp.c_str());
+    return outcome;
+}
+
+} // namespace
+
+std::string MachineZoneName(const char* pTz, const std::string& strLocaltime, const std::string& strTimezoneFile)
+{
+    if (pTz) {
+        std::string_view tz = pTz;
+        if (tz.empty())
+            return "UTC";
+        if (tz.front() == ':')
+            tz.remove_prefix(1);
+        if (tz.front() == '/')
+            return ZoneFromPath(tz);
+        return std::string(tz);
+    }
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(strLocaltime.c_str(), target.data(), target.size() - 1);
+    if (n > 0) {
+        target.resize(static_cast<std::size_t>(n));
+        const std::string zone = ZoneFromPath(target);
+        if (!zone.empty())
+            return zone;
+    }
+    std::ifstream file(strTimezoneFile);
+    std::string line;
+    if (file && std::getline(file, line)) {
+        const auto end = line.find_last_not_of(" \t\r");
+        return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+    }
+    return {};
+}
+
+std::map<std::string, std::string> ReadZoneLinks(const std::string& strTzdataZi)
+{
+    std::map<std::string, std::string> links;
+    std::ifstream file(strTzdataZi);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.starts_with("L "))
+            continue;
+        const auto space = line.find(' ', 2);
+        if (space == std::string::npos)
+            continue;
+        links[line.substr(space + 1)] = line.substr(2, space - 2);
+    }
+    return links;
+}
+
+std::string CityZoneName(const CityRecord& rec)
+{
+    const std::string facts = CityFacts(rec);
+    for (std::size_t start = 0; start < facts.size();) {
+        auto end = facts.find("\r\n", start);
+        if (end == std::string::npos)
+            end = facts.size();
+        const std::string_view line(facts.data() + start, end - start);
+        if (line.starts_with(kZonePrefix))
+            return std::string(line.substr(kZonePrefix.size()));
+        start = end + 2;
+    }
+    return {};
+}
+
+std::optional<CityRecord> FindZoneCity(const std::vector<CityRecord>& cities, const std::string& strZone,
+                                       const std::map<std::string, std::string>& links)
+{
+    const std::string canonical = Canonical(strZone, links);
+    if (!strZone.empty() && !IsUniversalTime(strZone) && !IsUniversalTime(canonical)) {
+        // The zone's own name first: the exemplar cities come first in the shipped file.
+        for (std::string zone = strZone;;) {
+            if (const CityRecord* pRec = FirstWithZone(cities, zone))
+                return *pRec;
+            const auto it = links.find(zone);
+            if (it == links.end() || it->second == zone)
+                break;
+            zone = it->second;
+        }
+        for (const CityRecord& rec : cities)
+            if (Canonical(CityZoneName(rec), links) == canonical)
+                return rec;
+    }
+    if (const CityRecord* pUtc = FirstNamed(cities, "UTC"))
+        return *pUtc;
+    return std::nullopt;
+}
+
+SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZone, CLocalTime now,
+                          const std::map<std::string, std::string>& links)
+{
+    SeedResult result;
+    const std::string strClockPath = strWorkDir + "/" + kClockFileName;
+    if (::access(strClockPath.c_str(), F_OK) == 0) {
+        result.status = SeedResult::Status::Kept;
+        return result;
+    }
+    const auto list = ReadCityRecords(strWorkDir + "/" + kCityFileName);
+    if (!list.bOpened) {
+        result.strMessage = list.strError;
+        return result;
+    }
+    const std::optional<CityRecord> base = FindZoneCity(list.records, strZone, links);
+    if (!base) {
+        result.strMessage = "no city for the zone \"" + strZone + "\" and no city \"UTC\" in " + kCityFileName;
+        return result;
+    }
+
+    // Every offset as a start of the program judges a stored clock: against the wall clock.
+    TimeContext ctx;
+    ctx.now = now;
+    ClockList clocks;
+    ClockRecord baseClock = MakeNewClockRecord(*base, ComputeClockOffset(*base, ctx));
+    baseClock.bBase = 1;
+    clocks.Append(baseClock);
+    result.cities.push_back(CityName(*base));
+    for (const char* pName : kSeedCompanions) {
+        if (FieldEquals(base->szCity, pName))
+            continue;
+        if (const CityRecord* pRec = FirstNamed(list.records, pName)) {
+            clocks.Append(MakeNewClockRecord(*pRec, ComputeClockOffset(*pRec, ctx)));
+            result.cities.push_back(pName);
+        }
+    }
+
+    switch (WriteNewFile(strClockPath, clocks.OpenClocksImage(), result.strMessage)) {
+    case WriteOutcome::Written:
+        result.status = SeedResult::Status::Written;
+        break;
+    case WriteOutcome::Exists:
+        result.status = SeedResult::Status::Kept;
+        result.cities.clear();
+        break;
+    case WriteOutcome::Failed:
+        result.status = SeedResult::Status::Failed;
+        result.cities.clear();
+        break;
+    }
+    return result;
+}
