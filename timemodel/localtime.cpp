@@ -136,9 +136,9 @@ std::string CLocalTime::Format(std::string_view pattern) const
             out += c;
             continue;
         }
-        const char spec = pattern[++i];
+        const char conv = pattern[++i];
         const int h12 = f.nHour % 12 == 0 ? 12 : f.nHour % 12;
-        switch (spec) {
+        switch (conv) {
         case 'a': out.append(kWeekdays[f.nWeekday], 3); break;
         case 'A': out += kWeekdays[f.nWeekday]; break;
         case 'b': out.append(kMonths[f.nMonth - 1], 3); break;
@@ -163,7 +163,7 @@ std::string CLocalTime::Format(std::string_view pattern) const
         case '%': out += '%'; break;
         default:
             out += '%';
-            out += spec;
+            out += conv;
         }
     }
     return out;
