@@ -1,17 +1,197 @@
 #include "app/clockcommands.h"
 
+#include <cstring>
+#include <string>
+
+#include <QDialog>
+#include <QFont>
+
 #include "app/clockrecord.h"
 #include "app/clockwindows.h"
+#include "app/renameclockdlg.h"
+#include "citydialogs/cityfacts.h"
+#include "citydialogs/selectcitydlg.h"
+#include "citydialogs/timediffdlg.h"
+#include "platform/fontcolordlg.h"
+#include "platform/fonts.h"
+#include "platform/messagebox.h"
+#include "timemodel/fieldtext.h"
 
-// Placeholder bodies so the program links while the commands are being written.
-void CmdSelectCity(ClockList&, IClockWindows&) {}
-bool FindOpenClock(const ClockList&, std::string_view) { return false; }
-int ChangeBaseClock(ClockList&, int) { return 0; }
-void ShowCityFacts(std::string_view, bool) {}
-void CmdClockFont(ClockList&, int, IClockWindows&) {}
-void CmdClockColor(ClockList&, int, IClockWindows&) {}
-void CmdCloseClock(ClockList&, int, IClockWindows&) {}
-void CmdChooseBaseClock(ClockList&, int, IClockWindows&) {}
-void CmdClockFacts(ClockList&, int, IClockWindows&) {}
-void CmdTimeDifference(ClockList&, int, IClockWindows&) {}
-void CmdRenameClock(ClockList&, int, IClockWindows&) {}
+namespace {
+
+QString FieldQString(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string ToBytes(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
+{
+    CSelectCityDlg dlg(clocks, windows.MainWindow());
+    if (dlg.exec() != QDialog::Accepted || dlg.m_bStartClock != 1)
+        return;
+    const std::string city = ToBytes(dlg.m_szCity);
+    if (FindOpenClock(clocks, city))
+        return;
+
+    CityRecord picked = MakeEmptyCityRecord();
+    SetFieldText(picked.szCity, city);
+    SetFieldText(picked.szCountry, ToBytes(dlg.m_szCountry));
+    ClockOffset offset;
+    offset.nHours = static_cast<std::int8_t>(dlg.m_nHours & 0xFF);
+    offset.nMinutes = static_cast<std::int8_t>(dlg.m_nMinutes & 0xFF);
+    const ClockRecord clock = MakeNewClockRecord(picked, offset);
+
+    const int nClock = clocks.Append(clock);
+    clocks.m_nPendingClock = static_cast<std::int16_t>(nClock);
+    windows.OpenClockWindow(nClock);
+}
+
+bool FindOpenClock(const ClockList& clocks, std::string_view city)
+{
+    // Only the latest clock of a city matters: an earlier one is always closed.
+    for (int i = clocks.Count() - 1; i >= 0; --i) {
+        const ClockRecord& clock = clocks.At(i);
+        if (!FieldEquals(clock.szCity, city))
+            continue;
+        if (clock.bOpen != 1)
+            return false;
+        ShowMessageBox(nullptr,
+                       QStringLiteral("There is already a clock for\n") + FieldQString(FieldText(clock.szCity)) +
+                           QStringLiteral(", ") + FieldQString(FieldText(clock.szCountry)) + u'.',
+                       kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
+        return true;
+    }
+    return false;
+}
+
+int ChangeBaseClock(ClockList& clocks, int nClock)
+{
+    const int nOld = clocks.FindBaseClock();
+    if (nClock == nOld) {
+        ShowMessageBox(nullptr, QStringLiteral("This is already the base clock!"), kCaptionReminder,
+                       MsgIcon::Warning, MsgButtons::Ok);
+        return 0;
+    }
+    ClockRecord& next = clocks.At(nClock);
+    const QString newCity = FieldQString(FieldText(next.szCity));
+    const QString question =
+        (nOld >= 0 ? QStringLiteral("The old base clock is on ") + FieldQString(FieldText(clocks.At(nOld).szCity)) +
+                         QStringLiteral(".\n")
+                   : QStringLiteral("There is no base clock yet.\n")) +
+        QStringLiteral("The new base clock will be on ") + newCity +
+        QStringLiteral(".\n\nDo you really want to change that?");
+    if (ShowMessageBox(nullptr, question, kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+        return 0;
+
+    if (nOld >= 0)
+        clocks.At(nOld).bBase = 0;
+    next.bBase = 1;
+    clocks.m_nBaseHours = next.nOffsetHours;
+    clocks.m_nBaseMinutes = next.nOffsetMinutes;
+
+    ShowMessageBox(nullptr,
+                   QStringLiteral("You've changed the base clock. The base clock\n"
+                                  "directly uses the system time on this computer\n"
+                                  "as its local time. It is your responsibility to\n"
+                                  "adjust the system time on your computer each\n"
+                                  "time you change the base clock to another city.\n\n"
+                                  "To change the system date and/or time, use the\n"
+                                  "Date/Time utility in the Control Panel group\n"
+                                  "of the Windows main groups, or use the DOS\n"
+                                  "commands, time and date."),
+                   kCaptionReminder, MsgIcon::Information, MsgButtons::Ok);
+    return 1;
+}
+
+void ShowCityFacts(std::string_view city, bool bFromCommand)
+{
+    ShowCityFactsBox(city, bFromCommand);
+}
+
+void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows)
+{
+    ClockRecord& clock = clocks.At(nClock);
+    // The dialog opens on the clock's own face and style; only the colour is its real preset.
+    QFont current(FieldQString(FieldText(clock.szFontFace)));
+    current.setWeight(clock.nFontWeight == 700 ? QFont::Bold : QFont::Normal);
+    current.setItalic(clock.bFontItalic != 0);
+    const std::optional<FontColorChoice> choice =
+        ChooseFontWithColor(windows.MainWindow(), current, ColorFromRef(clock.crText));
+    if (!choice)
+        return;
+    // Size, underline and strike-out are not kept: the text follows the window's size.
+    SetFieldText(clock.szFontFace, ToBytes(choice->font.family()));
+    clock.nFontWeight = choice->font.weight() >= QFont::Bold ? 700 : 0;
+    clock.bFontItalic = choice->font.italic() ? 1 : 0;
+    clock.crText = ColorToRef(choice->color);
+    windows.ClockLookChanged(nClock);
+}
+
+void CmdClockColor(ClockList& clocks, int nClock, IClockWindows& windows)
+{
+    ClockRecord& clock = clocks.At(nClock);
+    const std::optional<QColor> color = ChooseColor(windows.MainWindow(), ColorFromRef(clock.crBackground));
+    if (!color)
+        return;
+    clock.crBackground = ColorToRef(*color);
+    windows.ClockLookChanged(nClock);
+}
+
+void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows)
+{
+    ClockRecord& clock = clocks.At(nClock);
+    if (clock.bBase == 1) {
+        ShowMessageBox(windows.MainWindow(),
+                       QStringLiteral("This is the base clock. You can't close\nit without specifying a new base clock!"),
+                       kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
+    clock.bOpen = 0;
+    clock.bSmallShown = 0;
+    windows.CloseClockWindow(nClock);
+}
+
+void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows&)
+{
+    // No window is repainted: each shows the new base offset at its next repaint.
+    ChangeBaseClock(clocks, nClock);
+}
+
+void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows&)
+{
+    ShowCityFacts(FieldText(clocks.At(nClock).szCity), true);
+}
+
+void CmdTimeDifference(ClockList& clocks, int nClock, IClockWindows& windows)
+{
+    const std::string own = FieldText(clocks.At(nClock).szCity);
+    const int nBase = clocks.FindBaseClock();
+    CTimeDiffDlg dlg(clocks, windows.MainWindow());
+    // Without a base clock the window's own city stands on both sides, until the user browses.
+    dlg.m_strCity1 = FieldQString(nBase >= 0 ? FieldText(clocks.At(nBase).szCity) : own);
+    dlg.m_strCity2 = FieldQString(own);
+    dlg.exec();
+}
+
+void CmdRenameClock(ClockList& clocks, int nClock, IClockWindows& windows)
+{
+    ClockRecord& clock = clocks.At(nClock);
+    CRenameClockDlg dlg(windows.MainWindow());
+    dlg.m_strAltName = FieldQString(FieldText(clock.szAltName));
+    dlg.m_nNameChoice = static_cast<std::int8_t>(clock.bUseAltName);
+    if (dlg.exec() == QDialog::Accepted) {
+        // The alternative name is kept even when the titles go on using the city's name.
+        SetFieldText(clock.szAltName, ToBytes(dlg.m_strAltName));
+        clock.bUseAltName = static_cast<std::uint8_t>(dlg.m_nNameChoice & 0xFF);
+    }
+    // The caption and the main window's title follow the record; the small display repaints
+    // whatever the answer was, as its first line shows the clock's name.
+    windows.ClockLookChanged(nClock);
+}

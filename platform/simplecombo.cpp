@@ -163,6 +163,11 @@ void CSimpleComboBox::OnTextEdited(const QString& text)
 
 void CSimpleComboBox::OnRowChanged(int nRow)
 {
+    // A click makes the row current before it selects it; listeners read CurSel() at once.
+    if (nRow >= 0 && !m_pList->item(nRow)->isSelected()) {
+        const QSignalBlocker block(m_pList);
+        m_pList->item(nRow)->setSelected(true);
+    }
     if (nRow >= 0 && !m_bTyping)
         m_pEdit->setText(m_pList->item(nRow)->text());
     emit SelChange(nRow);

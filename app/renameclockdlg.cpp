@@ -1,0 +1,52 @@
+#include "app/renameclockdlg.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/ddx.h"
+#include "resources/dlg_renameclock.h"
+
+CRenameClockDlg::CRenameClockDlg(QWidget* parent) : QDialog(parent)
+{
+    BuildDialog(this, DlgRenameClock());
+    m_pEdit = Control<QLineEdit>(this, IdRenameClock::AltName);
+    auto* pFirst = Control<QRadioButton>(this, IdRenameClock::UseCityName);
+    m_pChoice = pFirst ? pFirst->group() : nullptr;
+    connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CRenameClockDlg::accept);
+    connect(Control<QPushButton>(this, CtlId::Cancel), &QPushButton::clicked, this, &CRenameClockDlg::reject);
+}
+
+void CRenameClockDlg::showEvent(QShowEvent* pEvent)
+{
+    if (!m_bInitialized) {
+        m_bInitialized = true;
+        PutFields();
+    }
+    QDialog::showEvent(pEvent);
+}
+
+void CRenameClockDlg::PutFields()
+{
+    m_pEdit->setText(m_strAltName);
+    const int ids[2] = {IdRenameClock::UseCityName, IdRenameClock::UseAltName};
+    m_pChoice->setExclusive(false);
+    for (int i = 0; i < 2; ++i)
+        Control<QRadioButton>(this, ids[i])->setChecked(m_nNameChoice == i);
+    m_pChoice->setExclusive(true);
+}
+
+void CRenameClockDlg::accept()
+{
+    const std::optional<QString> name = DdxText(this, m_pEdit, kMaxAltName);
+    if (!name)
+        return;
+    m_strAltName = *name;
+    const int nChecked = m_pChoice->checkedId();
+    m_nNameChoice = nChecked == IdRenameClock::UseCityName  ? 0
+                    : nChecked == IdRenameClock::UseAltName ? 1
+                                                            : -1;
+    QDialog::accept();
+}

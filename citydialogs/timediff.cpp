@@ -1,0 +1,77 @@
+#include "citydialogs/timediff.h"
+
+#include <cstdlib>
+
+int DifferenceHours(std::int32_t lDiff)
+{
+    return lDiff / 3600 - 24 * (lDiff / 86400);
+}
+
+int DifferenceMinutes(std::int32_t lDiff)
+{
+    return lDiff / 60 - 60 * (lDiff / 3600);
+}
+
+std::string BuildDifferenceText(std::string_view city1, std::string_view city2, std::int32_t lDiff)
+{
+    const int nHours = std::abs(DifferenceHours(lDiff));
+    const int nMinutes = std::abs(DifferenceMinutes(lDiff));
+    std::string text(city1);
+    text += " time is ";
+    text += std::to_string(nHours);
+    text += nHours == 1 ? " hour " : " hours ";
+    if (nMinutes != 0) {
+        text += "and ";
+        text += std::to_string(nMinutes);
+        text += " minutes ";
+    }
+    text += lDiff < 0 ? "later than " : "earlier than ";
+    text += city2;
+    text += " time.   ";
+    return text;
+}
+
+int SecondRowShift(std::int32_t lDiff)
+{
+    const int nHours = DifferenceHours(lDiff);
+    return nHours < 0 ? nHours + 24 : nHours;
+}
+
+std::string StripHourNumber(int nHour)
+{
+    const int n = nHour % 12;
+    return std::to_string(n == 0 ? 12 : n);
+}
+
+std::string StripHourLabel(int nHour)
+{
+    return nHour < 12 ? "am" : "pm";
+}
+
+int StripCellHour(int nCell, bool bSecondRow, std::int32_t lDiff)
+{
+    return (nCell + (bSecondRow ? SecondRowShift(lDiff) : 0)) % 24;
+}
+
+TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const TimeContext& ctx)
+{
+    TimeDiffCity city;
+    city.strText = std::string(name);
+    if (!lookup.Found()) {
+        city.lOffset = (60 * ctx.nBaseHours + ctx.nBaseMinutes) * 60;
+        return city;
+    }
+    city.bFound = true;
+    city.strText += ", ";
+    city.strText += CityCountry(lookup.record);
+    const ClockOffset offset = ComputeClockOffset(lookup.record, ctx);
+    city.lOffset = (60 * std::int16_t{offset.nHours} + offset.nMinutes) * 60;
+    return city;
+}
+
+TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
+                             std::int32_t lOffset)
+{
+    const CLocalTime local = wall + (60 * std::int32_t{nBaseHours} + nBaseMinutes) * 60 - lOffset;
+    return {local.Format(" %I:%M:%S %p "), local.Format(" %m/%d/%Y ")};
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+class ClockList;
+class CComparisonStrip;
+class CRowLabel;
+class QLineEdit;
+class QTimer;
+
+// The Time Difference dialog, dialog 500: two cities side by side with their times and dates,
+// the sentence that states their difference and a strip of 24 hours that lines them up.
+// The caller sets m_strCity1 and m_strCity2 to two city names before showing it, and reads
+// nothing back.
+class CTimeDiffDlg : public QDialog {
+    Q_OBJECT
+public:
+    CTimeDiffDlg(ClockList& clocks, QWidget* parent);
+    ~CTimeDiffDlg() override;
+
+    QString m_strDifference;   // 509
+    QString m_strCity1;        // 501: a bare city name before initialisation, then "City, Country"
+    QString m_strTime1;        // 502
+    QString m_strCity2;        // 505
+    QString m_strTime2;        // 506
+    QString m_strDate1;        // 503
+    QString m_strDate2;        // 507
+    qint32 m_lOffset1 = 0;     // seconds, west-positive, daylight saving included
+    qint32 m_lOffset2 = 0;
+
+    // Runs once, when the dialog is first shown: looks both cities up, shows their names, the
+    // sentence and the strip, and starts timer 20.
+    void OnInitDialog();
+    // Timer 20: the times and dates of both cities.
+    void RefreshTimes();
+    void SwitchCities();
+    // Browse Cities for the first (nCity 1) or the second city (2), through the city picker.
+    void BrowseCity(int nCity);
+
+    // What the strip and its row labels show, as read by a screen reader.
+    QString StripText() const;
+
+    static constexpr int kIdd = 500;
+    static constexpr int kTimerInterval = 1000;  // timer 20
+
+signals:
+    void HelpRequested();
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
+    // The sentence and the strip from the two offsets, then the texts into the edits.
+    void ShowDifference();
+    void PutTexts();
+    void GetTexts();
+
+    ClockList& m_clocks;
+    QLineEdit* m_pEdits[7] = {};   // in the order of the seven texts
+    CRowLabel* m_pLabel1 = nullptr;
+    CRowLabel* m_pLabel2 = nullptr;
+    CComparisonStrip* m_pStrip = nullptr;
+    QTimer* m_pTimer = nullptr;
+    bool m_bInitialized = false;
+};

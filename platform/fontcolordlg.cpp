@@ -1,0 +1,178 @@
+#include "platform/fontcolordlg.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "platform/fonts.h"
+
+namespace {
+
+struct NamedColor {
+    const char* pName;
+    QRgb rgb;
+};
+
+// The sixteen colours of the system's font dialog, in its order.
+constexpr NamedColor kColors[] = {
+    {"Black", qRgb(0, 0, 0)},         {"Maroon", qRgb(128, 0, 0)},    {"Green", qRgb(0, 128, 0)},
+    {"Olive", qRgb(128, 128, 0)},     {"Navy", qRgb(0, 0, 128)},      {"Purple", qRgb(128, 0, 128)},
+    {"Teal", qRgb(0, 128, 128)},      {"Gray", qRgb(128, 128, 128)},  {"Silver", qRgb(192, 192, 192)},
+    {"Red", qRgb(255, 0, 0)},         {"Lime", qRgb(0, 255, 0)},      {"Yellow", qRgb(255, 255, 0)},
+    {"Blue", qRgb(0, 0, 255)},        {"Fuchsia", qRgb(255, 0, 255)}, {"Aqua", qRgb(0, 255, 255)},
+    {"White", qRgb(255, 255, 255)},
+};
+
+constexpr int kOtherRole = Qt::UserRole + 1;
+
+QIcon Swatch(const QColor& color)
+{
+    QPixmap pixmap(24, 12);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+FontDialogResponder& FontResponder()
+{
+    static FontDialogResponder responder;
+    return responder;
+}
+
+ColorDialogResponder& ColorResponder()
+{
+    static ColorDialogResponder responder;
+    return responder;
+}
+
+} // namespace
+
+CFontColorDialog::CFontColorDialog(QWidget* pParent)
+    : QDialog(pParent), m_pFontPart(new QFontDialog(this)), m_pColors(new QComboBox(this))
+{
+    setWindowTitle(QStringLiteral("Font"));
+    ApplyDialogColors(this);
+    // The font dialog's own page, without its buttons, as a part of this one.
+    m_pFontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    m_pFontPart->setWindowFlags(Qt::Widget);
+    m_pFontPart->setSizeGripEnabled(false);
+
+    for (const NamedColor& c : kColors)
+        m_pColors->addItem(Swatch(QColor(c.rgb)), QString::fromLatin1(c.pName), QColor(c.rgb));
+    m_pColors->addItem(QStringLiteral("Other..."));
+    m_pColors->setItemData(m_pColors->count() - 1, true, kOtherRole);
+    connect(m_pColors, &QComboBox::currentIndexChanged, this, [this](int nIndex) {
+        if (nIndex >= 0 && !m_pColors->itemData(nIndex, kOtherRole).toBool())
+            m_nLastIndex = nIndex;
+    });
+    connect(m_pColors, &QComboBox::activated, this, &CFontColorDialog::OnColorActivated);
+
+    auto* pColorLabel = new QLabel(QStringLiteral("&Color:"), this);
+    pColorLabel->setBuddy(m_pColors);
+    auto* pColorRow = new QHBoxLayout;
+    pColorRow->addWidget(pColorLabel);
+    pColorRow->addWidget(m_pColors);
+    pColorRow->addStretch(1);
+
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(m_pFontPart);
+    pLayout->addLayout(pColorRow);
+    pLayout->addWidget(pButtons);
+    m_pFontPart->show();
+    SetColor(Qt::black);
+}
+
+void CFontColorDialog::SetCurrentFont(const QFont& font)
+{
+    m_pFontPart->setCurrentFont(font);
+}
+
+QFont CFontColorDialog::SelectedFont() const
+{
+    return m_pFontPart->currentFont();
+}
+
+int CFontColorDialog::AddCustomColor(const QColor& color)
+{
+    // One custom entry, just before "Other...".
+    const int nOther = m_pColors->count() - 1;
+    const QString name = QStringLiteral("Custom (%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
+    if (nOther > static_cast<int>(std::size(kColors))) {
+        m_pColors->setItemText(nOther - 1, name);
+        m_pColors->setItemIcon(nOther - 1, Swatch(color));
+        m_pColors->setItemData(nOther - 1, color);
+        return nOther - 1;
+    }
+    m_pColors->insertItem(nOther, Swatch(color), name, color);
+    return nOther;
+}
+
+void CFontColorDialog::SetColor(const QColor& color)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kColors)); ++i) {
+        if (QColor(kColors[i].rgb).rgb() == color.rgb()) {
+            m_pColors->setCurrentIndex(i);
+            return;
+        }
+    }
+    m_pColors->setCurrentIndex(AddCustomColor(color));
+}
+
+QColor CFontColorDialog::SelectedColor() const
+{
+    return m_pColors->currentData().value<QColor>();
+}
+
+void CFontColorDialog::OnColorActivated(int nIndex)
+{
+    if (!m_pColors->itemData(nIndex, kOtherRole).toBool())
+        return;
+    // "Other...": the system's colour dialog picks any colour; Cancel keeps the one before.
+    const int nPrevious = m_nLastIndex;
+    const std::optional<QColor> chosen = ChooseColor(this, m_pColors->itemData(nPrevious).value<QColor>());
+    if (chosen)
+        SetColor(*chosen);
+    else
+        m_pColors->setCurrentIndex(nPrevious);
+}
+
+std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont& font, const QColor& color)
+{
+    if (const auto& responder = FontResponder())
+        return responder(FontColorChoice{font, color});
+    CFontColorDialog dlg(pOwner);
+    dlg.SetCurrentFont(font);
+    dlg.SetColor(color);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FontColorChoice{dlg.SelectedFont(), dlg.SelectedColor()};
+}
+
+std::optional<QColor> ChooseColor(QWidget* pOwner, const QColor& color)
+{
+    if (const auto& responder = ColorResponder())
+        return responder(color);
+    QColorDialog dlg(color, pOwner);
+    dlg.setOption(QColorDialog::DontUseNativeDialog);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.selectedColor();
+}
+
+void SetFontDialogResponder(FontDialogResponder responder)
+{
+    FontResponder() = std::move(responder);
+}
+
+void SetColorDialogResponder(ColorDialogResponder responder)
+{
+    ColorResponder() = std::move(responder);
+}

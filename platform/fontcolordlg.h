@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+
+class QComboBox;
+class QFontDialog;
+
+// The font dialog of the clock windows: the system's font choices (face, style, size and the
+// effects) plus a text colour, as one dialog.
+class CFontColorDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CFontColorDialog(QWidget* pParent = nullptr);
+
+    void SetCurrentFont(const QFont& font);
+    QFont SelectedFont() const;
+    // A colour that is not one of the sixteen named ones gets an entry of its own.
+    void SetColor(const QColor& color);
+    QColor SelectedColor() const;
+
+    QFontDialog* FontPart() const { return m_pFontPart; }
+    QComboBox* ColorList() const { return m_pColors; }
+
+private:
+    void OnColorActivated(int nIndex);
+    int AddCustomColor(const QColor& color);
+
+    QFontDialog* m_pFontPart;
+    QComboBox* m_pColors;
+    int m_nLastIndex = 0;  // the colour chosen before "Other..."
+};
+
+struct FontColorChoice {
+    QFont font;
+    QColor color;
+};
+
+// Shows the font dialog preset to a font and a colour; nothing on Cancel.
+std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont& font, const QColor& color);
+// Shows the system's colour dialog preset to a colour; nothing on Cancel.
+std::optional<QColor> ChooseColor(QWidget* pOwner, const QColor& color);
+
+// Test seams: while set, no dialog is shown; the responder sees the preset and answers.
+using FontDialogResponder = std::function<std::optional<FontColorChoice>(const FontColorChoice& preset)>;
+using ColorDialogResponder = std::function<std::optional<QColor>(const QColor& preset)>;
+void SetFontDialogResponder(FontDialogResponder responder);
+void SetColorDialogResponder(ColorDialogResponder responder);

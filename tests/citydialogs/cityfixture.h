@@ -1,0 +1,125 @@
+#pragma once
+
+// Shared by the window tests of the city dialogs and the clock commands: a city database written
+// by the test, a temporary working directory, a recorder of message boxes, and a way to act on
+// a modal dialog once it runs.
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/dialogtemplate.h"
+#include "platform/messagebox.h"
+#include "timemodel/citydb.h"
+#include "timemodel/fieldtext.h"
+#include "timemodel/localtime.h"
+
+namespace fixture {
+
+inline CityRecord City(const char* pName, const char* pCountry, int nZoneHours, int nZoneMinutes, bool bEast,
+                       const char* pFacts = "")
+{
+    CityRecord rec = MakeEmptyCityRecord();
+    SetFieldText(rec.szCity, pName);
+    SetFieldText(rec.szCountry, pCountry);
+    rec.nZoneHours = static_cast<std::int8_t>(nZoneHours);
+    rec.nZoneMinutes = static_cast<std::int8_t>(nZoneMinutes);
+    rec.nEarlierLater = bEast ? 1 : 0;
+    SetFieldText(rec.szFacts, pFacts);
+    return rec;
+}
+
+// Daylight saving from the 1st Sunday of April, 2 am, to the last Sunday of October, 2 am.
+inline CityRecord WithSummerTime(CityRecord rec, int nHours = 1)
+{
+    rec.nDstKind = DstRelativeDates;
+    rec.nBeginAmPm = 0, rec.nBeginHour = 2, rec.nBeginWeekOrDay = 0, rec.nBeginWeekday = 0, rec.nBeginMonth = 3;
+    rec.nEndAmPm = 0, rec.nEndHour = 2, rec.nEndWeekOrDay = 5, rec.nEndWeekday = 0, rec.nEndMonth = 9;
+    rec.nDstHours = static_cast<std::int8_t>(nHours);
+    return rec;
+}
+
+inline void WriteCities(const std::vector<CityRecord>& cities, const char* pPath = kCityFileName)
+{
+    std::ofstream out(pPath, std::ios::binary | std::ios::trunc);
+    for (const CityRecord& rec : cities)
+        out.write(reinterpret_cast<const char*>(&rec), sizeof rec);
+}
+
+inline void SetNow(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
+{
+    const CLocalTime now = CLocalTime::FromFields(nYear, nMonth, nDay, nHour, nMinute, nSecond);
+    CLocalTime::SetNowSource([now] { return now; });
+}
+
+// A fresh working directory for one test function.
+class WorkDir {
+public:
+    WorkDir() { QDir::setCurrent(m_dir.path()); }
+    ~WorkDir() { QDir::setCurrent(QDir::tempPath()); }
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Records every message box and answers it.
+class BoxRecorder {
+public:
+    explicit BoxRecorder(MsgResult answer = MsgResult::Ok) : m_answer(answer)
+    {
+        SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+            m_boxes.push_back(request);
+            if (m_onBox)
+                m_onBox(request);
+            return m_answers.isEmpty() ? m_answer : m_answers.takeFirst();
+        });
+    }
+    ~BoxRecorder() { SetMessageBoxResponder({}); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    void Answer(MsgResult answer) { m_answer = answer; }
+    // Answers for the next boxes, in order; then the default answer.
+    void AnswerNext(QList<MsgResult> answers) { m_answers = std::move(answers); }
+    void OnBox(std::function<void(const MessageBoxRequest&)> fn) { m_onBox = std::move(fn); }
+
+    const QList<MessageBoxRequest>& Boxes() const { return m_boxes; }
+    int Count() const { return static_cast<int>(m_boxes.size()); }
+    const MessageBoxRequest& Last() const { return m_boxes.back(); }
+    void Clear() { m_boxes.clear(); }
+
+private:
+    MsgResult m_answer;
+    QList<MsgResult> m_answers;
+    QList<MessageBoxRequest> m_boxes;
+    std::function<void(const MessageBoxRequest&)> m_onBox;
+};
+
+// Runs fn on the next modal dialog of type T (other than pNotThis) once it is on screen.
+template <class T>
+void WhenModal(std::function<void(T*)> fn, QWidget* pNotThis = nullptr)
+{
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(5);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn, pNotThis] {
+        auto* pDialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!pDialog || pDialog == pNotThis || !pDialog->isVisible())
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        fn(pDialog);
+    });
+    pTimer->start();
+}
+
+} // namespace fixture

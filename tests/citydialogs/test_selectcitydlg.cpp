@@ -1,0 +1,381 @@
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "app/clockrecord.h"
+#include "citydialogs/selectcitydlg.h"
+#include "platform/fonts.h"
+#include "platform/simplecombo.h"
+#include "tests/citydialogs/cityfixture.h"
+
+using namespace fixture;
+
+namespace {
+
+QStringList Entries(const CSimpleComboBox* pCombo)
+{
+    QStringList texts;
+    for (int i = 0; i < pCombo->Count(); ++i)
+        texts << pCombo->Text(i);
+    return texts;
+}
+
+QString Selected(const CSimpleComboBox* pCombo)
+{
+    return pCombo->CurSel() < 0 ? QString() : pCombo->Text(pCombo->CurSel());
+}
+
+// Three countries, France spelled twice, Paris twice, a city in lower case.
+std::vector<CityRecord> ThreeCountries()
+{
+    return {
+        City("Paris", "France", 1, 0, true, "Country code 33\r\nCity code 1"),
+        City("Tokyo", "Japan", 9, 0, true),
+        City("Nice", "FRANCE", 1, 0, true),
+        City("Boston", "USA", 5, 0, false),
+        City("Paris", "USA", 6, 0, false),
+        City("lyon", "France", 1, 0, true),
+    };
+}
+
+void ClickButton(QDialog& dlg, int nId)
+{
+    QTest::mouseClick(Control<QPushButton>(&dlg, nId), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestSelectCityDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void init()
+    {
+        m_pDir = std::make_unique<WorkDir>();
+        SetNow(1995, 3, 14, 10, 15, 30);
+    }
+    void cleanup()
+    {
+        CLocalTime::SetNowSource({});
+        m_pDir.reset();
+    }
+
+    void listsHoldEveryCountryOnceAndEveryCity()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        QCOMPARE(Entries(dlg.CountryList()), (QStringList{" All countries", "France", "Japan", "USA"}));
+        QCOMPARE(Entries(dlg.CityList()), (QStringList{"Boston", "lyon", "Nice", "Paris", "Paris", "Tokyo"}));
+        QCOMPARE(Selected(dlg.CountryList()), QString(" All countries"));
+        QCOMPARE(Selected(dlg.CityList()), QString("Boston"));
+        QCOMPARE(dlg.CityList()->EditText(), QString("Boston"));
+        // The first city is previewed at once: Boston, 5 h west, with the base at UT.
+        QCOMPARE(dlg.PreviewTexts(), (QStringList{"  05:15:30 AM  ", "    Tuesday    ", "  03/14/1995  "}));
+        // The check box opens empty and the preview runs on its one-second timer.
+        QVERIFY(!Control<QCheckBox>(&dlg, 150)->isChecked());
+        const auto timers = dlg.findChildren<QTimer*>();
+        QVERIFY(std::any_of(timers.begin(), timers.end(),
+                            [](QTimer* t) { return t->isActive() && t->interval() == 1000; }));
+    }
+
+    void choosingACountryNarrowsTheCities()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QListWidget* pCountries = dlg.CountryList()->List();
+        // "France" is the spelling of the first record; Nice (FRANCE) is not one of its cities.
+        QTest::mouseClick(pCountries->viewport(), Qt::LeftButton, {},
+                          pCountries->visualItemRect(pCountries->item(1)).center());
+        QCOMPARE(Selected(dlg.CountryList()), QString("France"));
+        QCOMPARE(Entries(dlg.CityList()), (QStringList{"lyon", "Paris"}));
+        QCOMPARE(Selected(dlg.CityList()), QString("lyon"));
+        QCOMPARE(dlg.CityList()->EditText(), QString("lyon"));
+
+        QTest::mouseClick(pCountries->viewport(), Qt::LeftButton, {},
+                          pCountries->visualItemRect(pCountries->item(3)).center());
+        QCOMPARE(Entries(dlg.CityList()), (QStringList{"Boston", "Paris"}));
+        // Paris of the USA previews the first Paris of the file: the French one, 1 h east.
+        dlg.CityList()->SetCurSel(1);
+        QCOMPARE(dlg.PreviewTexts().at(0), QString("  11:15:30 AM  "));
+
+        QTest::mouseClick(pCountries->viewport(), Qt::LeftButton, {},
+                          pCountries->visualItemRect(pCountries->item(0)).center());
+        QCOMPARE(dlg.CityList()->Count(), 6);
+        QCOMPARE(Selected(dlg.CityList()), QString("Boston"));
+    }
+
+    void typingHighlightsTheFirstEntryThatBeginsWithTheText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("highlighted");
+        QTest::newRow("a prefix") << "pa" << "Paris";
+        QTest::newRow("case does not matter") << "TOK" << "Tokyo";
+        QTest::newRow("lower-case entry") << "Ly" << "lyon";
+        QTest::newRow("the whole name") << "Nice" << "Nice";
+        QTest::newRow("no entry begins so") << "Px" << "";
+        QTest::newRow("longer than any entry") << "Bostonian" << "";
+    }
+    void typingHighlightsTheFirstEntryThatBeginsWithTheText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, highlighted);
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QLineEdit* pEdit = dlg.CityList()->Edit();
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, typed);
+        QCOMPARE(pEdit->text(), typed);
+        QCOMPARE(Selected(dlg.CityList()), highlighted);
+        if (!highlighted.isEmpty())
+            QCOMPARE(dlg.CityList()->CurSel(), dlg.CityList()->FindString(highlighted));
+    }
+
+    void typingACountrySwitchesTheCityList()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QLineEdit* pEdit = dlg.CountryList()->Edit();
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, "ja");
+        QCOMPARE(Entries(dlg.CityList()), QStringList{"Tokyo"});
+        // A text that no country begins with leaves the city list as it is.
+        QTest::keyClicks(pEdit, "x");
+        QCOMPARE(dlg.CountryList()->CurSel(), -1);
+        QCOMPARE(Entries(dlg.CityList()), QStringList{"Tokyo"});
+    }
+
+    void okWithoutASelectedCityReminds()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        BoxRecorder boxes;
+        QLineEdit* pEdit = dlg.CityList()->Edit();
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, "Zurich");
+        ClickButton(dlg, CtlId::Ok);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QString("You have to select a city from the city list."));
+        QCOMPARE(boxes.Last().strCaption, QString("Reminder"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), 0);
+        QVERIFY(dlg.m_szCity.isEmpty());
+    }
+
+    void okReturnsTheCityItsCountryAndItsOffsetNow_data()
+    {
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("5 h west in summer time") << "New York" << true << "USA" << 4 << 0;
+        QTest::newRow("5 h 30 min east, no summer time") << "Delhi" << false << "India" << -5 << -30;
+        QTest::newRow("the second Paris gives the first record") << "Paris" << true << "France" << -1 << 0;
+    }
+    void okReturnsTheCityItsCountryAndItsOffsetNow()
+    {
+        QFETCH(QString, city);
+        QFETCH(bool, tick);
+        QFETCH(QString, country);
+        QFETCH(int, hours);
+        QFETCH(int, minutes);
+        SetNow(1995, 7, 1, 12, 0, 0);
+        WriteCities({City("Paris", "France", 1, 0, true), WithSummerTime(City("New York", "USA", 5, 0, false)),
+                     City("Delhi", "India", 5, 30, true), City("Paris", "USA", 6, 0, false)});
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        // The last entry of that name: for Paris, the second of the two.
+        int nRow = -1;
+        for (int i = 0; i < dlg.CityList()->Count(); ++i)
+            if (dlg.CityList()->Text(i) == city)
+                nRow = i;
+        dlg.CityList()->SetCurSel(nRow);
+        if (tick)
+            QTest::mouseClick(Control<QCheckBox>(&dlg, 150), Qt::LeftButton);
+        ClickButton(dlg, CtlId::Ok);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.m_szCity, city);
+        QCOMPARE(dlg.m_szCountry, country);
+        QCOMPARE(int(dlg.m_nHours), hours);
+        QCOMPARE(int(dlg.m_nMinutes), minutes);
+        QCOMPARE(dlg.m_bStartClock, tick ? 1 : 0);
+    }
+
+    void cancelReturnsNothing()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QTest::mouseClick(Control<QCheckBox>(&dlg, 150), Qt::LeftButton);
+        ClickButton(dlg, CtlId::Cancel);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(dlg.m_szCity.isEmpty());
+        QCOMPARE(dlg.m_bStartClock, 0);
+    }
+
+    void previewShowsTheCityTimeFromTheBaseOffset()
+    {
+        // Base 5 h west, wall clock 10:15:30 on Tuesday 03/14/1995, a city 1 h east.
+        WriteCities({City("Berlin", "Germany", 1, 0, true)});
+        ClockList clocks;
+        clocks.m_nBaseHours = 5;
+        CSelectCityDlg dlg(clocks, nullptr);
+        QCOMPARE(dlg.PreviewTexts(), (QStringList{"  04:15:30 PM  ", "    Tuesday    ", "  03/14/1995  "}));
+        auto* pBox = Control<QGroupBox>(&dlg, 160);
+        QCOMPARE(pBox->accessibleName(), QString("Local time of Berlin"));
+        QCOMPARE(pBox->accessibleDescription(), QString("04:15:30 PM, Tuesday, 03/14/1995"));
+
+        // The next tick follows the wall clock and the base offset as they are then.
+        SetNow(1995, 3, 14, 23, 59, 59);
+        clocks.m_nBaseHours = 0;
+        dlg.DrawPreview();
+        QCOMPARE(dlg.PreviewTexts(), (QStringList{"  12:59:59 AM  ", "    Wednesday    ", "  03/15/1995  "}));
+        QCOMPARE(pBox->accessibleDescription(), QString("12:59:59 AM, Wednesday, 03/15/1995"));
+    }
+
+    void previewPaintsItsTextsInTheirBands()
+    {
+        WriteCities({City("Berlin", "Germany", 1, 0, true)});
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QImage image = Control<QGroupBox>(&dlg, 160)->grab().toImage();
+        // Each band holds grey text background and dark red text; between the bands nothing.
+        // Text pixels are dark red, or blends of it with the grey (antialiasing): red well above
+        // green and blue.
+        const auto isText = [](QRgb rgb) { return qRed(rgb) - qGreen(rgb) > 40 && qGreen(rgb) == qBlue(rgb); };
+        const auto bandHas = [&](int nTop, int nBottom, const auto& test) {
+            for (int y = nTop; y < nBottom; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (test(image.pixel(x, y)))
+                        return true;
+            return false;
+        };
+        const auto isGrey = [](QRgb rgb) { return rgb == qRgb(192, 192, 192); };
+        for (const auto& [nTop, nBottom] : {std::pair{20, 35}, {42, 60}, {65, 85}}) {
+            QVERIFY(bandHas(nTop, nBottom, isText));
+            QVERIFY(bandHas(nTop, nBottom, isGrey));
+        }
+        QVERIFY(!bandHas(36, 41, isText));
+        QVERIFY(!bandHas(61, 64, isText));
+    }
+
+    void previewKeepsItsTextsWhenTheCityLeavesTheFile()
+    {
+        WriteCities({City("Berlin", "Germany", 1, 0, true)});
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        const QStringList before = dlg.PreviewTexts();
+        WriteCities({City("Oslo", "Norway", 1, 0, true)});
+        SetNow(1995, 3, 14, 11, 0, 0);
+        dlg.DrawPreview();
+        QCOMPARE(dlg.PreviewTexts(), before);
+    }
+
+    void okWhenTheCityHasLeftTheFileAsksForAnotherCity()
+    {
+        WriteCities({City("Berlin", "Germany", 1, 0, true), City("Oslo", "Norway", 1, 0, true)});
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        WriteCities({City("Oslo", "Norway", 1, 0, true)});
+        BoxRecorder boxes;
+        ClickButton(dlg, CtlId::Ok);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QString("Berlin is no longer in the city list.\nPlease select another city."));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(dlg.m_szCity.isEmpty());
+        // The lists show the file as it is now.
+        QCOMPARE(Entries(dlg.CityList()), QStringList{"Oslo"});
+        ClickButton(dlg, CtlId::Ok);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.m_szCity, QString("Oslo"));
+    }
+
+    void missingDatabaseGivesEmptyListsAndTheReminder()
+    {
+        ClockList clocks;
+        BoxRecorder boxes;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QCOMPARE(Entries(dlg.CountryList()), QStringList{" All countries"});
+        QCOMPARE(dlg.CityList()->Count(), 0);
+        QVERIFY(dlg.PreviewTexts().isEmpty());
+        QCOMPARE(boxes.Count(), 0);
+        ClickButton(dlg, CtlId::Ok);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QString("You have to select a city from the city list."));
+        QVERIFY(dlg.isVisible());
+    }
+
+    void factsShowTheSelectedCityOrRemind()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        BoxRecorder boxes;
+        dlg.CityList()->SetCurSel(dlg.CityList()->FindStringExact("Paris"));
+        ClickButton(dlg, 4);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strCaption, QString("Facts about Paris, France"));
+        QCOMPARE(boxes.Last().strText, QString("Country code 33\nCity code 1"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Information);
+        QVERIFY(boxes.Last().pOwner == nullptr);
+
+        dlg.CityList()->SetCurSel(dlg.CityList()->FindStringExact("Tokyo"));
+        ClickButton(dlg, 4);
+        QCOMPARE(boxes.Last().strCaption, QString("Facts about Tokyo, Japan"));
+        QCOMPARE(boxes.Last().strText, QString("No information is available!"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+
+        dlg.CityList()->SetCurSel(-1);
+        ClickButton(dlg, 4);
+        QCOMPARE(boxes.Last().strText, QString("You have to select a city from the city list."));
+        QVERIFY(dlg.isVisible());
+    }
+
+    void controlsStandWhereTheTemplatePutsThem()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        const DialogUnits du(DialogFont());
+        QCOMPARE(dlg.size(), QSize(du.X(302), du.Y(151)));
+        QCOMPARE(dlg.windowTitle(), QString("Select a City"));
+        QCOMPARE(Control<QWidget>(&dlg, 701)->geometry(), du.Rect(3, 20, 96, 126));
+        QCOMPARE(Control<QWidget>(&dlg, 702)->geometry(), du.Rect(109, 20, 96, 127));
+        QCOMPARE(Control<QWidget>(&dlg, 160)->geometry(), du.Rect(213, 15, 82, 59));
+        QCOMPARE(Control<QPushButton>(&dlg, 1)->text(), QString("&OK"));
+        QVERIFY(Control<QPushButton>(&dlg, 1)->isDefault());
+        QCOMPARE(Control<QWidget>(&dlg, 701)->accessibleName(),
+                 QString("Type in the city name or select it from the list below"));
+        QCOMPARE(Control<QWidget>(&dlg, 702)->accessibleName(),
+                 QString("Type in the country name or select it from the list below"));
+    }
+
+private:
+    std::unique_ptr<WorkDir> m_pDir;
+};
+
+QTEST_MAIN(TestSelectCityDlg)
+#include "test_selectcitydlg.moc"

@@ -1,0 +1,303 @@
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/clockrecord.h"
+#include "citydialogs/selectcitydlg.h"
+#include "citydialogs/timediffdlg.h"
+#include "platform/fonts.h"
+#include "platform/simplecombo.h"
+#include "tests/citydialogs/cityfixture.h"
+
+using namespace fixture;
+
+namespace {
+
+QString EditText(const QDialog& dlg, int nId)
+{
+    return Control<QLineEdit>(&dlg, nId)->text();
+}
+
+std::vector<CityRecord> Cities()
+{
+    return {
+        City("New York", "USA", 5, 0, false),
+        City("Delhi", "India", 5, 30, true),
+        City("Rio de Janeiro and around", "Brazil", 3, 0, false),
+        City("Berlin", "Germany", 1, 0, true),
+        City("Auckland", "New Zealand", 12, 0, true),
+        City("Midway", "USA", 11, 0, false),
+        City("London", "UK", 0, 0, false),
+    };
+}
+
+} // namespace
+
+class TestTimeDiffDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void init()
+    {
+        m_pDir = std::make_unique<WorkDir>();
+        SetNow(1995, 3, 14, 10, 15, 30);
+        WriteCities(Cities());
+    }
+    void cleanup()
+    {
+        CLocalTime::SetNowSource({});
+        m_pDir.reset();
+    }
+
+    void openingShowsNamesSentenceAndStripButNoTimesYet()
+    {
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "New York";
+        dlg.m_strCity2 = "Delhi";
+        dlg.show();
+        QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
+        QCOMPARE(EditText(dlg, 505), QString("Delhi, India"));
+        QCOMPARE(dlg.m_lOffset1, 18000);
+        QCOMPARE(dlg.m_lOffset2, -19800);
+        QCOMPARE(EditText(dlg, 509),
+                 QString("New York, USA time is 10 hours and 30 minutes earlier than Delhi, India time.   "));
+        for (int nId : {502, 503, 506, 507})
+            QVERIFY(EditText(dlg, nId).isEmpty());
+        QVERIFY(dlg.StripText().startsWith("New York, USA: 1 am 2 am 3 am"));
+        QVERIFY(dlg.StripText().contains(" / Delhi, India: 11 am 12 pm 1 pm"));
+        QCOMPARE(Control<QGroupBox>(&dlg, 513)->accessibleDescription(), dlg.StripText());
+        QCOMPARE(Control<QGroupBox>(&dlg, 511)->accessibleName(), QString("New York, USA"));
+
+        // The first tick, a second later, brings the times: base at UT here.
+        dlg.RefreshTimes();
+        QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
+        QCOMPARE(EditText(dlg, 503), QString(" 03/14/1995 "));
+        QCOMPARE(EditText(dlg, 506), QString(" 03:45:30 PM "));
+        QCOMPARE(EditText(dlg, 507), QString(" 03/14/1995 "));
+        const auto timers = dlg.findChildren<QTimer*>();
+        QVERIFY(std::any_of(timers.begin(), timers.end(),
+                            [](QTimer* t) { return t->isActive() && t->interval() == 1000; }));
+    }
+
+    void timesFollowTheBaseOffsetAtEachTick()
+    {
+        ClockList clocks;
+        clocks.m_nBaseHours = 5;  // the wall clock shows New York time
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "New York";
+        dlg.m_strCity2 = "Auckland";
+        dlg.show();
+        dlg.RefreshTimes();
+        QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
+        QCOMPARE(EditText(dlg, 506), QString(" 03:15:30 AM "));
+        QCOMPARE(EditText(dlg, 507), QString(" 03/15/1995 "));
+        clocks.m_nBaseHours = 0;
+        dlg.RefreshTimes();
+        QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
+        // The sentence is not touched by the tick.
+        QCOMPARE(EditText(dlg, 509), QString("New York, USA time is 17 hours earlier than Auckland, New Zealand time.   "));
+    }
+
+    void stripLinesUpTheHours_data()
+    {
+        QTest::addColumn<QString>("city1");
+        QTest::addColumn<QString>("city2");
+        QTest::addColumn<QString>("secondRow");
+        QTest::newRow("H 5") << "New York" << "London" << "London, UK: 6 am 7 am";
+        QTest::newRow("H -5 is 19") << "London" << "New York" << "New York, USA: 8 pm 9 pm";
+        QTest::newRow("H 11") << "Midway" << "London" << "London, UK: 12 pm 1 pm";
+        QTest::newRow("H 23") << "Midway" << "Auckland" << "Auckland, New Z: 12 am 1 am";
+        QTest::newRow("H 10 (10 h 30 min)") << "New York" << "Delhi" << "Delhi, India: 11 am 12 pm";
+    }
+    void stripLinesUpTheHours()
+    {
+        QFETCH(QString, city1);
+        QFETCH(QString, city2);
+        QFETCH(QString, secondRow);
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = city1;
+        dlg.m_strCity2 = city2;
+        dlg.show();
+        QVERIFY2(dlg.StripText().contains(" / " + secondRow), qPrintable(dlg.StripText()));
+    }
+
+    void stripIsPaintedToThePixel()
+    {
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "New York";
+        dlg.m_strCity2 = "Berlin";
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QImage image = Control<QGroupBox>(&dlg, 513)->grab().toImage();
+        QVERIFY(image.width() >= 408);
+        QVERIFY(image.height() >= 52);
+        // Corners of the two rows, the black line between them and the grid lines.
+        QCOMPARE(QColor(image.pixel(1, 7)), QColor(127, 0, 0));
+        QCOMPARE(QColor(image.pixel(406, 28)), QColor(127, 0, 0));
+        QCOMPARE(QColor(image.pixel(1, 30)), QColor(127, 127, 0));
+        QCOMPARE(QColor(image.pixel(406, 50)), QColor(127, 127, 0));
+        QCOMPARE(QColor(image.pixel(1, 29)), QColor(Qt::black));
+        QCOMPARE(QColor(image.pixel(406, 29)), QColor(Qt::black));
+        QVERIFY(QColor(image.pixel(407, 29)) != QColor(Qt::black));
+        for (int n = 1; n <= 23; ++n) {
+            QCOMPARE(QColor(image.pixel(17 * n, 7)), QColor(Qt::black));
+            QCOMPARE(QColor(image.pixel(17 * n, 50)), QColor(Qt::black));
+            QVERIFY(QColor(image.pixel(17 * n, 6)) != QColor(Qt::black));
+            QVERIFY(QColor(image.pixel(17 * n, 51)) != QColor(Qt::black));
+        }
+        // The first row's hours in yellow, the second's in black.
+        int nYellow = 0;
+        int nBlackInRow2 = 0;
+        for (int y = 7; y < 51; ++y)
+            for (int x = 1; x < 407; ++x) {
+                if (x % 17 == 0 || y == 29)
+                    continue;
+                const QRgb rgb = image.pixel(x, y);
+                if (y < 29 && qRed(rgb) > 200 && qGreen(rgb) > 200 && qBlue(rgb) < 80)
+                    ++nYellow;
+                if (y > 29 && qRed(rgb) < 60 && qGreen(rgb) < 60)
+                    ++nBlackInRow2;
+            }
+        QVERIFY(nYellow > 24 * 10);
+        QVERIFY(nBlackInRow2 > 24 * 10);
+    }
+
+    void rowLabelsShowTheFirstFifteenCharacters()
+    {
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "Rio de Janeiro and around";
+        dlg.m_strCity2 = "Berlin";
+        dlg.show();
+        QCOMPARE(Control<QGroupBox>(&dlg, 511)->accessibleName(), QString("Rio de Janeiro "));
+        QCOMPARE(Control<QGroupBox>(&dlg, 512)->accessibleName(), QString("Berlin, Germany"));
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        // Dark blue text on grey from pixel (2, 9).
+        const QImage image = Control<QGroupBox>(&dlg, 511)->grab().toImage();
+        QCOMPARE(QColor(image.pixel(2, 9)), QColor(192, 192, 192));
+        bool bText = false;
+        for (int x = 2; x < image.width(); ++x)
+            for (int y = 9; y < image.height(); ++y)
+                bText = bText || (qBlue(image.pixel(x, y)) > 100 && qRed(image.pixel(x, y)) < 60);
+        QVERIFY(bText);
+    }
+
+    void switchCitiesTwiceGivesBackTheFirstState()
+    {
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "New York";
+        dlg.m_strCity2 = "Delhi";
+        dlg.show();
+        dlg.RefreshTimes();
+        const QString sentence = EditText(dlg, 509);
+        const QString strip = dlg.StripText();
+        const QString time1 = EditText(dlg, 502);
+
+        QTest::mouseClick(Control<QPushButton>(&dlg, 510), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, 501), QString("Delhi, India"));
+        QCOMPARE(EditText(dlg, 505), QString("New York, USA"));
+        QCOMPARE(EditText(dlg, 509),
+                 QString("Delhi, India time is 10 hours and 30 minutes later than New York, USA time.   "));
+        QVERIFY(dlg.StripText().contains(" / New York, USA: 3 pm 4 pm"));
+        // The times stay where they were until the next tick.
+        QCOMPARE(EditText(dlg, 502), time1);
+
+        QTest::mouseClick(Control<QPushButton>(&dlg, 510), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, 509), sentence);
+        QCOMPARE(dlg.StripText(), strip);
+        QCOMPARE(dlg.m_lOffset1, 18000);
+    }
+
+    void unknownCityKeepsItsNameAndReadsTheWallClock()
+    {
+        ClockList clocks;
+        clocks.m_nBaseHours = 5;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "Atlantis";
+        dlg.m_strCity2 = "New York";
+        dlg.show();
+        QCOMPARE(EditText(dlg, 501), QString("Atlantis"));
+        QCOMPARE(dlg.m_lOffset1, 18000);
+        QCOMPARE(EditText(dlg, 509), QString("Atlantis time is 0 hours earlier than New York, USA time.   "));
+        dlg.RefreshTimes();
+        QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
+    }
+
+    void browseReplacesOneCityThroughThePicker()
+    {
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "New York";
+        dlg.m_strCity2 = "Delhi";
+        dlg.show();
+        WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
+            pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact("Berlin"));
+            QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QPushButton>(&dlg, 508), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
+        QCOMPARE(EditText(dlg, 505), QString("Berlin, Germany"));
+        QCOMPARE(dlg.m_lOffset2, -3600);
+        QCOMPARE(EditText(dlg, 509), QString("New York, USA time is 6 hours earlier than Berlin, Germany time.   "));
+        QVERIFY(dlg.StripText().contains(" / Berlin, Germany: 7 am"));
+
+        // Cancel changes nothing.
+        WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
+            pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact("Delhi"));
+            QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Cancel), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QPushButton>(&dlg, 504), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
+        QCOMPARE(dlg.m_lOffset1, 18000);
+    }
+
+    void closeEndsTheDialog()
+    {
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "New York";
+        dlg.m_strCity2 = "Delhi";
+        dlg.show();
+        QTest::mouseClick(Control<QPushButton>(&dlg, CtlId::Ok), Qt::LeftButton);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.m_strCity1, QString("New York, USA"));
+    }
+
+    void controlsStandWhereTheTemplatePutsThem()
+    {
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        const DialogUnits du(DialogFont());
+        QCOMPARE(dlg.windowTitle(), QString("Time Difference"));
+        QCOMPARE(Control<QWidget>(&dlg, 511)->geometry(), du.Rect(7, 135, 68, 18));
+        QCOMPARE(Control<QWidget>(&dlg, 512)->geometry(), du.Rect(7, 149, 68, 18));
+        // The strip's box holds all 24 cells (408 x 52 pixels) whatever the dialog font; the
+        // sentence's edit keeps its right edge in line with it, the dialog its margins.
+        const QRect strip = Control<QWidget>(&dlg, 513)->geometry();
+        QCOMPARE(strip.topLeft(), du.Rect(74, 135, 233, 32).topLeft());
+        QVERIFY(strip.width() >= std::max(du.X(233), 409));
+        QVERIFY(strip.height() >= std::max(du.Y(32), 53));
+        const QRect sentence = Control<QWidget>(&dlg, 509)->geometry();
+        QCOMPARE(sentence.topLeft(), du.Rect(7, 111, 300, 12).topLeft());
+        QCOMPARE(sentence.height(), du.Rect(7, 111, 300, 12).height());
+        QCOMPARE(sentence.right(), strip.right());
+        QCOMPARE(dlg.width() - strip.right(), du.X(314) - du.Rect(74, 135, 233, 32).right());
+        QCOMPARE(Control<QPushButton>(&dlg, 510)->text(), QString("S&witch Cities"));
+        for (int nId : {501, 502, 503, 505, 506, 507, 509})
+            QVERIFY(Control<QLineEdit>(&dlg, nId)->isReadOnly());
+        QCOMPARE(Control<QWidget>(&dlg, 509)->focusPolicy() & Qt::TabFocus, 0);
+    }
+
+private:
+    std::unique_ptr<WorkDir> m_pDir;
+};
+
+QTEST_MAIN(TestTimeDiffDlg)
+#include "test_timediffdlg.moc"
