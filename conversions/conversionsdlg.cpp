@@ -1,0 +1,274 @@
+#include "conversions/conversionsdlg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "conversions/numbertext.h"
+#include "platform/dialogtemplate.h"
+#include "platform/fonts.h"
+#include "platform/messagebox.h"
+#include "resources/dlg_conversions.h"
+
+namespace {
+
+// The unit and measure names as the file holds them, for the lookups; the lists show them as
+// UTF-8 text.
+constexpr int kNameRole = Qt::UserRole;
+
+std::string SelectedName(const QComboBox* pList)
+{
+    if (pList->currentIndex() < 0)
+        return {};
+    return pList->currentData(kNameRole).toByteArray().toStdString();
+}
+
+QString SelectedText(const QComboBox* pList)
+{
+    return pList->currentIndex() < 0 ? QString() : pList->currentText();
+}
+
+void AddNames(QComboBox* pList, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        pList->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                       QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+// The amount as the data exchange writes it: up to 15 significant digits, with a point even
+// when no fraction follows ("1.").
+QString AmountText(double dAmount)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, dAmount, std::chars_format::general, 15);
+    std::string text(buf, res.ptr);
+    if (text.find_first_of(".e") == std::string::npos)
+        text += '.';
+    return QString::fromStdString(text);
+}
+
+// A drop-down list's template height includes its dropped list; the closed box gets the
+// height its font needs, the dropped list shows what fitted in the rest.
+void FitDropDownList(QComboBox* pList, const DialogUnits& du, int cyDlu)
+{
+    const int cyClosed = pList->sizeHint().height();
+    const int cyDropped = du.Y(cyDlu) - cyClosed;
+    const int cyItem = std::max(1, QFontMetrics(pList->font()).height() + 2);
+    pList->setMaxVisibleItems(std::max(3, cyDropped / cyItem));
+    pList->resize(pList->width(), cyClosed);
+}
+
+} // namespace
+
+CConversionsDlg::CConversionsDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    const DialogTemplate& tmpl = DlgConversions();
+    BuildDialog(this, tmpl);
+    m_editAmount = Control<QLineEdit>(this, IdConversions::Amount);
+    m_editResult3 = Control<QLineEdit>(this, IdConversions::Result3);
+    m_editResult2 = Control<QLineEdit>(this, IdConversions::Result2);
+    m_editResult1 = Control<QLineEdit>(this, IdConversions::Result1);
+    m_cbToUnit = Control<QComboBox>(this, IdConversions::ToUnit);
+    m_btnToEnglish = Control<QRadioButton>(this, IdConversions::ToEnglish);
+    m_btnFromEnglish = Control<QRadioButton>(this, IdConversions::FromEnglish);
+    m_cbMeasure = Control<QComboBox>(this, IdConversions::Measure);
+    m_cbFromUnit = Control<QComboBox>(this, IdConversions::FromUnit);
+    m_btnFromMetric = Control<QRadioButton>(this, IdConversions::FromMetric);
+    m_btnToMetric = Control<QRadioButton>(this, IdConversions::ToMetric);
+
+    const DialogUnits du(DialogFont());
+    for (const ControlTemplate& c : tmpl.controls) {
+        if (c.kind == CtlKind::ComboDropList)
+            FitDropDownList(Control<QComboBox>(this, c.nId), du, c.cy);
+    }
+    // The result lines can be selected and copied, but Tab passes them by.
+    for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
+        pResult->setFocusPolicy(Qt::ClickFocus);
+    // Names for a screen reader: the radio buttons read their own texts, the lists their sides.
+    for (QRadioButton* pRadio : {m_btnFromEnglish, m_btnFromMetric, m_btnToEnglish, m_btnToMetric})
+        pRadio->setAccessibleName(QString());
+    m_cbFromUnit->setAccessibleName(QStringLiteral("From unit"));
+    m_cbToUnit->setAccessibleName(QStringLiteral("To unit"));
+    m_editResult1->setAccessibleName(QStringLiteral("Result 1"));
+    m_editResult2->setAccessibleName(QStringLiteral("Result 2"));
+    m_editResult3->setAccessibleName(QStringLiteral("Result 3"));
+
+    // Initialisation.
+    UpdateData(false);
+    if (!m_file.Open(kMeasuresFileName)) {
+        ShowMessageBox(this, QStringLiteral("The file, measures.dat, doesn't exist!"),
+                       kCaptionWarning, MsgIcon::None, MsgButtons::Ok);
+    } else {
+        m_bFilling = true;
+        std::vector<std::string> measures = m_file.ListMeasures();
+        // Alphabetical without regard to case; equal names keep their file order.
+        std::stable_sort(measures.begin(), measures.end(), [](const std::string& a, const std::string& b) {
+            return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
+                       .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())),
+                                Qt::CaseInsensitive) < 0;
+        });
+        AddNames(m_cbMeasure, measures);
+        m_cbMeasure->setCurrentIndex(m_cbMeasure->count() > 0 ? 0 : -1);
+        m_bFilling = false;
+        FillUnitList(From);
+        FillUnitList(To);
+        Convert();
+    }
+
+    connect(m_btnFromEnglish, &QRadioButton::clicked, this, [this] { OnSystemClicked(From, kEnglishSystem); });
+    connect(m_btnFromMetric, &QRadioButton::clicked, this, [this] { OnSystemClicked(From, kMetricSystem); });
+    connect(m_btnToEnglish, &QRadioButton::clicked, this, [this] { OnSystemClicked(To, kEnglishSystem); });
+    connect(m_btnToMetric, &QRadioButton::clicked, this, [this] { OnSystemClicked(To, kMetricSystem); });
+    connect(m_cbMeasure, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_bFilling)
+            return;
+        FillUnitList(From);
+        FillUnitList(To);
+        Convert();
+    });
+    for (QComboBox* pList : {m_cbFromUnit, m_cbToUnit}) {
+        connect(pList, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_bFilling)
+                Convert();
+        });
+    }
+    connect(m_editAmount, &QLineEdit::textChanged, this, &CConversionsDlg::OnAmountChanged);
+    connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CConversionsDlg::accept);
+    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this,
+            &CConversionsDlg::HelpRequested);
+    m_cbMeasure->setFocus();
+}
+
+CConversionsDlg::~CConversionsDlg() = default;
+
+bool CConversionsDlg::UpdateData(bool bSaveAndValidate)
+{
+    if (!bSaveAndValidate) {
+        m_btnFromEnglish->setChecked(m_nFromSystem == kEnglishSystem);
+        m_btnFromMetric->setChecked(m_nFromSystem != kEnglishSystem);
+        m_btnToEnglish->setChecked(m_nToSystem == kEnglishSystem);
+        m_btnToMetric->setChecked(m_nToSystem != kEnglishSystem);
+        m_editResult1->setText(m_strResult1);
+        m_editResult2->setText(m_strResult2);
+        m_editResult3->setText(m_strResult3);
+        m_editAmount->setText(AmountText(m_dAmount));
+        return true;
+    }
+
+    m_nFromSystem = m_btnFromMetric->isChecked() ? kMetricSystem : kEnglishSystem;
+    m_nToSystem = m_btnToMetric->isChecked() ? kMetricSystem : kEnglishSystem;
+    m_strResult1 = m_editResult1->text();
+    m_strResult2 = m_editResult2->text();
+    m_strResult3 = m_editResult3->text();
+    const std::optional<double> dAmount = ParseAmount(m_editAmount->text().toStdString());
+    if (!dAmount) {
+        ShowMessageBox(this, QStringLiteral("Please enter a number."), kAppTitle, MsgIcon::None,
+                       MsgButtons::Ok);
+        m_editAmount->setFocus(Qt::OtherFocusReason);
+        m_editAmount->selectAll();
+        return false;
+    }
+    m_dAmount = *dAmount;
+    return true;
+}
+
+QComboBox* CConversionsDlg::UnitList(Side side) const
+{
+    return side == From ? m_cbFromUnit : m_cbToUnit;
+}
+
+void CConversionsDlg::FillUnitList(Side side)
+{
+    QComboBox* pList = UnitList(side);
+    const int nSystem = side == From ? m_nFromSystem : m_nToSystem;
+    m_bFilling = true;
+    if (pList->count() > 0)
+        pList->clear();
+    // Without the file, or without a measure, there is nothing to list.
+    const std::string measure = SelectedName(m_cbMeasure);
+    if (m_file.IsOpen() && m_cbMeasure->currentIndex() >= 0) {
+        AddNames(pList, m_file.ListUnits(measure, nSystem));
+        pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
+    }
+    m_bFilling = false;
+}
+
+void CConversionsDlg::Convert()
+{
+    // An amount that is no number has been refused; the previous amount goes on.
+    UpdateData(true);
+    if (m_dAmount == 0) {
+        m_editResult1->clear();
+        return;
+    }
+    if (!m_file.IsOpen())
+        return;
+    const QString fromUnit = SelectedText(m_cbFromUnit);
+    const QString toUnit = SelectedText(m_cbToUnit);
+    m_editResult1->clear();
+    m_editResult2->clear();
+    m_editResult3->clear();
+    if (m_cbMeasure->currentIndex() < 0 || m_cbFromUnit->currentIndex() < 0 ||
+        m_cbToUnit->currentIndex() < 0)
+        return;
+
+    const ConversionFactorResult factor =
+        m_file.ConversionFactor(SelectedName(m_cbMeasure), m_nFromSystem, SelectedName(m_cbFromUnit),
+                                m_nToSystem, SelectedName(m_cbToUnit));
+    if (!factor.bValid) {
+        m_editResult1->setText(QStringLiteral("measures.dat: no usable factor in the line \"%1\"")
+                                   .arg(QString::fromUtf8(factor.strBadLine.data(),
+                                                          static_cast<qsizetype>(factor.strBadLine.size()))));
+        m_editResult1->setCursorPosition(0);
+        return;
+    }
+
+    const double dF = factor.dFactor;
+    auto text = [](double d) { return QString::fromStdString(NumberText(d)); };
+    double dG = dF;
+    if (m_dAmount != 1) {
+        dG = m_dAmount * dF;
+        m_editResult1->setText(text(m_dAmount) + u' ' + fromUnit + QStringLiteral(" = ") + text(dG) +
+                               u' ' + toUnit);
+    }
+    m_editResult2->setText(QStringLiteral("1 ") + fromUnit + QStringLiteral(" = ") + text(dG / m_dAmount) +
+                           u' ' + toUnit);
+    m_editResult3->setText(QStringLiteral("1 ") + toUnit + QStringLiteral(" = ") + text(m_dAmount / dG) +
+                           u' ' + fromUnit);
+    for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
+        pResult->setCursorPosition(0);
+}
+
+void CConversionsDlg::OnSystemClicked(Side side, int nSystem)
+{
+    qint16& nMember = side == From ? m_nFromSystem : m_nToSystem;
+    if (nMember == nSystem)
+        return;
+    nMember = static_cast<qint16>(nSystem);
+    FillUnitList(side);
+    Convert();
+}
+
+void CConversionsDlg::OnAmountChanged(const QString& text)
+{
+    if (text.isEmpty()) {
+        m_editResult1->clear();
+        return;
+    }
+    Convert();
+}
+
+void CConversionsDlg::accept()
+{
+    if (UpdateData(true))
+        QDialog::accept();
+}

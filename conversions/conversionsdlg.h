@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+#include "conversions/measures.h"
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+// The Conversions dialog, dialog 200: converts an amount between two units of one measure of
+// measures.dat, English or metric on either side, and shows three result lines. Every change of
+// measure, system, unit or amount recomputes the results. Run modally on a fresh object; nothing
+// is read back. measures.dat stays open from construction until the dialog is destroyed.
+class CConversionsDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum Side { From, To };
+
+    // parent: the owner window (the main window).
+    explicit CConversionsDlg(QWidget* parent = nullptr);
+    ~CConversionsDlg() override;
+
+    // Data exchange. Writing (false) sets the radio groups, the result edits and the amount text;
+    // reading (true) takes them back, the amount last. Returns false when the amount text is no
+    // number: "Please enter a number." has been shown, the amount edit has the focus with its
+    // text selected, and m_dAmount is unchanged.
+    bool UpdateData(bool bSaveAndValidate);
+
+    // Refills a side's unit list with the units of the selected measure in that side's system
+    // and selects the first.
+    void FillUnitList(Side side);
+    // Recomputes the result lines from the controls.
+    void Convert();
+
+    bool IsMeasuresFileOpen() const { return m_file.IsOpen(); }
+
+    qint16 m_nFromSystem = kEnglishSystem;
+    qint16 m_nToSystem = kMetricSystem;
+    QString m_strResult1;
+    QString m_strResult2;
+    QString m_strResult3;
+    double m_dAmount = 1.0;
+
+    static constexpr int kIdd = 200;
+
+signals:
+    // The Help button: the application's help command.
+    void HelpRequested();
+
+public slots:
+    // The Close button: closes unless the amount text is no number.
+    void accept() override;
+
+private:
+    void OnSystemClicked(Side side, int nSystem);
+    void OnAmountChanged(const QString& text);
+    QComboBox* UnitList(Side side) const;
+
+    MeasuresFile m_file;
+    QLineEdit* m_editAmount = nullptr;      // 204
+    QLineEdit* m_editResult3 = nullptr;     // 212
+    QLineEdit* m_editResult2 = nullptr;     // 211
+    QLineEdit* m_editResult1 = nullptr;     // 210
+    QComboBox* m_cbToUnit = nullptr;        // 209
+    QRadioButton* m_btnToEnglish = nullptr; // 206
+    QRadioButton* m_btnFromEnglish = nullptr; // 202
+    QComboBox* m_cbMeasure = nullptr;       // 201
+    QComboBox* m_cbFromUnit = nullptr;      // 205
+    QRadioButton* m_btnFromMetric = nullptr;  // 203
+    QRadioButton* m_btnToMetric = nullptr;    // 207
+    bool m_bFilling = false;                // a list is being filled: no selection events
+};
