@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -92,7 +93,11 @@ CFontColorDialog::CFontColorDialog(QWidget* pParent)
 
 void CFontColorDialog::SetCurrentFont(const QFont& font)
 {
-    m_pFontPart->setCurrentFont(font);
+    // The list holds the faces the system has: a face it lacks ("Times New Roman") is shown as
+    // the face that stands in for it.
+    QFont shown(font);
+    shown.setFamily(QFontInfo(font).family());
+    m_pFontPart->setCurrentFont(shown);
 }
 
 QFont CFontColorDialog::SelectedFont() const

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/dialogtemplate.h"
@@ -118,6 +119,9 @@ void WhenModal(std::function<void(T*)> fn, QWidget* pNotThis = nullptr)
         pTimer->stop();
         pTimer->deleteLater();
         fn(pDialog);
+        // A check that failed inside fn left the dialog open: close it so the test ends.
+        if (QTest::currentTestFailed() && pDialog->isVisible())
+            pDialog->reject();
     });
     pTimer->start();
 }

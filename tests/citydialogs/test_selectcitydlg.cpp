@@ -141,6 +141,24 @@ private slots:
             QCOMPARE(dlg.CityList()->CurSel(), dlg.CityList()->FindString(highlighted));
     }
 
+    void arrowKeysMoveTheHighlightAndThePreviewFollows()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QLineEdit* pEdit = dlg.CityList()->Edit();
+        pEdit->setFocus();
+        QTest::keyClick(pEdit, Qt::Key_Down);
+        QCOMPARE(Selected(dlg.CityList()), QString("lyon"));
+        QCOMPARE(pEdit->text(), QString("lyon"));
+        QCOMPARE(dlg.PreviewTexts().at(0), QString("  11:15:30 AM  "));
+        QTest::keyClick(pEdit, Qt::Key_Up);
+        QTest::keyClick(pEdit, Qt::Key_Up);
+        QCOMPARE(Selected(dlg.CityList()), QString("Boston"));
+        QCOMPARE(dlg.PreviewTexts().at(0), QString("  05:15:30 AM  "));
+    }
+
     void typingACountrySwitchesTheCityList()
     {
         WriteCities(ThreeCountries());

@@ -1,0 +1,488 @@
+#include <cstring>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/clockcommands.h"
+#include "app/clockrecord.h"
+#include "app/clockwindows.h"
+#include "app/renameclockdlg.h"
+#include "citydialogs/selectcitydlg.h"
+#include "citydialogs/timediffdlg.h"
+#include "platform/fontcolordlg.h"
+#include "platform/fonts.h"
+#include "platform/simplecombo.h"
+#include "tests/citydialogs/cityfixture.h"
+
+using namespace fixture;
+
+namespace {
+
+// The main window as the commands see it: records what they ask of it.
+class WindowsRecorder final : public IClockWindows {
+public:
+    void OpenClockWindow(int nClock) override { opened.push_back(nClock); }
+    void CloseClockWindow(int nClock) override { closed.push_back(nClock); }
+    void ClockLookChanged(int nClock) override { changed.push_back(nClock); }
+    QWidget* MainWindow() override { return nullptr; }
+
+    QList<int> opened;
+    QList<int> closed;
+    QList<int> changed;
+};
+
+// A clock of the list, as loading or Select a City would leave it.
+int AddClock(ClockList& clocks, const char* pCity, const char* pCountry, int nHours, int nMinutes, bool bBase)
+{
+    CityRecord city = City(pCity, pCountry, 0, 0, false);
+    ClockRecord clock = MakeNewClockRecord(city, ClockOffset{static_cast<std::int8_t>(nHours),
+                                                              static_cast<std::int8_t>(nMinutes)});
+    clock.bBase = bBase ? 1 : 0;
+    const int n = clocks.Append(clock);
+    if (bBase) {
+        clocks.m_nBaseHours = static_cast<std::int16_t>(nHours);
+        clocks.m_nBaseMinutes = static_cast<std::int16_t>(nMinutes);
+    }
+    return n;
+}
+
+const QString kBaseReminder = QStringLiteral(
+    "You've changed the base clock. The base clock\n"
+    "directly uses the system time on this computer\n"
+    "as its local time. It is your responsibility to\n"
+    "adjust the system time on your computer each\n"
+    "time you change the base clock to another city.\n\n"
+    "To change the system date and/or time, use the\n"
+    "Date/Time utility in the Control Panel group\n"
+    "of the Windows main groups, or use the DOS\n"
+    "commands, time and date.");
+
+// Picks a city in the picker that the command is about to run, ticks the box or not, and OKs.
+void PickWhenShown(const QString& city, bool bStartClock)
+{
+    WhenModal<CSelectCityDlg>([city, bStartClock](CSelectCityDlg* pPicker) {
+        pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact(city));
+        Control<QCheckBox>(pPicker, 150)->setChecked(bStartClock);
+        QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class TestClockCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void init()
+    {
+        m_pDir = std::make_unique<WorkDir>();
+        SetNow(1995, 7, 1, 12, 0, 0);
+        WriteCities({City("Paris", "France", 1, 0, true, "Country code 33"),
+                     WithSummerTime(City("New York", "USA", 5, 0, false)), City("Delhi", "India", 5, 30, true),
+                     City("Paris", "USA", 6, 0, false)});
+    }
+    void cleanup()
+    {
+        CLocalTime::SetNowSource({});
+        SetFontDialogResponder({});
+        SetColorDialogResponder({});
+        m_pDir.reset();
+    }
+
+    void selectACityOpensANewClock()
+    {
+        ClockList clocks;
+        WindowsRecorder windows;
+        BoxRecorder boxes;
+        PickWhenShown("New York", true);
+        CmdSelectCity(clocks, windows);
+        QCOMPARE(clocks.Count(), 1);
+        QCOMPARE(windows.opened, QList<int>{0});
+        QCOMPARE(int(clocks.m_nPendingClock), 0);
+        const ClockRecord& clock = clocks.At(0);
+        QCOMPARE(FieldText(clock.szCity), std::string("New York"));
+        QCOMPARE(FieldText(clock.szCountry), std::string("USA"));
+        QCOMPARE(int(clock.nOffsetHours), 4);  // summer time in July
+        QCOMPARE(int(clock.nOffsetMinutes), 0);
+        QCOMPARE(FieldText(clock.szAltName), std::string("An alternative name"));
+        QCOMPARE(FieldText(clock.szFontFace), std::string("Times New Roman"));
+        QCOMPARE(int(clock.nFontWeight), 700);
+        QCOMPARE(clock.crText, 0x00007F00u);
+        QCOMPARE(clock.crBackground, 0x00FFFFFFu);
+        QCOMPARE(int(clock.bBase), 0);
+        QCOMPARE(int(clock.bOpen), 1);
+        QCOMPARE(int(clock.bSmallShown), 1);
+        QCOMPARE(int(clock.bUseAltName), 0);
+        QCOMPARE(boxes.Count(), 0);
+
+        // East of Greenwich the minutes carry the sign too.
+        PickWhenShown("Delhi", true);
+        CmdSelectCity(clocks, windows);
+        QCOMPARE(clocks.Count(), 2);
+        QCOMPARE(int(clocks.At(1).nOffsetHours), -5);
+        QCOMPARE(int(clocks.At(1).nOffsetMinutes), -30);
+    }
+
+    void selectACityWithoutTheTickOrWithCancelOpensNothing()
+    {
+        ClockList clocks;
+        WindowsRecorder windows;
+        PickWhenShown("Delhi", false);
+        CmdSelectCity(clocks, windows);
+        WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
+            Control<QCheckBox>(pPicker, 150)->setChecked(true);
+            QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Cancel), Qt::LeftButton);
+        });
+        CmdSelectCity(clocks, windows);
+        QCOMPARE(clocks.Count(), 0);
+        QVERIFY(windows.opened.isEmpty());
+    }
+
+    void duplicateClockIsRefusedWithTheOpenClocksCountry()
+    {
+        ClockList clocks;
+        WindowsRecorder windows;
+        // An open clock for "Paris" of the USA; picking the French Paris names the USA.
+        AddClock(clocks, "Paris", "USA", 6, 0, false);
+        BoxRecorder boxes;
+        PickWhenShown("Paris", true);
+        CmdSelectCity(clocks, windows);
+        QCOMPARE(clocks.Count(), 1);
+        QVERIFY(windows.opened.isEmpty());
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QString("There is already a clock for\nParis, USA."));
+        QCOMPARE(boxes.Last().strCaption, QString("Warning"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY(boxes.Last().pOwner == nullptr);
+    }
+
+    void closedClockOfTheCityDoesNotCount()
+    {
+        ClockList clocks;
+        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        clocks.At(n).bOpen = 0;
+        BoxRecorder boxes;
+        QVERIFY(!FindOpenClock(clocks, "Delhi"));
+        // The latest clock of the city decides, not an earlier one.
+        AddClock(clocks, "Delhi", "India", -5, -30, false);
+        QVERIFY(FindOpenClock(clocks, "Delhi"));
+        QVERIFY(!FindOpenClock(clocks, "delhi"));
+        QCOMPARE(boxes.Count(), 1);
+
+        // A second clock for a city whose first was closed in this run is a new record.
+        WindowsRecorder windows;
+        clocks.At(1).bOpen = 0;
+        PickWhenShown("Delhi", true);
+        CmdSelectCity(clocks, windows);
+        QCOMPARE(clocks.Count(), 3);
+        QCOMPARE(windows.opened, QList<int>{2});
+        QCOMPARE(boxes.Count(), 1);
+    }
+
+    void changeBaseClockToTheBaseItselfOnlyReminds()
+    {
+        ClockList clocks;
+        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
+        BoxRecorder boxes;
+        QCOMPARE(ChangeBaseClock(clocks, nBase), 0);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QString("This is already the base clock!"));
+        QCOMPARE(boxes.Last().strCaption, QString("Reminder"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QCOMPARE(int(clocks.At(nBase).bBase), 1);
+    }
+
+    void changeBaseClockAnsweredNoChangesNothing()
+    {
+        ClockList clocks;
+        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
+        const int nOther = AddClock(clocks, "Paris", "France", -1, 0, false);
+        BoxRecorder boxes(MsgResult::No);
+        QCOMPARE(ChangeBaseClock(clocks, nOther), 0);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QString("The old base clock is on New York.\nThe new base clock will be on "
+                                               "Paris.\n\nDo you really want to change that?"));
+        QCOMPARE(boxes.Last().strCaption, QString("Confirmation"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Question);
+        QCOMPARE(boxes.Last().buttons, MsgButtons::YesNo);
+        QCOMPARE(int(clocks.At(nBase).bBase), 1);
+        QCOMPARE(int(clocks.At(nOther).bBase), 0);
+        QCOMPARE(int(clocks.m_nBaseHours), 5);
+    }
+
+    void changeBaseClockAnsweredYesMovesTheRole()
+    {
+        ClockList clocks;
+        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
+        const int nOther = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        BoxRecorder boxes(MsgResult::Yes);
+        QCOMPARE(ChangeBaseClock(clocks, nOther), 1);
+        QCOMPARE(boxes.Count(), 2);
+        QCOMPARE(boxes.Last().strText, kBaseReminder);
+        QCOMPARE(boxes.Last().strCaption, QString("Reminder"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Information);
+        QCOMPARE(int(clocks.At(nBase).bBase), 0);
+        QCOMPARE(int(clocks.At(nOther).bBase), 1);
+        QCOMPARE(clocks.FindBaseClock(), nOther);
+        QCOMPARE(int(clocks.m_nBaseHours), -5);
+        QCOMPARE(int(clocks.m_nBaseMinutes), -30);
+    }
+
+    void changeBaseClockWithoutABaseClockYet()
+    {
+        ClockList clocks;
+        const int nClock = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        BoxRecorder boxes(MsgResult::Yes);
+        WindowsRecorder windows;
+        CmdChooseBaseClock(clocks, nClock, windows);
+        QCOMPARE(boxes.Boxes().first().strText,
+                 QString("There is no base clock yet.\nThe new base clock will be on Delhi.\n\n"
+                         "Do you really want to change that?"));
+        QCOMPARE(boxes.Last().strText, kBaseReminder);
+        QCOMPARE(int(clocks.At(nClock).bBase), 1);
+        QCOMPARE(int(clocks.m_nBaseMinutes), -30);
+        QVERIFY(windows.changed.isEmpty());
+    }
+
+    void closeRefusesTheBaseClock()
+    {
+        ClockList clocks;
+        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
+        const int nOther = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        WindowsRecorder windows;
+        BoxRecorder boxes;
+        ClockRecord before;
+        std::memcpy(&before, &clocks.At(nBase), sizeof before);
+        CmdCloseClock(clocks, nBase, windows);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText,
+                 QString("This is the base clock. You can't close\nit without specifying a new base clock!"));
+        QCOMPARE(boxes.Last().strCaption, QString("Warning"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY(windows.closed.isEmpty());
+        QCOMPARE(std::memcmp(&before, &clocks.At(nBase), sizeof before), 0);
+
+        CmdCloseClock(clocks, nOther, windows);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(windows.closed, QList<int>{nOther});
+        QCOMPARE(int(clocks.At(nOther).bOpen), 0);
+        QCOMPARE(int(clocks.At(nOther).bSmallShown), 0);
+        QCOMPARE(clocks.Count(), 2);
+        // Not written at the next exit.
+        QCOMPARE(clocks.OpenClocksImage().size(), sizeof(ClockRecord));
+    }
+
+    void fontStoresFaceWeightItalicAndColour_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("storedFace");
+        QTest::addColumn<int>("storedWeight");
+        QTest::newRow("bold") << "Liberation Serif" << int(QFont::Bold) << false << "Liberation Serif" << 700;
+        QTest::newRow("regular") << "Liberation Sans" << int(QFont::Normal) << false << "Liberation Sans" << 0;
+        QTest::newRow("demibold is not bold") << "Liberation Sans" << int(QFont::DemiBold) << false << "Liberation Sans"
+                                              << 0;
+        QTest::newRow("black counts as bold") << "Liberation Sans" << int(QFont::Black) << true << "Liberation Sans"
+                                              << 700;
+        QTest::newRow("31 characters keep 29") << "Abcdefghij Klmnopqrst Uvwxyz 12" << int(QFont::Normal) << true
+                                               << "Abcdefghij Klmnopqrst Uvwxyz " << 0;
+    }
+    void fontStoresFaceWeightItalicAndColour()
+    {
+        QFETCH(QString, face);
+        QFETCH(int, weight);
+        QFETCH(bool, italic);
+        QFETCH(QString, storedFace);
+        QFETCH(int, storedWeight);
+        ClockList clocks;
+        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        WindowsRecorder windows;
+        QColor preset;
+        SetFontDialogResponder([&](const FontColorChoice& p) -> std::optional<FontColorChoice> {
+            preset = p.color;
+            QFont font(face);
+            font.setFamily(face);
+            font.setWeight(QFont::Weight(weight));
+            font.setItalic(italic);
+            font.setPointSize(72);
+            font.setUnderline(true);
+            return FontColorChoice{font, QColor(0, 0, 255)};
+        });
+        CmdClockFont(clocks, n, windows);
+        QCOMPARE(preset, QColor(0, 127, 0));
+        const ClockRecord& clock = clocks.At(n);
+        QCOMPARE(QString::fromStdString(FieldText(clock.szFontFace)), storedFace);
+        QCOMPARE(int(clock.nFontWeight), storedWeight);
+        QCOMPARE(int(clock.bFontItalic), italic ? 1 : 0);
+        QCOMPARE(clock.crText, 0x00FF0000u);
+        QCOMPARE(windows.changed, QList<int>{n});
+    }
+
+    void fontDialogOpensOnTheClocksColourAndFont()
+    {
+        ClockList clocks;
+        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        clocks.At(n).bFontItalic = 1;
+        WindowsRecorder windows;
+        WhenModal<CFontColorDialog>([](CFontColorDialog* pDlg) {
+            // 0x007F00 is none of the sixteen named colours: it gets an entry of its own.
+            QCOMPARE(pDlg->SelectedColor(), QColor(0, 127, 0));
+            QCOMPARE(pDlg->ColorList()->currentText(), QString("Custom (0, 127, 0)"));
+            QVERIFY(pDlg->SelectedFont().italic());
+            QCOMPARE(pDlg->SelectedFont().weight(), QFont::Bold);
+            pDlg->ColorList()->setCurrentIndex(pDlg->ColorList()->findText("Navy"));
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPointSize(12);
+            pDlg->FontPart()->setCurrentFont(font);
+            auto* pButtons = pDlg->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+            QTest::mouseClick(pButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        CmdClockFont(clocks, n, windows);
+        QCOMPARE(FieldText(clocks.At(n).szFontFace), std::string("Liberation Sans"));
+        QCOMPARE(int(clocks.At(n).nFontWeight), 0);
+        QCOMPARE(int(clocks.At(n).bFontItalic), 0);
+        QCOMPARE(clocks.At(n).crText, 0x00800000u);
+        QCOMPARE(windows.changed, QList<int>{n});
+    }
+
+    void fontAndColourCancelledChangeNothing()
+    {
+        ClockList clocks;
+        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        WindowsRecorder windows;
+        SetFontDialogResponder([](const FontColorChoice&) { return std::nullopt; });
+        SetColorDialogResponder([](const QColor&) { return std::nullopt; });
+        ClockRecord before;
+        std::memcpy(&before, &clocks.At(n), sizeof before);
+        CmdClockFont(clocks, n, windows);
+        CmdClockColor(clocks, n, windows);
+        QCOMPARE(std::memcmp(&before, &clocks.At(n), sizeof before), 0);
+        QVERIFY(windows.changed.isEmpty());
+    }
+
+    void colourStoresTheBackground()
+    {
+        ClockList clocks;
+        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        WindowsRecorder windows;
+        QColor preset;
+        SetColorDialogResponder([&](const QColor& p) -> std::optional<QColor> {
+            preset = p;
+            return QColor(10, 20, 30);
+        });
+        CmdClockColor(clocks, n, windows);
+        QCOMPARE(preset, QColor(255, 255, 255));
+        QCOMPARE(clocks.At(n).crBackground, 0x001E140Au);
+        QCOMPARE(windows.changed, QList<int>{n});
+    }
+
+    void renameRefusesThirtyCharactersAndShowsTheAlternativeName()
+    {
+        ClockList clocks;
+        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        WindowsRecorder windows;
+        BoxRecorder boxes;
+        WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
+            auto* pEdit = Control<QLineEdit>(pDlg, 134);
+            QCOMPARE(pEdit->text(), QString("An alternative name"));
+            QVERIFY(Control<QRadioButton>(pDlg, 149)->isChecked());
+            QTest::mouseClick(Control<QRadioButton>(pDlg, 150), Qt::LeftButton);
+            pEdit->setText(QString(30, u'x'));
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+            QCOMPARE(boxes.Count(), 1);
+            QCOMPARE(boxes.Last().strText, QString("Please enter no more than 29 characters."));
+            QVERIFY(pDlg->isVisible());
+            QCOMPARE(pDlg->focusWidget(), pEdit);
+            QCOMPARE(pEdit->selectedText(), pEdit->text());
+            pEdit->setText("Office in Delhi");
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+        });
+        CmdRenameClock(clocks, n, windows);
+        QCOMPARE(FieldText(clocks.At(n).szAltName), std::string("Office in Delhi"));
+        QCOMPARE(int(clocks.At(n).bUseAltName), 1);
+        QCOMPARE(ClockTitle(clocks.At(n)), std::string("Office in Delhi"));
+        QCOMPARE(windows.changed, QList<int>{n});
+
+        // Back to the city's name: the alternative name stays for later.
+        WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
+            QVERIFY(Control<QRadioButton>(pDlg, 150)->isChecked());
+            QTest::mouseClick(Control<QRadioButton>(pDlg, 149), Qt::LeftButton);
+            Control<QLineEdit>(pDlg, 134)->setText(QString(29, u'y'));
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+        });
+        CmdRenameClock(clocks, n, windows);
+        QCOMPARE(int(clocks.At(n).bUseAltName), 0);
+        QCOMPARE(FieldText(clocks.At(n).szAltName), std::string(29, 'y'));
+        QCOMPARE(ClockTitle(clocks.At(n)), std::string("Delhi, India"));
+
+        // Cancel keeps the record, and still asks for the repaint of the small display.
+        WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
+            Control<QLineEdit>(pDlg, 134)->setText("Not kept");
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Cancel), Qt::LeftButton);
+        });
+        CmdRenameClock(clocks, n, windows);
+        QCOMPARE(FieldText(clocks.At(n).szAltName), std::string(29, 'y'));
+        QCOMPARE(windows.changed.size(), 3);
+    }
+
+    void factsOfTheClocksCity()
+    {
+        ClockList clocks;
+        const int n = AddClock(clocks, "Paris", "USA", 6, 0, false);
+        WindowsRecorder windows;
+        BoxRecorder boxes;
+        CmdClockFacts(clocks, n, windows);
+        // The first record of that name, whatever the clock's country.
+        QCOMPARE(boxes.Last().strCaption, QString("Facts about Paris, France"));
+        QCOMPARE(boxes.Last().strText, QString("Country code 33"));
+
+        QFile::remove(kCityFileName);
+        CmdClockFacts(clocks, n, windows);
+        QCOMPARE(boxes.Last().strText, QString("Command failed."));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
+        ShowCityFacts("Paris", false);
+        QCOMPARE(boxes.Last().strText, QString("Internal application error."));
+    }
+
+    void timeDifferenceComparesTheBaseClockWithThisOne()
+    {
+        ClockList clocks;
+        AddClock(clocks, "New York", "USA", 4, 0, true);
+        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        WindowsRecorder windows;
+        QString city1, city2;
+        WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {
+            city1 = Control<QLineEdit>(pDlg, 501)->text();
+            city2 = Control<QLineEdit>(pDlg, 505)->text();
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+        });
+        CmdTimeDifference(clocks, n, windows);
+        QCOMPARE(city1, QString("New York, USA"));
+        QCOMPARE(city2, QString("Delhi, India"));
+
+        // Without a base clock, the window's own city stands on both sides.
+        clocks.At(0).bBase = 0;
+        WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {
+            city1 = Control<QLineEdit>(pDlg, 501)->text();
+            city2 = Control<QLineEdit>(pDlg, 509)->text();
+            pDlg->reject();
+        });
+        CmdTimeDifference(clocks, n, windows);
+        QCOMPARE(city1, QString("Delhi, India"));
+        QCOMPARE(city2, QString("Delhi, India time is 0 hours earlier than Delhi, India time.   "));
+    }
+
+private:
+    std::unique_ptr<WorkDir> m_pDir;
+};
+
+QTEST_MAIN(TestClockCommands)
+#include "test_clockcommands.moc"
