@@ -1,0 +1,16 @@
+#include "app/aboutdlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/dialogtemplate.h"
+#include "resources/appresources.h"
+
+CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
+{
+    setWindowIcon(ProgramIcon());
+    BuildDialog(this, AboutDialogTemplate());
+    m_pVersion = Control<QLabel>(this, QvCtl::AboutVersion);
+    m_pVersion->setText(QString::fromUtf8(kAboutVersion));
+    connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &QDialog::accept);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include "app/clockrecord.h"
+
+class CMainFrame;
+
+// The application: owns the clock list with the base offset and the main window; starts the
+// program, carries the commands that need no clock window, and saves the clocks at the exit.
+// It is a plain object beside the QApplication, so tests make one in a temporary folder.
+class CQvApp : public QObject {
+    Q_OBJECT
+public:
+    CQvApp();
+    ~CQvApp() override;
+
+    // Start-up: dialog colours, the main window, the saved clocks with their windows, tiled,
+    // and the first alarm plan. False when the main window can't be created.
+    bool InitInstance();
+    // After the message loop: the main window goes, then actvclks.dat is written (a failure is
+    // shown to the user and leaves the old file). Returns the program's exit code.
+    int ExitInstance();
+
+    ClockList& Clocks() { return m_clocks; }
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+
+    // The application's commands.
+    void OnAppAbout();
+    void OnSelectCity();
+    void OnCityListMaintenance();
+    void OnConversions();
+    void OnHelpIndex();
+    void OnHelpUsing();
+    // F1: the guide at the section of the window that has the focus.
+    void OnContextHelp();
+    // Opens the user guide at a section ("" for its start).
+    void OpenHelp(const QString& strSection);
+    // The guide's section for a window or dialog.
+    static QString HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFrame);
+
+    // Test seam: how the guide's address is handed to the desktop. The default opens it with the
+    // desktop's browser or help viewer.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static void SetUrlOpener(UrlOpener opener);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    ClockList m_clocks;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QDialog>
+
+class ClockList;
+class QListWidget;
+
+// Choose Clocks to be Displayed: up to six of the open clocks for the small display. On OK the
+// chosen clocks have bSmallShown = 1 and every other clock 0; more than six are refused.
+class CChooseClocksDlg : public QDialog {
+    Q_OBJECT
+public:
+    CChooseClocksDlg(ClockList& clocks, QWidget* pParent = nullptr);
+
+    QListWidget* List() const { return m_pList; }
+    std::int16_t m_nSelected = 0;
+
+    void accept() override;
+
+private:
+    ClockList& m_clocks;
+    QListWidget* m_pList = nullptr;
+};

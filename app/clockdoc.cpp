@@ -1,0 +1,37 @@
+#include "app/clockdoc.h"
+
+#include <cstring>
+
+#include "app/clockrecord.h"
+#include "resources/appresources.h"
+#include "timemodel/fieldtext.h"
+
+CQvDoc::CQvDoc(QObject* pParent) : QObject(pParent) {}
+
+bool CQvDoc::OnNewDocument(const ClockList& clocks)
+{
+    const int nClock = clocks.m_nPendingClock;
+    if (nClock < 0 || nClock >= clocks.Count()) {
+        static int nUntitled = 0;
+        SetTitle(ClockDocTypeName() + QString::number(++nUntitled));
+        return true;
+    }
+    const ClockRecord& clock = clocks.At(nClock);
+    std::memcpy(m_szCity, clock.szCity, sizeof m_szCity);
+    std::memcpy(m_szCountry, clock.szCountry, sizeof m_szCountry);
+    UpdateTitle(clocks, nClock);
+    return true;
+}
+
+void CQvDoc::UpdateTitle(const ClockList& clocks, int nClock)
+{
+    SetTitle(QString::fromStdString(ClockTitle(clocks.At(nClock))));
+}
+
+void CQvDoc::SetTitle(const QString& strTitle)
+{
+    if (strTitle == m_strTitle)
+        return;
+    m_strTitle = strTitle;
+    emit titleChanged(m_strTitle);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class ClockList;
+
+// The document of a clock window: the clock's names and the window's title. It is never saved
+// or loaded as a file of its own.
+class CQvDoc : public QObject {
+    Q_OBJECT
+public:
+    explicit CQvDoc(QObject* pParent = nullptr);
+
+    // Takes the names and the title of the clock m_nPendingClock; a document made while no clock
+    // is pending keeps no names and is called after the document type ("Qv1", "Qv2", ...).
+    bool OnNewDocument(const ClockList& clocks);
+
+    // The title from the clock's record: the alternative name, or "City, Country".
+    void UpdateTitle(const ClockList& clocks, int nClock);
+    void SetTitle(const QString& strTitle);
+    const QString& Title() const { return m_strTitle; }
+
+    char m_szCity[26] = {};
+    char m_szCountry[36] = {};
+
+signals:
+    void titleChanged(const QString& strTitle);
+
+private:
+    QString m_strTitle;
+};

@@ -1,0 +1,325 @@
+#include "app/clockview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionTitleBar>
+#include <QApplication>
+
+#include "app/clockcommands.h"
+#include "app/clockdoc.h"
+#include "app/clockrecord.h"
+#include "app/clockwindows.h"
+#include "platform/fonts.h"
+#include "resources/appresources.h"
+#include "timemodel/fieldtext.h"
+
+namespace {
+
+// A grid row as a pixel row: y s + d, truncated toward zero.
+int RowPixel(float y, float s, float d)
+{
+    return static_cast<int>(y * s + d);
+}
+
+QFont ClockFont(const char* pFace, int nHeight, int nWeight, bool bItalic)
+{
+    QFont font(QString::fromUtf8(FieldText(pFace, 30)));
+    // A height of 0 asks for the font's default size; a tiny window still gets a tiny font.
+    font.setPixelSize(std::max(1, nHeight));
+    // 0 is "don't care": the normal weight.
+    font.setWeight(nWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::min(nWeight, 1000)));
+    font.setItalic(bItalic);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+// One line centred horizontally and vertically in rect, the font's external leading counted in
+// the line's height.
+void DrawCentredLine(QPainter& painter, const QRect& rect, const QString& text, const QFont& font)
+{
+    painter.setFont(font);
+    const QFontMetrics fm(font, painter.device());
+    const int nLineHeight = fm.height() + std::max(0, fm.leading());
+    const int x = rect.left() + (rect.width() - fm.horizontalAdvance(text)) / 2;
+    const int y = rect.top() + (rect.height() - nLineHeight) / 2;
+    painter.drawText(QPoint(x, y + fm.ascent()), text);
+}
+
+// The title bar of a clock window without its close button: the maximise and minimise buttons
+// move right into its place, as on a frame that never had one.
+class CNoCloseTitleStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* pOption, QPainter* pPainter,
+                            const QWidget* pWidget) const override
+    {
+        if (control == CC_TitleBar) {
+            if (const auto* pTitle = qstyleoption_cast<const QStyleOptionTitleBar*>(pOption)) {
+                QStyleOptionTitleBar title = *pTitle;
+                title.subControls &= ~SC_TitleBarCloseButton;
+                if (title.activeSubControls & SC_TitleBarCloseButton)
+                    title.activeSubControls &= ~SC_TitleBarCloseButton;
+                QProxyStyle::drawComplexControl(control, &title, pPainter, pWidget);
+                return;
+            }
+        }
+        QProxyStyle::drawComplexControl(control, pOption, pPainter, pWidget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* pOption, SubControl sub,
+                         const QWidget* pWidget) const override
+    {
+        if (control == CC_TitleBar) {
+            switch (sub) {
+            case SC_TitleBarCloseButton:
+                return {};
+            case SC_TitleBarMaxButton:
+            case SC_TitleBarNormalButton: {
+                // Where the close button would be.
+                return QProxyStyle::subControlRect(control, pOption, SC_TitleBarCloseButton, pWidget);
+            }
+            case SC_TitleBarMinButton: {
+                const bool bMaxShown = pOption->subControls & (SC_TitleBarMaxButton | SC_TitleBarNormalButton);
+                return QProxyStyle::subControlRect(control, pOption,
+                                                   bMaxShown ? SC_TitleBarMaxButton : SC_TitleBarCloseButton,
+                                                   pWidget);
+            }
+            default:
+                break;
+            }
+        }
+        return QProxyStyle::subControlRect(control, pOption, sub, pWidget);
+    }
+};
+
+QStyle* NoCloseTitleStyle()
+{
+    static QPointer<CNoCloseTitleStyle> pStyle;
+    if (!pStyle) {
+        pStyle = new CNoCloseTitleStyle;
+        pStyle->setParent(qApp);
+    }
+    return pStyle;
+}
+
+} // namespace
+
+ClockGeometry ComputeClockGeometry(int nWidth, int nHeight)
+{
+    ClockGeometry geo;
+    const float w = static_cast<float>(nWidth);
+    float h = static_cast<float>(nHeight);
+    if (h > w) {
+        geo.d = (h - w) * 0.5f;
+        h = w;
+    }
+    const float side = std::min(w, h);
+    geo.s = side * (1.0f / 150.0f);
+    geo.c = static_cast<int>(geo.s * 28.0f);
+    geo.nLargeHeight = geo.c + 3;
+    geo.nSmallHeight = geo.c;
+    auto band = [&](int nTop, int nBottom) { return QRect(0, nTop, nWidth, nBottom - nTop); };
+    geo.lines[0] = band(RowPixel(20, geo.s, geo.d) - 3, RowPixel(54, geo.s, geo.d));
+    geo.lines[1] = band(RowPixel(60, geo.s, geo.d), RowPixel(90, geo.s, geo.d));
+    geo.lines[2] = band(RowPixel(100, geo.s, geo.d) + 2, RowPixel(134, geo.s, geo.d) + 2);
+    return geo;
+}
+
+std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours,
+                                  std::int16_t nBaseMinutes, CLocalTime now, DisplayMode mode)
+{
+    const CLocalTime shown = CityLocalTime(now, nBaseHours, nBaseMinutes, ClockRecordOffset(clock));
+    auto fmt = [&](const char* pPattern) { return QString::fromStdString(shown.Format(pPattern)); };
+    if (mode == DisplayMode::Small) {
+        const std::string name = clock.bUseAltName ? FieldText(clock.szAltName) : FieldText(clock.szCity);
+        return {QString::fromStdString(name), fmt("%a. %m/%d/%Y"), fmt("%I:%M:%S %p")};
+    }
+    return {fmt("%I:%M %p"), fmt("%A"), fmt("%m/%d/%Y")};
+}
+
+CQvView::CQvView(const ClockViewContext& ctx, QWidget* pParent) : QWidget(pParent), m_ctx(ctx)
+{
+    InstallFontSubstitutions();
+    m_nClock = m_ctx.pClocks->m_nPendingClock;
+    CopyLook();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(1, 1);
+    connect(&m_timer, &QTimer::timeout, this, &CQvView::OnTimerTick);
+    m_timer.start(1000);
+}
+
+CQvView::~CQvView()
+{
+    m_timer.stop();
+}
+
+void CQvView::CopyLook()
+{
+    if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
+        return;
+    const ClockRecord& clock = m_ctx.pClocks->At(m_nClock);
+    std::memcpy(m_szFontFace, clock.szFontFace, sizeof m_szFontFace);
+    m_nFontWeight = static_cast<std::int16_t>(clock.nFontWeight);
+    m_bFontItalic = clock.bFontItalic;
+    m_crText = clock.crText;
+    m_crBackground = clock.crBackground;
+}
+
+void CQvView::ReloadLook()
+{
+    CopyLook();
+    UpdateView();
+}
+
+void CQvView::OnInitialUpdate()
+{
+    UpdateView();
+    m_bMinuteDone = 0;
+    if (auto* pFrame = qobject_cast<CClockFrame*>(parentWidget()))
+        pFrame->ReduceSystemMenu();
+}
+
+void CQvView::RequestRepaint(const QRect& rect)
+{
+    ++m_nRepaintRequests;
+    m_lastRepaintRect = rect;
+    update(rect);
+}
+
+void CQvView::UpdateView()
+{
+    RequestRepaint(rect());
+}
+
+void CQvView::OnTimerTick()
+{
+    const int nSecond = CLocalTime::Now().ToFields().nSecond;
+    if (*m_ctx.pMode == DisplayMode::Small) {
+        RequestRepaint(kSmallSecondsBand);
+        return;
+    }
+    if (nSecond >= 1 && nSecond <= 29 && m_bMinuteDone != 1) {
+        m_bMinuteDone = 1;
+        UpdateView();
+    } else if (nSecond >= 30) {
+        m_bMinuteDone = 0;
+    }
+}
+
+std::array<QString, 3> CQvView::CurrentLines() const
+{
+    if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
+        return {};
+    const ClockList& clocks = *m_ctx.pClocks;
+    return ClockLines(clocks.At(m_nClock), clocks.m_nBaseHours, clocks.m_nBaseMinutes,
+                      CLocalTime::Now(), *m_ctx.pMode);
+}
+
+void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
+{
+    const QString name = lines[0] + QStringLiteral(", ") + lines[1] + QStringLiteral(", ") + lines[2];
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+        setAccessibleDescription(lines[0] + u'\n' + lines[1] + u'\n' + lines[2]);
+    }
+}
+
+void CQvView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const ClockGeometry geo = ComputeClockGeometry(width(), height());
+    const bool bItalic = m_bFontItalic != 0;
+    const QFont large = ClockFont(m_szFontFace, geo.nLargeHeight, m_nFontWeight, bItalic);
+    const QFont small = ClockFont(m_szFontFace, geo.nSmallHeight, 0, bItalic);
+
+    // White keeps the window's own background, the system's window colour.
+    const QColor background = m_crBackground == kDefaultBackground ? palette().color(QPalette::Base)
+                                                                   : ColorFromRef(m_crBackground);
+    painter.fillRect(rect(), background);
+    painter.setPen(ColorFromRef(m_crText));
+    painter.setBackgroundMode(Qt::TransparentMode);
+
+    const std::array<QString, 3> lines = CurrentLines();
+    const bool bSmall = *m_ctx.pMode == DisplayMode::Small;
+    for (int i = 0; i < 3; ++i)
+        DrawCentredLine(painter, geo.lines[static_cast<std::size_t>(i)], lines[static_cast<std::size_t>(i)],
+                        (!bSmall && i == 1) ? small : large);
+    UpdateAccessibleText(lines);
+}
+
+void CQvView::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        CmdClockFacts(*m_ctx.pClocks, m_nClock, *m_ctx.pWindows);
+    QWidget::mouseDoubleClickEvent(pEvent);
+}
+
+void CQvView::OnCommand(int nId)
+{
+    ClockList& clocks = *m_ctx.pClocks;
+    IClockWindows& windows = *m_ctx.pWindows;
+    switch (nId) {
+    case QvCmd::ClockFont: CmdClockFont(clocks, m_nClock, windows); break;
+    case QvCmd::ClockColor: CmdClockColor(clocks, m_nClock, windows); break;
+    case QvCmd::CloseClock: CmdCloseClock(clocks, m_nClock, windows); break;
+    case QvCmd::ChooseBaseClock: CmdChooseBaseClock(clocks, m_nClock, windows); break;
+    case QvCmd::CityFacts: CmdClockFacts(clocks, m_nClock, windows); break;
+    case QvCmd::TimeDifference: CmdTimeDifference(clocks, m_nClock, windows); break;
+    case QvCmd::RenameClock: CmdRenameClock(clocks, m_nClock, windows); break;
+    default: break;
+    }
+}
+
+CClockFrame::CClockFrame(CQvDoc* pDoc, CQvView* pView) : m_pDoc(pDoc), m_pView(pView)
+{
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyle(NoCloseTitleStyle());
+    setWindowIcon(ClockDocumentIcon());
+    setWidget(pView);
+    pDoc->setParent(this);
+    setWindowTitle(pDoc->Title());
+    connect(pDoc, &CQvDoc::titleChanged, this, &QWidget::setWindowTitle);
+}
+
+int CClockFrame::Clock() const
+{
+    return m_pView->Clock();
+}
+
+void CClockFrame::ReduceSystemMenu()
+{
+    QMenu* pMenu = systemMenu();
+    if (!pMenu)
+        return;
+    static const QStringList keep{QStringLiteral("Move"), QStringLiteral("Size"),
+                                  QStringLiteral("Minimize"), QStringLiteral("Maximize")};
+    const QList<QAction*> actions = pMenu->actions();
+    for (QAction* pAction : actions) {
+        const QString plain = QString(pAction->text()).remove(u'&');
+        if (pAction->isSeparator() || !keep.contains(plain)) {
+            pMenu->removeAction(pAction);
+            // The Close item's Ctrl+F4 stays off too.
+            pAction->setEnabled(false);
+        }
+    }
+}
+
+void CClockFrame::closeEvent(QCloseEvent* pEvent)
+{
+    if (m_bAllowClose)
+        QMdiSubWindow::closeEvent(pEvent);
+    else
+        pEvent->ignore();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <QMdiSubWindow>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "timemodel/localtime.h"
+
+class ClockList;
+class CQvDoc;
+class IClockWindows;
+struct ClockRecord;
+
+// The display mode of the whole application.
+enum class DisplayMode { Regular, Small };
+
+// What a clock view reads besides its own members: the clock list with the base offset, the
+// windows the clock commands act on, and the display mode, all owned by the main frame's owner.
+struct ClockViewContext {
+    ClockList* pClocks = nullptr;
+    IClockWindows* pWindows = nullptr;
+    const DisplayMode* pMode = nullptr;
+};
+
+// Where a repaint of a client area W x H puts the three lines: a square of side min(W, H) on a
+// grid of 150 units, moved down by d when the window is taller than wide.
+struct ClockGeometry {
+    float s = 0;                // pixels per grid unit
+    float d = 0;                // vertical shift of the square
+    int c = 0;                  // trunc(28 s)
+    int nLargeHeight = 0;       // character height of the large font, c + 3
+    int nSmallHeight = 0;       // character height of the small font, c
+    std::array<QRect, 3> lines; // full width; top and bottom from the grid rows
+};
+ClockGeometry ComputeClockGeometry(int nWidth, int nHeight);
+
+// The three lines of a clock at the wall-clock time now: regular display "08:29 AM", "Tuesday",
+// "03/29/1993"; small display the clock's name, "Tue. 03/29/1993", "08:29:32 AM".
+std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours,
+                                  std::int16_t nBaseMinutes, CLocalTime now, DisplayMode mode);
+
+// The band of a small clock window that the second and third lines occupy.
+inline const QRect kSmallSecondsBand(0, 18, 275, 30);
+
+// Draws one clock window: the time, weekday and date of its city as three centred lines of text
+// that follow the window's size. Repaints once a minute in the regular display and the band of
+// its lower two lines every second in the small display.
+class CQvView : public QWidget {
+    Q_OBJECT
+public:
+    // Takes the clock m_nPendingClock: copies its font and colours and starts the timer.
+    CQvView(const ClockViewContext& ctx, QWidget* pParent = nullptr);
+    ~CQvView() override;
+
+    // The first repaint; the minute starts undone.
+    void OnInitialUpdate();
+    // Asks for a repaint of the whole window.
+    void UpdateView();
+    // One tick of the view's one-second timer.
+    void OnTimerTick();
+    // Copies the font and colours from the record again (after a command changed them) and
+    // repaints.
+    void ReloadLook();
+    // Runs a clock command (Font, Color, Close, ...) on this window's clock.
+    void OnCommand(int nId);
+
+    int Clock() const { return m_nClock; }
+    // What the window shows now, as it would be painted.
+    std::array<QString, 3> CurrentLines() const;
+    // Repaint requests made since creation, and the area of the last one (for the tests).
+    int RepaintRequests() const { return m_nRepaintRequests; }
+    QRect LastRepaintRect() const { return m_lastRepaintRect; }
+    const QTimer& Timer() const { return m_timer; }
+
+    std::int16_t m_bMinuteDone = 0;
+    char m_szFontFace[30] = {};
+    std::int16_t m_nFontWeight = 0;
+    std::uint8_t m_bFontItalic = 0;
+    std::uint32_t m_crText = 0;
+    std::uint32_t m_crBackground = 0;
+    std::int16_t m_nClock = -1;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+
+private:
+    void CopyLook();
+    void RequestRepaint(const QRect& rect);
+    void UpdateAccessibleText(const std::array<QString, 3>& lines);
+
+    ClockViewContext m_ctx;
+    QTimer m_timer;
+    int m_nRepaintRequests = 0;
+    QRect m_lastRepaintRect;
+};
+
+// The child window that frames a clock view inside the main window. It has no close button and
+// a system menu of Move, Size, Minimize and Maximize only: a clock is closed through the Close
+// command, which protects the base clock.
+class CClockFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    CClockFrame(CQvDoc* pDoc, CQvView* pView);
+
+    CQvDoc* Doc() const { return m_pDoc; }
+    CQvView* View() const { return m_pView; }
+    int Clock() const;
+
+    // Removes Restore, Close, Stay on Top and the separators from the system menu.
+    void ReduceSystemMenu();
+    // Lets the next close through (the Close command and the exit).
+    void AllowClose() { m_bAllowClose = true; }
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    CQvDoc* m_pDoc;
+    CQvView* m_pView;
+    bool m_bAllowClose = false;
+};

@@ -1,0 +1,718 @@
+#include "app/mainframe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+
+#include "app/chooseclocksdlg.h"
+#include "app/clockcommands.h"
+#include "app/clockdoc.h"
+#include "app/clockrecord.h"
+#include "platform/keystate.h"
+#include "platform/messagebox.h"
+#include "resources/appresources.h"
+#include "timemodel/fieldtext.h"
+
+#if __has_include("alarms/alarmsdlg.h") && defined(QV_WITH_ALARMS)
+#include "alarms/alarmsdlg.h"
+#endif
+
+namespace {
+
+constexpr QPoint kRegularPos(26, 16);
+constexpr QSize kRegularSize(600, 440);
+constexpr QPoint kSmallPos(30, 100);
+constexpr int kSmallHeight = 97;
+// The small display's clock windows: the caption lies above the strip, the client area below.
+constexpr int kSmallWindowHeight = 75;
+constexpr int kSmallCaptionHeight = 22;
+
+// Width of each clock window and of the main window in the small display, by the number of
+// chosen clocks.
+struct SmallWidths {
+    int w;
+    int F;
+};
+SmallWidths SmallDisplayWidths(int n)
+{
+    switch (n) {
+    case 1: return {450, 455};
+    case 2: return {225, 455};
+    case 3: return {150, 455};
+    case 4: return {113, 458};
+    case 5: return {100, 505};
+    default: return {100, 606};
+    }
+}
+
+} // namespace
+
+CQvToolBar::CQvToolBar(QWidget* pParent) : QToolBar(pParent) {}
+
+QRect CQvToolBar::IndicatorRect() const
+{
+    QAction* pSlot = SlotAction(kSecondsIndicatorSlot);
+    if (!pSlot || m_strIndicator.isEmpty())
+        return {};
+    const QRect slot = actionGeometry(pSlot);
+    const QFontMetrics fm(font());
+    return QRect(slot.left() + 20, slot.top() + 3, fm.horizontalAdvance(m_strIndicator), fm.height());
+}
+
+void CQvToolBar::SetIndicatorText(const QString& text)
+{
+    if (text == m_strIndicator)
+        return;
+    const QRect before = IndicatorRect();
+    m_strIndicator = text;
+    update(before | IndicatorRect());
+}
+
+void CQvToolBar::paintEvent(QPaintEvent* pEvent)
+{
+    QToolBar::paintEvent(pEvent);
+    const QRect rect = IndicatorRect();
+    if (rect.isEmpty())
+        return;
+    // A plain device context: black text on an opaque white ground.
+    QPainter painter(this);
+    painter.fillRect(rect, Qt::white);
+    painter.setPen(Qt::black);
+    painter.setFont(font());
+    painter.drawText(rect.left(), rect.top() + QFontMetrics(font()).ascent(), m_strIndicator);
+}
+
+CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent) : QMainWindow(pParent), m_clocks(clocks)
+{
+    InitQvResources();
+    m_viewContext.pClocks = &m_clocks;
+    m_viewContext.pWindows = this;
+    m_viewContext.pMode = &m_mode;
+    setWindowTitle(QString::fromUtf8(kAppName));
+    setWindowIcon(ProgramIcon());
+    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea->setActivationOrder(QMdiArea::StackingOrder);
+    setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+    CreateActions();
+    CreateMenus();
+    connect(&m_timer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_timer.stop();
+    if (qApp)
+        qApp->removeEventFilter(this);
+    // The clock windows go with the frame; at the exit that leaves every clock's flags as they are.
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->AllowClose();
+}
+
+void CMainFrame::CreateActions()
+{
+    for (const MenuBarItemTemplate& bar : MainMenuTemplate()) {
+        auto make = [this](int nId, const char* pText, bool bInactive) {
+            auto* pAction = new QAction(QString::fromUtf8(pText), this);
+            pAction->setStatusTip(CommandPrompt(nId));
+            pAction->setData(nId);
+            pAction->setEnabled(!bInactive);
+            pAction->setMenuRole(QAction::NoRole);
+            m_actions.insert(nId, pAction);
+            return pAction;
+        };
+        if (bar.items.empty())
+            make(bar.nId, bar.pText, false);
+        for (const MenuItemTemplate& item : bar.items)
+            if (item.nId != 0)
+                make(item.nId, item.pText, item.bInactive);
+    }
+    // F1, the accelerator of the context help.
+    auto* pHelp = new QAction(tr("Help"), this);
+    pHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    pHelp->setShortcutContext(Qt::WindowShortcut);
+    pHelp->setData(int(QvCmd::ContextHelp));
+    addAction(pHelp);
+    m_actions.insert(QvCmd::ContextHelp, pHelp);
+
+    m_actions.value(QvCmd::AlwaysOnTop)->setCheckable(true);
+
+    for (int nId : {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock),
+                    int(QvCmd::RenameClock), int(QvCmd::ClockColor), int(QvCmd::ClockFont),
+                    int(QvCmd::CloseClock)})
+        connect(m_actions.value(nId), &QAction::triggered, this, [this, nId] { OnClockCommand(nId); });
+    connect(Action(QvCmd::Exit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(QvCmd::Alarms), &QAction::triggered, this, &CMainFrame::OnAlarms);
+    connect(Action(QvCmd::RegularDisplay), &QAction::triggered, this, &CMainFrame::OnRegularDisplay);
+    connect(Action(QvCmd::SmallDisplay), &QAction::triggered, this, &CMainFrame::OnSmallDisplay);
+    connect(Action(QvCmd::ChooseClocks), &QAction::triggered, this, &CMainFrame::OnChooseClocks);
+    connect(Action(QvCmd::AlwaysOnTop), &QAction::triggered, this, &CMainFrame::OnAlwaysOnTop);
+    connect(Action(QvCmd::Tile), &QAction::triggered, this, &CMainFrame::TileSideBySide);
+    connect(Action(QvCmd::Cascade), &QAction::triggered, m_pMdiArea, &QMdiArea::cascadeSubWindows);
+    connect(Action(QvCmd::ArrangeIcons), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
+    connect(Action(QvCmd::Toolbar), &QAction::triggered, this, &CMainFrame::OnToggleToolbar);
+    connect(Action(QvCmd::StatusBar), &QAction::triggered, this, &CMainFrame::OnToggleStatusBar);
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenuBar* pBar = menuBar();
+    for (const MenuBarItemTemplate& bar : MainMenuTemplate()) {
+        if (bar.items.empty()) {
+            pBar->addAction(Action(bar.nId));
+            continue;
+        }
+        QMenu* pMenu = pBar->addMenu(QString::fromUtf8(bar.pText));
+        pMenu->setToolTipsVisible(false);
+        for (const MenuItemTemplate& item : bar.items) {
+            if (item.nId == 0)
+                pMenu->addSeparator();
+            else
+                pMenu->addAction(Action(item.nId));
+        }
+        if (bar.items.front().nId == QvCmd::RegularDisplay)
+            m_pWindowMenu = pMenu;
+    }
+    if (m_pWindowMenu) {
+        m_pWindowListSeparator = m_pWindowMenu->addSeparator();
+        m_pWindowListSeparator->setVisible(false);
+        connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildWindowList);
+    }
+}
+
+bool CMainFrame::CreateToolBar()
+{
+    m_pToolBar = new CQvToolBar(this);
+    m_pToolBar->setObjectName(QStringLiteral("toolbar59392"));
+    m_pToolBar->setWindowTitle(tr("Toolbar"));
+    m_pToolBar->setMovable(false);
+    m_pToolBar->setFloatable(false);
+    m_pToolBar->setIconSize(QSize(kToolbarPictureWidth, kToolbarPictureHeight));
+    m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const auto& toolbarSlots = ToolbarSlots();
+    for (std::size_t i = 0; i < toolbarSlots.size(); ++i) {
+        QAction* pAction = nullptr;
+        if (toolbarSlots[i].nId == 0) {
+            pAction = m_pToolBar->addSeparator();
+        } else {
+            pAction = Action(toolbarSlots[i].nId);
+            pAction->setIcon(ToolbarPicture(toolbarSlots[i].pPicture));
+            m_pToolBar->addAction(pAction);
+        }
+        m_pToolBar->SetSlotAction(static_cast<int>(i), pAction);
+    }
+    // The menus show texts only: the pictures belong to the toolbar.
+    for (QAction* pAction : std::as_const(m_actions))
+        pAction->setIconVisibleInMenu(false);
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+    return true;
+}
+
+bool CMainFrame::CreateStatusBar()
+{
+    QStatusBar* pStatus = statusBar();
+    pStatus->setObjectName(QStringLiteral("statusbar59393"));
+    pStatus->setSizeGripEnabled(true);
+    const char* names[3] = {kIndicatorCaps, kIndicatorNum, kIndicatorScroll};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto* pLabel = new QLabel(QString::fromUtf8(names[i]), pStatus);
+        pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pLabel->setAlignment(Qt::AlignCenter);
+        pLabel->setMinimumWidth(pLabel->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 10);
+        pLabel->setEnabled(false);
+        pStatus->addPermanentWidget(pLabel);
+        m_pIndicators[i] = pLabel;
+    }
+    // The message pane says how to get help whenever no prompt is shown.
+    connect(pStatus, &QStatusBar::messageChanged, this, [pStatus](const QString& text) {
+        if (text.isEmpty())
+            pStatus->showMessage(QString::fromUtf8(kIdlePrompt));
+    });
+    pStatus->showMessage(QString::fromUtf8(kIdlePrompt));
+    return true;
+}
+
+bool CMainFrame::Create()
+{
+    if (!CreateToolBar() || !CreateStatusBar())
+        return false;
+    qApp->installEventFilter(this);
+    UpdateCommandUI();
+    PlaceFrame(kRegularPos, kRegularSize);
+    show();
+    raise();
+    activateWindow();
+    PlaceFrame(kRegularPos, kRegularSize);
+    UpdateKeyIndicators();
+    m_timer.start(1000);
+    m_nTimerId = m_timer.timerId();
+    return true;
+}
+
+void CMainFrame::PlaceFrame(QPoint pos, QSize outer)
+{
+    const QSize extents = frameGeometry().size() - geometry().size();
+    resize(outer - extents);
+    move(pos);
+}
+
+void CMainFrame::SetStaysOnTop(bool bOnTop)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == bOnTop)
+        return;
+    setWindowFlag(Qt::WindowStaysOnTopHint, bOnTop);
+}
+
+// -- Clock windows ------------------------------------------------------------------------------
+
+void CMainFrame::OpenClockWindow(int nClock)
+{
+    m_clocks.m_nPendingClock = static_cast<std::int16_t>(nClock);
+    auto* pDoc = new CQvDoc;
+    auto* pView = new CQvView(m_viewContext);
+    if (!pDoc->OnNewDocument(m_clocks)) {
+        delete pView;
+        delete pDoc;
+        return;
+    }
+    auto* pFrame = new CClockFrame(pDoc, pView);
+    connect(pDoc, &CQvDoc::titleChanged, this, [this] {
+        UpdateFrameTitle();
+        RebuildWindowList();
+    });
+    m_pMdiArea->addSubWindow(pFrame);
+
+    // A new child window takes the place the window system gives it: three quarters of the
+    // client area, each one a caption's height below and right of the one before.
+    const QRect area = m_pMdiArea->viewport()->rect();
+    const int nStep = pFrame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pFrame);
+    const int nMaxSteps = std::max(1, std::min(area.width(), area.height()) / 4 / std::max(1, nStep));
+    const int k = m_nNewWindows++ % nMaxSteps;
+    pFrame->setGeometry(k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100),
+                        std::max(area.height() * 3 / 4, 80));
+    pView->OnInitialUpdate();
+    pFrame->show();
+    m_pMdiArea->setActiveSubWindow(pFrame);
+    UpdateCommandUI();
+}
+
+void CMainFrame::CloseClockWindow(int nClock)
+{
+    CClockFrame* pFrame = FrameOfClock(nClock);
+    if (!pFrame)
+        return;
+    // Destroyed while the program runs on: the clock is closed.
+    if (m_clocks.Count() > 0 && nClock >= 0 && nClock < m_clocks.Count()) {
+        m_clocks.At(nClock).bOpen = 0;
+        m_clocks.At(nClock).bSmallShown = 0;
+    }
+    pFrame->AllowClose();
+    pFrame->close();
+    delete pFrame;
+    UpdateCommandUI();
+}
+
+void CMainFrame::ClockLookChanged(int nClock)
+{
+    CClockFrame* pFrame = FrameOfClock(nClock);
+    if (!pFrame)
+        return;
+    pFrame->Doc()->UpdateTitle(m_clocks, nClock);
+    pFrame->View()->ReloadLook();
+    UpdateFrameTitle();
+    RebuildWindowList();
+}
+
+QList<CClockFrame*> CMainFrame::ClockFrames() const
+{
+    QList<CClockFrame*> frames;
+    for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* pFrame = qobject_cast<CClockFrame*>(pWindow))
+            frames.append(pFrame);
+    return frames;
+}
+
+CClockFrame* CMainFrame::FrameOfClock(int nClock) const
+{
+    for (CClockFrame* pFrame : ClockFrames())
+        if (pFrame->Clock() == nClock)
+            return pFrame;
+    return nullptr;
+}
+
+CClockFrame* CMainFrame::ActiveClockFrame() const
+{
+    // The current window stays current while another top-level window (a dialog) is active.
+    return qobject_cast<CClockFrame*>(m_pMdiArea->currentSubWindow());
+}
+
+CQvView* CMainFrame::ActiveView() const
+{
+    CClockFrame* pFrame = ActiveClockFrame();
+    return pFrame ? pFrame->View() : nullptr;
+}
+
+void CMainFrame::OnClockCommand(int nId)
+{
+    if (CQvView* pView = ActiveView())
+        pView->OnCommand(nId);
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow*)
+{
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateFrameTitle()
+{
+    const CClockFrame* pFrame = ActiveClockFrame();
+    const QString app = QString::fromUtf8(kAppName);
+    setWindowTitle(pFrame ? app + QStringLiteral(" - ") + pFrame->Doc()->Title() : app);
+}
+
+void CMainFrame::RebuildWindowList()
+{
+    if (!m_pWindowMenu)
+        return;
+    for (QAction* pAction : std::as_const(m_windowList)) {
+        m_pWindowMenu->removeAction(pAction);
+        pAction->deleteLater();
+    }
+    m_windowList.clear();
+    const QList<CClockFrame*> frames = ClockFrames();
+    const CClockFrame* pActive = ActiveClockFrame();
+    int n = 0;
+    for (CClockFrame* pFrame : frames) {
+        ++n;
+        QString title = pFrame->Doc()->Title();
+        title.replace(u'&', QStringLiteral("&&"));
+        const QString text = n <= 9 ? QStringLiteral("&%1 %2").arg(n).arg(title)
+                                    : QStringLiteral("%1 %2").arg(n).arg(title);
+        auto* pAction = new QAction(text, m_pWindowMenu);
+        pAction->setCheckable(true);
+        pAction->setChecked(pFrame == pActive);
+        pAction->setStatusTip(tr("Activate this window"));
+        QPointer<CClockFrame> guard(pFrame);
+        connect(pAction, &QAction::triggered, this, [this, guard] {
+            if (!guard)
+                return;
+            if (guard->isMinimized())
+                guard->showNormal();
+            m_pMdiArea->setActiveSubWindow(guard);
+        });
+        m_pWindowMenu->addAction(pAction);
+        m_windowList.append(pAction);
+    }
+    m_pWindowListSeparator->setVisible(!frames.isEmpty());
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    const bool bRegular = m_mode == DisplayMode::Regular;
+    const bool bClockWindow = ActiveClockFrame() != nullptr;
+    auto enable = [this](int nId, bool bEnabled) {
+        if (QAction* pAction = Action(nId))
+            pAction->setEnabled(bEnabled);
+    };
+    enable(QvCmd::SmallDisplay, bRegular);
+    for (int nId : {int(QvCmd::RegularDisplay), int(QvCmd::ChooseClocks), int(QvCmd::AlwaysOnTop)})
+        enable(nId, !bRegular);
+    for (int nId : {int(QvCmd::Tile), int(QvCmd::Cascade), int(QvCmd::ArrangeIcons),
+                    int(QvCmd::Toolbar), int(QvCmd::StatusBar)})
+        enable(nId, bRegular);
+    for (int nId : {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock),
+                    int(QvCmd::RenameClock), int(QvCmd::ClockColor), int(QvCmd::ClockFont),
+                    int(QvCmd::CloseClock), int(QvCmd::Alarms)})
+        enable(nId, bClockWindow);
+    for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::Conversions),
+                    int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex), int(QvCmd::HelpUsing)})
+        enable(nId, true);
+    UpdateFrameTitle();
+    RebuildWindowList();
+}
+
+// -- Arrangements and display modes ---------------------------------------------------------------
+
+void CMainFrame::TileSideBySide()
+{
+    // The windows in the order of the window system: the active one first, then down the stack.
+    QList<QMdiSubWindow*> stack = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(stack.begin(), stack.end());
+    QList<QMdiSubWindow*> windows;
+    bool bIcons = false;
+    int nIconHeight = 0;
+    for (QMdiSubWindow* pWindow : stack) {
+        if (pWindow->isHidden())
+            continue;
+        if (pWindow->isMinimized()) {
+            bIcons = true;
+            nIconHeight = std::max(nIconHeight, pWindow->height());
+            continue;
+        }
+        windows.append(pWindow);
+    }
+    if (windows.isEmpty())
+        return;
+    if (layout())
+        layout()->activate();
+    QRect area = m_pMdiArea->viewport()->rect();
+    if (bIcons)
+        area.setBottom(area.bottom() - nIconHeight);
+    const int nTotal = static_cast<int>(windows.size());
+    int nRows = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(nTotal))));
+    const int nColumns = nTotal / nRows;
+    int ySize = area.height() / nRows;
+    const int xSize = area.width() / nColumns;
+    int i = 0;
+    int x = 0;
+    for (int c = 1; c <= nColumns && i < nTotal; ++c) {
+        if (c == nColumns) {
+            nRows = nTotal - i;
+            ySize = area.height() / nRows;
+        }
+        int y = 0;
+        for (int r = 1; r <= nRows && i < nTotal; ++r, ++i) {
+            QMdiSubWindow* pWindow = windows[i];
+            if (pWindow->isMaximized())
+                pWindow->showNormal();
+            pWindow->setGeometry(x, y, xSize, ySize);
+            y += ySize;
+        }
+        x += xSize;
+    }
+}
+
+void CMainFrame::ArrangeIcons()
+{
+    const QRect area = m_pMdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.bottom() + 1;
+    int nRowHeight = 0;
+    for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!pWindow->isMinimized() || pWindow->isHidden())
+            continue;
+        const QSize size = pWindow->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= nRowHeight;
+            nRowHeight = 0;
+        }
+        if (nRowHeight == 0)
+            y -= size.height();
+        pWindow->move(x, y);
+        x += size.width();
+        nRowHeight = std::max(nRowHeight, size.height());
+    }
+}
+
+void CMainFrame::OnRegularDisplay()
+{
+    if (m_mode == DisplayMode::Regular)
+        return;
+    m_mode = DisplayMode::Regular;
+    statusBar()->show();
+    m_pToolBar->show();
+    SetStaysOnTop(false);
+    PlaceFrame(kRegularPos, kRegularSize);
+    show();
+    if (layout())
+        layout()->activate();
+    UpdateCommandUI();
+    TileSideBySide();
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->UpdateView();
+}
+
+void CMainFrame::OnSmallDisplay()
+{
+    LayoutSmallDisplay();
+}
+
+void CMainFrame::LayoutSmallDisplay()
+{
+    m_mode = DisplayMode::Small;
+    int n = 0;
+    for (int i = 0; i < m_clocks.Count(); ++i)
+        if (m_clocks.At(i).bSmallShown == 1 && m_clocks.At(i).bOpen == 1)
+            ++n;
+    const SmallWidths widths = SmallDisplayWidths(n);
+
+    statusBar()->hide();
+    m_pToolBar->hide();
+    SetStaysOnTop(m_bAlwaysOnTop == 1);
+    PlaceFrame(kSmallPos, QSize(widths.F, kSmallHeight));
+    show();
+    if (layout())
+        layout()->activate();
+
+    // Start with the active window, then go down the stack: each window once.
+    QList<QMdiSubWindow*> stack = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(stack.begin(), stack.end());
+    if (QMdiSubWindow* pActive = m_pMdiArea->currentSubWindow()) {
+        stack.removeAll(pActive);
+        stack.prepend(pActive);
+    }
+    int xChosen = 0;
+    int xOther = 0;
+    QList<CClockFrame*> chosen;
+    for (QMdiSubWindow* pWindow : stack) {
+        auto* pFrame = qobject_cast<CClockFrame*>(pWindow);
+        if (!pFrame)
+            continue;
+        int nClock = -1;
+        for (int i = m_clocks.Count() - 1; i >= 0; --i) {
+            if (FieldEquals(m_clocks.At(i).szCity, FieldText(pFrame->Doc()->m_szCity))) {
+                nClock = i;
+                break;
+            }
+        }
+        const bool bChosen = nClock >= 0 && m_clocks.At(nClock).bSmallShown == 1;
+        if (pFrame->isMinimized() || pFrame->isMaximized())
+            pFrame->showNormal();
+        // Only the client area shows in the strip: the caption lies above its top edge.
+        const int nCaption = pFrame->View()->geometry().top();
+        int& x = bChosen ? xChosen : xOther;
+        pFrame->setGeometry(x, -nCaption, widths.w, kSmallWindowHeight - kSmallCaptionHeight + nCaption);
+        pFrame->show();
+        if (bChosen) {
+            chosen.append(pFrame);
+            pFrame->raise();
+        } else {
+            pFrame->lower();
+        }
+        x += widths.w;
+        if (x + 6 >= widths.F)
+            x = 0;
+    }
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
+        (*it)->raise();
+    if (!chosen.isEmpty())
+        m_pMdiArea->setActiveSubWindow(chosen.front());
+    UpdateCommandUI();
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->UpdateView();
+}
+
+void CMainFrame::OnChooseClocks()
+{
+    if (m_mode != DisplayMode::Small)
+        return;
+    int nOpen = 0;
+    for (int i = 0; i < m_clocks.Count(); ++i)
+        if (m_clocks.At(i).bOpen == 1)
+            ++nOpen;
+    if (nOpen <= 6)
+        return;
+    for (int i = 0; i < m_clocks.Count(); ++i)
+        m_clocks.At(i).bSmallShown = 0;
+    CChooseClocksDlg dlg(m_clocks, this);
+    if (dlg.exec() != QDialog::Accepted) {
+        for (int i = 0; i < m_clocks.Count(); ++i)
+            m_clocks.At(i).bSmallShown = 1;
+        return;
+    }
+    if (dlg.m_nSelected > 0)
+        LayoutSmallDisplay();
+}
+
+void CMainFrame::OnAlwaysOnTop()
+{
+    QAction* pAction = Action(QvCmd::AlwaysOnTop);
+    if (m_mode != DisplayMode::Small) {
+        pAction->setChecked(m_bAlwaysOnTop == 1);
+        return;
+    }
+    // The action has toggled its check mark already.
+    m_bAlwaysOnTop = pAction->isChecked() ? 1 : 0;
+    LayoutSmallDisplay();
+}
+
+void CMainFrame::OnToggleToolbar()
+{
+    m_pToolBar->setVisible(!m_pToolBar->isVisible());
+    if (layout())
+        layout()->activate();
+    TileSideBySide();
+}
+
+void CMainFrame::OnToggleStatusBar()
+{
+    statusBar()->setVisible(!statusBar()->isVisible());
+    if (layout())
+        layout()->activate();
+    TileSideBySide();
+}
+
+// -- Timer, alarms, keys --------------------------------------------------------------------------
+
+void CMainFrame::OnTimer()
+{
+    const CLocalTime now = CLocalTime::Now();
+    m_pToolBar->SetIndicatorText(QString::asprintf(kSecondsIndicatorFormat, now.ToFields().nSecond));
+    UpdateKeyIndicators();
+    // The alarm check follows here once the alarm planner is part of the program.
+}
+
+void CMainFrame::ScheduleAlarms()
+{
+    // The alarm planner makes its plan here once it is part of the program.
+}
+
+void CMainFrame::OnAlarms()
+{
+    if (!ActiveClockFrame())
+        return;
+    ShowMessageBox(this, tr("The alarm list is not available in this version of Quorvel."),
+                   kCaptionReminder, MsgIcon::Information);
+}
+
+void CMainFrame::UpdateKeyIndicators()
+{
+    const std::optional<LockKeyState> state = QueryLockKeyState();
+    const bool on[3] = {state && state->bCaps, state && state->bNum, state && state->bScroll};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (m_pIndicators[i])
+            m_pIndicators[i]->setEnabled(on[i]);
+}
+
+bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::KeyRelease) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock || nKey == Qt::Key_ScrollLock)
+            QTimer::singleShot(50, this, &CMainFrame::UpdateKeyIndicators);
+    }
+    return QMainWindow::eventFilter(pWatched, pEvent);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent)
+{
+    if (m_bExiting) {
+        pEvent->accept();
+        return;
+    }
+    if (ShowMessageBox(this, QString::fromUtf8(kExitQuestion), kCaptionConfirmation, MsgIcon::Question,
+                       MsgButtons::YesNo) != MsgResult::Yes) {
+        pEvent->ignore();
+        return;
+    }
+    m_timer.stop();
+    m_bExiting = true;
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->AllowClose();
+    pEvent->accept();
+}

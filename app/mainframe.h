@@ -1,0 +1,149 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/clockview.h"
+#include "app/clockwindows.h"
+#include "timemodel/localtime.h"
+
+class ClockList;
+class CQvDoc;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+// The toolbar: its buttons and separators in their 15 slots, and the seconds indicator drawn at
+// the last slot.
+class CQvToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit CQvToolBar(QWidget* pParent = nullptr);
+
+    QAction* SlotAction(int nSlot) const { return m_slots.at(static_cast<std::size_t>(nSlot)); }
+    void SetSlotAction(int nSlot, QAction* pAction) { m_slots.at(static_cast<std::size_t>(nSlot)) = pAction; }
+    // Draws the text at 20 pixels right of and 3 pixels below the top left corner of the slot.
+    void SetIndicatorText(const QString& text);
+    const QString& IndicatorText() const { return m_strIndicator; }
+    QRect IndicatorRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    std::array<QAction*, 15> m_slots{};
+    QString m_strIndicator;
+};
+
+// The program's main window: menus, toolbar, status bar, the clock windows inside it, the
+// one-second timer and the display modes.
+class CMainFrame : public QMainWindow, public IClockWindows {
+    Q_OBJECT
+public:
+    explicit CMainFrame(ClockList& clocks, QWidget* pParent = nullptr);
+    ~CMainFrame() override;
+
+    // Builds the toolbar and the status bar, places the window at 26, 16 with the size
+    // 600 x 440, shows it and starts the one-second timer.
+    bool Create();
+
+    // IClockWindows
+    void OpenClockWindow(int nClock) override;
+    void CloseClockWindow(int nClock) override;
+    void ClockLookChanged(int nClock) override;
+    QWidget* MainWindow() override { return this; }
+
+    // The command's action (menu item, toolbar button or key), or null.
+    QAction* Action(int nId) const { return m_actions.value(nId); }
+    CQvToolBar* ToolBar() const { return m_pToolBar; }
+    QMdiArea* MdiArea() const { return m_pMdiArea; }
+    QMenu* WindowMenu() const { return m_pWindowMenu; }
+    // The clock-window entries at the end of the Window menu.
+    const QList<QAction*>& WindowListActions() const { return m_windowList; }
+    QLabel* Indicator(int nIndex) const { return m_pIndicators.at(static_cast<std::size_t>(nIndex)); }
+
+    DisplayMode Mode() const { return m_mode; }
+    CClockFrame* ActiveClockFrame() const;
+    CQvView* ActiveView() const;
+    // The clock windows in the order they were opened.
+    QList<CClockFrame*> ClockFrames() const;
+    CClockFrame* FrameOfClock(int nClock) const;
+
+    // The enabling rules of every command; run whenever the active clock window or the display
+    // mode changes.
+    void UpdateCommandUI();
+
+    // Window arrangements of the regular display.
+    void TileSideBySide();
+    void ArrangeIcons();
+
+    // Display and bar commands.
+    void OnRegularDisplay();
+    void OnSmallDisplay();
+    void OnChooseClocks();
+    void OnAlwaysOnTop();
+    void OnToggleToolbar();
+    void OnToggleStatusBar();
+    // The small display's strip of clock windows, keeping the current choice of clocks.
+    void LayoutSmallDisplay();
+
+    // The one-second timer's work: the seconds indicator and the alarm check.
+    void OnTimer();
+    // Plans the next alarm event (at start-up, after each event, after the Alarms dialog).
+    void ScheduleAlarms();
+    void OnAlarms();
+
+    // The lock-key panes of the status bar follow the keyboard.
+    void UpdateKeyIndicators();
+
+    bool IsExiting() const { return m_bExiting; }
+    const QTimer& MainTimer() const { return m_timer; }
+
+    // Members of the alarm plan: the text to show at the planned event and its moment.
+    std::string m_strAlarmText;
+    CLocalTime m_timeNextEvent;
+    std::int16_t m_bAlwaysOnTop = 0;
+    int m_nTimerId = 0;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    QMenu* createPopupMenu() override { return nullptr; }
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    bool CreateToolBar();
+    bool CreateStatusBar();
+    void OnClockCommand(int nId);
+    void OnSubWindowActivated(QMdiSubWindow* pWindow);
+    void RebuildWindowList();
+    void UpdateFrameTitle();
+    // Puts the window's outer frame at pos with the outer size, as far as the window manager
+    // has told its frame's extents.
+    void PlaceFrame(QPoint pos, QSize outer);
+    void SetStaysOnTop(bool bOnTop);
+
+    ClockList& m_clocks;
+    DisplayMode m_mode = DisplayMode::Regular;
+    ClockViewContext m_viewContext;
+    QMdiArea* m_pMdiArea = nullptr;
+    CQvToolBar* m_pToolBar = nullptr;
+    std::array<QLabel*, 3> m_pIndicators{};
+    QMenu* m_pWindowMenu = nullptr;
+    QAction* m_pWindowListSeparator = nullptr;
+    QList<QAction*> m_windowList;
+    QHash<int, QAction*> m_actions;
+    QTimer m_timer;
+    bool m_bExiting = false;
+    int m_nNewWindows = 0;
+};
