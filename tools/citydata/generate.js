@@ -123,8 +123,9 @@ function countryTable() {
 }
 
 // The GeoNames city behind each zone of zone.tab: the place of that name nearest to the
-// zone's coordinates, else the most populous place within a few kilometres of them (an island's
-// zone names its main town); else a place made from the zone name alone.
+// zone's coordinates, else the capital, seat or most populous place within 30 km of them (an
+// island's zone names its main town), else a place made from the zone name alone; the table
+// EXEMPLAR_CITIES decides where that goes wrong.
 function matchExemplars(zoneTab, byCountry, showExemplars) {
   const out = [];
   for (const z of zoneTab) {
@@ -172,7 +173,7 @@ function main() {
     byCountry.get(c.country).push(c);
   }
 
-  // Places: { id, name, cc, admin, population, lat, lon, zone, exemplar, capital }
+  // Places: { id, name, cc, admin, population, lat, lon, zone, exemplar, capital, seat }
   const places = new Map();
   const addCity = (c, extra = {}) => {
     const old = places.get(c.cityId);
@@ -182,10 +183,9 @@ function main() {
     }
     places.set(c.cityId, {
       id: c.cityId, name: CITY_NAMES[c.cityId] || CITY_NAMES[`${c.country}:${c.name}`] || c.name,
-      cc: c.country,
-      admin: c.adminCode, population: c.population, lat: c.loc.coordinates[1],
-      lon: c.loc.coordinates[0], capital: c.featureCode === 'PPLC', seat: c.featureCode.startsWith('PPLA'),
-      ...extra,
+      cc: c.country, admin: c.adminCode, population: c.population,
+      lat: c.loc.coordinates[1], lon: c.loc.coordinates[0],
+      capital: c.featureCode === 'PPLC', seat: c.featureCode.startsWith('PPLA'), ...extra,
     });
   };
 
@@ -254,7 +254,8 @@ function main() {
     groups.get(p.name).push(p);
   }
   const rank = (a, b) => b.population - a.population || (b.capital - a.capital) ||
-                         (b.exemplar ? 1 : 0) - (a.exemplar ? 1 : 0) || String(a.id).localeCompare(String(b.id));
+                         (b.exemplar ? 1 : 0) - (a.exemplar ? 1 : 0) ||
+                         (String(a.id) < String(b.id) ? -1 : String(a.id) > String(b.id) ? 1 : 0);
   for (const [name, group] of groups) {
     group.sort(rank);
     const rest = group.slice(1);
