@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -93,9 +92,17 @@ CConversionsDlg::CConversionsDlg(QWidget* parent)
     // The result lines can be selected and copied, but Tab passes them by.
     for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
         pResult->setFocusPolicy(Qt::ClickFocus);
-    // Names for a screen reader: the radio buttons read their own texts, the lists their sides.
-    for (QRadioButton* pRadio : {m_btnFromEnglish, m_btnFromMetric, m_btnToEnglish, m_btnToMetric})
+    // This style's round indicator is wider than the one the layout was drawn for: a radio
+    // button grows to show its whole text, as far as the free space to its right allows.
+    for (QRadioButton* pRadio : {m_btnFromEnglish, m_btnFromMetric, m_btnToEnglish, m_btnToMetric}) {
+        const int cxRoom = pRadio == m_btnFromEnglish ? m_btnFromMetric->x() - pRadio->x() - du.X(2)
+                           : pRadio == m_btnToEnglish ? m_btnToMetric->x() - pRadio->x() - du.X(2)
+                                                       : pRadio->width() + du.X(8);
+        pRadio->resize(std::max(pRadio->width(), std::min(pRadio->sizeHint().width(), cxRoom)),
+                       pRadio->height());
+        // Names for a screen reader: a radio button reads its own text.
         pRadio->setAccessibleName(QString());
+    }
     m_cbFromUnit->setAccessibleName(QStringLiteral("From unit"));
     m_cbToUnit->setAccessibleName(QStringLiteral("To unit"));
     m_editResult1->setAccessibleName(QStringLiteral("Result 1"));

@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -478,7 +480,17 @@ void TestConversionsDlg::screenshot()
     SelectWithKeys(c.pToUnit, "meter");
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(dlg.grab().save(QString::fromLocal8Bit(path)));
+    const QString strPath = QString::fromLocal8Bit(path);
+    QVERIFY(dlg.grab().save(strPath));
+
+    // The longest names, with the From unit list dropped: "<name>-dropped.png".
+    SelectWithKeys(c.pMeasure, "Fuel economy");
+    c.pFromUnit->showPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(c.pFromUnit->view()->window()));
+    QString strDropped = strPath;
+    strDropped.insert(strDropped.lastIndexOf(u'.'), QStringLiteral("-dropped"));
+    QVERIFY(dlg.screen()->grabWindow(0).save(strDropped));
+    c.pFromUnit->hidePopup();
 }
 
 QTEST_MAIN(TestConversionsDlg)
