@@ -26,8 +26,9 @@
 #include "resources/appresources.h"
 #include "timemodel/fieldtext.h"
 
-#if __has_include("alarms/alarmsdlg.h") && defined(QV_WITH_ALARMS)
+#if __has_include("alarms/alarmsdlg.h")
 #include "alarms/alarmsdlg.h"
+#define QV_HAVE_ALARMS_DIALOG 1
 #endif
 
 namespace {
@@ -95,7 +96,8 @@ void CQvToolBar::paintEvent(QPaintEvent* pEvent)
     painter.drawText(rect.left(), rect.top() + QFontMetrics(font()).ascent(), m_strIndicator);
 }
 
-CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent) : QMainWindow(pParent), m_clocks(clocks)
+CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
+    : QMainWindow(pParent), m_clocks(clocks), m_scheduler(clocks)
 {
     InitQvResources();
     m_viewContext.pClocks = &m_clocks;
@@ -662,22 +664,46 @@ void CMainFrame::OnToggleStatusBar()
 void CMainFrame::OnTimer()
 {
     const CLocalTime now = CLocalTime::Now();
-    m_pToolBar->SetIndicatorText(QString::asprintf(kSecondsIndicatorFormat, now.ToFields().nSecond));
+    m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(now)));
     UpdateKeyIndicators();
-    // The alarm check follows here once the alarm planner is part of the program.
+
+    // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
+    // arrive while the alarm box is open find nothing due.
+    if (const std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
+        m_timeNextEvent = m_scheduler.Plan().timeNextEvent;
+        if (!text->empty()) {
+            const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now()));
+            if (isMinimized())
+                showNormal();
+            raise();
+            activateWindow();
+            StandardBeep();
+            ShowMessageBox(this, QString::fromStdString(*text), caption, MsgIcon::Warning);
+        }
+        ScheduleAlarms();
+    }
 }
 
 void CMainFrame::ScheduleAlarms()
 {
-    // The alarm planner makes its plan here once it is part of the program.
+    m_scheduler.ScheduleAlarms(CLocalTime::Now());
+    m_timeNextEvent = m_scheduler.Plan().timeNextEvent;
+    m_strAlarmText = m_scheduler.Plan().strAlarmText;
 }
 
 void CMainFrame::OnAlarms()
 {
     if (!ActiveClockFrame())
         return;
+#ifdef QV_HAVE_ALARMS_DIALOG
+    CAlarmsDlg dlg(m_clocks, this);
+    // Ended with Close: alarms.dat is flushed and closed, and the alarms are planned again.
+    if (dlg.exec() == QDialog::Accepted)
+        ScheduleAlarms();
+#else
     ShowMessageBox(this, tr("The alarm list is not available in this version of Quorvel."),
                    kCaptionReminder, MsgIcon::Information);
+#endif
 }
 
 void CMainFrame::UpdateKeyIndicators()

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/clockview.h"
+#include "alarms/alarmplan.h"
 #include "app/clockwindows.h"
 #include "timemodel/localtime.h"
 
@@ -108,9 +109,11 @@ public:
     bool IsExiting() const { return m_bExiting; }
     const QTimer& MainTimer() const { return m_timer; }
 
-    // Members of the alarm plan: the text to show at the planned event and its moment.
+    // The alarm plan: the text to show at the planned event and its moment (copies of the
+    // scheduler's plan, refreshed at each planning pass).
     std::string m_strAlarmText;
     CLocalTime m_timeNextEvent;
+    const AlarmScheduler& Scheduler() const { return m_scheduler; }
     std::int16_t m_bAlwaysOnTop = 0;
     int m_nTimerId = 0;
 
@@ -134,6 +137,7 @@ private:
     void SetStaysOnTop(bool bOnTop);
 
     ClockList& m_clocks;
+    AlarmScheduler m_scheduler;
     DisplayMode m_mode = DisplayMode::Regular;
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;
