@@ -118,8 +118,10 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent)
     // Initialisation: the box opens empty, the lists hold the whole database with " All
     // countries" and the alphabetically first city selected, and the preview runs.
     m_btnStartClock->setChecked(m_bStartClock != 0);
-    FillCountryList();
-    FillCityList(kAllCountries);
+    // Both lists come from one reading of the file: nothing can change it in between.
+    const RecordList<CityRecord> all = ReadCityRecords();
+    FillCountryList(all.records);
+    FillCityList(kAllCountries, all.records);
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTimerInterval);
     connect(m_pTimer, &QTimer::timeout, this, &CSelectCityDlg::DrawPreview);
@@ -131,12 +133,16 @@ CSelectCityDlg::~CSelectCityDlg() = default;
 
 void CSelectCityDlg::FillCountryList()
 {
+    FillCountryList(ReadCityRecords().records);
+}
+
+void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
+{
     m_bFilling = true;
     QStringList countries{kAllCountries};
     // Compared without regard to case; the first spelling in file order stays.
     QSet<QString> seen{kAllCountries.toCaseFolded()};
-    const RecordList<CityRecord> all = ReadCityRecords();
-    for (const CityRecord& rec : all.records) {
+    for (const CityRecord& rec : records) {
         const QString country = QString::fromStdString(CityCountry(rec));
         if (!seen.contains(country.toCaseFolded())) {
             seen.insert(country.toCaseFolded());
@@ -157,13 +163,17 @@ void CSelectCityDlg::FillCityList()
 
 void CSelectCityDlg::FillCityList(const QString& strCountry)
 {
+    FillCityList(strCountry, ReadCityRecords().records);
+}
+
+void CSelectCityDlg::FillCityList(const QString& strCountry, const std::vector<CityRecord>& records)
+{
     m_bFilling = true;
     const bool bAll = strCountry == kAllCountries;
     const std::string country = ToBytes(strCountry);
     QStringList cities;
-    const RecordList<CityRecord> all = ReadCityRecords();
-    cities.reserve(static_cast<qsizetype>(all.records.size()));
-    for (const CityRecord& rec : all.records) {
+    cities.reserve(static_cast<qsizetype>(records.size()));
+    for (const CityRecord& rec : records) {
         if (bAll || FieldEquals(rec.szCountry, country))
             cities.push_back(QString::fromStdString(CityName(rec)));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
@@ -10,6 +12,7 @@ class QCheckBox;
 class QGroupBox;
 class QTimer;
 class CCityPreview;
+struct CityRecord;
 
 // The city picker, dialog 700 "Select a City": the countries and cities of cityinfo.dat, a
 // preview of the highlighted city's time refreshed every second, its facts on request. Run on a
@@ -55,6 +58,8 @@ public slots:
     void accept() override;  // OK
 
 private:
+    void FillCountryList(const std::vector<CityRecord>& records);
+    void FillCityList(const QString& strCountry, const std::vector<CityRecord>& records);
     void OnCountryChange();
     void OnFacts();
 
