@@ -1,0 +1,540 @@
+#include "alarms/alarmsdlg.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "app/clockrecord.h"
+#include "citydialogs/selectcitydlg.h"
+#include "platform/ddx.h"
+#include "platform/messagebox.h"
+#include "resources/dlg_alarms.h"
+#include "timemodel/fieldtext.h"
+#include "timemodel/localtime.h"
+
+namespace {
+
+const QString kMonths = QStringLiteral("Jan.,Feb.,March,Apr.,May,June,July,Aug.,Sept.,Oct.,Nov.,Dec.");
+const QString kAmPm = QStringLiteral("am,pm");
+const QString kFrequencies = QStringLiteral("Daily,Weekly,Monthly,Yearly");
+const QString kStatuses = QStringLiteral("Enabled,Disabled");
+
+// The message is stored with CR LF line breaks; the edit shows plain line feeds.
+QString ToEditText(const QString& stored)
+{
+    QString text = stored;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QString ToStoredText(const QString& edited)
+{
+    QString text = edited;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+QString ListText(const QComboBox* pList)
+{
+    return pList->currentIndex() >= 0 ? pList->currentText() : QString();
+}
+
+template <std::size_t N>
+void SetText(char (&szField)[N], const QString& text)
+{
+    SetFieldText(szField, text.toUtf8().toStdString());
+}
+
+std::int8_t LowByte(int n)
+{
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(n & 0xFF));
+}
+
+// A signed byte of the record as the dialog's unsigned 16-bit member holds it.
+quint16 UnsignedMember(std::int8_t n)
+{
+    return static_cast<quint16>(static_cast<qint16>(n));
+}
+
+} // namespace
+
+CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
+    : QDialog(parent), m_record(MakeInitialAlarmRecord()), m_clocks(clocks)
+{
+    BuildDialog(this, DlgAlarms());
+    m_pEventList = Control<QListWidget>(this, IdAlarms::EventList);
+    m_pEvent = Control<QLineEdit>(this, IdAlarms::Event);
+    m_pMonth = Control<QComboBox>(this, IdAlarms::Month);
+    m_pDay = Control<QLineEdit>(this, IdAlarms::Day);
+    m_pHour = Control<QLineEdit>(this, IdAlarms::Hour);
+    m_pMinute = Control<QLineEdit>(this, IdAlarms::Minute);
+    m_pAmPm = Control<QComboBox>(this, IdAlarms::AmPm);
+    m_pLocation = Control<QRadioButton>(this, IdAlarms::Local)->group();
+    m_pCity = Control<QLineEdit>(this, IdAlarms::City);
+    m_pCountry = Control<QLineEdit>(this, IdAlarms::Country);
+    m_pFrequency = Control<QComboBox>(this, IdAlarms::Frequency);
+    m_pAdvance = Control<QLineEdit>(this, IdAlarms::Advance);
+    m_pMessage = Control<QPlainTextEdit>(this, IdAlarms::Message);
+    m_pStatus = Control<QComboBox>(this, IdAlarms::Status);
+    m_pActivate = Control<QCheckBox>(this, IdAlarms::ActivateModify);
+
+    // A drop-down list's template height includes its dropped list; closed, it is one line high.
+    for (QComboBox* pList : {m_pMonth, m_pAmPm, m_pFrequency, m_pStatus}) {
+        QRect rc = pList->geometry();
+        rc.setHeight(std::min(rc.height(), pList->sizeHint().height()));
+        pList->setGeometry(rc);
+    }
+    // The message scrolls as the caret moves; it has no scroll bars.
+    m_pMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pEventList->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    connect(m_pActivate, &QCheckBox::clicked, this, &CAlarmsDlg::ApplyModifySwitch);
+    connect(Button(IdAlarms::Modify), &QPushButton::clicked, this, &CAlarmsDlg::OnModify);
+    connect(Button(IdAlarms::Add), &QPushButton::clicked, this, &CAlarmsDlg::OnAdd);
+    connect(Button(IdAlarms::Save), &QPushButton::clicked, this, &CAlarmsDlg::OnSave);
+    connect(Button(IdAlarms::Delete), &QPushButton::clicked, this, &CAlarmsDlg::OnDelete);
+    connect(Button(IdAlarms::Cancel), &QPushButton::clicked, this, &CAlarmsDlg::OnCancelEdit);
+    connect(Button(IdAlarms::BrowseCities), &QPushButton::clicked, this, &CAlarmsDlg::OnBrowseCities);
+    connect(Button(IdAlarms::Close), &QPushButton::clicked, this, &CAlarmsDlg::OnClose);
+    connect(Button(IdAlarms::Help), &QPushButton::clicked, this, &CAlarmsDlg::HelpRequested);
+    connect(m_pEventList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_bProgrammatic)
+            OnEventListChange();
+    });
+}
+
+CAlarmsDlg::~CAlarmsDlg() = default;
+
+QPushButton* CAlarmsDlg::Button(int nId) const
+{
+    return Control<QPushButton>(this, nId);
+}
+
+void CAlarmsDlg::showEvent(QShowEvent* pEvent)
+{
+    if (!m_bInitialized) {
+        m_bInitialized = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(pEvent);
+}
+
+// -- Data exchange --------------------------------------------------------------------------------
+
+void CAlarmsDlg::SelectListText(QComboBox* pList, const QString& text)
+{
+    for (int i = 0; i < pList->count(); ++i) {
+        if (pList->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+            pList->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void CAlarmsDlg::SelectEventEntry(const QString& text)
+{
+    for (int i = 0; i < m_pEventList->count(); ++i) {
+        if (m_pEventList->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
+            const bool bWas = std::exchange(m_bProgrammatic, true);
+            m_pEventList->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+            m_bProgrammatic = bWas;
+            return;
+        }
+    }
+}
+
+bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
+{
+    if (!bSaveAndValidate) {
+        SelectListText(m_pMonth, m_strMonth);
+        m_pCity->setText(m_strCity);
+        m_pCountry->setText(m_strCountry);
+        m_pAdvance->setText(QString::number(m_nAdvance));
+        m_pEvent->setText(m_strEvent);
+        SelectListText(m_pFrequency, m_strFrequency);
+        SelectEventEntry(m_strListSel);
+        m_pMessage->setPlainText(ToEditText(m_strMessage));
+        SelectListText(m_pStatus, m_strStatus);
+        SelectListText(m_pAmPm, m_strAmPm);
+        m_pHour->setText(QString::number(m_nHour));
+        m_pMinute->setText(QString::number(m_nMinute));
+        m_pDay->setText(QString::number(m_nDay));
+        m_pLocation->setExclusive(false);
+        Control<QRadioButton>(this, IdAlarms::Local)->setChecked(m_nLocation == 0);
+        Control<QRadioButton>(this, IdAlarms::Remote)->setChecked(m_nLocation == 1);
+        m_pLocation->setExclusive(true);
+        return true;
+    }
+
+    // Each member takes its value as soon as its rule passes; the first refusal stops the rest.
+    m_strMonth = ListText(m_pMonth);
+    const auto city = DdxText(this, m_pCity, kMaxCity);
+    if (!city)
+        return false;
+    m_strCity = *city;
+    const auto country = DdxText(this, m_pCountry, kMaxCountry);
+    if (!country)
+        return false;
+    m_strCountry = *country;
+    const auto advance = DdxInt(this, m_pAdvance, 0, 59);
+    if (!advance)
+        return false;
+    m_nAdvance = static_cast<quint16>(*advance);
+    const auto event = DdxText(this, m_pEvent, kMaxEvent);
+    if (!event)
+        return false;
+    m_strEvent = *event;
+    m_strFrequency = ListText(m_pFrequency);
+    const QList<QListWidgetItem*> selected = m_pEventList->selectedItems();
+    m_strListSel = selected.isEmpty() ? QString() : selected.first()->text();
+    // Refused rather than cut, so a saved message is always the whole message.
+    const QString message = ToStoredText(m_pMessage->toPlainText());
+    if (DdxCharCount(message) > kMaxMessage) {
+        DdxFail(this, m_pMessage, QStringLiteral("Please enter no more than %1 characters.").arg(kMaxMessage));
+        return false;
+    }
+    m_strMessage = message;
+    m_strStatus = ListText(m_pStatus);
+    m_strAmPm = ListText(m_pAmPm);
+    const auto hour = DdxInt(this, m_pHour, 1, 12);
+    if (!hour)
+        return false;
+    m_nHour = static_cast<quint16>(*hour);
+    const auto minute = DdxInt(this, m_pMinute, 0, 59);
+    if (!minute)
+        return false;
+    m_nMinute = static_cast<quint16>(*minute);
+    const auto day = DdxInt(this, m_pDay, 1, 31);
+    if (!day)
+        return false;
+    m_nDay = static_cast<quint16>(*day);
+    const int nChecked = m_pLocation->checkedId();
+    m_nLocation = nChecked == IdAlarms::Local ? 0 : nChecked == IdAlarms::Remote ? 1 : -1;
+    return true;
+}
+
+// -- Shared steps ---------------------------------------------------------------------------------
+
+void CAlarmsDlg::FillCombo(QComboBox* pList, const QString& strItems, int nPosition)
+{
+    const QStringList items = strItems.split(u',');
+    pList->addItems(items);
+    pList->setCurrentIndex(nPosition >= 0 && nPosition <= items.size() - 1 ? nPosition : 0);
+}
+
+void CAlarmsDlg::FillEventList()
+{
+    const bool bWas = std::exchange(m_bProgrammatic, true);
+    m_pEventList->clear();
+    // Sorted without regard to case; equal names keep their file order.
+    for (const AlarmRecord& rec : ReadAlarmRecords(m_file)) {
+        const QString name = QString::fromUtf8(AlarmEvent(rec));
+        int nRow = m_pEventList->count();
+        while (nRow > 0 && QString::compare(m_pEventList->item(nRow - 1)->text(), name, Qt::CaseInsensitive) > 0)
+            --nRow;
+        m_pEventList->insertItem(nRow, name);
+    }
+    m_bProgrammatic = bWas;
+}
+
+void CAlarmsDlg::RecordToFields()
+{
+    m_nLocation = m_record.bRemote;
+    m_strEvent = QString::fromUtf8(AlarmEvent(m_record));
+    m_strCity = QString::fromUtf8(AlarmCity(m_record));
+    m_strCountry = QString::fromUtf8(AlarmCountry(m_record));
+    m_pMonth->setCurrentIndex(m_record.nMonth);
+    m_nDay = UnsignedMember(m_record.nDay);
+    m_nHour = UnsignedMember(m_record.nHour);
+    m_pAmPm->setCurrentIndex(m_record.bPm);
+    m_nMinute = UnsignedMember(m_record.nMinute);
+    m_pFrequency->setCurrentIndex(m_record.nFrequency);
+    m_nAdvance = UnsignedMember(m_record.nAdvance);
+    m_strMessage = QString::fromUtf8(AlarmMessage(m_record));
+    m_pStatus->setCurrentIndex(m_record.nStatus);
+    m_strMonth = ListText(m_pMonth);
+    m_strAmPm = ListText(m_pAmPm);
+    m_strFrequency = ListText(m_pFrequency);
+    m_strStatus = ListText(m_pStatus);
+}
+
+void CAlarmsDlg::FieldsToRecord()
+{
+    m_record.bRemote = LowByte(m_nLocation);
+    SetText(m_record.szEvent, m_strEvent);
+    SetText(m_record.szCity, m_strCity);
+    SetText(m_record.szCountry, m_strCountry);
+    m_record.nMonth = LowByte(m_pMonth->currentIndex());
+    m_record.nDay = LowByte(m_nDay);
+    m_record.nHour = LowByte(m_nHour);
+    m_record.bPm = LowByte(m_pAmPm->currentIndex());
+    m_record.nMinute = LowByte(m_nMinute);
+    m_record.nFrequency = LowByte(m_pFrequency->currentIndex());
+    m_record.nAdvance = LowByte(m_nAdvance);
+    SetText(m_record.szMessage, m_strMessage);
+    m_record.nStatus = LowByte(m_pStatus->currentIndex());
+}
+
+void CAlarmsDlg::ApplyModifySwitch()
+{
+    if (!m_pActivate->isChecked()) {
+        RecordToFields();
+        UpdateData(false);
+        m_nMode = Browsing;
+    }
+    const bool bTicked = m_pActivate->isChecked();
+    Button(IdAlarms::BrowseCities)->setEnabled(false);
+    Button(IdAlarms::Save)->setEnabled(false);
+    for (int nId : {IdAlarms::Modify, IdAlarms::Add, IdAlarms::Delete, IdAlarms::Cancel})
+        Button(nId)->setEnabled(bTicked);
+    Button(IdAlarms::Close)->setEnabled(!bTicked);
+}
+
+void CAlarmsDlg::SetReadOnly(bool bReadOnly)
+{
+    for (QLineEdit* pEdit : {m_pEvent, m_pDay, m_pHour, m_pMinute, m_pAdvance})
+        pEdit->setReadOnly(bReadOnly);
+    m_pMessage->setReadOnly(bReadOnly);
+    // City and country come only from Browse Cities.
+    m_pCity->setReadOnly(true);
+    m_pCountry->setReadOnly(true);
+    for (QComboBox* pList : {m_pMonth, m_pAmPm, m_pFrequency, m_pStatus})
+        pList->setEnabled(!bReadOnly);
+    m_pEventList->setEnabled(bReadOnly);
+}
+
+void CAlarmsDlg::ReportFileError(const QString& strWhat)
+{
+    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(m_file.Error()), kAppTitle, MsgIcon::Stop);
+}
+
+// -- Handlers -------------------------------------------------------------------------------------
+
+void CAlarmsDlg::OnInitDialog()
+{
+    UpdateData(false);
+    const CLocalTime::Fields now = CLocalTime::Now().ToFields();
+    FillCombo(m_pMonth, kMonths, now.nMonth - 1);
+    FillCombo(m_pAmPm, kAmPm, now.nHour >= 12 ? 1 : 0);
+    FillCombo(m_pFrequency, kFrequencies, 0);
+    FillCombo(m_pStatus, kStatuses, 0);
+    m_pActivate->setChecked(false);
+
+    // An existing file is opened for reading and writing; a missing one is created empty.
+    if (!m_file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate)) {
+        ReportFileError(tr("The alarm list can't be shown: the alarm file could not be opened."));
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        m_nCurrent = -1;
+    } else if (ReadAlarmAt(m_file, 0, m_record)) {
+        FillEventList();
+        ReadAlarmAt(m_file, 0, m_record);
+        RecordToFields();
+        UpdateData(false);
+        SelectEventEntry(QString::fromUtf8(AlarmEvent(m_record)));
+        m_nCurrent = 0;
+    } else {
+        m_nCurrent = -1;
+    }
+
+    ApplyModifySwitch();
+    SetReadOnly(true);
+}
+
+void CAlarmsDlg::OnModify()
+{
+    if (m_nMode == Modifying)
+        return;
+    m_nMode = Modifying;
+    Button(IdAlarms::BrowseCities)->setEnabled(true);
+    Button(IdAlarms::Save)->setEnabled(true);
+    Button(IdAlarms::Add)->setEnabled(false);
+    Button(IdAlarms::Delete)->setEnabled(false);
+    Button(IdAlarms::Modify)->setText(QStringLiteral("Modifying"));
+    SetReadOnly(false);
+    m_pEvent->setFocus();
+}
+
+void CAlarmsDlg::OnAdd()
+{
+    if (m_nMode == Adding)
+        return;
+    m_nMode = Adding;
+    SetReadOnly(false);
+    Button(IdAlarms::BrowseCities)->setEnabled(true);
+    Button(IdAlarms::Delete)->setEnabled(false);
+    Button(IdAlarms::Modify)->setEnabled(false);
+    Button(IdAlarms::Save)->setEnabled(true);
+    Button(IdAlarms::Add)->setText(QStringLiteral("Adding"));
+    m_pEvent->clear();
+    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
+                                            kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
+    if (answer != MsgResult::Yes) {
+        for (QLineEdit* pEdit : {m_pCity, m_pCountry, m_pDay, m_pHour, m_pMinute, m_pAdvance})
+            pEdit->clear();
+        m_pMessage->clear();
+    }
+    m_pEvent->setFocus();
+}
+
+void CAlarmsDlg::OnSave()
+{
+    if (m_nMode == Modifying || m_nMode == Adding) {
+        if (!UpdateData(true))
+            return;
+        // With no current record there is nothing to rewrite: the edit is saved as a new alarm.
+        const bool bAppend = m_nMode == Adding || m_nCurrent < 0;
+        if (bAppend) {
+            const struct {
+                const QString& strValue;
+                QWidget* pField;
+                const char* pWarning;
+            } required[] = {
+                {m_strEvent, m_pEvent, "You didn't specify an event!"},
+                {m_strCity, m_pCity, "You didn't enter the city name!"},
+                {m_strCountry, m_pCountry, "You didn't enter the country name!"},
+            };
+            for (const auto& field : required) {
+                if (field.strValue.isEmpty()) {
+                    ShowMessageBox(this, QString::fromUtf8(field.pWarning), kCaptionWarning, MsgIcon::Warning);
+                    field.pField->setFocus();
+                    return;
+                }
+            }
+        }
+        const AlarmRecord previous = m_record;
+        FieldsToRecord();
+        if (bAppend) {
+            const std::int64_t nIndex = AppendAlarm(m_file, m_record);
+            if (nIndex < 0) {
+                m_record = previous;
+                ReportFileError(tr("The alarm could not be saved."));
+                return;
+            }
+            m_nCurrent = static_cast<int>(nIndex);
+        } else if (!RewriteAlarmAt(m_file, m_nCurrent, m_record)) {
+            m_record = previous;
+            ReportFileError(tr("The alarm could not be saved."));
+            return;
+        }
+        if (m_nMode == Modifying)
+            Button(IdAlarms::Modify)->setText(QStringLiteral("Modify"));
+        else
+            Button(IdAlarms::Add)->setText(QStringLiteral("Add"));
+    }
+
+    FillEventList();
+    {
+        const bool bWas = std::exchange(m_bProgrammatic, true);
+        m_pEventList->clearSelection();
+        m_bProgrammatic = bWas;
+    }
+    m_nMode = Browsing;
+    m_pActivate->setChecked(false);
+    ApplyModifySwitch();
+    SetReadOnly(true);
+}
+
+void CAlarmsDlg::OnDelete()
+{
+    // With no current record there is nothing to delete: the file is left alone.
+    if (m_nCurrent < 0)
+        return;
+
+    Button(IdAlarms::Delete)->setText(QStringLiteral("Deleting"));
+    Button(IdAlarms::Add)->setEnabled(false);
+    Button(IdAlarms::Modify)->setEnabled(false);
+
+    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you really want delete this event?"),
+                                            kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
+    if (answer == MsgResult::Yes) {
+        const std::int64_t nLast = m_file.Count() - 1;
+        const AlarmDeletion deletion = DeleteAlarmAt(m_file, m_nCurrent);
+        if (!deletion.bDeleted) {
+            ReportFileError(tr("The alarm could not be deleted."));
+        } else {
+            // The record that followed the deleted one becomes current; after the last record,
+            // the one before it.
+            if (m_nCurrent == nLast)
+                --m_nCurrent;
+            else if (m_nCurrent + 1 != nLast)
+                ++m_nCurrent;
+            if (m_nCurrent >= 0)
+                ReadAlarmAt(m_file, m_nCurrent, m_record);
+            RecordToFields();
+            UpdateData(false);
+            m_pActivate->setChecked(false);
+            ApplyModifySwitch();
+            SetReadOnly(true);
+            FillEventList();
+            SelectEventEntry(QString::fromUtf8(AlarmEvent(m_record)));
+        }
+    }
+
+    Button(IdAlarms::Delete)->setText(QStringLiteral("Delete"));
+    for (int nId : {IdAlarms::Add, IdAlarms::Modify, IdAlarms::Delete, IdAlarms::Cancel})
+        Button(nId)->setEnabled(true);
+}
+
+void CAlarmsDlg::OnCancelEdit()
+{
+    m_nMode = Browsing;
+    RecordToFields();
+    UpdateData(false);
+    m_pActivate->setChecked(false);
+    SetReadOnly(true);
+    Button(IdAlarms::Modify)->setText(QStringLiteral("Modify"));
+    Button(IdAlarms::Add)->setText(QStringLiteral("Add"));
+    ApplyModifySwitch();
+}
+
+void CAlarmsDlg::OnEventListChange()
+{
+    const QList<QListWidgetItem*> selected = m_pEventList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString text = selected.first()->text();
+    const std::optional<FoundAlarm> found = FindAlarmByEvent(m_file, text.toUtf8().toStdString());
+    if (!found)
+        return;
+    m_record = found->record;
+    m_nCurrent = static_cast<int>(found->nIndex);
+    RecordToFields();
+    UpdateData(false);
+    SelectEventEntry(text);
+}
+
+void CAlarmsDlg::OnBrowseCities()
+{
+    CSelectCityDlg dlg(m_clocks, this);
+    connect(&dlg, &CSelectCityDlg::HelpRequested, this, &CAlarmsDlg::HelpRequested);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_strCity = dlg.m_szCity;
+    m_strCountry = dlg.m_szCountry;
+    m_pCity->setText(m_strCity);
+    m_pCountry->setText(m_strCountry);
+}
+
+void CAlarmsDlg::OnClose()
+{
+    // The fields are checked before the file is closed, so a refusal leaves a working dialog.
+    if (!UpdateData(true))
+        return;
+    if (m_file.IsOpen() && !m_file.Flush())
+        ReportFileError(tr("The alarm file could not be written to disk."));
+    m_file.Close();
+    QDialog::accept();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+#include "alarms/alarmfile.h"
+
+class ClockList;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+// The Alarms dialog, template 300: the editor of alarms.dat. It lists the alarms by event name,
+// shows the current record, and modifies, adds and deletes records once "Activate Modify" is
+// ticked. Every Save and Delete is written to the file at once.
+//
+// exec() returns QDialog::Accepted only when the dialog was ended with Close: the file has been
+// flushed and closed then, and the caller plans the alarms again. Escape (or the window's close
+// box) returns Rejected and the plan stays as it was.
+class CAlarmsDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The clock list is handed on to the city picker of Browse Cities.
+    CAlarmsDlg(ClockList& clocks, QWidget* parent);
+    ~CAlarmsDlg() override;
+
+    enum Mode : qint16 { Browsing = 0, Modifying = 1, Adding = 2 };
+
+    // Members exchanged with the controls (UpdateData).
+    QString m_strMonth;           // list 137
+    QString m_strCity;            // edit 303, at most 25 characters
+    QString m_strCountry;         // edit 307, at most 35 characters
+    quint16 m_nAdvance = 0;       // edit 305, 0..59
+    QString m_strEvent;           // edit 302, at most 24 characters
+    QString m_strFrequency;       // list 306
+    QString m_strListSel;         // selected entry of list 301
+    QString m_strMessage;         // edit 308, lines joined by CR LF as stored, at most 199 characters
+    QString m_strStatus;          // list 309
+    QString m_strAmPm = QStringLiteral("am");  // list 142
+    quint16 m_nHour = 1;          // edit 136, 1..12
+    quint16 m_nMinute = 0;        // edit 135, 0..59
+    quint16 m_nDay = 1;           // edit 134, 1..31
+    qint16 m_nLocation = -1;      // radios 149/151: 0 Local, 1 Remote, -1 neither
+
+    AlarmFile m_file;             // alarms.dat, open for reading and writing while shown
+    int m_nCurrent = -1;          // alarm index of the current record, -1 none
+    qint16 m_nMode = Browsing;
+    AlarmRecord m_record;         // the current record as last read or saved
+
+    // Writes the members into the controls (false), or reads and checks them (true); a refused
+    // field shows its message, takes the focus and the result is false.
+    bool UpdateData(bool bSaveAndValidate);
+
+    void FillCombo(QComboBox* pList, const QString& strItems, int nPosition);
+    void FillEventList();
+    void RecordToFields();
+    void FieldsToRecord();
+    void ApplyModifySwitch();
+    void SetReadOnly(bool bReadOnly);
+
+    // The handlers of the buttons and of the event list.
+    void OnModify();
+    void OnAdd();
+    void OnSave();
+    void OnDelete();
+    void OnCancelEdit();
+    void OnEventListChange();
+    void OnBrowseCities();
+    void OnClose();
+
+    static constexpr int kIdd = 300;
+    static constexpr int kMaxEvent = 24;
+    static constexpr int kMaxCity = 25;
+    static constexpr int kMaxCountry = 35;
+    static constexpr int kMaxMessage = 199;
+
+signals:
+    // The Help button: the application's help command.
+    void HelpRequested();
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
+    void OnInitDialog();
+    // Selects the first entry of list 301 that begins with text (any case), without treating it
+    // as the user's choice; an empty text selects the first entry, no match changes nothing.
+    void SelectEventEntry(const QString& text);
+    void SelectListText(QComboBox* pList, const QString& text);
+    void ReportFileError(const QString& strWhat);
+    QPushButton* Button(int nId) const;
+
+    ClockList& m_clocks;
+    QListWidget* m_pEventList = nullptr;
+    QLineEdit* m_pEvent = nullptr;
+    QComboBox* m_pMonth = nullptr;
+    QLineEdit* m_pDay = nullptr;
+    QLineEdit* m_pHour = nullptr;
+    QLineEdit* m_pMinute = nullptr;
+    QComboBox* m_pAmPm = nullptr;
+    QButtonGroup* m_pLocation = nullptr;
+    QLineEdit* m_pCity = nullptr;
+    QLineEdit* m_pCountry = nullptr;
+    QComboBox* m_pFrequency = nullptr;
+    QLineEdit* m_pAdvance = nullptr;
+    QPlainTextEdit* m_pMessage = nullptr;
+    QComboBox* m_pStatus = nullptr;
+    QCheckBox* m_pActivate = nullptr;
+    bool m_bInitialized = false;
+    bool m_bProgrammatic = false;  // list 301 is being changed by the dialog, not the user
+};

@@ -1,0 +1,53 @@
+#include "resources/dlg_alarms.h"
+
+const DialogTemplate& DlgAlarms()
+{
+    using namespace CtlStyle;
+    // Controls in tab order; each label stands right before the control it names ("minutes
+    // earlier" after the advance it follows on screen). The right-aligned labels end just left of
+    // their controls.
+    static const DialogTemplate tmpl{
+        300, "Alarms", 323, 184,
+        {
+            {-1, CtlKind::Static, "Event List:", 11, 9, 50, 8},
+            {301, CtlKind::ListBox, "", 10, 19, 85, 156, Sort | VScroll | Border | TabStop | Group},
+            {-1, CtlKind::Static, "Event", 103, 12, 48, 8, Right},
+            {302, CtlKind::Edit, "", 155, 10, 77, 12, AutoHScroll | Border | TabStop | Group},
+            {-1, CtlKind::Static, "Date -- month", 103, 27, 49, 8, Right},
+            {137, CtlKind::ComboDropList, "", 155, 25, 45, 113, VScroll | TabStop | Group},
+            {-1, CtlKind::Static, "day", 201, 27, 14, 8, Right},
+            {134, CtlKind::Edit, "", 217, 25, 15, 13, Border | TabStop | Group},
+            {-1, CtlKind::Static, "Time -- hour", 110, 43, 42, 8, Right},
+            {136, CtlKind::Edit, "", 155, 41, 18, 12, Border | TabStop | Group},
+            {-1, CtlKind::Static, "min.", 175, 43, 15, 8, Right},
+            {135, CtlKind::Edit, "", 192, 41, 14, 12, Border | TabStop | Group},
+            {142, CtlKind::ComboDropList, "", 208, 41, 24, 30, VScroll | TabStop | Group},
+            {149, CtlKind::Radio, "&Local", 158, 54, 35, 10, Group | TabStop},
+            {151, CtlKind::Radio, "&Remote", 194, 54, 36, 10},
+            {-1, CtlKind::Static, "City", 103, 68, 48, 8, Right | Group},
+            {303, CtlKind::Edit, "", 154, 66, 77, 12, ReadOnly | AutoHScroll | Border | TabStop | Group},
+            {-1, CtlKind::Static, "Country", 103, 83, 48, 8, Right},
+            {307, CtlKind::Edit, "", 154, 81, 77, 12, ReadOnly | AutoHScroll | Border | TabStop | Group},
+            {-1, CtlKind::Static, "Frequency", 110, 98, 41, 8, Right},
+            {306, CtlKind::ComboDropList, "", 154, 96, 77, 59, VScroll | TabStop | Group},
+            {-1, CtlKind::Static, "Alarm goes off", 102, 113, 49, 8, Right},
+            {305, CtlKind::Edit, "", 154, 111, 16, 12, Border | TabStop | Group},
+            {-1, CtlKind::Static, "minutes earlier", 175, 113, 60, 8},
+            {-1, CtlKind::Static, "Message", 113, 129, 38, 8, Right},
+            {308, CtlKind::Edit, "", 154, 127, 160, 37,
+             Multiline | WantReturn | AutoHScroll | Border | TabStop | Group},
+            {-1, CtlKind::Static, "Status", 120, 170, 31, 8, Right},
+            {309, CtlKind::ComboDropList, "", 154, 166, 79, 33, VScroll | TabStop | Group},
+            {-1, CtlKind::GroupBox, "                           ", 244, 6, 70, 112, Group},
+            {150, CtlKind::CheckBox, "Ac&tivate Modify", 249, 4, 62, 10, TabStop | Group},
+            {311, CtlKind::DefButton, "&Browse Cities...", 249, 16, 60, 14, TabStop | Group},
+            {313, CtlKind::DefButton, "&Modify", 249, 33, 60, 14, TabStop | Group},
+            {315, CtlKind::DefButton, "&Add", 249, 50, 60, 14, TabStop | Group},
+            {312, CtlKind::DefButton, "&Delete", 249, 67, 60, 14, TabStop | Group},
+            {316, CtlKind::DefButton, "&Cancel", 249, 84, 60, 14, TabStop | Group},
+            {314, CtlKind::Button, "&Save", 249, 101, 60, 12, TabStop | Group},
+            {1, CtlKind::DefButton, "Clo&se", 245, 166, 33, 14, TabStop | Group},
+            {57669, CtlKind::DefButton, "&Help", 281, 167, 33, 14, TabStop | Group},
+        }};
+    return tmpl;
+}

@@ -1,0 +1,702 @@
+// The Alarms dialog driven through its widgets on the offscreen platform, each test in its own
+// temporary directory with its own alarms.dat.
+#include <filesystem>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "alarms/alarmplan.h"
+#include "alarms/alarmsdlg.h"
+#include "alarmtestutil.h"
+#include "app/clockrecord.h"
+#include "citydialogs/selectcitydlg.h"
+#include "platform/messagebox.h"
+#include "platform/simplecombo.h"
+#include "resources/dlg_alarms.h"
+
+using namespace alarmtest;
+
+namespace {
+
+CLocalTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return CLocalTime::FromFields(y, mo, d, h, mi, s);
+}
+
+QStringList FileEvents()
+{
+    QStringList names;
+    for (const AlarmRecord& rec : ReadAlarmRecords().records)
+        names << QString::fromStdString(AlarmEvent(rec));
+    return names;
+}
+
+QStringList ListEntries(const CAlarmsDlg& dlg)
+{
+    QStringList names;
+    const auto* pList = Control<QListWidget>(&dlg, IdAlarms::EventList);
+    for (int i = 0; i < pList->count(); ++i)
+        names << pList->item(i)->text();
+    return names;
+}
+
+QString HighlightedEntry(const CAlarmsDlg& dlg)
+{
+    const auto selected = Control<QListWidget>(&dlg, IdAlarms::EventList)->selectedItems();
+    return selected.isEmpty() ? QStringLiteral("<none>") : selected.first()->text();
+}
+
+// What the dialog shows of the current record, as one line.
+QString ShownRecord(const CAlarmsDlg& dlg)
+{
+    auto text = [&](int nId) { return Control<QLineEdit>(&dlg, nId)->text(); };
+    auto list = [&](int nId) { return Control<QComboBox>(&dlg, nId)->currentText(); };
+    const int nLocation = Control<QRadioButton>(&dlg, IdAlarms::Local)->isChecked()    ? 0
+                          : Control<QRadioButton>(&dlg, IdAlarms::Remote)->isChecked() ? 1
+                                                                                       : -1;
+    return QStringLiteral("%1|%2 %3|%4:%5 %6|%7|%8, %9|%10|%11|%12|%13")
+        .arg(text(IdAlarms::Event), list(IdAlarms::Month), text(IdAlarms::Day), text(IdAlarms::Hour),
+             text(IdAlarms::Minute), list(IdAlarms::AmPm), QString::number(nLocation), text(IdAlarms::City),
+             text(IdAlarms::Country))
+        .arg(list(IdAlarms::Frequency), text(IdAlarms::Advance),
+             Control<QPlainTextEdit>(&dlg, IdAlarms::Message)->toPlainText(), list(IdAlarms::Status));
+}
+
+// Enabled (+) or disabled (-) buttons, the box, the list and whether the record is editable.
+QString ButtonStates(const CAlarmsDlg& dlg)
+{
+    auto on = [&](int nId) { return QString(Control<QWidget>(&dlg, nId)->isEnabled() ? u'+' : u'-'); };
+    const bool bEditable = !Control<QLineEdit>(&dlg, IdAlarms::Event)->isReadOnly();
+    QString s = QStringLiteral("box%1 mod%2 add%3 del%4 can%5 save%6 browse%7 close%8 list%9 ")
+                    .arg(QString(Control<QCheckBox>(&dlg, IdAlarms::ActivateModify)->isChecked() ? u'+' : u'-'))
+                    .arg(on(IdAlarms::Modify))
+                    .arg(on(IdAlarms::Add))
+                    .arg(on(IdAlarms::Delete))
+                    .arg(on(IdAlarms::Cancel))
+                    .arg(on(IdAlarms::Save))
+                    .arg(on(IdAlarms::BrowseCities))
+                    .arg(on(IdAlarms::Close))
+                    .arg(on(IdAlarms::EventList));
+    return s + (bEditable ? QStringLiteral("editable") : QStringLiteral("read-only"));
+}
+
+const QString kBrowsing = QStringLiteral("box- mod- add- del- can- save- browse- close+ list+ read-only");
+const QString kTicked = QStringLiteral("box+ mod+ add+ del+ can+ save- browse- close- list+ read-only");
+const QString kModifying = QStringLiteral("box+ mod+ add- del- can+ save+ browse+ close- list- editable");
+const QString kAdding = QStringLiteral("box+ mod- add+ del- can+ save+ browse+ close- list- editable");
+const QString kAfterDelete = QStringLiteral("box- mod+ add+ del+ can+ save- browse- close+ list+ read-only");
+
+AlarmRecord Alarm(std::string_view event, int nDay = 1, std::string_view message = "Message")
+{
+    AlarmSpec spec;
+    spec.event = event;
+    spec.nMonth = 2;
+    spec.nDay = nDay;
+    spec.nHour = 9;
+    spec.bPm = 1;
+    spec.nMinute = 15;
+    spec.nFrequency = AlarmWeekly;
+    spec.nAdvance = 5;
+    spec.message = message;
+    spec.bRemote = 1;
+    spec.city = "Tokyo";
+    spec.country = "Japan";
+    return MakeAlarm(spec);
+}
+
+} // namespace
+
+namespace QTest {
+template <>
+char* toString(const AlarmPlan& plan)
+{
+    return qstrdup(QStringLiteral("%1 \"%2\"")
+                       .arg(QString::fromStdString(plan.timeNextEvent.Format("%Y-%m-%d %H:%M:%S")),
+                            QString::fromStdString(plan.strAlarmText))
+                       .toUtf8()
+                       .constData());
+}
+} // namespace QTest
+
+class TestAlarmsDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openWithoutFile();
+    void openWithRecords();
+    void stateTable();
+    void untickingDiscardsTheEdit();
+    void addCopyingTheCurrentRecord();
+    void addWithoutCopying();
+    void modifyWithEmptyName();
+    void longMessageIsRefused();
+    void deleteRecord_data();
+    void deleteRecord();
+    void deleteAnsweredNo();
+    void deleteOnlyRecord();
+    void noCurrentRecordLeavesTheFileAlone();
+    void sameEventTwiceShowsTheLowerIndex();
+    void radioButtonsWhileBrowsing();
+    void browseCities();
+    void closePlansAgainEscapeDoesNot();
+    void refusedFieldAtCloseKeepsTheFileOpen();
+    void unopenableFileIsReported();
+
+private:
+    std::unique_ptr<CAlarmsDlg> Open();
+    void Click(CAlarmsDlg& dlg, int nId);
+    void Tick(CAlarmsDlg& dlg);
+    void ClickEntry(CAlarmsDlg& dlg, const QString& name, int nOccurrence = 0);
+    void ClearAndType(QWidget* pEdit, const QString& text);
+    void Answer(MsgResult result) { m_answers << result; }
+    QStringList BoxTexts() const;
+
+    std::unique_ptr<TempWorkDir> m_pDir;
+    ClockList m_clocks;
+    QList<MessageBoxRequest> m_boxes;
+    QList<MsgResult> m_answers;
+};
+
+void TestAlarmsDlg::init()
+{
+    m_pDir = std::make_unique<TempWorkDir>();
+    m_boxes.clear();
+    m_answers.clear();
+    // 14:10 on June 1: the month list would start at June and the am/pm list at pm.
+    CLocalTime::SetNowSource([] { return At(1995, 6, 1, 14, 10); });
+    SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+        m_boxes << request;
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        return request.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    });
+}
+
+void TestAlarmsDlg::cleanup()
+{
+    SetMessageBoxResponder({});
+    CLocalTime::SetNowSource({});
+    QVERIFY2(m_answers.isEmpty(), "a prepared answer was never asked for");
+    m_pDir.reset();
+}
+
+std::unique_ptr<CAlarmsDlg> TestAlarmsDlg::Open()
+{
+    auto pDlg = std::make_unique<CAlarmsDlg>(m_clocks, nullptr);
+    pDlg->show();
+    pDlg->activateWindow();
+    if (!QTest::qWaitForWindowActive(pDlg.get()))
+        qWarning("the dialog did not become active");
+    return pDlg;
+}
+
+void TestAlarmsDlg::Click(CAlarmsDlg& dlg, int nId)
+{
+    auto* pButton = Control<QAbstractButton>(&dlg, nId);
+    QVERIFY(pButton);
+    QTest::mouseClick(pButton, Qt::LeftButton);
+}
+
+void TestAlarmsDlg::Tick(CAlarmsDlg& dlg)
+{
+    auto* pBox = Control<QCheckBox>(&dlg, IdAlarms::ActivateModify);
+    const bool bWas = pBox->isChecked();
+    QTest::mouseClick(pBox, Qt::LeftButton, {}, QPoint(6, pBox->height() / 2));
+    QCOMPARE(pBox->isChecked(), !bWas);
+}
+
+void TestAlarmsDlg::ClickEntry(CAlarmsDlg& dlg, const QString& name, int nOccurrence)
+{
+    auto* pList = Control<QListWidget>(&dlg, IdAlarms::EventList);
+    const QList<QListWidgetItem*> items = pList->findItems(name, Qt::MatchExactly);
+    QVERIFY(items.size() > nOccurrence);
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(items[nOccurrence]).center());
+}
+
+void TestAlarmsDlg::ClearAndType(QWidget* pEdit, const QString& text)
+{
+    pEdit->setFocus();
+    QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pEdit, Qt::Key_Delete);
+    QTest::keyClicks(pEdit, text);
+}
+
+QStringList TestAlarmsDlg::BoxTexts() const
+{
+    QStringList texts;
+    for (const MessageBoxRequest& box : m_boxes)
+        texts << box.strCaption + QStringLiteral(": ") + box.strText;
+    return texts;
+}
+
+void TestAlarmsDlg::openWithoutFile()
+{
+    auto pDlg = Open();
+    QVERIFY(std::filesystem::exists(kAlarmFileName));
+    QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
+    QVERIFY(ListEntries(*pDlg).isEmpty());
+    QCOMPARE(pDlg->m_nCurrent, -1);
+    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|Jan. 1|1:0 am|-1|, |Daily|0||Enabled"));
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    QCOMPARE(pDlg->windowTitle(), QStringLiteral("Alarms"));
+    QCOMPARE(Control<QComboBox>(pDlg.get(), IdAlarms::Month)->count(), 12);
+    QCOMPARE(Control<QComboBox>(pDlg.get(), IdAlarms::Month)->itemText(8), QStringLiteral("Sept."));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestAlarmsDlg::openWithRecords()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Zebra", 7, "Line 1\r\nLine 2"), Alarm("apple"),
+                                                          Alarm("Mango")});
+    auto pDlg = Open();
+    QCOMPARE(ListEntries(*pDlg), (QStringList{"apple", "Mango", "Zebra"}));
+    // The first record in file order is current; the highlight is the first sorted entry.
+    QCOMPARE(pDlg->m_nCurrent, 0);
+    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("Zebra|March 7|9:15 pm|1|Tokyo, Japan|Weekly|5|Line 1\nLine 2|Enabled"));
+    QCOMPARE(HighlightedEntry(*pDlg), QStringLiteral("apple"));
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+}
+
+void TestAlarmsDlg::stateTable()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    auto pDlg = Open();
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    Tick(*pDlg);
+    QCOMPARE(ButtonStates(*pDlg), kTicked);
+
+    Click(*pDlg, IdAlarms::Modify);
+    QCOMPARE(ButtonStates(*pDlg), kModifying);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modifying"));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Event));
+    QVERIFY(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->isReadOnly());
+    QVERIFY(Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->isReadOnly());
+    Click(*pDlg, IdAlarms::Cancel);
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modify"));
+
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Add);
+    QCOMPARE(ButtonStates(*pDlg), kAdding);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Add)->text(), QStringLiteral("Adding"));
+    QCOMPARE(BoxTexts(), QStringList{"Copy from: Do you want to copy the fields\nfrom the current record?"});
+    QCOMPARE(m_boxes[0].icon, MsgIcon::Question);
+    QCOMPARE(m_boxes[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(m_boxes[0].pOwner, pDlg.get());
+    Click(*pDlg, IdAlarms::Cancel);
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Add)->text(), QStringLiteral("Add"));
+
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(ButtonStates(*pDlg), kAfterDelete);
+    QCOMPARE(FileEvents(), QStringList{"B"});
+}
+
+void TestAlarmsDlg::untickingDiscardsTheEdit()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Changed"));
+    Tick(*pDlg);  // unticked: the record comes back, the mode is browsing
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), QStringLiteral("A"));
+    QCOMPARE(pDlg->m_nMode, qint16(CAlarmsDlg::Browsing));
+    // ...but the controls stay editable and the caption stays until Cancel, Save or Delete.
+    QVERIFY(!Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->isReadOnly());
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modifying"));
+    QVERIFY(Control<QWidget>(pDlg.get(), IdAlarms::Close)->isEnabled());
+    QCOMPARE(FileEvents(), QStringList{"A"});
+}
+
+void TestAlarmsDlg::addCopyingTheCurrentRecord()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("First", 9, "Bring\r\ncake")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Add);
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Event));
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Second"));
+    Click(*pDlg, IdAlarms::Save);
+
+    QCOMPARE(BoxTexts().size(), 1);
+    const std::vector<AlarmRecord> records = ReadAlarmRecords().records;
+    QCOMPARE(records.size(), std::size_t(2));
+    AlarmRecord expected = Alarm("Second", 9, "Bring\r\ncake");
+    QCOMPARE(std::memcmp(&records[1], &expected, sizeof expected), 0);
+    QCOMPARE(pDlg->m_nCurrent, 1);
+    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("Second|March 9|9:15 pm|1|Tokyo, Japan|Weekly|5|Bring\ncake|Enabled"));
+    QCOMPARE(ListEntries(*pDlg), (QStringList{"First", "Second"}));
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Add)->text(), QStringLiteral("Add"));
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+}
+
+void TestAlarmsDlg::addWithoutCopying()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("First")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::No);
+    Click(*pDlg, IdAlarms::Add);
+    // The edits are empty; the lists and the radio buttons keep the current record's values.
+    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|March |: pm|1|, |Weekly|||Enabled"));
+
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer."));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Advance));
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Advance), QStringLiteral("60"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer between 0 and 59."));
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Advance), QStringLiteral("10"));
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Hour), QStringLiteral("13"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer between 1 and 12."));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Hour));
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Hour), QStringLiteral("7"));
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Minute), QStringLiteral("30"));
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("32"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer between 1 and 31."));
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("31"));
+
+    // The three warnings, in order, each with the focus on its field.
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Warning: You didn't specify an event!"));
+    QCOMPARE(m_boxes.last().icon, MsgIcon::Warning);
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Event));
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Second"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Warning: You didn't enter the city name!"));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::City));
+    QCOMPARE(ButtonStates(*pDlg), kAdding);
+    Control<QLineEdit>(pDlg.get(), IdAlarms::City)->setText(QStringLiteral("Oslo"));  // as Browse Cities does
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Warning: You didn't enter the country name!"));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Country));
+    QCOMPARE(FileEvents(), QStringList{"First"});
+
+    Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->setText(QStringLiteral("Norway"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(FileEvents(), (QStringList{"First", "Second"}));
+    const AlarmRecord saved = ReadAlarmRecords().records.at(1);
+    QCOMPARE(saved.nAdvance, std::int8_t(10));
+    QCOMPARE(AlarmHour24(saved), 19);
+    QCOMPARE(saved.nMinute, std::int8_t(30));
+    QCOMPARE(saved.nDay, std::int8_t(31));
+    QCOMPARE(QString::fromStdString(AlarmMessage(saved)), QString());
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+}
+
+void TestAlarmsDlg::modifyWithEmptyName()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Only")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QString());
+    auto* pMessage = Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message);
+    ClearAndType(pMessage, QStringLiteral("one"));
+    QTest::keyClick(pMessage, Qt::Key_Return);
+    QTest::keyClicks(pMessage, QStringLiteral("two"));
+    auto* pStatus = Control<QComboBox>(pDlg.get(), IdAlarms::Status);
+    pStatus->setCurrentIndex(1);
+    Click(*pDlg, IdAlarms::Save);
+
+    QVERIFY(m_boxes.isEmpty());
+    const std::vector<AlarmRecord> records = ReadAlarmRecords().records;
+    QCOMPARE(records.size(), std::size_t(1));
+    QCOMPARE(AlarmEvent(records[0]), std::string());
+    QCOMPARE(AlarmMessage(records[0]), std::string("one\r\ntwo"));
+    QCOMPARE(records[0].nStatus, std::int8_t(1));
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modify"));
+    QCOMPARE(ListEntries(*pDlg), QStringList{QString()});
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+}
+
+void TestAlarmsDlg::longMessageIsRefused()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Only")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    auto* pMessage = Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message);
+    // 198 characters and one line break, stored as CR LF: 200 bytes.
+    pMessage->setPlainText(QString(100, u'x') + u'\n' + QString(98, u'y'));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts(), QStringList{"Quorvel: Please enter no more than 199 characters."});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pMessage));
+    QCOMPARE(ButtonStates(*pDlg), kModifying);
+    QCOMPARE(AlarmMessage(ReadAlarmRecords().records.at(0)), std::string("Message"));
+
+    pMessage->setPlainText(QString(100, u'x') + u'\n' + QString(97, u'y'));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(AlarmMessage(ReadAlarmRecords().records.at(0)).size(), std::size_t(199));
+}
+
+void TestAlarmsDlg::deleteRecord_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("shown");
+
+    const QStringList abcd{"A", "B", "C", "D"};
+    QTest::newRow("highest: the one before becomes current") << "D" << abcd << QStringList{"A", "B", "C"} << 2 << "C";
+    QTest::newRow("middle: the one that followed becomes current") << "B" << abcd << QStringList{"A", "D", "C"} << 2 << "C";
+    QTest::newRow("first: the one that followed becomes current") << "A" << abcd << QStringList{"D", "B", "C"} << 1 << "B";
+    QTest::newRow("last but one: the moved last record becomes current")
+        << "C" << abcd << QStringList{"A", "B", "D"} << 2 << "D";
+}
+
+void TestAlarmsDlg::deleteRecord()
+{
+    QFETCH(QString, select);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(int, current);
+    QFETCH(QString, shown);
+
+    std::vector<AlarmRecord> records;
+    for (const QString& name : before)
+        records.push_back(Alarm(name.toStdString(), 1, name.toStdString()));
+    WriteRecords(kAlarmFileName, records);
+    auto pDlg = Open();
+    ClickEntry(*pDlg, select);
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), select);
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+
+    QCOMPARE(BoxTexts(), QStringList{"Confirmation: Do you really want delete this event?"});
+    QCOMPARE(m_boxes[0].icon, MsgIcon::Question);
+    QCOMPARE(FileEvents(), after);
+    QCOMPARE(pDlg->m_nCurrent, current);
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), shown);
+    QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), shown);
+    QCOMPARE(HighlightedEntry(*pDlg), shown);
+    QStringList sorted = after;
+    sorted.sort();
+    QCOMPARE(ListEntries(*pDlg), sorted);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text(), QStringLiteral("Delete"));
+    QCOMPARE(ButtonStates(*pDlg), kAfterDelete);
+}
+
+void TestAlarmsDlg::deleteAnsweredNo()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::No);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(FileEvents(), (QStringList{"A", "B"}));
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text(), QStringLiteral("Delete"));
+    QCOMPARE(ButtonStates(*pDlg), kTicked);
+}
+
+void TestAlarmsDlg::deleteOnlyRecord()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Only", 4, "Gone")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
+    QVERIFY(ListEntries(*pDlg).isEmpty());
+    QCOMPARE(pDlg->m_nCurrent, -1);
+    // The controls still show the deleted alarm.
+    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("Only|March 4|9:15 pm|1|Tokyo, Japan|Weekly|5|Gone|Enabled"));
+    QCOMPARE(ButtonStates(*pDlg), kAfterDelete);
+}
+
+void TestAlarmsDlg::noCurrentRecordLeavesTheFileAlone()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Only")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(pDlg->m_nCurrent, -1);
+
+    // Delete again: nothing to delete, no question, the file stays empty.
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
+
+    // Save while modifying with no current record: saved as a new alarm, with the checks of Add.
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QString());
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Warning: You didn't specify an event!"));
+    QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Again"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(FileEvents(), QStringList{"Again"});
+    QCOMPARE(pDlg->m_nCurrent, 0);
+}
+
+void TestAlarmsDlg::sameEventTwiceShowsTheLowerIndex()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Other", 1, "other"), Alarm("Standup", 2, "first"),
+                                                          Alarm("Standup", 3, "second")});
+    auto pDlg = Open();
+    for (int nOccurrence : {1, 0}) {
+        ClickEntry(*pDlg, QStringLiteral("Standup"), nOccurrence);
+        QCOMPARE(pDlg->m_nCurrent, 1);
+        QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("first"));
+    }
+}
+
+void TestAlarmsDlg::radioButtonsWhileBrowsing()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Remote one")});
+    auto pDlg = Open();
+    auto* pLocal = Control<QRadioButton>(pDlg.get(), IdAlarms::Local);
+    QVERIFY(Control<QRadioButton>(pDlg.get(), IdAlarms::Remote)->isChecked());
+    QVERIFY(pLocal->isEnabled());
+    QTest::mouseClick(pLocal, Qt::LeftButton, {}, QPoint(6, pLocal->height() / 2));
+    QVERIFY(pLocal->isChecked());
+    QCOMPARE(FileEvents(), QStringList{"Remote one"});
+    QCOMPARE(ReadAlarmRecords().records.at(0).bRemote, std::int8_t(1));
+    Tick(*pDlg);
+    Tick(*pDlg);  // unticking writes the record to the controls again
+    QVERIFY(Control<QRadioButton>(pDlg.get(), IdAlarms::Remote)->isChecked());
+}
+
+void TestAlarmsDlg::browseCities()
+{
+    WriteRecords(kCityFileName, std::vector<CityRecord>{MakeCity("Oslo", -1), MakeCity("Tokyo", -9)});
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A")});
+    auto pDlg = Open();
+    QVERIFY(!Control<QWidget>(pDlg.get(), IdAlarms::BrowseCities)->isEnabled());
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+
+    bool bPicked = false;
+    auto pick = [&](bool bOk) {
+        QTimer::singleShot(0, this, [&bPicked, bOk] {
+            auto* pPicker = qobject_cast<CSelectCityDlg*>(QApplication::activeModalWidget());
+            if (!pPicker)
+                return;
+            bPicked = true;
+            CSimpleComboBox* pCities = pPicker->CityList();
+            pCities->SetCurSel(pCities->FindStringExact(QStringLiteral("Oslo")));
+            if (bOk)
+                pPicker->accept();
+            else
+                pPicker->reject();
+        });
+    };
+    pick(false);
+    Click(*pDlg, IdAlarms::BrowseCities);
+    QVERIFY(bPicked);
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(), QStringLiteral("Tokyo"));
+
+    bPicked = false;
+    pick(true);
+    Click(*pDlg, IdAlarms::BrowseCities);
+    QVERIFY(bPicked);
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(), QStringLiteral("Oslo"));
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->text(), QStringLiteral("Country"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(AlarmCity(ReadAlarmRecords().records.at(0)), std::string("Oslo"));
+}
+
+void TestAlarmsDlg::closePlansAgainEscapeDoesNot()
+{
+    // The caller's side: the plan is made again only when the dialog ends with Close.
+    AlarmScheduler scheduler(m_clocks);
+    const CLocalTime now = At(1995, 6, 1, 14, 10);
+    scheduler.ScheduleAlarms(now);
+    QCOMPARE(scheduler.Plan().timeNextEvent, At(1995, 6, 1, 14, 30));
+
+    bool bFileOpenAfterClose = false;
+    auto runDialog = [&](bool bClose) {
+        CAlarmsDlg dlg(m_clocks, nullptr);
+        QTimer::singleShot(0, &dlg, [&] {
+            Tick(dlg);
+            Answer(MsgResult::Yes);
+            Click(dlg, IdAlarms::Add);
+            auto* pTime = Control<QLineEdit>(&dlg, IdAlarms::Minute);
+            ClearAndType(pTime, QStringLiteral("20"));
+            ClearAndType(Control<QWidget>(&dlg, IdAlarms::Hour), QStringLiteral("2"));
+            Control<QComboBox>(&dlg, IdAlarms::Frequency)->setCurrentIndex(AlarmDaily);
+            ClearAndType(Control<QWidget>(&dlg, IdAlarms::Event), bClose ? QStringLiteral("Tea") : QStringLiteral("Coffee"));
+            Click(dlg, IdAlarms::Save);
+            if (bClose)
+                Click(dlg, IdAlarms::Close);
+            else
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+        });
+        const int nResult = dlg.exec();
+        bFileOpenAfterClose = dlg.m_file.IsOpen();
+        if (nResult == QDialog::Accepted)
+            scheduler.ScheduleAlarms(now);
+        return nResult;
+    };
+
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Old", 1, "Old")});
+    QCOMPARE(runDialog(false), int(QDialog::Rejected));
+    QCOMPARE(FileEvents(), (QStringList{"Old", "Coffee"}));
+    QCOMPARE(scheduler.Plan().timeNextEvent, At(1995, 6, 1, 14, 30));  // Escape: the old plan stays
+
+    QCOMPARE(runDialog(true), int(QDialog::Accepted));
+    QVERIFY(!bFileOpenAfterClose);
+    QCOMPARE(FileEvents(), (QStringList{"Old", "Coffee", "Tea"}));
+    // Daily remote alarms for a city not in the database: 2:20 pm on the computer's clock, less
+    // 5 minutes of advance, ahead of the 14:30 mark.
+    QCOMPARE(scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 14, 15), "Old\n\nOld"}));
+}
+
+void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);  // browsing after a deletion: Modify and Close both enabled
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("x"));
+    Click(*pDlg, IdAlarms::Close);
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer."));
+    QVERIFY(pDlg->isVisible());
+    QVERIFY(pDlg->m_file.IsOpen());
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("12"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(ReadAlarmRecords().records.at(0).nDay, std::int8_t(12));
+    Click(*pDlg, IdAlarms::Close);
+    QVERIFY(!pDlg->isVisible());
+    QCOMPARE(pDlg->result(), int(QDialog::Accepted));
+}
+
+void TestAlarmsDlg::unopenableFileIsReported()
+{
+    std::filesystem::create_directory(kAlarmFileName);
+    CAlarmsDlg dlg(m_clocks, nullptr);
+    QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].icon, MsgIcon::Stop);
+    QVERIFY2(m_boxes[0].strText.contains(QStringLiteral("alarms.dat")), qPrintable(m_boxes[0].strText));
+}
+
+QTEST_MAIN(TestAlarmsDlg)
+#include "test_alarmsdlg.moc"
