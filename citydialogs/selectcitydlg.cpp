@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
@@ -112,8 +115,7 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent)
             &CSelectCityDlg::OnFacts);
     connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CSelectCityDlg::accept);
     connect(Control<QPushButton>(this, CtlId::Cancel), &QPushButton::clicked, this, &CSelectCityDlg::reject);
-    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this,
-            &CSelectCityDlg::HelpRequested);
+    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this, &CSelectCityDlg::OnHelp);
 
     // Initialisation: the box opens empty, the lists hold the whole database with " All
     // countries" and the alphabetically first city selected, and the preview runs.
@@ -264,4 +266,15 @@ void CSelectCityDlg::accept()
     m_pTimer->stop();
     m_bStartClock = m_btnStartClock->isChecked() ? 1 : 0;
     QDialog::accept();
+}
+
+void CSelectCityDlg::OnHelp()
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&CSelectCityDlg::HelpRequested))) {
+        emit HelpRequested();
+        return;
+    }
+    // Nobody handles the button: the application's F1 handling opens the help at this dialog.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &f1);
 }

@@ -51,13 +51,14 @@ public:
     static constexpr int kTimerInterval = 1000;  // timer 50
 
 signals:
-    // The Help button: the application's help command.
+    // The Help button, when connected; otherwise the button acts as the F1 key on the dialog.
     void HelpRequested();
 
 public slots:
     void accept() override;  // OK
 
 private:
+    void OnHelp();
     void FillCountryList(const std::vector<CityRecord>& records);
     void FillCityList(const QString& strCountry, const std::vector<CityRecord>& records);
     void OnCountryChange();

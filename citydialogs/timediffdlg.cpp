@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -173,8 +176,7 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, QWidget* parent) : QDialog(parent)
         GetTexts();
         accept();
     });
-    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this,
-            &CTimeDiffDlg::HelpRequested);
+    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this, &CTimeDiffDlg::OnHelp);
 
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTimerInterval);
@@ -299,4 +301,15 @@ void CTimeDiffDlg::GetTexts()
                          &m_strTime2,      &m_strDate1, &m_strDate2};
     for (int i = 0; i < 7; ++i)
         *texts[i] = m_pEdits[i]->text();
+}
+
+void CTimeDiffDlg::OnHelp()
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&CTimeDiffDlg::HelpRequested))) {
+        emit HelpRequested();
+        return;
+    }
+    // Nobody handles the button: the application's F1 handling opens the help at this dialog.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &f1);
 }

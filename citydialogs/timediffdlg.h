@@ -46,12 +46,14 @@ public:
     static constexpr int kTimerInterval = 1000;  // timer 20
 
 signals:
+    // The Help button, when connected; otherwise the button acts as the F1 key on the dialog.
     void HelpRequested();
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
+    void OnHelp();
     // The sentence and the strip from the two offsets, then the texts into the edits.
     void ShowDifference();
     void PutTexts();

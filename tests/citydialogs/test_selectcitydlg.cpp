@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,6 +48,20 @@ void ClickButton(QDialog& dlg, int nId)
 {
     QTest::mouseClick(Control<QPushButton>(&dlg, nId), Qt::LeftButton);
 }
+
+// Records who receives the F1 key.
+class F1Spy : public QObject {
+public:
+    QList<QObject*> receivers;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_F1)
+            receivers.push_back(pWatched);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -369,6 +384,28 @@ private slots:
         dlg.CityList()->SetCurSel(-1);
         ClickButton(dlg, 4);
         QCOMPARE(boxes.Last().strText, QString("You have to select a city from the city list."));
+        QVERIFY(dlg.isVisible());
+    }
+
+    void helpButtonAsksForTheHelpOfThisDialog()
+    {
+        WriteCities(ThreeCountries());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        // Unconnected, the button is the F1 key on the dialog, which the application answers.
+        F1Spy spy;
+        qApp->installEventFilter(&spy);
+        ClickButton(dlg, CtlId::Help);
+        qApp->removeEventFilter(&spy);
+        QCOMPARE(spy.receivers, QList<QObject*>{&dlg});
+        // Connected, the caller answers it instead.
+        QSignalSpy help(&dlg, &CSelectCityDlg::HelpRequested);
+        qApp->installEventFilter(&spy);
+        ClickButton(dlg, CtlId::Help);
+        qApp->removeEventFilter(&spy);
+        QCOMPARE(help.count(), 1);
+        QCOMPARE(spy.receivers.size(), 1);
         QVERIFY(dlg.isVisible());
     }
 
