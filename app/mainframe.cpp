@@ -107,6 +107,8 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     setWindowIcon(ProgramIcon());
     m_pMdiArea = new QMdiArea(this);
     m_pMdiArea->setActivationOrder(QMdiArea::StackingOrder);
+    // The strip of the small display is lower than a scroll area would like to be.
+    m_pMdiArea->setMinimumSize(1, 1);
     setCentralWidget(m_pMdiArea);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     CreateActions();
@@ -119,9 +121,15 @@ CMainFrame::~CMainFrame()
     m_timer.stop();
     if (qApp)
         qApp->removeEventFilter(this);
-    // The clock windows go with the frame; at the exit that leaves every clock's flags as they are.
-    for (CClockFrame* pFrame : ClockFrames())
+    // The clock windows go first, quietly: the frame's handlers must not run on a half-destroyed
+    // frame. At the exit that leaves every clock's flags as they are.
+    disconnect(m_pMdiArea, nullptr, this, nullptr);
+    for (CClockFrame* pFrame : ClockFrames()) {
+        disconnect(pFrame->Doc(), nullptr, this, nullptr);
         pFrame->AllowClose();
+    }
+    delete m_pMdiArea;
+    m_pMdiArea = nullptr;
 }
 
 void CMainFrame::CreateActions()

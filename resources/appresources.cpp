@@ -120,8 +120,12 @@ const std::vector<ToolbarSlot>& ToolbarSlots()
 QIcon ToolbarPicture(const char* pName)
 {
     InitQvResources();
-    // QIcon finds the name@2x.png copy beside the file by itself.
-    return QIcon(QStringLiteral(":/quorvel/images/%1.png").arg(QString::fromUtf8(pName)));
+    // The doubled copy serves screens of twice the density, whatever the first screen is.
+    const QString name = QString::fromUtf8(pName);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/quorvel/images/%1.png").arg(name), QSize(16, 15));
+    icon.addFile(QStringLiteral(":/quorvel/images/%1@2x.png").arg(name), QSize(32, 30));
+    return icon;
 }
 
 QIcon ProgramIcon()

@@ -1,0 +1,82 @@
+#pragma once
+
+// The application made by a test: a city database and an actvclks.dat written into a temporary
+// working directory, then CQvApp started there.
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/clockrecord.h"
+#include "app/mainframe.h"
+#include "tests/citydialogs/cityfixture.h"
+
+namespace appfixture {
+
+using namespace fixture;
+
+inline ClockRecord StoredClock(const char* pCity, const char* pCountry, bool bBase = false)
+{
+    ClockRecord clock = MakeNewClockRecord(City(pCity, pCountry, 0, 0, false), ClockOffset{});
+    clock.bBase = bBase ? 1 : 0;
+    return clock;
+}
+
+inline void WriteClocks(const std::vector<ClockRecord>& clocks)
+{
+    std::ofstream out(kClockFileName, std::ios::binary | std::ios::trunc);
+    for (const ClockRecord& clock : clocks)
+        out.write(reinterpret_cast<const char*>(&clock), sizeof clock);
+}
+
+inline std::string ReadBytes(const char* pPath)
+{
+    std::ifstream in(pPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<std::string> SavedCities()
+{
+    const std::string data = ReadBytes(kClockFileName);
+    std::vector<std::string> cities;
+    for (std::size_t i = 0; i + sizeof(ClockRecord) <= data.size(); i += sizeof(ClockRecord)) {
+        ClockRecord clock;
+        std::memcpy(&clock, data.data() + i, sizeof clock);
+        cities.push_back(FieldText(clock.szCity));
+    }
+    return cities;
+}
+
+// Paris (1 h east, summer time), Tokyo (9 h east), Lima (5 h west), New Delhi (5 h 30 east).
+inline void WriteWorldCities()
+{
+    WriteCities({WithSummerTime(City("Paris", "France", 1, 0, true, "Country code: 33")),
+                 City("Tokyo", "Japan", 9, 0, true, "Country code: 81"), City("Lima", "Peru", 5, 0, false),
+                 City("New Delhi", "India", 5, 30, true)});
+}
+
+// A started application in its own working directory; ended (without the exit question) when
+// the test is done.
+struct StartedApp {
+    WorkDir dir;
+    std::unique_ptr<CQvApp> pApp;
+
+    bool Start()
+    {
+        pApp = std::make_unique<CQvApp>();
+        return pApp->InitInstance();
+    }
+    CMainFrame* Frame() const { return pApp->MainFrame(); }
+    ClockList& Clocks() const { return pApp->Clocks(); }
+    ~StartedApp()
+    {
+        pApp.reset();
+        CLocalTime::SetNowSource({});
+    }
+};
+
+} // namespace appfixture

@@ -1,0 +1,512 @@
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/aboutdlg.h"
+#include "app/chooseclocksdlg.h"
+#include "resources/appresources.h"
+#include "tests/app/appfixture.h"
+
+using namespace appfixture;
+
+namespace {
+
+QStringList Titles(const QList<CClockFrame*>& frames)
+{
+    QStringList titles;
+    for (const CClockFrame* pFrame : frames)
+        titles << pFrame->windowTitle();
+    return titles;
+}
+
+QString MenuText(const QAction* pAction)
+{
+    return pAction->isSeparator() ? QStringLiteral("-") : pAction->text();
+}
+
+// Paris (base), Tokyo and Lima saved at the last exit, on 14 July 1995 at 10:00:30.
+void PrepareThreeClocks()
+{
+    WriteWorldCities();
+    WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+    SetNow(1995, 7, 14, 10, 0, 30);
+}
+
+} // namespace
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetMessageBoxResponder({}); }
+
+    void startupOpensTheSavedClocksInFileOrderAndTilesThem()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        BoxRecorder boxes;
+        QVERIFY(app.Start());
+        QCOMPARE(boxes.Count(), 0);
+        CMainFrame* pFrame = app.Frame();
+        QVERIFY(pFrame->isVisible());
+        QCOMPARE(pFrame->pos(), QPoint(26, 16));
+        QCOMPARE(pFrame->frameGeometry().size(), QSize(600, 440));
+        QVERIFY(pFrame->MainTimer().isActive());
+        QCOMPARE(pFrame->MainTimer().interval(), 1000);
+
+        const QList<CClockFrame*> frames = pFrame->ClockFrames();
+        QCOMPARE(Titles(frames), QStringList({"Paris, France", "Tokyo, Japan", "Lima, Peru"}));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(frames[i]->Clock(), i);
+        QCOMPARE(app.Clocks().m_nBaseHours, -2);  // Paris in summer time
+
+        // Tiled side by side: three columns over the whole client area, the active (last opened)
+        // window first, as the window system orders them.
+        const QRect area = pFrame->MdiArea()->viewport()->rect();
+        const int w = area.width() / 3;
+        QCOMPARE(frames[2]->geometry(), QRect(0, 0, w, area.height()));
+        QCOMPARE(frames[1]->geometry(), QRect(w, 0, w, area.height()));
+        QCOMPARE(frames[0]->geometry(), QRect(2 * w, 0, w, area.height()));
+
+        QCOMPARE(pFrame->ActiveClockFrame(), frames[2]);
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Lima, Peru"));
+    }
+
+    void windowMenuListsTheClockWindowsWithTheActiveOneChecked()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        const QList<CClockFrame*> frames = pFrame->ClockFrames();
+        pFrame->MdiArea()->setActiveSubWindow(frames[1]);
+        emit pFrame->WindowMenu()->aboutToShow();
+        const QList<QAction*>& list = pFrame->WindowListActions();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[0]->text(), QStringLiteral("&1 Paris, France"));
+        QCOMPARE(list[2]->text(), QStringLiteral("&3 Lima, Peru"));
+        QVERIFY(!list[0]->isChecked());
+        QVERIFY(list[1]->isChecked());
+        QCOMPARE(pFrame->WindowMenu()->actions().back(), list[2]);
+
+        list[0]->trigger();
+        QCOMPARE(pFrame->ActiveClockFrame(), frames[0]);
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Paris, France"));
+    }
+
+    void menusHaveTheirTextsInOrder()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        QVERIFY(app.Start());
+        const QList<QAction*> bar = app.Frame()->menuBar()->actions();
+        QStringList top;
+        for (const QAction* pAction : bar)
+            top << pAction->text();
+        QCOMPARE(top, QStringList({"&Exit!", "&Cities", "Cl&ocks", "&Alarms!", "Conver&sions!", "&Window", "&Help"}));
+
+        QStringList cities;
+        for (const QAction* pAction : bar[1]->menu()->actions())
+            cities << MenuText(pAction);
+        QCOMPARE(cities, QStringList({"&Select a City", "&Time Difference", "&Facts about a City", "-",
+                                      "&City List  Maintenance"}));
+        QStringList window;
+        for (const QAction* pAction : bar[5]->menu()->actions())
+            if (pAction->isVisible())
+                window << MenuText(pAction);
+        QCOMPARE(window, QStringList({"&Regular Display", "S&mall Clock Display", "Ch&oose Clocks",
+                                      "Al&ways on Top", "-", "Til&e", "&Cascade", "&Arrange Icons", "-",
+                                      "&Toolbar", "&Status Bar"}));
+        QCOMPARE(app.Frame()->Action(QvCmd::SelectCity)->statusTip(),
+                 QStringLiteral("See time or facts for a city, or open a clock for it"));
+        QCOMPARE(app.Frame()->Action(QvCmd::ContextHelp)->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(app.Frame()->statusBar()->currentMessage(), QStringLiteral("For Help, press F1"));
+        QCOMPARE(app.Frame()->Indicator(0)->text(), QStringLiteral("CAP"));
+        QVERIFY2(!app.Frame()->Indicator(0)->isEnabled(), "no lock-key state off X11");
+    }
+
+    void statusBarShowsThePromptThenTheIdleText()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        QVERIFY(app.Start());
+        QStatusBar* pStatus = app.Frame()->statusBar();
+        pStatus->showMessage(app.Frame()->Action(QvCmd::Tile)->statusTip());
+        QCOMPARE(pStatus->currentMessage(), QStringLiteral("Arrange windows as non-overlapping tiles"));
+        pStatus->clearMessage();
+        QCOMPARE(pStatus->currentMessage(), QStringLiteral("For Help, press F1"));
+    }
+
+    void toolbarHasFifteenSlots()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        QVERIFY(app.Start());
+        CQvToolBar* pBar = app.Frame()->ToolBar();
+        const QList<int> ids{QvCmd::SelectCity, QvCmd::TimeDifference, QvCmd::CityFacts,
+                             QvCmd::CityListMaintenance, 0, 0, QvCmd::ChooseBaseClock, QvCmd::ClockColor,
+                             QvCmd::ClockFont, QvCmd::CloseClock, 0, 0, QvCmd::Tile, 0, 0};
+        QCOMPARE(pBar->actions().size(), 15);
+        for (int i = 0; i < 15; ++i) {
+            QAction* pSlot = pBar->SlotAction(i);
+            QCOMPARE(pBar->actions()[i], pSlot);
+            if (ids[i] == 0) {
+                QVERIFY(pSlot->isSeparator());
+            } else {
+                QCOMPARE(pSlot, app.Frame()->Action(ids[i]));
+                const QPixmap picture = pSlot->icon().pixmap(QSize(16, 15), 1.0);
+                QCOMPARE(picture.size(), QSize(16, 15));
+                // The ground is light grey.
+                QCOMPARE(picture.toImage().pixelColor(0, 0), QColor(192, 192, 192));
+            }
+        }
+        QCOMPARE(pBar->iconSize(), QSize(16, 15));
+        // A crisp copy for screens of twice the density.
+        QCOMPARE(pBar->SlotAction(0)->icon().pixmap(QSize(16, 15), 2.0).size(), QSize(32, 30));
+        QVERIFY(ProgramIcon().availableSizes().contains(QSize(32, 32)));
+        QVERIFY(ProgramIcon().availableSizes().contains(QSize(256, 256)));
+    }
+
+    void secondsIndicatorFollowsTheClock()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        SetNow(1995, 7, 14, 10, 0, 7);
+        QVERIFY(app.Start());
+        app.Frame()->OnTimer();
+        QCOMPARE(app.Frame()->ToolBar()->IndicatorText(), QStringLiteral(" : 07 "));
+        const QRect slot = app.Frame()->ToolBar()->actionGeometry(app.Frame()->ToolBar()->SlotAction(14));
+        QCOMPARE(app.Frame()->ToolBar()->IndicatorRect().topLeft(), slot.topLeft() + QPoint(20, 3));
+        SetNow(1995, 7, 14, 10, 0, 59);
+        app.Frame()->OnTimer();
+        QCOMPARE(app.Frame()->ToolBar()->IndicatorText(), QStringLiteral(" : 59 "));
+    }
+
+    void enablingRules_data()
+    {
+        QTest::addColumn<bool>("bClockWindow");
+        QTest::addColumn<bool>("bSmall");
+        QTest::newRow("no clock window, regular display") << false << false;
+        QTest::newRow("a clock window, regular display") << true << false;
+        QTest::newRow("a clock window, small display") << true << true;
+        QTest::newRow("no clock window, small display") << false << true;
+    }
+
+    void enablingRules()
+    {
+        QFETCH(bool, bClockWindow);
+        QFETCH(bool, bSmall);
+        StartedApp app;
+        WriteWorldCities();
+        if (bClockWindow)
+            WriteClocks({StoredClock("Tokyo", "Japan", true)});
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        if (bSmall)
+            pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QCOMPARE(pFrame->Mode() == DisplayMode::Small, bSmall);
+
+        const QList<int> clockCommands{QvCmd::TimeDifference, QvCmd::CityFacts, QvCmd::ChooseBaseClock,
+                                       QvCmd::RenameClock, QvCmd::ClockColor, QvCmd::ClockFont,
+                                       QvCmd::CloseClock, QvCmd::Alarms};
+        for (int nId : clockCommands) {
+            QCOMPARE(pFrame->Action(nId)->isEnabled(), bClockWindow);
+            if (QWidget* pButton = pFrame->ToolBar()->widgetForAction(pFrame->Action(nId)))
+                QCOMPARE(pButton->isEnabled(), bClockWindow);
+        }
+        for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::Conversions),
+                        int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex), int(QvCmd::HelpUsing)})
+            QVERIFY(pFrame->Action(nId)->isEnabled());
+        QCOMPARE(pFrame->Action(QvCmd::SmallDisplay)->isEnabled(), !bSmall);
+        for (int nId : {int(QvCmd::RegularDisplay), int(QvCmd::ChooseClocks), int(QvCmd::AlwaysOnTop)})
+            QCOMPARE(pFrame->Action(nId)->isEnabled(), bSmall);
+        for (int nId : {int(QvCmd::Tile), int(QvCmd::Cascade), int(QvCmd::ArrangeIcons), int(QvCmd::Toolbar),
+                        int(QvCmd::StatusBar)})
+            QCOMPARE(pFrame->Action(nId)->isEnabled(), !bSmall);
+        QVERIFY(!pFrame->Action(QvCmd::Toolbar)->isCheckable());
+        QVERIFY(!pFrame->Action(QvCmd::StatusBar)->isCheckable());
+    }
+
+    void closingTheLastClockWindowDisablesTheClockCommands()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        pFrame->CloseClockWindow(1);
+        QCOMPARE(pFrame->ClockFrames().size(), 1);
+        QCOMPARE(app.Clocks().At(1).bOpen, 0);
+        QCOMPARE(app.Clocks().At(1).bSmallShown, 0);
+        QVERIFY(pFrame->Action(QvCmd::ClockFont)->isEnabled());
+        pFrame->CloseClockWindow(0);
+        QVERIFY(!pFrame->Action(QvCmd::ClockFont)->isEnabled());
+        QVERIFY(!pFrame->Action(QvCmd::Alarms)->isEnabled());
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel"));
+    }
+
+    void noToTheExitQuestionKeepsEverythingRunning()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        BoxRecorder boxes(MsgResult::No);
+        pFrame->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QStringLiteral("Do you really want to exit from Quorvel?"));
+        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Confirmation"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Question);
+        QCOMPARE(boxes.Last().buttons, MsgButtons::YesNo);
+        QCOMPARE(boxes.Last().pOwner, pFrame);
+        QVERIFY(pFrame->isVisible());
+        QVERIFY(pFrame->MainTimer().isActive());
+        QCOMPARE(pFrame->ClockFrames().size(), 3);
+        for (CClockFrame* pClock : pFrame->ClockFrames())
+            QVERIFY(pClock->isVisible());
+
+        // Closing the window itself asks the same.
+        QVERIFY(!pFrame->close());
+        QCOMPARE(boxes.Count(), 2);
+        QVERIFY(pFrame->isVisible());
+    }
+
+    void yesToTheExitQuestionSavesTheBaseClockFirst()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        // Lima has become the base clock; Tokyo was closed.
+        app.Clocks().At(0).bBase = 0;
+        app.Clocks().At(2).bBase = 1;
+        pFrame->CloseClockWindow(1);
+        BoxRecorder boxes(MsgResult::Yes);
+        pFrame->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY(!pFrame->isVisible());
+        QVERIFY(!pFrame->MainTimer().isActive());
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(SavedCities(), (std::vector<std::string>{"Lima", "Paris"}));
+    }
+
+    void exitAfterAStartWithoutTheCityDatabaseKeepsTheSavedClocks()
+    {
+        StartedApp app;
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+        const std::string before = ReadBytes(kClockFileName);
+        BoxRecorder boxes(MsgResult::Yes);
+        QVERIFY(app.Start());
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("actvclks.dat")));
+        QVERIFY(app.Frame()->isVisible());
+        QCOMPARE(app.Frame()->ClockFrames().size(), 0);
+        app.Frame()->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QCOMPARE(ReadBytes(kClockFileName), before);
+    }
+
+    void aFailedSaveIsShownAndKeepsTheOldFile()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        const std::string before = ReadBytes(kClockFileName);
+        QVERIFY(QDir().mkdir(QStringLiteral("actvclks.dat.tmp")));
+        BoxRecorder boxes(MsgResult::Yes);
+        app.Frame()->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(app.pApp->ExitInstance(), 1);
+        QCOMPARE(boxes.Count(), 2);
+        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("actvclks.dat")));
+        QCOMPARE(ReadBytes(kClockFileName), before);
+    }
+
+    void hidingTheToolbarRetilesIntoTheLargerArea()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        const int nBefore = pFrame->ClockFrames()[0]->height();
+        pFrame->Action(QvCmd::Toolbar)->trigger();
+        QVERIFY(!pFrame->ToolBar()->isVisible());
+        const QRect area = pFrame->MdiArea()->viewport()->rect();
+        QVERIFY(pFrame->ClockFrames()[0]->height() > nBefore);
+        QCOMPARE(pFrame->ClockFrames()[0]->height(), area.height());
+        pFrame->Action(QvCmd::StatusBar)->trigger();
+        QVERIFY(!pFrame->statusBar()->isVisible());
+        QCOMPARE(pFrame->ClockFrames()[0]->height(), pFrame->MdiArea()->viewport()->height());
+        pFrame->Action(QvCmd::Toolbar)->trigger();
+        QVERIFY(pFrame->ToolBar()->isVisible());
+    }
+
+    void tileFollowsTheWindowSystemsRowsAndColumns()
+    {
+        // Five windows: two columns, the last one taking the three left over.
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"),
+                     StoredClock("Lima", "Peru"), StoredClock("New Delhi", "India"),
+                     StoredClock("Tokyo", "Japan")});
+        QVERIFY(app.Start());
+        const QList<CClockFrame*> frames = app.Frame()->ClockFrames();
+        QCOMPARE(frames.size(), 5);
+        const QRect area = app.Frame()->MdiArea()->viewport()->rect();
+        // Window system order: the last opened first.
+        QCOMPARE(frames[4]->geometry(), QRect(0, 0, area.width() / 2, area.height() / 2));
+        QCOMPARE(frames[3]->geometry(), QRect(0, area.height() / 2, area.width() / 2, area.height() / 2));
+        QCOMPARE(frames[2]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height() / 3));
+        QCOMPARE(frames[0]->geometry().top(), 2 * (area.height() / 3));
+    }
+
+    void smallDisplayLaysTheChosenClocksOutInAStrip()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QCOMPARE(pFrame->Mode(), DisplayMode::Small);
+        QVERIFY(!pFrame->ToolBar()->isVisible());
+        QVERIFY(!pFrame->statusBar()->isVisible());
+        QCOMPARE(pFrame->frameGeometry(), QRect(30, 100, 455, 97));
+        QList<int> xs;
+        for (CClockFrame* pClock : pFrame->ClockFrames()) {
+            QCOMPARE(pClock->width(), 150);
+            QVERIFY2(pClock->View()->geometry().top() + pClock->y() == 0, "the caption lies above the strip");
+            xs << pClock->x();
+        }
+        std::sort(xs.begin(), xs.end());
+        QCOMPARE(xs, QList<int>({0, 150, 300}));
+
+        pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
+        QCOMPARE(pFrame->m_bAlwaysOnTop, 1);
+        QVERIFY(pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
+        QVERIFY(pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        pFrame->Action(QvCmd::RegularDisplay)->trigger();
+        QCOMPARE(pFrame->Mode(), DisplayMode::Regular);
+        QVERIFY(pFrame->ToolBar()->isVisible());
+        QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(pFrame->frameGeometry(), QRect(26, 16, 600, 440));
+        QCOMPARE(pFrame->ClockFrames()[0]->height(), pFrame->MdiArea()->viewport()->height());
+    }
+
+    void chooseClocksRefusesMoreThanSix()
+    {
+        StartedApp app;
+        const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+        std::vector<CityRecord> cities;
+        std::vector<ClockRecord> clocks;
+        for (const char* pName : names) {
+            cities.push_back(City(pName, "Land", 0, 0, false));
+            clocks.push_back(StoredClock(pName, "Land", pName[0] == 'A'));
+        }
+        WriteCities(cities);
+        WriteClocks(clocks);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QCOMPARE(pFrame->frameGeometry().width(), 606);
+
+        BoxRecorder boxes;
+        int nShown = 0;
+        WhenModal<CChooseClocksDlg>([&](CChooseClocksDlg* pDlg) {
+            ++nShown;
+            QCOMPARE(pDlg->List()->count(), 8);
+            QCOMPARE(pDlg->List()->selectedItems().size(), 0);
+            for (int i = 0; i < 7; ++i)
+                pDlg->List()->item(i)->setSelected(true);
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+            QCOMPARE(boxes.Count(), 1);
+            QCOMPARE(boxes.Last().strText, QStringLiteral("You have selected more than six clocks!"));
+            QCOMPARE(boxes.Last().strCaption, QStringLiteral("Reminder"));
+            QVERIFY(pDlg->isVisible());
+            pDlg->List()->item(0)->setSelected(false);
+            pDlg->List()->item(1)->setSelected(false);
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+        });
+        pFrame->Action(QvCmd::ChooseClocks)->trigger();
+        QCOMPARE(nShown, 1);
+        QCOMPARE(app.Clocks().At(0).bSmallShown, 0);
+        QCOMPARE(app.Clocks().At(2).bSmallShown, 1);
+        QCOMPARE(pFrame->frameGeometry().width(), 505);  // five chosen
+    }
+
+    void aboutBoxShowsTheVersion()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        QVERIFY(app.Start());
+        bool bSeen = false;
+        WhenModal<CAboutDlg>([&](CAboutDlg* pDlg) {
+            bSeen = true;
+            QCOMPARE(pDlg->windowTitle(), QStringLiteral("About Quorvel"));
+            QCOMPARE(pDlg->m_pVersion->text(), QStringLiteral("Quorvel Version 1.1"));
+            QCOMPARE(pDlg->palette().color(QPalette::Window), QColor(192, 192, 192));
+            QPushButton* pClose = Control<QPushButton>(pDlg, CtlId::Ok);
+            QCOMPARE(pClose->text(), QStringLiteral("&Close"));
+            QVERIFY(pClose->isDefault());
+            QTest::mouseClick(pClose, Qt::LeftButton);
+        });
+        app.Frame()->Action(QvCmd::About)->trigger();
+        QVERIFY(bSeen);
+    }
+
+    void helpOpensTheGuideAtTheRightSection()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        QList<QUrl> opened;
+        CQvApp::SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        app.Frame()->Action(QvCmd::HelpIndex)->trigger();
+        app.Frame()->Action(QvCmd::HelpUsing)->trigger();
+        QCOMPARE(CQvApp::HelpSectionFor(app.Frame(), app.Frame()), QStringLiteral("clock-window"));
+        app.pApp->OpenHelp(CQvApp::HelpSectionFor(app.Frame(), app.Frame()));
+        CQvApp::SetUrlOpener({});
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened[0].fragment(), QStringLiteral("index"));
+        QCOMPARE(opened[1].fragment(), QStringLiteral("using-help"));
+        QCOMPARE(opened[2].fragment(), QStringLiteral("clock-window"));
+        QFile guide(opened[0].toLocalFile());
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QByteArray text = guide.readAll();
+        for (const char* pAnchor : {"id=\"index\"", "id=\"using-help\"", "id=\"clock-window\"", "id=\"main-window\"",
+                                    "id=\"select-city\"", "id=\"small-display\"", "GeoNames", "CC BY 4.0"})
+            QVERIFY2(text.contains(pAnchor), pAnchor);
+
+        CAboutDlg about;
+        QCOMPARE(CQvApp::HelpSectionFor(&about, app.Frame()), QStringLiteral("about"));
+    }
+
+    void dialogsOfTheToolkitAreGreyToo()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        QVERIFY(app.Start());
+        QDialog dlg;
+        dlg.show();
+        QCOMPARE(dlg.palette().color(QPalette::Window), QColor(192, 192, 192));
+        QCOMPARE(dlg.palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "test_mainframe.moc"
