@@ -23,15 +23,20 @@ std::string CityFacts(const CityRecord& rec) { return FieldText(rec.szFacts); }
 CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name)
 {
     CityLookup result;
-    CityRecord rec;
-    for (std::int64_t i = 0; file.ReadAt(i, &rec, sizeof rec); ++i) {
-        if (FieldEquals(rec.szCity, name)) {
-            result.status = CityLookup::Status::Found;
-            result.record = rec;
-            return result;
+    constexpr std::size_t kRun = 256;
+    std::vector<CityRecord> run(kRun);
+    for (std::int64_t nFirst = 0;; nFirst += kRun) {
+        const std::size_t nGot = file.ReadRun(nFirst, kRun, run.data(), sizeof(CityRecord));
+        for (std::size_t i = 0; i < nGot; ++i) {
+            if (FieldEquals(run[i].szCity, name)) {
+                result.status = CityLookup::Status::Found;
+                result.record = run[i];
+                return result;
+            }
         }
+        if (nGot < kRun)
+            return result;
     }
-    return result;
 }
 
 CityLookup FindCityRecord(std::string_view name, const std::string& strPath)

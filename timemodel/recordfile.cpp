@@ -95,6 +95,26 @@ bool RecordFile::ReadAt(std::int64_t nIndex, void* pRecord, std::size_t nRecordS
     return true;
 }
 
+std::size_t RecordFile::ReadRun(std::int64_t nFirst, std::size_t nCount, void* pRecords,
+                               std::size_t nRecordSize) const
+{
+    if (m_fd < 0 || nFirst < 0 || nRecordSize == 0)
+        return 0;
+    auto* p = static_cast<char*>(pRecords);
+    const off_t pos = static_cast<off_t>(nFirst) * static_cast<off_t>(nRecordSize);
+    const std::size_t nWant = nCount * nRecordSize;
+    std::size_t nDone = 0;
+    while (nDone < nWant) {
+        const ssize_t n = ::pread(m_fd, p + nDone, nWant - nDone, pos + static_cast<off_t>(nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        nDone += static_cast<std::size_t>(n);
+    }
+    return nDone / nRecordSize;
+}
+
 bool RecordFile::WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize)
 {
     if (m_fd < 0 || nIndex < 0) {

@@ -35,6 +35,9 @@ public:
     std::int64_t Count(std::size_t nRecordSize) const;
     // False when fewer than nRecordSize bytes could be read at that index.
     bool ReadAt(std::int64_t nIndex, void* pRecord, std::size_t nRecordSize) const;
+    // Reads up to nCount whole records from nFirst on in one go; returns how many were whole
+    // (a short read ends the run, as it ends every scan).
+    std::size_t ReadRun(std::int64_t nFirst, std::size_t nCount, void* pRecords, std::size_t nRecordSize) const;
     bool WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize);
     // Writes after the last whole record (over a trailing piece, if any); returns the new
     // record's index, -1 on a failure.
@@ -81,8 +84,15 @@ RecordList<Record> ReadAllRecords(const std::string& strPath)
         return result;
     }
     result.bOpened = true;
-    Record rec;
-    for (std::int64_t i = 0; file.ReadAt(i, rec); ++i)
-        result.records.push_back(rec);
+    // Whole runs of records at a time: a database of thousands of cities is read in a few calls.
+    constexpr std::size_t kRun = 512;
+    for (std::int64_t nFirst = 0;; nFirst += kRun) {
+        const std::size_t nOld = result.records.size();
+        result.records.resize(nOld + kRun);
+        const std::size_t nGot = file.ReadRun(nFirst, kRun, result.records.data() + nOld, sizeof(Record));
+        result.records.resize(nOld + nGot);
+        if (nGot < kRun)
+            break;
+    }
     return result;
 }
