@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
+#include <QStyleOptionComplex>
 
 #include "app/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
@@ -29,6 +29,25 @@ const QString kMonths = QStringLiteral("Jan.,Feb.,March,Apr.,May,June,July,Aug.,
 const QString kAmPm = QStringLiteral("am,pm");
 const QString kFrequencies = QStringLiteral("Daily,Weekly,Monthly,Yearly");
 const QString kStatuses = QStringLiteral("Enabled,Disabled");
+
+// The am/pm list is 24 dialog units wide, made for a slim arrow: this style narrows the arrow
+// so "am" and "pm" show whole.
+class CNarrowArrowStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* pOption, SubControl sub,
+                         const QWidget* pWidget) const override
+    {
+        if (control == CC_ComboBox && (sub == SC_ComboBoxArrow || sub == SC_ComboBoxEditField)) {
+            constexpr int kArrow = 13;
+            const QRect rc = pOption->rect;
+            const QRect part = sub == SC_ComboBoxArrow
+                                   ? QRect(rc.right() - kArrow + 1, rc.top(), kArrow, rc.height())
+                                   : QRect(rc.left() + 2, rc.top() + 2, rc.width() - kArrow - 3, rc.height() - 4);
+            return visualRect(pOption->direction, rc, part);
+        }
+        return QProxyStyle::subControlRect(control, pOption, sub, pWidget);
+    }
+};
 
 // The message is stored with CR LF line breaks; the edit shows plain line feeds.
 QString ToEditText(const QString& stored)
@@ -95,6 +114,15 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
         QRect rc = pList->geometry();
         rc.setHeight(std::min(rc.height(), pList->sizeHint().height()));
         pList->setGeometry(rc);
+    }
+    auto* pNarrow = new CNarrowArrowStyle;
+    pNarrow->setParent(this);
+    m_pAmPm->setStyle(pNarrow);
+    // The radio buttons' texts run on to the right where the face is wider than the one the
+    // template was made for; nothing stands there.
+    for (int nId : {IdAlarms::Local, IdAlarms::Remote}) {
+        auto* pRadio = Control<QRadioButton>(this, nId);
+        pRadio->resize(std::max(pRadio->width(), pRadio->sizeHint().width()), pRadio->height());
     }
     // The message scrolls as the caret moves; it has no scroll bars.
     m_pMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
