@@ -27,7 +27,8 @@
 //           m_scheduler.ScheduleAlarms(CLocalTime::Now());  // from the moment the box closed
 //       }
 //
-// Nothing here shows anything or reads the wall clock: "now" always comes in.
+// The frame's m_timeNextEvent and m_strAlarmText are m_scheduler.Plan().timeNextEvent and
+// .strAlarmText. Nothing here shows anything or reads the wall clock: "now" always comes in.
 
 #include <cstdint>
 #include <optional>
