@@ -158,7 +158,6 @@ void CMainFrame::CreateActions()
     addAction(pHelp);
     m_actions.insert(QvCmd::ContextHelp, pHelp);
 
-    m_actions.value(QvCmd::AlwaysOnTop)->setCheckable(true);
 
     for (int nId : {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock),
                     int(QvCmd::RenameClock), int(QvCmd::ClockColor), int(QvCmd::ClockFont),
@@ -277,6 +276,15 @@ void CMainFrame::PlaceFrame(QPoint pos, QSize outer)
     const QSize extents = frameGeometry().size() - geometry().size();
     resize(outer - extents);
     move(pos);
+    // A window manager tells the size of its frame only once the window is on screen: place the
+    // window again then, unless it has been moved or sized meanwhile.
+    if (extents.isNull() && isVisible()) {
+        const QRect placed = geometry();
+        QTimer::singleShot(300, this, [this, pos, outer, placed] {
+            if (geometry() == placed && !(frameGeometry().size() - geometry().size()).isNull())
+                PlaceFrame(pos, outer);
+        });
+    }
 }
 
 void CMainFrame::SetStaysOnTop(bool bOnTop)
@@ -413,7 +421,8 @@ void CMainFrame::RebuildWindowList()
         const QString text = n <= 9 ? QStringLiteral("&%1 %2").arg(n).arg(title)
                                     : QStringLiteral("%1 %2").arg(n).arg(title);
         auto* pAction = new QAction(text, m_pWindowMenu);
-        pAction->setCheckable(true);
+        // Only the active window carries a check mark; the others show none at all.
+        pAction->setCheckable(pFrame == pActive);
         pAction->setChecked(pFrame == pActive);
         pAction->setStatusTip(tr("Activate this window"));
         QPointer<CClockFrame> guard(pFrame);
@@ -641,13 +650,13 @@ void CMainFrame::OnChooseClocks()
 
 void CMainFrame::OnAlwaysOnTop()
 {
-    QAction* pAction = Action(QvCmd::AlwaysOnTop);
-    if (m_mode != DisplayMode::Small) {
-        pAction->setChecked(m_bAlwaysOnTop == 1);
+    if (m_mode != DisplayMode::Small)
         return;
-    }
-    // The action has toggled its check mark already.
-    m_bAlwaysOnTop = pAction->isChecked() ? 1 : 0;
+    QAction* pAction = Action(QvCmd::AlwaysOnTop);
+    m_bAlwaysOnTop = m_bAlwaysOnTop == 1 ? 0 : 1;  // the check mark shows this flag
+    // The item shows a check mark while it is on, and nothing (not an empty box) while it is off.
+    pAction->setCheckable(m_bAlwaysOnTop == 1);
+    pAction->setChecked(m_bAlwaysOnTop == 1);
     LayoutSmallDisplay();
 }
 

@@ -397,8 +397,15 @@ private slots:
         QVERIFY(pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
         QVERIFY(pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
+        pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
+        QCOMPARE(pFrame->m_bAlwaysOnTop, 0);
+        QVERIFY(!pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
+        QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
+
         pFrame->Action(QvCmd::RegularDisplay)->trigger();
         QCOMPARE(pFrame->Mode(), DisplayMode::Regular);
+        QCOMPARE(pFrame->m_bAlwaysOnTop, 1);
         QVERIFY(pFrame->ToolBar()->isVisible());
         QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(pFrame->frameGeometry(), QRect(26, 16, 600, 440));
