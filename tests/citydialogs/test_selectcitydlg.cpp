@@ -172,6 +172,11 @@ private slots:
         QTest::keyClick(pEdit, Qt::Key_Up);
         QCOMPARE(Selected(dlg.CityList()), QString("Boston"));
         QCOMPARE(dlg.PreviewTexts().at(0), QString("  05:15:30 AM  "));
+        // Return in the edit is the default button, OK.
+        QTest::keyClick(pEdit, Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.m_szCity, QString("Boston"));
+        QCOMPARE(dlg.m_szCountry, QString("USA"));
     }
 
     void typingACountrySwitchesTheCityList()
