@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,6 +229,25 @@ private slots:
         QCOMPARE(EditText(dlg, 509), QString("Atlantis time is 0 hours earlier than New York, USA time.   "));
         dlg.RefreshTimes();
         QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
+    }
+
+    void missingDatabaseAtOpeningIsReportedAndBothCitiesReadTheWallClock()
+    {
+        QFile::remove(kCityFileName);
+        ClockList clocks;
+        clocks.m_nBaseHours = 5;
+        BoxRecorder boxes;
+        CTimeDiffDlg dlg(clocks, nullptr);
+        dlg.m_strCity1 = "New York";
+        dlg.m_strCity2 = "Delhi";
+        dlg.show();
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QString("Internal application error."));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
+        QCOMPARE(EditText(dlg, 501), QString("New York"));
+        QCOMPARE(EditText(dlg, 509), QString("New York time is 0 hours earlier than Delhi time.   "));
+        dlg.RefreshTimes();
+        QCOMPARE(EditText(dlg, 506), QString(" 10:15:30 AM "));
     }
 
     void browseReplacesOneCityThroughThePicker()
