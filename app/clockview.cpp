@@ -75,6 +75,16 @@ public:
         QProxyStyle::drawComplexControl(control, pOption, pPainter, pWidget);
     }
 
+    // A maximised clock window keeps its own title bar (without a close button) rather than
+    // handing its buttons to the menu bar, where a close button would appear.
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override
+    {
+        if (hint == SH_Workspace_FillSpaceOnMaximize)
+            return 1;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* pOption, SubControl sub,
                          const QWidget* pWidget) const override
     {

@@ -312,6 +312,7 @@ void CMainFrame::OpenClockWindow(int nClock)
         RebuildWindowList();
     });
     m_pMdiArea->addSubWindow(pFrame);
+    connect(pFrame, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateFrameTitle(); });
 
     // A new child window takes the place the window system gives it: three quarters of the
     // client area, each one a caption's height below and right of the one before.
@@ -397,9 +398,14 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow*)
 
 void CMainFrame::UpdateFrameTitle()
 {
+    // "Quorvel - Paris, France", or "Quorvel - [Paris, France]" while that window is maximised.
     const CClockFrame* pFrame = ActiveClockFrame();
-    const QString app = QString::fromUtf8(kAppName);
-    setWindowTitle(pFrame ? app + QStringLiteral(" - ") + pFrame->Doc()->Title() : app);
+    QString title = QString::fromUtf8(kAppName);
+    if (pFrame) {
+        const QString doc = pFrame->Doc()->Title();
+        title += QStringLiteral(" - ") + (pFrame->isMaximized() ? u'[' + doc + u']' : doc);
+    }
+    setWindowTitle(title);
 }
 
 void CMainFrame::RebuildWindowList()

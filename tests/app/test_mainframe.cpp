@@ -103,6 +103,24 @@ private slots:
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Paris, France"));
     }
 
+    void maximisedClockWindowShowsInBracketsAndKeepsItsTitleBar()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        CClockFrame* pParis = pFrame->ClockFrames()[0];
+        pFrame->MdiArea()->setActiveSubWindow(pParis);
+        pParis->showMaximized();
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - [Paris, France]"));
+        // No buttons (and so no close button) move into the menu bar.
+        QVERIFY(!pFrame->menuBar()->cornerWidget(Qt::TopRightCorner));
+        QVERIFY(!pFrame->menuBar()->cornerWidget(Qt::TopLeftCorner));
+        QVERIFY(pParis->View()->geometry().top() > 0);
+        pParis->showNormal();
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Paris, France"));
+    }
+
     void menusHaveTheirTextsInOrder()
     {
         StartedApp app;
