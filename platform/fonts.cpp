@@ -36,9 +36,12 @@ void ApplyDialogColors(QWidget* pWidget)
 {
     QPalette pal = pWidget->palette();
     pal.setColor(QPalette::Window, kDialogGrey);
-    pal.setColor(QPalette::WindowText, Qt::black);
     pal.setColor(QPalette::Button, kDialogGrey);
-    pal.setColor(QPalette::ButtonText, Qt::black);
+    // Black text for enabled controls only: disabled ones keep the style's grey text.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, Qt::black);
+        pal.setColor(group, QPalette::ButtonText, Qt::black);
+    }
     pWidget->setPalette(pal);
     pWidget->setAutoFillBackground(true);
 }
