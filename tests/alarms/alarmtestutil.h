@@ -44,7 +44,7 @@ private:
     std::filesystem::path m_old;
 };
 
-struct AlarmSpec {
+struct AlarmFields {
     std::string_view event = "Event";
     int nMonth = 0;      // 0 = January
     int nDay = 1;
@@ -60,30 +60,30 @@ struct AlarmSpec {
     std::string_view country = "";
 };
 
-inline AlarmRecord MakeAlarm(const AlarmSpec& spec)
+inline AlarmRecord MakeAlarm(const AlarmFields& def)
 {
     AlarmRecord rec = MakeInitialAlarmRecord();
-    SetFieldText(rec.szEvent, spec.event);
-    SetFieldText(rec.szCity, spec.city);
-    SetFieldText(rec.szCountry, spec.country);
-    SetFieldText(rec.szMessage, spec.message);
-    rec.nMonth = static_cast<std::int8_t>(spec.nMonth);
-    rec.nDay = static_cast<std::int8_t>(spec.nDay);
-    rec.nHour = static_cast<std::int8_t>(spec.nHour);
-    rec.bPm = static_cast<std::int8_t>(spec.bPm);
-    rec.nMinute = static_cast<std::int8_t>(spec.nMinute);
-    rec.nFrequency = static_cast<std::int8_t>(spec.nFrequency);
-    rec.nAdvance = static_cast<std::int8_t>(spec.nAdvance);
-    rec.nStatus = static_cast<std::int8_t>(spec.nStatus);
-    rec.bRemote = static_cast<std::int8_t>(spec.bRemote);
+    SetFieldText(rec.szEvent, def.event);
+    SetFieldText(rec.szCity, def.city);
+    SetFieldText(rec.szCountry, def.country);
+    SetFieldText(rec.szMessage, def.message);
+    rec.nMonth = static_cast<std::int8_t>(def.nMonth);
+    rec.nDay = static_cast<std::int8_t>(def.nDay);
+    rec.nHour = static_cast<std::int8_t>(def.nHour);
+    rec.bPm = static_cast<std::int8_t>(def.bPm);
+    rec.nMinute = static_cast<std::int8_t>(def.nMinute);
+    rec.nFrequency = static_cast<std::int8_t>(def.nFrequency);
+    rec.nAdvance = static_cast<std::int8_t>(def.nAdvance);
+    rec.nStatus = static_cast<std::int8_t>(def.nStatus);
+    rec.bRemote = static_cast<std::int8_t>(def.bRemote);
     return rec;
 }
 
 inline AlarmRecord NamedAlarm(std::string_view event)
 {
-    AlarmSpec spec;
-    spec.event = event;
-    return MakeAlarm(spec);
+    AlarmFields def;
+    def.event = event;
+    return MakeAlarm(def);
 }
 
 template <class Record>

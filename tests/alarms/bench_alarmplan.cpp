@@ -39,19 +39,19 @@ void MakeFiles(int nAlarms, int nCities, ClockList& clocks)
 
     std::vector<AlarmRecord> alarms;
     for (int i = 0; i < nAlarms; ++i) {
-        AlarmSpec spec;
-        spec.nFrequency = pick(4);
-        spec.nMonth = pick(12);
-        spec.nDay = pick(31) + 1;
-        spec.nHour = pick(12) + 1;
-        spec.bPm = pick(2);
-        spec.nMinute = pick(60);
-        spec.nAdvance = pick(60);
-        spec.bRemote = i % 2;
+        AlarmFields def;
+        def.nFrequency = pick(4);
+        def.nMonth = pick(12);
+        def.nDay = pick(31) + 1;
+        def.nHour = pick(12) + 1;
+        def.bPm = pick(2);
+        def.nMinute = pick(60);
+        def.nAdvance = pick(60);
+        def.bRemote = i % 2;
         const std::string city = "City " + std::to_string(pick(nCities + nCities / 10));  // some gone
-        spec.city = city;
-        spec.message = "A reminder of a few words";
-        alarms.push_back(MakeAlarm(spec));
+        def.city = city;
+        def.message = "A reminder of a few words";
+        alarms.push_back(MakeAlarm(def));
     }
     WriteRecords(kAlarmFileName, alarms);
 

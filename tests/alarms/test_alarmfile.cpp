@@ -29,21 +29,21 @@ protected:
 
 TEST_F(AlarmFileTest, RecordBytesAreItsFileImage)
 {
-    AlarmSpec spec;
-    spec.event = "Dentist";
-    spec.city = "Tokyo";
-    spec.country = "Japan";
-    spec.nMonth = 11;
-    spec.nDay = 31;
-    spec.nHour = 12;
-    spec.bPm = 1;
-    spec.nMinute = 59;
-    spec.nFrequency = AlarmYearly;
-    spec.nAdvance = 59;
-    spec.message = "Line one\r\nLine two";
-    spec.nStatus = 1;
-    spec.bRemote = 1;
-    const AlarmRecord rec = MakeAlarm(spec);
+    AlarmFields def;
+    def.event = "Dentist";
+    def.city = "Tokyo";
+    def.country = "Japan";
+    def.nMonth = 11;
+    def.nDay = 31;
+    def.nHour = 12;
+    def.bPm = 1;
+    def.nMinute = 59;
+    def.nFrequency = AlarmYearly;
+    def.nAdvance = 59;
+    def.message = "Line one\r\nLine two";
+    def.nStatus = 1;
+    def.bRemote = 1;
+    const AlarmRecord rec = MakeAlarm(def);
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{rec});
 
     std::ifstream in(kAlarmFileName, std::ios::binary);
@@ -93,10 +93,10 @@ TEST_F(AlarmFileTest, HourOnTheTwelveHourDial)
 {
     struct Row { int nHour, bPm, nExpected; };
     for (const Row row : {Row{12, 0, 0}, Row{12, 1, 12}, Row{1, 0, 1}, Row{1, 1, 13}, Row{11, 1, 23}}) {
-        AlarmSpec spec;
-        spec.nHour = row.nHour;
-        spec.bPm = row.bPm;
-        EXPECT_EQ(AlarmHour24(MakeAlarm(spec)), row.nExpected) << row.nHour << (row.bPm ? " pm" : " am");
+        AlarmFields def;
+        def.nHour = row.nHour;
+        def.bPm = row.bPm;
+        EXPECT_EQ(AlarmHour24(MakeAlarm(def)), row.nExpected) << row.nHour << (row.bPm ? " pm" : " am");
     }
 }
 

@@ -34,7 +34,7 @@ std::string Text(CLocalTime t)
 
 struct SpanRow {
     const char* pName;
-    AlarmSpec alarm;
+    AlarmFields alarm;
     CLocalTime now;
     CLocalTime expected;           // when it goes off
     CLocalTime then = CLocalTime();  // the occurrence after that one (unset: not checked)
@@ -43,24 +43,24 @@ struct SpanRow {
     std::int16_t nBaseMinutes = 0;
 };
 
-AlarmSpec Spec(int nFrequency, int nMonth, int nDay, int nHour, int bPm, int nMinute, int nAdvance = 0)
+AlarmFields Def(int nFrequency, int nMonth, int nDay, int nHour, int bPm, int nMinute, int nAdvance = 0)
 {
-    AlarmSpec spec;
-    spec.nFrequency = nFrequency;
-    spec.nMonth = nMonth;
-    spec.nDay = nDay;
-    spec.nHour = nHour;
-    spec.bPm = bPm;
-    spec.nMinute = nMinute;
-    spec.nAdvance = nAdvance;
-    return spec;
+    AlarmFields def;
+    def.nFrequency = nFrequency;
+    def.nMonth = nMonth;
+    def.nDay = nDay;
+    def.nHour = nHour;
+    def.bPm = bPm;
+    def.nMinute = nMinute;
+    def.nAdvance = nAdvance;
+    return def;
 }
 
-AlarmSpec Remote(AlarmSpec spec, int bRemote = 1)
+AlarmFields Remote(AlarmFields def, int bRemote = 1)
 {
-    spec.bRemote = bRemote;
-    spec.city = "Somewhere";
-    return spec;
+    def.bRemote = bRemote;
+    def.city = "Somewhere";
+    return def;
 }
 
 class NextAlarmSpanTest : public ::testing::TestWithParam<SpanRow> {};
@@ -84,63 +84,63 @@ const ClockOffset kNoCity{};
 INSTANTIATE_TEST_SUITE_P(
     Table, NextAlarmSpanTest,
     ::testing::Values(
-        SpanRow{"daily 8 am planned at 7:00", Spec(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7),
+        SpanRow{"daily 8 am planned at 7:00", Def(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7),
                 At(1995, 6, 1, 8), At(1995, 6, 2, 8)},
-        SpanRow{"daily 8 am planned at 7:30", Spec(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7, 30),
+        SpanRow{"daily 8 am planned at 7:30", Def(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7, 30),
                 At(1995, 6, 1, 8)},
-        SpanRow{"daily passed five seconds ago", Spec(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 8, 0, 5),
+        SpanRow{"daily passed five seconds ago", Def(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 8, 0, 5),
                 At(1995, 6, 2, 8)},
-        SpanRow{"daily stated date is ignored", Spec(AlarmDaily, 11, 25, 3, 1, 15), At(1995, 6, 1, 7),
+        SpanRow{"daily stated date is ignored", Def(AlarmDaily, 11, 25, 3, 1, 15), At(1995, 6, 1, 7),
                 At(1995, 6, 1, 15, 15)},
-        SpanRow{"daily 12:10 am with 30 minutes advance", Spec(AlarmDaily, 0, 1, 12, 0, 10, 30),
+        SpanRow{"daily 12:10 am with 30 minutes advance", Def(AlarmDaily, 0, 1, 12, 0, 10, 30),
                 At(1995, 6, 1, 7), At(1995, 6, 1, 23, 40), At(1995, 6, 2, 23, 40)},
-        SpanRow{"daily 12 pm is noon", Spec(AlarmDaily, 0, 1, 12, 1, 0), At(1995, 6, 1, 7),
+        SpanRow{"daily 12 pm is noon", Def(AlarmDaily, 0, 1, 12, 1, 0), At(1995, 6, 1, 7),
                 At(1995, 6, 1, 12)},
-        SpanRow{"daily across the year's end", Spec(AlarmDaily, 0, 1, 6, 0, 0), At(1995, 12, 31, 7),
+        SpanRow{"daily across the year's end", Def(AlarmDaily, 0, 1, 6, 0, 0), At(1995, 12, 31, 7),
                 At(1996, 1, 1, 6)},
-        SpanRow{"weekly on the stated date's weekday", Spec(AlarmWeekly, 6, 4, 9, 0, 0),  // Tue 1995-07-04
+        SpanRow{"weekly on the stated date's weekday", Def(AlarmWeekly, 6, 4, 9, 0, 0),  // Tue 1995-07-04
                 At(1995, 3, 1, 12), At(1995, 3, 7, 9), At(1995, 3, 14, 9)},
-        SpanRow{"weekly on that weekday today, still ahead", Spec(AlarmWeekly, 6, 4, 9, 0, 0),
+        SpanRow{"weekly on that weekday today, still ahead", Def(AlarmWeekly, 6, 4, 9, 0, 0),
                 At(1995, 3, 7, 8, 59, 59), At(1995, 3, 7, 9)},
-        SpanRow{"weekly weekday changes with the year", Spec(AlarmWeekly, 6, 4, 9, 0, 0),  // Thu 1996-07-04
+        SpanRow{"weekly weekday changes with the year", Def(AlarmWeekly, 6, 4, 9, 0, 0),  // Thu 1996-07-04
                 At(1996, 3, 1, 12), At(1996, 3, 7, 9)},
-        SpanRow{"weekly advance moves the weekday", Spec(AlarmWeekly, 6, 3, 12, 0, 10, 30),  // Mon 00:10
+        SpanRow{"weekly advance moves the weekday", Def(AlarmWeekly, 6, 3, 12, 0, 10, 30),  // Mon 00:10
                 At(1995, 3, 1, 12), At(1995, 3, 5, 23, 40), At(1995, 3, 12, 23, 40)},   // Sunday 23:40
-        SpanRow{"monthly day 15 across the year's end", Spec(AlarmMonthly, 0, 15, 9, 0, 0),
+        SpanRow{"monthly day 15 across the year's end", Def(AlarmMonthly, 0, 15, 9, 0, 0),
                 At(1995, 12, 20), At(1996, 1, 15, 9)},
-        SpanRow{"monthly day 31 in April is May 1", Spec(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 4, 10, 12),
+        SpanRow{"monthly day 31 in April is May 1", Def(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 4, 10, 12),
                 At(1995, 5, 1, 9), At(1995, 5, 31, 9)},
-        SpanRow{"monthly day 31 steps back to May 1", Spec(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 5, 1, 8),
+        SpanRow{"monthly day 31 steps back to May 1", Def(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 5, 1, 8),
                 At(1995, 5, 1, 9)},
-        SpanRow{"monthly day 31 in February of a leap year", Spec(AlarmMonthly, 0, 31, 9, 0, 0),
+        SpanRow{"monthly day 31 in February of a leap year", Def(AlarmMonthly, 0, 31, 9, 0, 0),
                 At(1996, 2, 10), At(1996, 3, 2, 9), At(1996, 3, 31, 9)},
-        SpanRow{"monthly day 31 in February of a common year", Spec(AlarmMonthly, 0, 31, 9, 0, 0),
+        SpanRow{"monthly day 31 in February of a common year", Def(AlarmMonthly, 0, 31, 9, 0, 0),
                 At(1995, 2, 10), At(1995, 3, 3, 9), At(1995, 3, 31, 9)},
-        SpanRow{"yearly 29 February in a common year", Spec(AlarmYearly, 1, 29, 9, 0, 0), At(1995, 1, 10),
+        SpanRow{"yearly 29 February in a common year", Def(AlarmYearly, 1, 29, 9, 0, 0), At(1995, 1, 10),
                 At(1995, 3, 1, 9), At(1996, 2, 29, 9)},
-        SpanRow{"yearly 29 February in a leap year", Spec(AlarmYearly, 1, 29, 9, 0, 0), At(1996, 1, 10),
+        SpanRow{"yearly 29 February in a leap year", Def(AlarmYearly, 1, 29, 9, 0, 0), At(1996, 1, 10),
                 At(1996, 2, 29, 9), At(1997, 3, 1, 9)},
-        SpanRow{"yearly already passed this year", Spec(AlarmYearly, 2, 10, 9, 0, 0), At(1995, 6, 1),
+        SpanRow{"yearly already passed this year", Def(AlarmYearly, 2, 10, 9, 0, 0), At(1995, 6, 1),
                 At(1996, 3, 10, 9)},
-        SpanRow{"yearly January 1 with advance goes off the day before", Spec(AlarmYearly, 0, 1, 12, 0, 0, 30),
+        SpanRow{"yearly January 1 with advance goes off the day before", Def(AlarmYearly, 0, 1, 12, 0, 0, 30),
                 At(1995, 12, 31, 12), At(1995, 12, 31, 23, 30), At(1996, 12, 31, 23, 30)},
-        SpanRow{"remote city 9 hours later", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
+        SpanRow{"remote city 9 hours later", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
                 At(1995, 6, 2, 0), At(1995, 6, 3, 0), ClockOffset{-4, 0}, 5, 0},
-        SpanRow{"remote city 19 hours behind", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
+        SpanRow{"remote city 19 hours behind", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
                 At(1995, 6, 2, 4), At(1995, 6, 3, 4), ClockOffset{10, 0}, -9, 0},
-        SpanRow{"remote city 19 hours behind steps back", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0)),
+        SpanRow{"remote city 19 hours behind steps back", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)),
                 At(1995, 6, 1, 3), At(1995, 6, 1, 4), CLocalTime(), ClockOffset{10, 0}, -9, 0},
-        SpanRow{"remote half-hour city", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
+        SpanRow{"remote half-hour city", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
                 At(1995, 6, 1, 22, 30), CLocalTime(), ClockOffset{-5, -30}, 5, 0},
-        SpanRow{"remote with advance", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0, 15)), At(1995, 6, 1, 12),
+        SpanRow{"remote with advance", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0, 15)), At(1995, 6, 1, 12),
                 At(1995, 6, 1, 23, 45), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
-        SpanRow{"remote without a choice counts as remote", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0), -1),
+        SpanRow{"remote without a choice counts as remote", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0), -1),
                 At(1995, 6, 1, 12), At(1995, 6, 2, 0), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
-        SpanRow{"remote city gone: the computer's clock", Remote(Spec(AlarmDaily, 0, 1, 9, 0, 0, 10)),
+        SpanRow{"remote city gone: the computer's clock", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0, 10)),
                 At(1995, 6, 1, 7), At(1995, 6, 1, 8, 50), CLocalTime(), std::nullopt, 5, 0},
-        SpanRow{"local alarm ignores a city offset", Spec(AlarmDaily, 0, 1, 9, 0, 0), At(1995, 6, 1, 7),
+        SpanRow{"local alarm ignores a city offset", Def(AlarmDaily, 0, 1, 9, 0, 0), At(1995, 6, 1, 7),
                 At(1995, 6, 1, 9), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
-        SpanRow{"remote yearly across the year's end", Remote(Spec(AlarmYearly, 0, 1, 12, 0, 0)),
+        SpanRow{"remote yearly across the year's end", Remote(Def(AlarmYearly, 0, 1, 12, 0, 0)),
                 At(1995, 12, 31, 12), At(1995, 12, 31, 15), CLocalTime(), ClockOffset{-9, 0}, 0, 0}),
     [](const auto& info) {
         std::string name = info.param.pName;
@@ -153,12 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NextAlarmSpan, NeverGoesOff)
 {
     const CLocalTime now = At(1995, 6, 1, 7);
-    AlarmSpec disabled = Spec(AlarmDaily, 0, 1, 8, 0, 0);
+    AlarmFields disabled = Def(AlarmDaily, 0, 1, 8, 0, 0);
     disabled.nStatus = 1;
     EXPECT_EQ(NextAlarmSpan(MakeAlarm(disabled), now, std::nullopt, 0, 0), kAlarmNeverSpan);
     EXPECT_EQ(NextAlarmSpan(MakeAlarm(Remote(disabled)), now, ClockOffset{-4, 0}, 5, 0), kAlarmNeverSpan);
     for (int nFrequency : {4, -1, 127}) {
-        AlarmSpec odd = Spec(nFrequency, 0, 1, 8, 0, 0);
+        AlarmFields odd = Def(nFrequency, 0, 1, 8, 0, 0);
         EXPECT_EQ(NextAlarmSpan(MakeAlarm(odd), now, std::nullopt, 0, 0), kAlarmNeverSpan) << nFrequency;
     }
     EXPECT_GT(kAlarmNeverSpan, kAlarmSearchSpan);
@@ -170,7 +170,7 @@ TEST(NextAlarmSpan, OutOfRangeBytesStillGiveAFutureMoment)
     const CLocalTime now = At(1995, 6, 1, 7);
     for (int nFrequency = 0; nFrequency < 4; ++nFrequency) {
         for (int v : {-128, -1, 0, 13, 32, 60, 127}) {
-            AlarmRecord rec = MakeAlarm(Spec(nFrequency, v, v, v, v == 13, v, v));
+            AlarmRecord rec = MakeAlarm(Def(nFrequency, v, v, v, v == 13, v, v));
             for (const auto& city : {std::optional<ClockOffset>(), std::optional<ClockOffset>(ClockOffset{-128, -128})}) {
                 rec.bRemote = city ? 1 : 0;
                 const std::int64_t nSpan = NextAlarmSpan(rec, now, city, 127, 59);
@@ -229,9 +229,9 @@ protected:
 
     static AlarmRecord Daily(std::string_view message, int nHour, int bPm, int nMinute)
     {
-        AlarmSpec spec = Spec(AlarmDaily, 0, 1, nHour, bPm, nMinute);
-        spec.message = message;
-        return MakeAlarm(spec);
+        AlarmFields def = Def(AlarmDaily, 0, 1, nHour, bPm, nMinute);
+        def.message = message;
+        return MakeAlarm(def);
     }
     void WriteAlarms(const std::vector<AlarmRecord>& alarms) { WriteRecords(kAlarmFileName, alarms); }
     void WriteCities(const std::vector<CityRecord>& cities) { WriteRecords(kCityFileName, cities); }
@@ -341,15 +341,15 @@ TEST_F(SchedulerTest, RemoteAlarmsUseTheCityDatabase)
     const CityRecord tokyo = MakeCity("Tokyo", -9);
     WriteCities({MakeCity("Paris", -1), tokyo, MakeCity("Tokyo", 3)});
     AddClock(MakeCity("New York", 5), ClockOffset{5, 0}, true);
-    AlarmSpec spec = Spec(AlarmDaily, 0, 1, 9, 0, 10);
-    spec.bRemote = 1;
-    spec.city = "Tokyo";
-    spec.message = "Tokyo opens";
-    AlarmSpec gone = spec;
+    AlarmFields def = Def(AlarmDaily, 0, 1, 9, 0, 10);
+    def.bRemote = 1;
+    def.city = "Tokyo";
+    def.message = "Tokyo opens";
+    AlarmFields gone = def;
     gone.city = "Atlantis";
     gone.message = "Atlantis";
     gone.nMinute = 5;
-    WriteAlarms({MakeAlarm(spec), MakeAlarm(gone)});
+    WriteAlarms({MakeAlarm(def), MakeAlarm(gone)});
 
     // Tokyo 9:10 is 19:10 of the day before in New York (the first Tokyo record of the name
     // wins: the second would make it 7:10).
@@ -364,10 +364,10 @@ TEST_F(SchedulerTest, RemoteAlarmsUseTheCityDatabase)
 TEST_F(SchedulerTest, MissingCityFileReadsRemoteAlarmsOnTheComputersClock)
 {
     AddClock(MakeCity("New York", 5), ClockOffset{5, 0}, true);
-    AlarmSpec spec = Spec(AlarmDaily, 0, 1, 9, 0, 0);
-    spec.bRemote = 1;
-    spec.city = "Tokyo";
-    WriteAlarms({MakeAlarm(spec)});
+    AlarmFields def = Def(AlarmDaily, 0, 1, 9, 0, 0);
+    def.bRemote = 1;
+    def.city = "Tokyo";
+    WriteAlarms({MakeAlarm(def)});
     const AlarmPassReport report = m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 30));
     EXPECT_TRUE(report.bCityFileFailed);
     EXPECT_FALSE(report.bOffsetsRecomputed);
@@ -381,10 +381,10 @@ TEST_F(SchedulerTest, OffsetsAreRecomputedAtFullAndHalfHoursAfterTheAlarmsAreJud
     WriteCities({MakeCity("New York", 5), MakeCity("Tokyo", -9)});
     AddClock(MakeCity("New York", 5), ClockOffset{4, 0}, true);
     const int nTokyo = AddClock(MakeCity("Tokyo", -9), ClockOffset{-8, 0}, false);
-    AlarmSpec spec = Spec(AlarmDaily, 0, 1, 9, 0, 10);
-    spec.bRemote = 1;
-    spec.city = "Tokyo";
-    WriteAlarms({MakeAlarm(spec)});
+    AlarmFields def = Def(AlarmDaily, 0, 1, 9, 0, 10);
+    def.bRemote = 1;
+    def.city = "Tokyo";
+    WriteAlarms({MakeAlarm(def)});
 
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 18, 17));
     EXPECT_FALSE(m_scheduler.LastPass().bOffsetsRecomputed);
@@ -432,15 +432,15 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
 
     std::vector<AlarmRecord> alarms;
     for (int i = 0; i < 300; ++i) {
-        AlarmSpec spec = Spec(pick(rng) % 5, pick(rng) % 12, pick(rng) % 31 + 1, pick(rng) % 12 + 1,
+        AlarmFields def = Def(pick(rng) % 5, pick(rng) % 12, pick(rng) % 31 + 1, pick(rng) % 12 + 1,
                               pick(rng) % 2, pick(rng) % 60, pick(rng) % 60);
-        spec.bRemote = pick(rng) % 3 - 1;
-        spec.nStatus = pick(rng) % 7 == 0;
+        def.bRemote = pick(rng) % 3 - 1;
+        def.nStatus = pick(rng) % 7 == 0;
         const std::string city = (pick(rng) % 2 ? "City" : "city") + std::to_string(pick(rng) % 30);
-        spec.city = city;
+        def.city = city;
         const std::string message = "m" + std::to_string(i);
-        spec.message = message;
-        alarms.push_back(MakeAlarm(spec));
+        def.message = message;
+        alarms.push_back(MakeAlarm(def));
     }
     WriteAlarms(alarms);
 

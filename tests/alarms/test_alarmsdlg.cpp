@@ -98,20 +98,20 @@ const QString kAfterDelete = QStringLiteral("box- mod+ add+ del+ can+ save- brow
 
 AlarmRecord Alarm(std::string_view event, int nDay = 1, std::string_view message = "Message")
 {
-    AlarmSpec spec;
-    spec.event = event;
-    spec.nMonth = 2;
-    spec.nDay = nDay;
-    spec.nHour = 9;
-    spec.bPm = 1;
-    spec.nMinute = 15;
-    spec.nFrequency = AlarmWeekly;
-    spec.nAdvance = 5;
-    spec.message = message;
-    spec.bRemote = 1;
-    spec.city = "Tokyo";
-    spec.country = "Japan";
-    return MakeAlarm(spec);
+    AlarmFields def;
+    def.event = event;
+    def.nMonth = 2;
+    def.nDay = nDay;
+    def.nHour = 9;
+    def.bPm = 1;
+    def.nMinute = 15;
+    def.nFrequency = AlarmWeekly;
+    def.nAdvance = 5;
+    def.message = message;
+    def.bRemote = 1;
+    def.city = "Tokyo";
+    def.country = "Japan";
+    return MakeAlarm(def);
 }
 
 } // namespace
