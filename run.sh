@@ -10,7 +10,7 @@ qv_install_deps
 
 build="${QV_BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target quorvel quorvel-seed
 
 work="${XDG_DATA_HOME:-$HOME/.local/share}/quorvel"
 mkdir -p "$work"
