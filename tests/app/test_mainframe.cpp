@@ -11,10 +11,20 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "alarms/alarmfile.h"
 #include "app/aboutdlg.h"
 #include "app/chooseclocksdlg.h"
 #include "resources/appresources.h"
 #include "tests/app/appfixture.h"
+
+#if __has_include("conversions/conversionsdlg.h")
+#include "conversions/conversionsdlg.h"
+#define QV_TEST_CONVERSIONS 1
+#endif
+#if __has_include("alarms/alarmsdlg.h")
+#include "alarms/alarmsdlg.h"
+#define QV_TEST_ALARMS 1
+#endif
 
 using namespace appfixture;
 
@@ -519,6 +529,82 @@ private slots:
 
         CAboutDlg about;
         QCOMPARE(CQvApp::HelpSectionFor(&about, app.Frame()), QStringLiteral("about"));
+    }
+
+    void alarmGoesOffOnTheMainTimerOnce()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Tokyo", "Japan", true)});
+        AlarmRecord alarm = MakeInitialAlarmRecord();
+        SetFieldText(alarm.szEvent, "Call");
+        SetFieldText(alarm.szMessage, "Call Tokyo");
+        alarm.nHour = 10;
+        alarm.nMinute = 0;
+        alarm.bRemote = 0;
+        alarm.nFrequency = AlarmDaily;
+        {
+            std::ofstream out(kAlarmFileName, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(&alarm), sizeof alarm);
+        }
+        SetNow(1995, 7, 14, 9, 59, 50);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 0, 0));
+        QCOMPARE(pFrame->m_strAlarmText, std::string("Call Tokyo"));
+
+        BoxRecorder boxes;
+        SetNow(1995, 7, 14, 9, 59, 59);
+        pFrame->OnTimer();
+        QCOMPARE(boxes.Count(), 0);
+
+        // While the box is open the timer ticks on; those ticks find nothing due.
+        boxes.OnBox([pFrame](const MessageBoxRequest&) {
+            SetNow(1995, 7, 14, 10, 0, 1);
+            pFrame->OnTimer();
+            QCOMPARE(pFrame->ToolBar()->IndicatorText(), QStringLiteral(" : 01 "));
+        });
+        SetNow(1995, 7, 14, 10, 0, 0);
+        pFrame->OnTimer();
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QStringLiteral("Call Tokyo"));
+        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Alarm - 10:00:00 AM"));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QCOMPARE(boxes.Last().pOwner, pFrame);
+        // Planned again from the moment the box closed: the next half hour.
+        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
+        QVERIFY(pFrame->m_strAlarmText.empty());
+    }
+
+    void applicationCommandsOpenTheirDialogs()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Tokyo", "Japan", true)});
+        QVERIFY(app.Start());
+        BoxRecorder boxes;  // the Conversions dialog warns that measures.dat is missing here
+#ifdef QV_TEST_CONVERSIONS
+        bool bConversions = false;
+        WhenModal<CConversionsDlg>([&](CConversionsDlg* pDlg) {
+            bConversions = true;
+            pDlg->reject();
+        });
+        app.Frame()->Action(QvCmd::Conversions)->trigger();
+        QVERIFY(bConversions);
+#endif
+#ifdef QV_TEST_ALARMS
+        bool bAlarms = false;
+        WhenModal<CAlarmsDlg>([&](CAlarmsDlg* pDlg) {
+            bAlarms = true;
+            pDlg->reject();
+        });
+        app.Frame()->Action(QvCmd::Alarms)->trigger();
+        QVERIFY(bAlarms);
+#endif
+        boxes.Clear();
+        app.Frame()->Action(QvCmd::CityListMaintenance)->trigger();
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("City List Maintenance")));
     }
 
     void dialogsOfTheToolkitAreGreyToo()
