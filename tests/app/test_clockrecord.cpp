@@ -132,15 +132,15 @@ TEST(ClockRecordLayout, NewClockHasTheDefaultLook)
     EXPECT_EQ(FieldText(clock.szCity), "Paris");
     EXPECT_EQ(FieldText(clock.szCountry), "France");
     EXPECT_EQ(clock.nOffsetHours, -1);
-    EXPECT_EQ(clock.bBase, 0);
-    EXPECT_EQ(clock.bOpen, 1);
+    EXPECT_EQ(+clock.bBase, 0);
+    EXPECT_EQ(+clock.bOpen, 1);
     EXPECT_EQ(FieldText(clock.szFontFace), "Times New Roman");
-    EXPECT_EQ(clock.nFontWeight, 700);
-    EXPECT_EQ(clock.crText, 0x00007F00u);
-    EXPECT_EQ(clock.crBackground, 0x00FFFFFFu);
+    EXPECT_EQ(+clock.nFontWeight, 700);
+    EXPECT_EQ(+clock.crText, 0x00007F00u);
+    EXPECT_EQ(+clock.crBackground, 0x00FFFFFFu);
     EXPECT_EQ(FieldText(clock.szAltName), "An alternative name");
     EXPECT_EQ(clock.bUseAltName, 0);
-    EXPECT_EQ(clock.bSmallShown, 1);
+    EXPECT_EQ(+clock.bSmallShown, 1);
     EXPECT_EQ(ClockTitle(clock), "Paris, France");
 }
 
@@ -189,7 +189,7 @@ TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
     EXPECT_EQ(clocks.At(1).nOffsetHours, -9);
     EXPECT_EQ(clocks.m_nBaseHours, -2);
     EXPECT_EQ(clocks.m_nBaseMinutes, 0);
-    EXPECT_EQ(clocks.At(1).bSmallShown, 1);
+    EXPECT_EQ(+clocks.At(1).bSmallShown, 1);
     EXPECT_EQ(clocks.FindBaseClock(), 0);
 }
 
@@ -220,7 +220,7 @@ TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
     EXPECT_EQ(Cities({clocks.At(0), clocks.At(1)}), (std::vector<std::string>{"Tokyo", "Lima"}));
     EXPECT_EQ(clocks.Count(), 2);
     EXPECT_EQ(m_opened, (std::vector<int>{0, 1}));
-    EXPECT_EQ(clocks.At(1).bOpen, 0);
+    EXPECT_EQ(+clocks.At(1).bOpen, 0);
     EXPECT_EQ(clocks.At(1).nOffsetHours, 5);
 }
 
@@ -308,7 +308,7 @@ TEST_F(ClockFileTest, SaveWritesTheBaseFirstThenTheOpenClocksInListOrder)
     ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
     const std::vector<ClockRecord> saved = ParseClocks(ReadFile(kClockFileName));
     EXPECT_EQ(Cities(saved), (std::vector<std::string>{"Paris", "Tokyo", "Lima", "Oslo"}));
-    EXPECT_EQ(saved[0].bBase, 1);
+    EXPECT_EQ(+saved[0].bBase, 1);
     EXPECT_FALSE(fs::exists(std::string(kClockFileName) + ".tmp"));
 }
 
