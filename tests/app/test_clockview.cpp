@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(items, QStringList({"Move", "Size", "Minimize", "Maximize"}));
         QVERIFY(!pFrame->close());
         QCOMPARE(app.Frame()->ClockFrames().size(), 1);
-        QCOMPARE(app.Clocks().At(0).bOpen, 1);
+        QCOMPARE(int(app.Clocks().At(0).bOpen), 1);
         QVERIFY(pFrame->windowIcon().availableSizes().contains(QSize(32, 32)));
         QCOMPARE(pFrame->View()->m_nClock, 0);
         QCOMPARE(QString::fromLatin1(pFrame->View()->m_szFontFace), QStringLiteral("Times New Roman"));

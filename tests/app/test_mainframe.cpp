@@ -273,8 +273,8 @@ private slots:
         CMainFrame* pFrame = app.Frame();
         pFrame->CloseClockWindow(1);
         QCOMPARE(pFrame->ClockFrames().size(), 1);
-        QCOMPARE(app.Clocks().At(1).bOpen, 0);
-        QCOMPARE(app.Clocks().At(1).bSmallShown, 0);
+        QCOMPARE(int(app.Clocks().At(1).bOpen), 0);
+        QCOMPARE(int(app.Clocks().At(1).bSmallShown), 0);
         QVERIFY(pFrame->Action(QvCmd::ClockFont)->isEnabled());
         pFrame->CloseClockWindow(0);
         QVERIFY(!pFrame->Action(QvCmd::ClockFont)->isEnabled());
@@ -476,8 +476,8 @@ private slots:
         });
         pFrame->Action(QvCmd::ChooseClocks)->trigger();
         QCOMPARE(nShown, 1);
-        QCOMPARE(app.Clocks().At(0).bSmallShown, 0);
-        QCOMPARE(app.Clocks().At(2).bSmallShown, 1);
+        QCOMPARE(int(app.Clocks().At(0).bSmallShown), 0);
+        QCOMPARE(int(app.Clocks().At(2).bSmallShown), 1);
         QCOMPARE(pFrame->frameGeometry().width(), 505);  // five chosen
     }
 
