@@ -35,12 +35,12 @@ std::string AlarmMessage(const AlarmRecord& rec) { return FieldText(rec.szMessag
 
 RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath)
 {
-    return ReadRecordsAtOnce<AlarmRecord>(strPath);
+    return ReadAllRecords<AlarmRecord>(strPath);
 }
 
 std::vector<AlarmRecord> ReadAlarmRecords(const AlarmFile& file)
 {
-    return ReadRecordsAtOnce(file);
+    return ReadAllRecords(file);
 }
 
 std::optional<FoundAlarm> FindAlarmByEvent(const AlarmFile& file, std::string_view name)

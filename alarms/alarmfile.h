@@ -75,68 +75,6 @@ std::string AlarmMessage(const AlarmRecord& rec);
 // open at once; a reader sees every record the writer has written so far.
 using AlarmFile = TypedRecordFile<AlarmRecord>;
 
-// Every whole record of an open file, in file order, in one read where the file holds still (a
-// large alarm file is read on every planning pass). When the file shrinks during the read, the
-// records are read one at a time until a read comes back short, as ReadAllRecords does.
-template <class Record>
-std::vector<Record> ReadRecordsAtOnce(const TypedRecordFile<Record>& file)
-{
-    std::vector<Record> records;
-    const std::int64_t nCount = file.Count();
-    if (nCount > 0) {
-        records.resize(static_cast<std::size_t>(nCount));
-        if (file.RecordFile::ReadAt(0, records.data(), records.size() * sizeof(Record)))
-            return records;
-        records.clear();
-    }
-    Record rec;
-    for (std::int64_t i = 0; file.ReadAt(i, rec); ++i)
-        records.push_back(rec);
-    return records;
-}
-
-// Hands every whole record of an open file, in file order, to onBlock (const Record*, count) in
-// blocks of up to kBlock records, so a long file is read in a few large reads without holding it
-// all. Stops at the first read that comes back short, as a scan record by record does.
-template <class Record, class OnBlock>
-void ForEachRecordBlock(const TypedRecordFile<Record>& file, OnBlock&& onBlock)
-{
-    constexpr std::int64_t kBlock = 128;
-    std::vector<Record> block(kBlock);
-    const std::int64_t nCount = file.Count();
-    std::int64_t nBlock = 0;
-    // Block b holds records b × kBlock onwards: one read at index b of a kBlock-record unit.
-    for (; (nBlock + 1) * kBlock <= nCount; ++nBlock) {
-        if (!file.RecordFile::ReadAt(nBlock, block.data(), block.size() * sizeof(Record)))
-            break;  // the file shrank meanwhile: go on record by record
-        onBlock(static_cast<const Record*>(block.data()), static_cast<std::size_t>(kBlock));
-    }
-    std::size_t n = 0;
-    for (std::int64_t i = nBlock * kBlock; file.ReadAt(i, block[n]); ++i) {
-        if (++n == block.size()) {
-            onBlock(static_cast<const Record*>(block.data()), n);
-            n = 0;
-        }
-    }
-    if (n > 0)
-        onBlock(static_cast<const Record*>(block.data()), n);
-}
-
-// The same on a file opened for reading and closed again.
-template <class Record>
-RecordList<Record> ReadRecordsAtOnce(const std::string& strPath)
-{
-    RecordList<Record> result;
-    TypedRecordFile<Record> file;
-    if (!file.Open(strPath, RecordFile::Mode::Read)) {
-        result.strError = file.Error();
-        return result;
-    }
-    result.bOpened = true;
-    result.records = ReadRecordsAtOnce(file);
-    return result;
-}
-
 // Every whole record of the file, in file order (a trailing piece is not a record).
 RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath = kAlarmFileName);
 std::vector<AlarmRecord> ReadAlarmRecords(const AlarmFile& file);

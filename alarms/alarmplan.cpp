@@ -196,7 +196,7 @@ const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
         if (bCitiesTried)
             return;
         bCitiesTried = true;
-        RecordList<CityRecord> read = ReadRecordsAtOnce<CityRecord>(m_strCityPath);
+        RecordList<CityRecord> read = ReadAllRecords<CityRecord>(m_strCityPath);
         if (read.bOpened) {
             cities = std::move(read.records);
             m_report.bCityFileRead = true;
@@ -212,7 +212,7 @@ const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
     AlarmFile file;
     m_report.bAlarmFileOpened = file.Open(m_strAlarmPath, RecordFile::Mode::Read);
     if (m_report.bAlarmFileOpened) {
-        ForEachRecordBlock(file, [&](const AlarmRecord* pRecords, std::size_t nRecords) {
+        ForEachRecordRun(file, [&](const AlarmRecord* pRecords, std::size_t nRecords) {
             for (std::size_t i = 0; i < nRecords; ++i) {
                 if (AlarmNeedsCity(pRecords[i]))
                     readCities();

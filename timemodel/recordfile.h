@@ -73,7 +73,37 @@ struct RecordList {
     std::vector<Record> records;   // every whole record, in file order
 };
 
-// Reads records from the first until a read comes back short.
+// Hands every whole record of an open file, in file order, to onRun(const Record*, count) in runs
+// of up to nRun records: a long file is read in a few large reads without being held whole. Stops
+// at the first read that comes back short, as every scan does.
+template <class Record, class OnRun>
+void ForEachRecordRun(const TypedRecordFile<Record>& file, OnRun&& onRun, std::size_t nRun = 512)
+{
+    std::vector<Record> run(nRun);
+    for (std::int64_t nFirst = 0;; nFirst += static_cast<std::int64_t>(nRun)) {
+        const std::size_t nGot = file.ReadRun(nFirst, nRun, run.data(), sizeof(Record));
+        if (nGot > 0)
+            onRun(static_cast<const Record*>(run.data()), nGot);
+        if (nGot < nRun)
+            return;
+    }
+}
+
+// Every whole record of an open file, in file order.
+template <class Record>
+std::vector<Record> ReadAllRecords(const TypedRecordFile<Record>& file)
+{
+    std::vector<Record> records;
+    const std::int64_t nCount = file.Count();
+    if (nCount > 0)
+        records.reserve(static_cast<std::size_t>(nCount));
+    ForEachRecordRun(file, [&records](const Record* pRecords, std::size_t n) {
+        records.insert(records.end(), pRecords, pRecords + n);
+    });
+    return records;
+}
+
+// Every whole record of the file at strPath, opened for reading and closed again.
 template <class Record>
 RecordList<Record> ReadAllRecords(const std::string& strPath)
 {
@@ -84,15 +114,6 @@ RecordList<Record> ReadAllRecords(const std::string& strPath)
         return result;
     }
     result.bOpened = true;
-    // Whole runs of records at a time: a database of thousands of cities is read in a few calls.
-    constexpr std::size_t kRun = 512;
-    for (std::int64_t nFirst = 0;; nFirst += kRun) {
-        const std::size_t nOld = result.records.size();
-        result.records.resize(nOld + kRun);
-        const std::size_t nGot = file.ReadRun(nFirst, kRun, result.records.data() + nOld, sizeof(Record));
-        result.records.resize(nOld + nGot);
-        if (nGot < kRun)
-            break;
-    }
+    result.records = ReadAllRecords(file);
     return result;
 }
