@@ -10,9 +10,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "timemodel/fieldtext.h"
+#include "tests/support/testcity.h"
+#include "tests/support/workdir.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ namespace fs = std::filesystem;
 
 CityRecord City(const char* pName, const char* pCountry, int nZoneHours, int nZoneMinutes, bool bEast)
 {
-    CityRecord rec = MakeEmptyCityRecord();
-    SetFieldText(rec.szCity, pName);
-    SetFieldText(rec.szCountry, pCountry);
-    rec.nZoneHours = static_cast<std::int8_t>(nZoneHours);
-    rec.nZoneMinutes = static_cast<std::int8_t>(nZoneMinutes);
-    rec.nEarlierLater = bEast ? 1 : 0;
-    return rec;
+    return MakeTestCity(pName, pCountry, nZoneHours, nZoneMinutes, bEast);
 }
 
 // Summer time of one hour from the last Sunday of March, 2 am, to the last Sunday of October, 3 am.
@@ -89,22 +84,8 @@ std::vector<std::string> Cities(const std::vector<ClockRecord>& clocks)
     return names;
 }
 
-// Each test runs in a fresh temporary working directory: the files are found by bare name.
-class ClockFileTest : public ::testing::Test {
+class ClockFileTest : public TempWorkDirTest {
 protected:
-    void SetUp() override
-    {
-        char szTemplate[] = "/tmp/qv_clockrecord_XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_dir = szTemplate;
-        m_old = fs::current_path();
-        fs::current_path(m_dir);
-    }
-    void TearDown() override
-    {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
 
     // Loads actvclks.dat and records which clock each window was opened for.
     ClockList::LoadResult Load(ClockList& clocks, CLocalTime now)
@@ -116,8 +97,6 @@ protected:
         });
     }
 
-    fs::path m_dir;
-    fs::path m_old;
     std::vector<int> m_opened;
 };
 

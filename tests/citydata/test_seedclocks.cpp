@@ -13,10 +13,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "app/clockrecord.h"
 #include "timemodel/fieldtext.h"
+#include "tests/support/workdir.h"
 
 namespace fs = std::filesystem;
 
@@ -65,21 +65,8 @@ const std::map<std::string, std::string> kLinks = {
     {"Europe/Berlin", "Europe/Stockholm"},  // a zone known here only under another name
 };
 
-class SeedClocksTest : public testing::Test {
+class SeedClocksTest : public TempWorkDirTest {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/qv-seed-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        m_old = fs::current_path();
-        fs::current_path(m_dir);
-    }
-    void TearDown() override
-    {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
 
     void WriteCities(const std::vector<CityRecord>& cities) const
     {
@@ -93,8 +80,6 @@ protected:
         return ReadAllRecords<ClockRecord>((m_dir / "actvclks.dat").string()).records;
     }
 
-    fs::path m_dir;
-    fs::path m_old;
 };
 
 const CLocalTime kSummerNoon = CLocalTime::FromFields(2026, 7, 1, 12, 0);

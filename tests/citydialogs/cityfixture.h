@@ -23,20 +23,14 @@
 #include "timemodel/citydb.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
+#include "tests/support/testcity.h"
 
 namespace fixture {
 
 inline CityRecord City(const char* pName, const char* pCountry, int nZoneHours, int nZoneMinutes, bool bEast,
                        const char* pFacts = "")
 {
-    CityRecord rec = MakeEmptyCityRecord();
-    SetFieldText(rec.szCity, pName);
-    SetFieldText(rec.szCountry, pCountry);
-    rec.nZoneHours = static_cast<std::int8_t>(nZoneHours);
-    rec.nZoneMinutes = static_cast<std::int8_t>(nZoneMinutes);
-    rec.nEarlierLater = bEast ? 1 : 0;
-    SetFieldText(rec.szFacts, pFacts);
-    return rec;
+    return MakeTestCity(pName, pCountry, nZoneHours, nZoneMinutes, bEast, pFacts);
 }
 
 // Daylight saving from the 1st Sunday of April, 2 am, to the last Sunday of October, 2 am.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "timemodel/fieldtext.h"
+#include "tests/support/testcity.h"
 
 namespace {
 
@@ -120,13 +121,7 @@ TEST(Strip, EveryShiftKeepsTheRowsInStep)
 
 CityRecord City(const char* pName, const char* pCountry, int nZoneHours, int nZoneMinutes, bool bEast)
 {
-    CityRecord rec = MakeEmptyCityRecord();
-    SetFieldText(rec.szCity, pName);
-    SetFieldText(rec.szCountry, pCountry);
-    rec.nZoneHours = static_cast<std::int8_t>(nZoneHours);
-    rec.nZoneMinutes = static_cast<std::int8_t>(nZoneMinutes);
-    rec.nEarlierLater = bEast ? 1 : 0;
-    return rec;
+    return MakeTestCity(pName, pCountry, nZoneHours, nZoneMinutes, bEast);
 }
 
 TEST(LookUpCity, FoundCityGetsItsCountryAndItsOffsetInSeconds)

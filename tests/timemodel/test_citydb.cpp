@@ -8,30 +8,17 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "timemodel/fieldtext.h"
+#include "tests/support/workdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Runs each test in a fresh temporary working directory: the program finds its files by bare name.
-class CityFileTest : public testing::Test {
+class CityFileTest : public TempWorkDirTest {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/qv-citydb-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        m_old = fs::current_path();
-        fs::current_path(m_dir);
-    }
-    void TearDown() override
-    {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
 
     static CityRecord Rec(const char* city, const char* country, const char* facts = "")
     {
@@ -58,7 +45,6 @@ protected:
         return names;
     }
 
-    fs::path m_dir, m_old;
 };
 
 } // namespace
