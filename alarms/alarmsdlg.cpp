@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionComplex>
@@ -137,7 +138,12 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
     connect(Button(IdAlarms::Cancel), &QPushButton::clicked, this, &CAlarmsDlg::OnCancelEdit);
     connect(Button(IdAlarms::BrowseCities), &QPushButton::clicked, this, &CAlarmsDlg::OnBrowseCities);
     connect(Button(IdAlarms::Close), &QPushButton::clicked, this, &CAlarmsDlg::OnClose);
-    connect(Button(IdAlarms::Help), &QPushButton::clicked, this, &CAlarmsDlg::HelpRequested);
+    connect(Button(IdAlarms::Help), &QPushButton::clicked, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&CAlarmsDlg::HelpRequested)))
+            emit HelpRequested();
+        else
+            RequestDialogHelp(this);
+    });
     connect(m_pEventList, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_bProgrammatic)
             OnEventListChange();
@@ -547,7 +553,6 @@ void CAlarmsDlg::OnEventListChange()
 void CAlarmsDlg::OnBrowseCities()
 {
     CSelectCityDlg dlg(m_clocks, this);
-    connect(&dlg, &CSelectCityDlg::HelpRequested, this, &CAlarmsDlg::HelpRequested);
     if (dlg.exec() != QDialog::Accepted)
         return;
     m_strCity = dlg.m_szCity;

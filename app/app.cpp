@@ -13,14 +13,11 @@
 #include "app/aboutdlg.h"
 #include "app/clockcommands.h"
 #include "app/mainframe.h"
+#include "conversions/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
 
-#if __has_include("conversions/conversionsdlg.h")
-#include "conversions/conversionsdlg.h"
-#define QV_HAVE_CONVERSIONS 1
-#endif
 
 namespace {
 
@@ -144,13 +141,8 @@ void CQvApp::OnCityListMaintenance()
 
 void CQvApp::OnConversions()
 {
-#ifdef QV_HAVE_CONVERSIONS
     CConversionsDlg dlg(m_pMainFrame.get());
     dlg.exec();
-#else
-    ShowMessageBox(m_pMainFrame.get(), tr("Conversions are not available in this version of Quorvel."),
-                   kCaptionReminder, MsgIcon::Information);
-#endif
 }
 
 void CQvApp::OnHelpIndex()
@@ -188,9 +180,10 @@ QString CQvApp::HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFr
 void CQvApp::OpenHelp(const QString& strSection)
 {
     InitQvResources();
-    // The browser needs a file: the guide is written to the temporary folder when it changed.
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                             .filePath(QStringLiteral("quorvel-help.html"));
+    // The browser needs a file: the guide is written to the user's cache folder when it changed.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(QStringLiteral("quorvel-help.html"));
     QFile source(QString::fromUtf8(kHelpResource));
     QByteArray guide;
     if (source.open(QIODevice::ReadOnly))

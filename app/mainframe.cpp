@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "alarms/alarmsdlg.h"
 #include "app/chooseclocksdlg.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
@@ -26,10 +27,6 @@
 #include "resources/appresources.h"
 #include "timemodel/fieldtext.h"
 
-#if __has_include("alarms/alarmsdlg.h")
-#include "alarms/alarmsdlg.h"
-#define QV_HAVE_ALARMS_DIALOG 1
-#endif
 
 namespace {
 
@@ -718,15 +715,10 @@ void CMainFrame::OnAlarms()
 {
     if (!ActiveClockFrame())
         return;
-#ifdef QV_HAVE_ALARMS_DIALOG
     CAlarmsDlg dlg(m_clocks, this);
     // Ended with Close: alarms.dat is flushed and closed, and the alarms are planned again.
     if (dlg.exec() == QDialog::Accepted)
         ScheduleAlarms();
-#else
-    ShowMessageBox(this, tr("The alarm list is not available in this version of Quorvel."),
-                   kCaptionReminder, MsgIcon::Information);
-#endif
 }
 
 void CMainFrame::UpdateKeyIndicators()

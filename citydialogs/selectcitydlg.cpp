@@ -4,9 +4,7 @@
 #include <string_view>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QGroupBox>
 #include <QPainter>
@@ -274,7 +272,5 @@ void CSelectCityDlg::OnHelp()
         emit HelpRequested();
         return;
     }
-    // Nobody handles the button: the application's F1 handling opens the help at this dialog.
-    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QCoreApplication::sendEvent(this, &f1);
+    RequestDialogHelp(this);
 }

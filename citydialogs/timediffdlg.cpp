@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -309,7 +307,5 @@ void CTimeDiffDlg::OnHelp()
         emit HelpRequested();
         return;
     }
-    // Nobody handles the button: the application's F1 handling opens the help at this dialog.
-    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QCoreApplication::sendEvent(this, &f1);
+    RequestDialogHelp(this);
 }

@@ -1,12 +1,14 @@
 #include "platform/dialogtemplate.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -204,4 +206,10 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
         if (c.kind == CtlKind::Static && !text.isEmpty())
             pPendingLabel = static_cast<QLabel*>(w);
     }
+}
+
+void RequestDialogHelp(QDialog* pDialog)
+{
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(pDialog, &f1);
 }

@@ -93,6 +93,9 @@ T* Control(const QWidget* pDialog, int nId)
     return qobject_cast<T*>(FindControlWidget(pDialog, nId));
 }
 
+// A dialog's Help button: the application's F1 handling opens the guide at the dialog's section.
+void RequestDialogHelp(QDialog* pDialog);
+
 // Standard command ids of the templates.
 namespace CtlId {
 enum : int { Ok = 1, Cancel = 2, Help = 57669 };

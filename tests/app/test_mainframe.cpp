@@ -6,25 +6,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
 
 #include "alarms/alarmfile.h"
+#include "alarms/alarmsdlg.h"
 #include "app/aboutdlg.h"
 #include "app/chooseclocksdlg.h"
+#include "conversions/conversionsdlg.h"
 #include "resources/appresources.h"
 #include "tests/app/appfixture.h"
 
-#if __has_include("conversions/conversionsdlg.h")
-#include "conversions/conversionsdlg.h"
-#define QV_TEST_CONVERSIONS 1
-#endif
-#if __has_include("alarms/alarmsdlg.h")
-#include "alarms/alarmsdlg.h"
-#define QV_TEST_ALARMS 1
-#endif
 
 using namespace appfixture;
 
@@ -57,6 +52,8 @@ class TestMainFrame : public QObject {
     Q_OBJECT
 
 private slots:
+    // The guide the help commands write goes to a test folder, not the user's cache.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { SetMessageBoxResponder({}); }
 
     void startupOpensTheSavedClocksInFileOrderAndTilesThem()
@@ -583,24 +580,32 @@ private slots:
         WriteClocks({StoredClock("Tokyo", "Japan", true)});
         QVERIFY(app.Start());
         BoxRecorder boxes;  // the Conversions dialog warns that measures.dat is missing here
-#ifdef QV_TEST_CONVERSIONS
+        QList<QUrl> opened;
+        CQvApp::SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        // Each dialog's Help button opens the guide at the dialog's own section.
         bool bConversions = false;
         WhenModal<CConversionsDlg>([&](CConversionsDlg* pDlg) {
             bConversions = true;
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
             pDlg->reject();
         });
         app.Frame()->Action(QvCmd::Conversions)->trigger();
         QVERIFY(bConversions);
-#endif
-#ifdef QV_TEST_ALARMS
         bool bAlarms = false;
         WhenModal<CAlarmsDlg>([&](CAlarmsDlg* pDlg) {
             bAlarms = true;
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
             pDlg->reject();
         });
         app.Frame()->Action(QvCmd::Alarms)->trigger();
         QVERIFY(bAlarms);
-#endif
+        CQvApp::SetUrlOpener({});
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].fragment(), QStringLiteral("conversions"));
+        QCOMPARE(opened[1].fragment(), QStringLiteral("alarms"));
         boxes.Clear();
         app.Frame()->Action(QvCmd::CityListMaintenance)->trigger();
         QCOMPARE(boxes.Count(), 1);
