@@ -43,16 +43,19 @@ bool RecordFile::Open(const std::string& strPath, Mode mode)
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
     }
-    m_fd = ::open(strPath.c_str(), flags, 0644);
+    // Opened without blocking so that a named pipe in the file's place can't hang the program;
+    // anything but a regular file is refused.
+    m_fd = ::open(strPath.c_str(), flags | O_NONBLOCK, 0644);
     if (m_fd < 0)
         return Fail("open");
     struct stat st {};
-    if (::fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
         m_strError = strPath + ": not a regular file";
         return false;
     }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "timemodel/fieldtext.h"
 #include "tests/support/workdir.h"
@@ -139,6 +140,17 @@ TEST_F(CityFileTest, EditorAndReadersShareTheFile)
     ASSERT_TRUE(reader.Open(kCityFileName, RecordFile::Mode::Read));
     EXPECT_TRUE(FindCityRecordIn(reader, "Bergen").Found());
     EXPECT_TRUE(FindCityRecordIn(reader, "Bergen").Found());
+}
+
+TEST_F(CityFileTest, SomethingOtherThanAFileIsAFileError)
+{
+    // A named pipe would block a reader forever; a folder can't be read as records.
+    ASSERT_EQ(::mkfifo(kCityFileName, 0600), 0);
+    EXPECT_TRUE(FindCityRecord("Paris").FileFailed());
+    EXPECT_FALSE(ReadCityRecords().bOpened);
+    fs::remove(kCityFileName);
+    fs::create_directory(kCityFileName);
+    EXPECT_TRUE(FindCityRecord("Paris").FileFailed());
 }
 
 TEST_F(CityFileTest, TextsFillTheirFieldsExactly)
