@@ -144,11 +144,11 @@ void CmdClockColor(ClockList& clocks, int nClock, IClockWindows& windows)
     windows.ClockLookChanged(nClock);
 }
 
-void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows)
+void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows, QWidget* pClockWindow)
 {
     ClockRecord& clock = clocks.At(nClock);
     if (clock.bBase == 1) {
-        ShowMessageBox(windows.MainWindow(),
+        ShowMessageBox(pClockWindow,
                        QStringLiteral("This is the base clock. You can't close\nit without specifying a new base clock!"),
                        kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
         return;

@@ -26,7 +26,8 @@ void ShowCityFacts(std::string_view city, bool bFromCommand = true);
 // The clock window's commands, for the clock at nClock.
 void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows);
 void CmdClockColor(ClockList& clocks, int nClock, IClockWindows& windows);
-void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows);
+// pClockWindow, the clock's own window, owns the warning that the base clock can't be closed.
+void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows, QWidget* pClockWindow);
 void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows& windows);
 void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows& windows);
 void CmdTimeDifference(ClockList& clocks, int nClock, IClockWindows& windows);

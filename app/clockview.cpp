@@ -281,7 +281,7 @@ void CQvView::OnCommand(int nId)
     switch (nId) {
     case QvCmd::ClockFont: CmdClockFont(clocks, m_nClock, windows); break;
     case QvCmd::ClockColor: CmdClockColor(clocks, m_nClock, windows); break;
-    case QvCmd::CloseClock: CmdCloseClock(clocks, m_nClock, windows); break;
+    case QvCmd::CloseClock: CmdCloseClock(clocks, m_nClock, windows, this); break;
     case QvCmd::ChooseBaseClock: CmdChooseBaseClock(clocks, m_nClock, windows); break;
     case QvCmd::CityFacts: CmdClockFacts(clocks, m_nClock, windows); break;
     case QvCmd::TimeDifference: CmdTimeDifference(clocks, m_nClock, windows); break;

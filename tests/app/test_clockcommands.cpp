@@ -11,6 +11,7 @@
 
 #include "app/clockcommands.h"
 #include "app/clockrecord.h"
+#include "app/clockview.h"
 #include "app/clockwindows.h"
 #include "app/renameclockdlg.h"
 #include "citydialogs/selectcitydlg.h"
@@ -18,6 +19,7 @@
 #include "platform/fontcolordlg.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
+#include "resources/commandids.h"
 #include "tests/citydialogs/cityfixture.h"
 
 using namespace fixture;
@@ -257,19 +259,28 @@ private slots:
         const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows;
+        // The command comes from the clock's own window, which owns the warning.
+        DisplayMode mode = DisplayMode::Regular;
+        const ClockViewContext ctx{&clocks, &windows, &mode};
+        clocks.m_nPendingClock = static_cast<std::int16_t>(nBase);
+        CQvView baseView(ctx);
+        clocks.m_nPendingClock = static_cast<std::int16_t>(nOther);
+        CQvView otherView(ctx);
         BoxRecorder boxes;
         ClockRecord before;
         std::memcpy(&before, &clocks.At(nBase), sizeof before);
-        CmdCloseClock(clocks, nBase, windows);
+        baseView.OnCommand(QvCmd::CloseClock);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText,
                  QString("This is the base clock. You can't close\nit without specifying a new base clock!"));
         QCOMPARE(boxes.Last().strCaption, QString("Warning"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QCOMPARE(boxes.Last().buttons, MsgButtons::Ok);
+        QCOMPARE(boxes.Last().pOwner, static_cast<QWidget*>(&baseView));
         QVERIFY(windows.closed.isEmpty());
         QCOMPARE(std::memcmp(&before, &clocks.At(nBase), sizeof before), 0);
 
-        CmdCloseClock(clocks, nOther, windows);
+        otherView.OnCommand(QvCmd::CloseClock);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(windows.closed, QList<int>{nOther});
         QCOMPARE(int(clocks.At(nOther).bOpen), 0);
