@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
 
 namespace {
 
@@ -13,6 +17,34 @@ bool LessNoCase(const QString& a, const QString& b)
     const int c = QString::compare(a, b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
 }
+
+// Refuses a typed or pasted text wider than the edit's text area; a text set by the program
+// (an entry chosen from the list) is shown as it is.
+class CFitWidthValidator : public QValidator {
+public:
+    explicit CFitWidthValidator(QLineEdit* pEdit) : QValidator(pEdit), m_pEdit(pEdit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return QFontMetrics(m_pEdit->font()).horizontalAdvance(input) <= TextAreaWidth() ? Acceptable : Invalid;
+    }
+
+private:
+    int TextAreaWidth() const
+    {
+        // The area QLineEdit draws its text in, less the room of the cursor.
+        constexpr int kInnerMargin = 2;
+        QStyleOptionFrame opt;
+        opt.initFrom(m_pEdit);
+        opt.rect = m_pEdit->rect();
+        opt.lineWidth = m_pEdit->hasFrame() ? m_pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_pEdit) : 0;
+        const QRect contents = m_pEdit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, m_pEdit);
+        const QMargins margins = m_pEdit->textMargins();
+        return contents.width() - margins.left() - margins.right() - 2 * kInnerMargin - 1;
+    }
+
+    QLineEdit* m_pEdit;
+};
 
 } // namespace
 
@@ -34,9 +66,13 @@ CSimpleComboBox::CSimpleComboBox(QWidget* pParent)
 
 void CSimpleComboBox::SetEditHScroll(bool bOn)
 {
-    // A QLineEdit always scrolls; without horizontal scrolling the original refused text wider
-    // than the field, which no user misses. Kept as a switch for the templates.
-    Q_UNUSED(bOn);
+    // Without horizontal scrolling the edit takes no more text than it can show.
+    if (bOn) {
+        delete m_pEdit->validator();
+        m_pEdit->setValidator(nullptr);
+    } else if (!m_pEdit->validator()) {
+        m_pEdit->setValidator(new CFitWidthValidator(m_pEdit));
+    }
 }
 
 void CSimpleComboBox::resizeEvent(QResizeEvent* pEvent)

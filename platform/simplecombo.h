@@ -16,6 +16,7 @@ public:
     explicit CSimpleComboBox(QWidget* pParent = nullptr);
 
     void SetSorted(bool bSorted) { m_bSorted = bSorted; }
+    // Off: the edit refuses typed text that would not fit in its width (on by default).
     void SetEditHScroll(bool bOn);
 
     // Adds an entry at its sorted place (or at the end when not sorted); returns its row.

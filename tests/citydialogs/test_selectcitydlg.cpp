@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -193,6 +194,45 @@ private slots:
         QTest::keyClicks(pEdit, "x");
         QCOMPARE(dlg.CountryList()->CurSel(), -1);
         QCOMPARE(Entries(dlg.CityList()), QStringList{"Tokyo"});
+    }
+
+    void countryEditTakesNoMoreTextThanItShows()
+    {
+        // A country name that fills more than the width of its edit.
+        const QString longCountry = QString(35, u'W');
+        WriteCities({City("Boston", "USA", 5, 0, false), City("Far Away", longCountry.toLatin1().constData(), 1, 0, true)});
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QLineEdit* pCountry = dlg.CountryList()->Edit();
+        QLineEdit* pCity = dlg.CityList()->Edit();
+        const QFontMetrics fm(pCountry->font());
+        QVERIFY(fm.horizontalAdvance(longCountry) > pCountry->width());
+
+        // The country edit does not scroll: typing stops where the field is full.
+        pCountry->selectAll();
+        QTest::keyClicks(pCountry, longCountry);
+        const QString typed = pCountry->text();
+        QVERIFY(!typed.isEmpty());
+        QVERIFY(typed.size() < longCountry.size());
+        QVERIFY(longCountry.startsWith(typed));
+        QVERIFY(fm.horizontalAdvance(typed) < pCountry->width());
+        QVERIFY(fm.horizontalAdvance(typed) > pCountry->width() * 2 / 3);
+        // What was typed still highlights the country; deleting makes room again.
+        QCOMPARE(Selected(dlg.CountryList()), longCountry);
+        QTest::keyClick(pCountry, Qt::Key_Backspace);
+        QTest::keyClicks(pCountry, "WW");
+        QCOMPARE(pCountry->text(), typed);
+
+        // Choosing the entry shows its whole name, as the list gives it.
+        dlg.CountryList()->SetCurSel(0);
+        dlg.CountryList()->SetCurSel(dlg.CountryList()->FindStringExact(longCountry));
+        QCOMPARE(pCountry->text(), longCountry);
+
+        // The city edit scrolls and takes all of it.
+        pCity->selectAll();
+        QTest::keyClicks(pCity, longCountry);
+        QCOMPARE(pCity->text(), longCountry);
     }
 
     void okWithoutASelectedCityReminds()
