@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -54,6 +55,29 @@ SmallWidths SmallDisplayWidths(int n)
     case 5: return {100, 505};
     default: return {100, 606};
     }
+}
+
+// The popup menus let the pointer rest on a greyed item too: it is highlighted and its prompt
+// shows in the status bar, as for any other item; choosing it still does nothing.
+class CMenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
+QStyle* MenuStyle()
+{
+    static QPointer<CMenuStyle> pStyle;
+    if (!pStyle) {
+        pStyle = new CMenuStyle;
+        pStyle->setParent(qApp);
+    }
+    return pStyle;
 }
 
 } // namespace
@@ -183,6 +207,7 @@ void CMainFrame::CreateMenus()
         }
         QMenu* pMenu = pBar->addMenu(QString::fromUtf8(bar.pText));
         pMenu->setToolTipsVisible(false);
+        pMenu->setStyle(MenuStyle());
         for (const MenuItemTemplate& item : bar.items) {
             if (item.nId == 0)
                 pMenu->addSeparator();

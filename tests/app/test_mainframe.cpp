@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
@@ -169,6 +170,46 @@ private slots:
         QCOMPARE(pStatus->currentMessage(), QStringLiteral("Arrange windows as non-overlapping tiles"));
         pStatus->clearMessage();
         QCOMPARE(pStatus->currentMessage(), QStringLiteral("For Help, press F1"));
+    }
+
+    // Pointing at a menu item shows its prompt, greyed or not; a greyed item still does nothing.
+    void greyedMenuItemsShowTheirPromptToo()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QVERIFY(QTest::qWaitForWindowExposed(pFrame));
+        QStatusBar* pStatus = pFrame->statusBar();
+        QMenu* pClocks = nullptr;
+        for (QAction* pBarAction : pFrame->menuBar()->actions())
+            if (pBarAction->menu() && pBarAction->menu()->actions().contains(pFrame->Action(QvCmd::CloseClock)))
+                pClocks = pBarAction->menu();
+        QVERIFY(pClocks);
+        QSignalSpy closeTriggered(pFrame->Action(QvCmd::CloseClock), &QAction::triggered);
+
+        const struct {
+            QMenu* pMenu;
+            int nId;
+            bool bEnabled;
+        } rows[] = {{pClocks, QvCmd::CloseClock, false},
+                    {pFrame->WindowMenu(), QvCmd::RegularDisplay, false},
+                    {pFrame->WindowMenu(), QvCmd::Cascade, true}};
+        for (const auto& row : rows) {
+            QAction* pAction = pFrame->Action(row.nId);
+            QCOMPARE(pAction->isEnabled(), row.bEnabled);
+            row.pMenu->popup(QPoint(10, 10));
+            QVERIFY(QTest::qWaitForWindowExposed(row.pMenu));
+            QTest::mouseMove(row.pMenu, row.pMenu->actionGeometry(pAction).center());
+            QTRY_COMPARE(pStatus->currentMessage(), CommandPrompt(row.nId));
+            QCOMPARE(row.pMenu->activeAction(), pAction);
+            if (!row.bEnabled)
+                QTest::mouseClick(row.pMenu, Qt::LeftButton, {}, row.pMenu->actionGeometry(pAction).center());
+            row.pMenu->close();
+            QTRY_COMPARE(pStatus->currentMessage(), QStringLiteral("For Help, press F1"));
+        }
+        QCOMPARE(closeTriggered.count(), 0);
+        QCOMPARE(pFrame->Mode(), DisplayMode::Regular);
     }
 
     void toolbarHasFifteenSlots()
