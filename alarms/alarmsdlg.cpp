@@ -31,6 +31,9 @@ const QString kAmPm = QStringLiteral("am,pm");
 const QString kFrequencies = QStringLiteral("Daily,Weekly,Monthly,Yearly");
 const QString kStatuses = QStringLiteral("Enabled,Disabled");
 
+// The event name's bytes as the file holds them, on each entry of list 301.
+constexpr int kEventBytesRole = Qt::UserRole;
+
 // The am/pm list is 24 dialog units wide, made for a slim arrow: this style narrows the arrow
 // so "am" and "pm" show whole.
 class CNarrowArrowStyle : public QProxyStyle {
@@ -275,11 +278,15 @@ void CAlarmsDlg::FillEventList()
     m_pEventList->clear();
     // Sorted without regard to case; equal names keep their file order.
     for (const AlarmRecord& rec : ReadAlarmRecords(m_file)) {
-        const QString name = QString::fromUtf8(AlarmEvent(rec));
+        const std::string event = AlarmEvent(rec);
+        const QString name = QString::fromUtf8(event);
         int nRow = m_pEventList->count();
         while (nRow > 0 && QString::compare(m_pEventList->item(nRow - 1)->text(), name, Qt::CaseInsensitive) > 0)
             --nRow;
-        m_pEventList->insertItem(nRow, name);
+        // The entry keeps the name's bytes: a name that isn't valid UTF-8 is still found again.
+        auto* pItem = new QListWidgetItem(name);
+        pItem->setData(kEventBytesRole, QByteArray::fromStdString(event));
+        m_pEventList->insertItem(nRow, pItem);
     }
     m_bProgrammatic = bWas;
 }
@@ -540,7 +547,9 @@ void CAlarmsDlg::OnEventListChange()
     if (selected.isEmpty())
         return;
     const QString text = selected.first()->text();
-    const std::optional<FoundAlarm> found = FindAlarmByEvent(m_file, text.toUtf8().toStdString());
+    const QByteArray event = selected.first()->data(kEventBytesRole).toByteArray();
+    const std::optional<FoundAlarm> found =
+        FindAlarmByEvent(m_file, std::string_view(event.constData(), static_cast<std::size_t>(event.size())));
     if (!found)
         return;
     m_record = found->record;

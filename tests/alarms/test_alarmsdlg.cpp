@@ -149,6 +149,7 @@ private slots:
     void deleteOnlyRecord();
     void noCurrentRecordLeavesTheFileAlone();
     void sameEventTwiceShowsTheLowerIndex();
+    void eightBitEventNameCanBeSelected();
     void radioButtonsWhileBrowsing();
     void browseCities();
     void closePlansAgainEscapeDoesNot();
@@ -564,6 +565,26 @@ void TestAlarmsDlg::sameEventTwiceShowsTheLowerIndex()
         QCOMPARE(pDlg->m_nCurrent, 1);
         QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("first"));
     }
+}
+
+void TestAlarmsDlg::eightBitEventNameCanBeSelected()
+{
+    // "Café" in Latin-1, as an older program writes it: not UTF-8, shown with a replacement mark.
+    AlarmRecord eightBit = Alarm("Other", 1, "other");
+    std::memcpy(eightBit.szEvent, "Caf\xE9", 5);
+    std::memcpy(eightBit.szMessage, "coffee", 7);
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Other", 1, "other"), eightBit});
+    auto pDlg = Open();
+    QCOMPARE(pDlg->m_nCurrent, 0);
+    auto* pList = Control<QListWidget>(pDlg.get(), IdAlarms::EventList);
+    QCOMPARE(pList->count(), 2);
+    // The first entry in sorted order is highlighted at opening: move away from it and back.
+    ClickEntry(*pDlg, QStringLiteral("Other"));
+    QListWidgetItem* pItem = pList->item(0);
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pItem).center());
+    QCOMPARE(pDlg->m_nCurrent, 1);
+    QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("coffee"));
+    QCOMPARE(HighlightedEntry(*pDlg), pItem->text());
 }
 
 void TestAlarmsDlg::radioButtonsWhileBrowsing()
