@@ -128,7 +128,8 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
         case CtlKind::Button:
         case CtlKind::DefButton: {
             auto* button = new QPushButton(text, pDialog);
-            button->setAutoDefault(false);
+            // Enter presses the focused button, or the default one when the focus is elsewhere.
+            button->setAutoDefault(true);
             if (c.kind == CtlKind::DefButton && !bDefaultSet && c.nId == CtlId::Ok) {
                 button->setDefault(true);
                 bDefaultSet = true;
