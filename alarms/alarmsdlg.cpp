@@ -20,6 +20,7 @@
 #include "citydialogs/selectcitydlg.h"
 #include "platform/ddx.h"
 #include "platform/messagebox.h"
+#include "platform/recordtext.h"
 #include "resources/dlg_alarms.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
@@ -77,7 +78,7 @@ QString ListText(const QComboBox* pList)
 template <std::size_t N>
 void SetText(char (&szField)[N], const QString& text)
 {
-    SetFieldText(szField, text.toUtf8().toStdString());
+    SetFieldText(szField, ToBytes(text));
 }
 
 std::int8_t LowByte(int n)

@@ -15,21 +15,8 @@
 #include "platform/fontcolordlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
+#include "platform/recordtext.h"
 #include "timemodel/fieldtext.h"
-
-namespace {
-
-QString FieldQString(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-std::string ToBytes(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
-} // namespace
 
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
 {
@@ -55,20 +42,15 @@ void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
 
 bool FindOpenClock(const ClockList& clocks, std::string_view city)
 {
-    // Only the latest clock of a city matters: an earlier one is always closed.
-    for (int i = clocks.Count() - 1; i >= 0; --i) {
-        const ClockRecord& clock = clocks.At(i);
-        if (!FieldEquals(clock.szCity, city))
-            continue;
-        if (clock.bOpen != 1)
-            return false;
-        ShowMessageBox(nullptr,
-                       QStringLiteral("There is already a clock for\n") + FieldQString(FieldText(clock.szCity)) +
-                           QStringLiteral(", ") + FieldQString(FieldText(clock.szCountry)) + u'.',
-                       kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
-        return true;
-    }
-    return false;
+    const int nOpen = clocks.FindOpenClock(city);
+    if (nOpen < 0)
+        return false;
+    const ClockRecord& clock = clocks.At(nOpen);
+    ShowMessageBox(nullptr,
+                   QStringLiteral("There is already a clock for\n") + QString::fromStdString(FieldText(clock.szCity)) +
+                       QStringLiteral(", ") + QString::fromStdString(FieldText(clock.szCountry)) + u'.',
+                   kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
+    return true;
 }
 
 int ChangeBaseClock(ClockList& clocks, int nClock)
@@ -80,9 +62,9 @@ int ChangeBaseClock(ClockList& clocks, int nClock)
         return 0;
     }
     ClockRecord& next = clocks.At(nClock);
-    const QString newCity = FieldQString(FieldText(next.szCity));
+    const QString newCity = QString::fromStdString(FieldText(next.szCity));
     const QString question =
-        (nOld >= 0 ? QStringLiteral("The old base clock is on ") + FieldQString(FieldText(clocks.At(nOld).szCity)) +
+        (nOld >= 0 ? QStringLiteral("The old base clock is on ") + QString::fromStdString(FieldText(clocks.At(nOld).szCity)) +
                          QStringLiteral(".\n")
                    : QStringLiteral("There is no base clock yet.\n")) +
         QStringLiteral("The new base clock will be on ") + newCity +
@@ -110,16 +92,11 @@ int ChangeBaseClock(ClockList& clocks, int nClock)
     return 1;
 }
 
-void ShowCityFacts(std::string_view city, bool bFromCommand)
-{
-    ShowCityFactsBox(city, bFromCommand);
-}
-
 void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows)
 {
     ClockRecord& clock = clocks.At(nClock);
     // The dialog opens on the clock's own face and style; only the colour is its real preset.
-    QFont current(FieldQString(FieldText(clock.szFontFace)));
+    QFont current(QString::fromStdString(FieldText(clock.szFontFace)));
     current.setWeight(clock.nFontWeight == 700 ? QFont::Bold : QFont::Normal);
     current.setItalic(clock.bFontItalic != 0);
     const std::optional<FontColorChoice> choice =
@@ -175,8 +152,8 @@ void CmdTimeDifference(ClockList& clocks, int nClock, IClockWindows& windows)
     const int nBase = clocks.FindBaseClock();
     CTimeDiffDlg dlg(clocks, windows.MainWindow());
     // Without a base clock the window's own city stands on both sides, until the user browses.
-    dlg.m_strCity1 = FieldQString(nBase >= 0 ? FieldText(clocks.At(nBase).szCity) : own);
-    dlg.m_strCity2 = FieldQString(own);
+    dlg.m_strCity1 = QString::fromStdString(nBase >= 0 ? FieldText(clocks.At(nBase).szCity) : own);
+    dlg.m_strCity2 = QString::fromStdString(own);
     dlg.exec();
 }
 
@@ -184,7 +161,7 @@ void CmdRenameClock(ClockList& clocks, int nClock, IClockWindows& windows)
 {
     ClockRecord& clock = clocks.At(nClock);
     CRenameClockDlg dlg(windows.MainWindow());
-    dlg.m_strAltName = FieldQString(FieldText(clock.szAltName));
+    dlg.m_strAltName = QString::fromStdString(FieldText(clock.szAltName));
     dlg.m_nNameChoice = static_cast<std::int8_t>(clock.bUseAltName);
     if (dlg.exec() == QDialog::Accepted) {
         // The alternative name is kept even when the titles go on using the city's name.

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "citydialogs/cityfacts.h"  // ShowCityFacts, which the clock window uses too
+
 class ClockList;
 class IClockWindows;
 class QWidget;
@@ -18,10 +20,6 @@ bool FindOpenClock(const ClockList& clocks, std::string_view city);
 
 // Makes the clock at nClock the base clock after the user confirms; 1 when changed, else 0.
 int ChangeBaseClock(ClockList& clocks, int nClock);
-
-// Shows the facts about a city. bFromCommand: a failure to read the database shows "Command
-// failed." (a user's command) rather than "Internal application error.".
-void ShowCityFacts(std::string_view city, bool bFromCommand = true);
 
 // The clock window's commands, for the clock at nClock.
 void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows);

@@ -59,9 +59,9 @@ int ClockList::FindBaseClock() const
 
 int ClockList::FindOpenClock(std::string_view city) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (At(i).bOpen == 1 && FieldEquals(At(i).szCity, city))
-            return i;
+    for (int i = Count() - 1; i >= 0; --i)
+        if (FieldEquals(At(i).szCity, city))
+            return At(i).bOpen == 1 ? i : -1;
     return -1;
 }
 

@@ -92,7 +92,8 @@ public:
 
     // The clock with bBase = 1 found first from the end of the list, or -1.
     int FindBaseClock() const;
-    // The open clock of a city (name compared byte for byte), or -1.
+    // The open clock of a city (name compared byte for byte), or -1. Only the latest clock of a
+    // city can be open: an earlier one of the same name is always closed.
     int FindOpenClock(std::string_view city) const;
 
     ClockRole RoleOf(std::string_view city) const override;

@@ -13,7 +13,7 @@ void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand)
                    kAppTitle, MsgIcon::Stop, MsgButtons::Ok);
 }
 
-void ShowCityFactsBox(std::string_view city, bool bFromCommand)
+void ShowCityFacts(std::string_view city, bool bFromCommand)
 {
     const CityLookup lookup = FindCityRecord(city);
     if (lookup.FileFailed()) {

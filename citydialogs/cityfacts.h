@@ -8,7 +8,7 @@ class QWidget;
 // Country", or "No information is available!". When cityinfo.dat can't be read the box says
 // "Command failed." for a user's command (bFromCommand) and "Internal application error."
 // otherwise.
-void ShowCityFactsBox(std::string_view city, bool bFromCommand);
+void ShowCityFacts(std::string_view city, bool bFromCommand = true);
 
 // The failure boxes of a reader of the city database.
 void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand);

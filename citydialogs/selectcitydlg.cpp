@@ -15,6 +15,7 @@
 #include "app/clockrecord.h"
 #include "citydialogs/cityfacts.h"
 #include "platform/messagebox.h"
+#include "platform/recordtext.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_selectcity.h"
 #include "timemodel/citydb.h"
@@ -39,11 +40,6 @@ constexpr PreviewBand kPreviewBands[3] = {
 
 const QColor kPreviewBack(192, 192, 192);
 const QColor kPreviewText(127, 0, 0);
-
-std::string ToBytes(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
 
 } // namespace
 
@@ -118,10 +114,7 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent)
     // Initialisation: the box opens empty, the lists hold the whole database with " All
     // countries" and the alphabetically first city selected, and the preview runs.
     m_btnStartClock->setChecked(m_bStartClock != 0);
-    // Both lists come from one reading of the file: nothing can change it in between.
-    const RecordList<CityRecord> all = ReadCityRecords();
-    FillCountryList(all.records);
-    FillCityList(kAllCountries, all.records);
+    FillBothLists();
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTimerInterval);
     connect(m_pTimer, &QTimer::timeout, this, &CSelectCityDlg::DrawPreview);
@@ -131,9 +124,12 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent)
 
 CSelectCityDlg::~CSelectCityDlg() = default;
 
-void CSelectCityDlg::FillCountryList()
+void CSelectCityDlg::FillBothLists()
 {
-    FillCountryList(ReadCityRecords().records);
+    // Both lists come from one reading of the file: nothing can change it in between.
+    const RecordList<CityRecord> all = ReadCityRecords();
+    FillCountryList(all.records);
+    FillCityList(kAllCountries, all.records);
 }
 
 void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
@@ -153,12 +149,6 @@ void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
     m_cbCountry->SetCurSel(0);
     m_strListedCountry.clear();
     m_bFilling = false;
-}
-
-void CSelectCityDlg::FillCityList()
-{
-    const int nRow = m_cbCountry->CurSel();
-    FillCityList(nRow >= 0 ? m_cbCountry->Text(nRow) : kAllCountries);
 }
 
 void CSelectCityDlg::FillCityList(const QString& strCountry)
@@ -230,7 +220,7 @@ void CSelectCityDlg::OnFacts()
                        kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
-    ShowCityFactsBox(ToBytes(m_cbCity->Text(nRow)), true);
+    ShowCityFacts(ToBytes(m_cbCity->Text(nRow)), true);
 }
 
 void CSelectCityDlg::accept()
@@ -252,8 +242,7 @@ void CSelectCityDlg::accept()
         // so the user picks again from the lists as they are now.
         ShowMessageBox(this, city + QStringLiteral(" is no longer in the city list.\nPlease select another city."),
                        kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
-        FillCountryList();
-        FillCityList(kAllCountries);
+        FillBothLists();
         return;
     }
     m_szCity = city;

@@ -34,8 +34,8 @@ public:
     int m_bStartClock = 0;
 
     // The steps of the dialog, public so tests and callers can drive them directly.
-    void FillCountryList();
-    void FillCityList();    // for the country selected in the country list
+    // Both lists from one reading of cityinfo.dat: " All countries" and every city.
+    void FillBothLists();
     // Every city of strCountry (compared byte for byte), or of all countries for " All
     // countries"; selects the first and previews it.
     void FillCityList(const QString& strCountry);

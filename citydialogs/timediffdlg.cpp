@@ -15,6 +15,7 @@
 #include "citydialogs/selectcitydlg.h"
 #include "citydialogs/timediff.h"
 #include "platform/fonts.h"
+#include "platform/recordtext.h"
 #include "resources/dlg_timediff.h"
 #include "timemodel/citydb.h"
 
@@ -40,11 +41,6 @@ QString FirstChars(const QString& text, int n)
     for (int k = 0; k < n && nUnits < text.size(); ++k)
         nUnits += text[nUnits].isHighSurrogate() && nUnits + 1 < text.size() ? 2 : 1;
     return text.left(nUnits);
-}
-
-std::string ToBytes(const QString& text)
-{
-    return text.toUtf8().toStdString();
 }
 
 } // namespace

@@ -147,6 +147,25 @@ TEST(ClockRecordLayout, TitleUsesTheAlternativeNameWhenChosen)
     EXPECT_EQ(ClockTitle(clock), "Office");
 }
 
+TEST(ClockListSearch, OpenClockIsTheLatestOfItsCityWhenOpen)
+{
+    ClockList clocks;
+    auto add = [&clocks](const char* pCity, bool bOpen) {
+        ClockRecord clock = MakeNewClockRecord(City(pCity, "Land", 0, 0, false), ClockOffset{});
+        clock.bOpen = bOpen ? 1 : 0;
+        return clocks.Append(clock);
+    };
+    add("Delhi", false);
+    const int nDelhi = add("Delhi", true);
+    add("Oslo", true);
+    add("Lima", true);
+    add("Lima", false);  // closed after an open one: the open one is not counted
+    EXPECT_EQ(clocks.FindOpenClock("Delhi"), nDelhi);
+    EXPECT_EQ(clocks.FindOpenClock("delhi"), -1);
+    EXPECT_EQ(clocks.FindOpenClock("Lima"), -1);
+    EXPECT_EQ(clocks.FindOpenClock("Rome"), -1);
+}
+
 TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
 {
     WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true),
