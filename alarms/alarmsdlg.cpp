@@ -114,21 +114,9 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
     m_pStatus = Control<QComboBox>(this, IdAlarms::Status);
     m_pActivate = Control<QCheckBox>(this, IdAlarms::ActivateModify);
 
-    // A drop-down list's template height includes its dropped list; closed, it is one line high.
-    for (QComboBox* pList : {m_pMonth, m_pAmPm, m_pFrequency, m_pStatus}) {
-        QRect rc = pList->geometry();
-        rc.setHeight(std::min(rc.height(), pList->sizeHint().height()));
-        pList->setGeometry(rc);
-    }
     auto* pNarrow = new CNarrowArrowStyle;
     pNarrow->setParent(this);
     m_pAmPm->setStyle(pNarrow);
-    // The radio buttons' texts run on to the right where the face is wider than the one the
-    // template was made for; nothing stands there.
-    for (int nId : {IdAlarms::Local, IdAlarms::Remote}) {
-        auto* pRadio = Control<QRadioButton>(this, nId);
-        pRadio->resize(std::max(pRadio->width(), pRadio->sizeHint().width()), pRadio->height());
-    }
     // The message scrolls as the caret moves; it has no scroll bars.
     m_pMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

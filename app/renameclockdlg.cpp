@@ -15,14 +15,6 @@ CRenameClockDlg::CRenameClockDlg(QWidget* parent) : QDialog(parent)
     m_pEdit = Control<QLineEdit>(this, IdRenameClock::AltName);
     auto* pFirst = Control<QRadioButton>(this, IdRenameClock::UseCityName);
     m_pChoice = pFirst ? pFirst->group() : nullptr;
-    // The radio buttons' texts are wider in this font than the template allows for; there is
-    // room to their right, so they show whole.
-    for (int nId : {IdRenameClock::UseCityName, IdRenameClock::UseAltName}) {
-        auto* pRadio = Control<QRadioButton>(this, nId);
-        const int nRight = pRadio->x() + pRadio->sizeHint().width();
-        if (pRadio->sizeHint().width() > pRadio->width() && nRight <= width())
-            pRadio->resize(pRadio->sizeHint().width(), pRadio->height());
-    }
     connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CRenameClockDlg::accept);
     connect(Control<QPushButton>(this, CtlId::Cancel), &QPushButton::clicked, this, &CRenameClockDlg::reject);
 }

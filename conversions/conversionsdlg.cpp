@@ -55,24 +55,12 @@ QString AmountText(double dAmount)
     return QString::fromStdString(text);
 }
 
-// A drop-down list's template height includes its dropped list; the closed box gets the
-// height its font needs, the dropped list shows what fitted in the rest.
-void FitDropDownList(QComboBox* pList, const DialogUnits& du, int cyDlu)
-{
-    const int cyClosed = pList->sizeHint().height();
-    const int cyDropped = du.Y(cyDlu) - cyClosed;
-    const int cyItem = std::max(1, QFontMetrics(pList->font()).height() + 2);
-    pList->setMaxVisibleItems(std::max(3, cyDropped / cyItem));
-    pList->resize(pList->width(), cyClosed);
-}
-
 } // namespace
 
 CConversionsDlg::CConversionsDlg(QWidget* parent)
     : QDialog(parent)
 {
-    const DialogTemplate& tmpl = DlgConversions();
-    BuildDialog(this, tmpl);
+    BuildDialog(this, DlgConversions());
     m_editAmount = Control<QLineEdit>(this, IdConversions::Amount);
     m_editResult3 = Control<QLineEdit>(this, IdConversions::Result3);
     m_editResult2 = Control<QLineEdit>(this, IdConversions::Result2);
@@ -85,25 +73,9 @@ CConversionsDlg::CConversionsDlg(QWidget* parent)
     m_btnFromMetric = Control<QRadioButton>(this, IdConversions::FromMetric);
     m_btnToMetric = Control<QRadioButton>(this, IdConversions::ToMetric);
 
-    const DialogUnits du(DialogFont());
-    for (const ControlTemplate& c : tmpl.controls) {
-        if (c.kind == CtlKind::ComboDropList)
-            FitDropDownList(Control<QComboBox>(this, c.nId), du, c.cy);
-    }
     // The result lines can be selected and copied, but Tab passes them by.
     for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
         pResult->setFocusPolicy(Qt::ClickFocus);
-    // This style's round indicator is wider than the one the layout was drawn for: a radio
-    // button grows to show its whole text, as far as the free space to its right allows.
-    for (QRadioButton* pRadio : {m_btnFromEnglish, m_btnFromMetric, m_btnToEnglish, m_btnToMetric}) {
-        const int cxRoom = pRadio == m_btnFromEnglish ? m_btnFromMetric->x() - pRadio->x() - du.X(2)
-                           : pRadio == m_btnToEnglish ? m_btnToMetric->x() - pRadio->x() - du.X(2)
-                                                       : pRadio->width() + du.X(8);
-        pRadio->resize(std::max(pRadio->width(), std::min(pRadio->sizeHint().width(), cxRoom)),
-                       pRadio->height());
-        // Names for a screen reader: a radio button reads its own text.
-        pRadio->setAccessibleName(QString());
-    }
     m_cbFromUnit->setAccessibleName(QStringLiteral("From unit"));
     m_cbToUnit->setAccessibleName(QStringLiteral("To unit"));
     m_editResult1->setAccessibleName(QStringLiteral("Result 1"));

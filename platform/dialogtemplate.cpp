@@ -1,5 +1,7 @@
 #include "platform/dialogtemplate.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -38,6 +40,43 @@ QString PlainLabel(QString text)
         out += text[i];
     }
     return out.trimmed();
+}
+
+// A drop-down list's template height includes its dropped list: the closed box gets the height
+// its font needs, and the dropped list shows as many entries as fit in the rest.
+void FitDropDownList(QComboBox* pList)
+{
+    const int cyTemplate = pList->height();
+    const int cyClosed = std::min(cyTemplate, pList->sizeHint().height());
+    const int cyItem = std::max(1, QFontMetrics(pList->font()).height() + 2);
+    pList->setMaxVisibleItems(std::max(3, (cyTemplate - cyClosed) / cyItem));
+    pList->resize(pList->width(), cyClosed);
+}
+
+// The style's round indicator is wider than the one the templates were drawn for: a radio
+// button grows to show its whole text, as far as the free space to its right allows (up to the
+// next control on its line, or the edge of the group box or dialog around it).
+void WidenRadioButtons(QDialog* pDialog, const DialogUnits& du)
+{
+    const QList<QRadioButton*> radios = pDialog->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> others = pDialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QRadioButton* pRadio : radios) {
+        const QRect rc = pRadio->geometry();
+        const int cxWanted = pRadio->sizeHint().width();
+        if (cxWanted <= rc.width())
+            continue;
+        int nRight = pDialog->width() - du.X(2);
+        for (const QWidget* w : others) {
+            const QRect o = w->geometry();
+            if (w == pRadio || o.bottom() < rc.top() || o.top() > rc.bottom())
+                continue;
+            if (o.left() > rc.left())
+                nRight = std::min(nRight, o.left() - du.X(2));
+            else if (qobject_cast<const QGroupBox*>(w) && o.right() > rc.left())
+                nRight = std::min(nRight, o.right() - du.X(2));
+        }
+        pRadio->resize(std::max(rc.width(), std::min(cxWanted, nRight - rc.left())), rc.height());
+    }
 }
 
 } // namespace
@@ -198,7 +237,11 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
         if (c.style & CtlStyle::Hidden)
             w->hide();
 
-        if (pPendingLabel && c.kind != CtlKind::Static && c.kind != CtlKind::GroupBox) {
+        // A label names the field after it; buttons, check boxes and radio buttons name themselves.
+        const bool bField = c.kind == CtlKind::Edit || c.kind == CtlKind::ComboSimple ||
+                            c.kind == CtlKind::ComboDropDown || c.kind == CtlKind::ComboDropList ||
+                            c.kind == CtlKind::ListBox;
+        if (pPendingLabel && bField) {
             pPendingLabel->setBuddy(w);
             if (w->accessibleName().isEmpty())
                 w->setAccessibleName(PlainLabel(pPendingLabel->text()));
@@ -206,7 +249,13 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
         }
         if (c.kind == CtlKind::Static && !text.isEmpty())
             pPendingLabel = static_cast<QLabel*>(w);
+        else if (c.kind != CtlKind::GroupBox)
+            pPendingLabel = nullptr;
+
+        if (c.kind == CtlKind::ComboDropDown || c.kind == CtlKind::ComboDropList)
+            FitDropDownList(static_cast<QComboBox*>(w));
     }
+    WidenRadioButtons(pDialog, du);
 }
 
 void RequestDialogHelp(QDialog* pDialog)

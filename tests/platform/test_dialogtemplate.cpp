@@ -1,4 +1,5 @@
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,36 @@ private slots:
         QCOMPARE(dlg.palette().color(QPalette::Window), QColor(192, 192, 192));
         // A label names the control after it, for screen readers and for its mnemonic.
         QCOMPARE(Control<QLineEdit>(&dlg, 10)->accessibleName(), QStringLiteral("Name"));
+    }
+
+    void dropDownListsAndRadioButtonsFitTheirTexts()
+    {
+        const DialogTemplate tmpl{
+            901, "Fit", 200, 100,
+            {
+                {-1, CtlKind::Static, "Kind", 4, 4, 30, 10},
+                {40, CtlKind::ComboDropList, "", 40, 4, 60, 60, CtlStyle::TabStop},
+                {-1, CtlKind::Static, "System", 4, 70, 30, 10},
+                // Template widths too narrow for the texts; the second radio button has a
+                // neighbour 8 units to its right, the first the other radio button.
+                {50, CtlKind::Radio, "A rather long choice", 4, 84, 20, 10, CtlStyle::Group},
+                {51, CtlKind::Radio, "Another long choice", 60, 84, 20, 10},
+                {52, CtlKind::Button, "Go", 88, 84, 30, 12},
+            }};
+        QDialog dlg;
+        BuildDialog(&dlg, tmpl);
+        const DialogUnits du(DialogFont());
+        auto* list = Control<QComboBox>(&dlg, 40);
+        QCOMPARE(list->height(), std::min(du.Y(60), list->sizeHint().height()));
+        QVERIFY(list->maxVisibleItems() >= 3);
+        auto* first = Control<QRadioButton>(&dlg, 50);
+        auto* second = Control<QRadioButton>(&dlg, 51);
+        QVERIFY(first->width() > du.X(20));
+        QVERIFY(first->geometry().right() < second->x());
+        QVERIFY(second->geometry().right() < Control<QPushButton>(&dlg, 52)->x());
+        // A label names the field after it, never a radio button, which names itself.
+        QCOMPARE(list->accessibleName(), QStringLiteral("Kind"));
+        QVERIFY(first->accessibleName().isEmpty());
     }
 
     void radioButtonsAreExclusiveWithinTheirGroupOnly()
