@@ -227,12 +227,10 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
     const QList<QListWidgetItem*> selected = m_pEventList->selectedItems();
     m_strListSel = selected.isEmpty() ? QString() : selected.first()->text();
     // Refused rather than cut, so a saved message is always the whole message.
-    const QString message = ToStoredText(m_pMessage->toPlainText());
-    if (DdxCharCount(message) > kMaxMessage) {
-        DdxFail(this, m_pMessage, QStringLiteral("Please enter no more than %1 characters.").arg(kMaxMessage));
+    const auto message = DdxText(this, m_pMessage, ToStoredText(m_pMessage->toPlainText()), kMaxMessage);
+    if (!message)
         return false;
-    }
-    m_strMessage = message;
+    m_strMessage = *message;
     m_strStatus = ListText(m_pStatus);
     m_strAmPm = ListText(m_pAmPm);
     const auto hour = DdxInt(this, m_pHour, 1, 12);

@@ -1,6 +1,5 @@
 #include "platform/ddx.h"
 
-#include <climits>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,18 +56,7 @@ std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax
     return static_cast<int>(*n);
 }
 
-std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit)
-{
-    const auto n = ParseInteger(pEdit->text());
-    if (!n || *n < INT_MIN || *n > INT_MAX) {
-        DdxFail(pDialog, pEdit, QStringLiteral("Please enter an integer."));
-        return std::nullopt;
-    }
-    return static_cast<int>(*n);
-}
-
-namespace {
-std::optional<QString> CheckLength(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars)
+std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars)
 {
     if (DdxCharCount(text) > nMaxChars) {
         DdxFail(pDialog, pField, QStringLiteral("Please enter no more than %1 characters.").arg(nMaxChars));
@@ -76,14 +64,8 @@ std::optional<QString> CheckLength(QWidget* pDialog, QWidget* pField, const QStr
     }
     return text;
 }
-} // namespace
 
 std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars)
 {
-    return CheckLength(pDialog, pEdit, pEdit->text(), nMaxChars);
-}
-
-std::optional<QString> DdxText(QWidget* pDialog, QPlainTextEdit* pEdit, int nMaxChars)
-{
-    return CheckLength(pDialog, pEdit, pEdit->toPlainText(), nMaxChars);
+    return DdxText(pDialog, pEdit, pEdit->text(), nMaxChars);
 }

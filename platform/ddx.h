@@ -5,7 +5,6 @@
 #include <QString>
 
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 // Data exchange of edit fields. Each check that fails shows its refusal in a box captioned with
@@ -17,11 +16,10 @@ class QWidget;
 
 // The field's value as an integer in [nMin, nMax] (blanks around the number are allowed).
 std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax);
-// The field's value as an integer of any size that fits in int.
-std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit);
 // The field's text when it holds at most nMaxChars characters.
 std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars);
-std::optional<QString> DdxText(QWidget* pDialog, QPlainTextEdit* pEdit, int nMaxChars);
+// A text the dialog took from pField and prepared for storing, when it holds at most nMaxChars.
+std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars);
 
 // Refuses a field: shows the message, focuses the field and selects its text.
 void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage);
