@@ -1,17 +1,10 @@
 #include "alarms/alarmplan.h"
 
-#include <cstring>
 #include <utility>
 
 #include "timemodel/fieldtext.h"
 
 namespace {
-
-template <std::size_t N>
-std::string_view FieldView(const char (&szField)[N])
-{
-    return std::string_view(szField, strnlen(szField, N));
-}
 
 // Message boxes break lines at "\n"; the stored messages break them with CR LF.
 void AppendMessage(std::string& out, const AlarmRecord& rec)

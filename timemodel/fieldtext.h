@@ -17,6 +17,13 @@ std::string FieldText(const char (&szField)[N])
     return FieldText(szField, N);
 }
 
+// The same text as a view into the field, for comparing and hashing without a copy.
+template <std::size_t N>
+std::string_view FieldView(const char (&szField)[N])
+{
+    return std::string_view(szField, strnlen(szField, N));
+}
+
 // The longest prefix of text that fits in nMaxBytes without cutting a UTF-8 character.
 std::string_view FitUtf8(std::string_view text, std::size_t nMaxBytes);
 
@@ -34,6 +41,5 @@ void SetFieldText(char (&szField)[N], std::string_view text)
 template <std::size_t N>
 bool FieldEquals(const char (&szField)[N], std::string_view name)
 {
-    const std::size_t nLen = strnlen(szField, N);
-    return nLen == name.size() && std::memcmp(szField, name.data(), nLen) == 0;
+    return FieldView(szField) == name;
 }
