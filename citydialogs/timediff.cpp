@@ -65,7 +65,7 @@ TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const T
     city.strText += ", ";
     city.strText += CityCountry(lookup.record);
     const ClockOffset offset = ComputeClockOffset(lookup.record, ctx);
-    city.lOffset = (60 * std::int16_t{offset.nHours} + offset.nMinutes) * 60;
+    city.lOffset = static_cast<std::int32_t>(offset.Seconds());
     return city;
 }
 
