@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "alarms/alarmfile.h"
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "timemodel/citydb.h"
 #include "timemodel/localtime.h"
 

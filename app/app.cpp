@@ -13,7 +13,7 @@
 #include "app/aboutdlg.h"
 #include "app/clockcommands.h"
 #include "app/mainframe.h"
-#include "conversions/conversionsdlg.h"
+#include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 
 class CMainFrame;
 

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"

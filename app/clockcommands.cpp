@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QFont>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "app/clockwindows.h"
 #include "app/renameclockdlg.h"
 #include "citydialogs/cityfacts.h"

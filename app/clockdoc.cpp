@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "resources/appresources.h"
 #include "timemodel/fieldtext.h"
 

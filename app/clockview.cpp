@@ -16,7 +16,7 @@
 
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "app/clockwindows.h"
 #include "platform/fonts.h"
 #include "resources/appresources.h"

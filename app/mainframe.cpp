@@ -18,11 +18,11 @@
 #include <QStatusBar>
 #include <QStyle>
 
-#include "alarms/alarmsdlg.h"
+#include "alarmdialogs/alarmsdlg.h"
 #include "app/chooseclocksdlg.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "platform/keystate.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"

@@ -12,7 +12,7 @@
 #include <QSet>
 #include <QTimer>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "citydialogs/cityfacts.h"
 #include "platform/messagebox.h"
 #include "platform/recordtext.h"

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "citydialogs/cityfacts.h"
 #include "citydialogs/selectcitydlg.h"
-#include "citydialogs/timediff.h"
+#include "timemodel/timediff.h"
 #include "platform/fonts.h"
 #include "platform/recordtext.h"
 #include "resources/dlg_timediff.h"

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "alarms/alarmplan.h"
-#include "alarmtestutil.h"
+#include "tests/support/alarmtestutil.h"
 
 using namespace alarmtest;
 

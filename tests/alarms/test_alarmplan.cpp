@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "alarmtestutil.h"
+#include "tests/support/alarmtestutil.h"
 #include "timemodel/fieldtext.h"
 
 using namespace alarmtest;

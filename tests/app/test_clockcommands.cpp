@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/clockcommands.h"
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "app/clockview.h"
 #include "app/clockwindows.h"
 #include "app/renameclockdlg.h"
@@ -20,7 +20,7 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "resources/commandids.h"
-#include "tests/citydialogs/cityfixture.h"
+#include "tests/support/cityfixture.h"
 
 using namespace fixture;
 

@@ -8,7 +8,7 @@
 #include "app/clockview.h"
 #include "platform/fonts.h"
 #include "resources/appresources.h"
-#include "tests/app/appfixture.h"
+#include "tests/support/appfixture.h"
 
 using namespace appfixture;
 

@@ -14,12 +14,12 @@
 #include <QUrl>
 
 #include "alarms/alarmfile.h"
-#include "alarms/alarmsdlg.h"
+#include "alarmdialogs/alarmsdlg.h"
 #include "app/aboutdlg.h"
 #include "app/chooseclocksdlg.h"
-#include "conversions/conversionsdlg.h"
+#include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
-#include "tests/app/appfixture.h"
+#include "tests/support/appfixture.h"
 
 
 using namespace appfixture;

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
 #include "tests/support/workdir.h"
 

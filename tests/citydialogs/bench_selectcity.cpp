@@ -14,11 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
-#include "tests/citydialogs/cityfixture.h"
+#include "tests/support/cityfixture.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
 #include "citydialogs/timediffdlg.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
-#include "tests/citydialogs/cityfixture.h"
+#include "tests/support/cityfixture.h"
 
 using namespace fixture;
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "app/mainframe.h"
-#include "tests/citydialogs/cityfixture.h"
+#include "tests/support/cityfixture.h"
 
 namespace appfixture {
 

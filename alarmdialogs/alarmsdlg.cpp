@@ -1,4 +1,4 @@
-#include "alarms/alarmsdlg.h"
+#include "alarmdialogs/alarmsdlg.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QStyleOptionComplex>
 
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/ddx.h"
 #include "platform/messagebox.h"

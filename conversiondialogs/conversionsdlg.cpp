@@ -1,4 +1,4 @@
-#include "conversions/conversionsdlg.h"
+#include "conversiondialogs/conversionsdlg.h"
 
 #include <algorithm>
 #include <charconv>

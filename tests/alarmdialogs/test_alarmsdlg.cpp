@@ -16,9 +16,9 @@
 #include <QtTest>
 
 #include "alarms/alarmplan.h"
-#include "alarms/alarmsdlg.h"
-#include "alarmtestutil.h"
-#include "app/clockrecord.h"
+#include "alarmdialogs/alarmsdlg.h"
+#include "tests/support/alarmtestutil.h"
+#include "timemodel/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/messagebox.h"
 #include "platform/simplecombo.h"

@@ -1,4 +1,4 @@
-#include "citydialogs/timediff.h"
+#include "timemodel/timediff.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/clockrecord.h"
+#include "timemodel/clockrecord.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "conversions/conversionsdlg.h"
+#include "conversiondialogs/conversionsdlg.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
 #include "resources/dlg_conversions.h"
