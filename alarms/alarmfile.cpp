@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "timemodel/fieldtext.h"
+#include "timemodel/localtime.h"
 
 AlarmRecord MakeInitialAlarmRecord()
 {
@@ -22,10 +23,7 @@ AlarmRecord MakeInitialAlarmRecord()
 
 int AlarmHour24(const AlarmRecord& rec)
 {
-    int h = rec.nHour == 12 ? 0 : rec.nHour;
-    if (rec.bPm == 1)
-        h += 12;
-    return h;
+    return Hour24(rec.nHour, rec.bPm);
 }
 
 std::string AlarmEvent(const AlarmRecord& rec) { return FieldText(rec.szEvent); }

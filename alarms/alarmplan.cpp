@@ -21,7 +21,7 @@ void AppendMessage(std::string& out, const AlarmRecord& rec)
 
 std::int64_t RemoteOffsetSeconds(ClockOffset city, std::int16_t nBaseHours, std::int16_t nBaseMinutes)
 {
-    return (60LL * (city.nHours - nBaseHours) + (city.nMinutes - nBaseMinutes)) * 60;
+    return city.Seconds() - OffsetSeconds(nBaseHours, nBaseMinutes);
 }
 
 std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional<ClockOffset> cityOffset,

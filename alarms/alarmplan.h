@@ -27,8 +27,7 @@
 //           m_scheduler.ScheduleAlarms(CLocalTime::Now());  // from the moment the box closed
 //       }
 //
-// The frame's m_timeNextEvent and m_strAlarmText are m_scheduler.Plan().timeNextEvent and
-// .strAlarmText. Nothing here shows anything or reads the wall clock: "now" always comes in.
+// Nothing here shows anything or reads the wall clock: "now" always comes in.
 
 #include <cstdint>
 #include <optional>
@@ -101,7 +100,7 @@ CLocalTime HalfHourMark(CLocalTime now);
 // The clock offsets are recomputed by a pass made at a full or half hour.
 bool IsRecomputeMinute(CLocalTime now);
 
-// The planned event: CMainFrame's m_timeNextEvent and m_strAlarmText.
+// The planned event: its moment and the text it shows.
 struct AlarmPlan {
     CLocalTime timeNextEvent;
     std::string strAlarmText;  // empty: the event shows nothing

@@ -24,7 +24,7 @@ void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
     if (dlg.exec() != QDialog::Accepted || dlg.m_bStartClock != 1)
         return;
     const std::string city = ToBytes(dlg.m_szCity);
-    if (FindOpenClock(clocks, city))
+    if (WarnIfClockOpen(clocks, city))
         return;
 
     CityRecord picked = MakeEmptyCityRecord();
@@ -35,12 +35,10 @@ void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
     offset.nMinutes = static_cast<std::int8_t>(dlg.m_nMinutes & 0xFF);
     const ClockRecord clock = MakeNewClockRecord(picked, offset);
 
-    const int nClock = clocks.Append(clock);
-    clocks.m_nPendingClock = static_cast<std::int16_t>(nClock);
-    windows.OpenClockWindow(nClock);
+    windows.OpenClockWindow(clocks.Append(clock));
 }
 
-bool FindOpenClock(const ClockList& clocks, std::string_view city)
+bool WarnIfClockOpen(const ClockList& clocks, std::string_view city)
 {
     const int nOpen = clocks.FindOpenClock(city);
     if (nOpen < 0)
@@ -72,11 +70,7 @@ int ChangeBaseClock(ClockList& clocks, int nClock)
     if (ShowMessageBox(nullptr, question, kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return 0;
 
-    if (nOld >= 0)
-        clocks.At(nOld).bBase = 0;
-    next.bBase = 1;
-    clocks.m_nBaseHours = next.nOffsetHours;
-    clocks.m_nBaseMinutes = next.nOffsetMinutes;
+    clocks.SetBaseClock(nClock);
 
     ShowMessageBox(nullptr,
                    QStringLiteral("You've changed the base clock. The base clock\n"

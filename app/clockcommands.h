@@ -16,7 +16,7 @@ class QWidget;
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows);
 
 // True when an open clock for the city exists, after telling the user so.
-bool FindOpenClock(const ClockList& clocks, std::string_view city);
+bool WarnIfClockOpen(const ClockList& clocks, std::string_view city);
 
 // Makes the clock at nClock the base clock after the user confirms; 1 when changed, else 0.
 int ChangeBaseClock(ClockList& clocks, int nClock);

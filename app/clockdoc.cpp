@@ -8,9 +8,8 @@
 
 CQvDoc::CQvDoc(QObject* pParent) : QObject(pParent) {}
 
-bool CQvDoc::OnNewDocument(const ClockList& clocks)
+bool CQvDoc::OnNewDocument(const ClockList& clocks, int nClock)
 {
-    const int nClock = clocks.m_nPendingClock;
     if (nClock < 0 || nClock >= clocks.Count()) {
         static int nUntitled = 0;
         SetTitle(ClockDocTypeName() + QString::number(++nUntitled));

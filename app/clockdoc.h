@@ -12,9 +12,9 @@ class CQvDoc : public QObject {
 public:
     explicit CQvDoc(QObject* pParent = nullptr);
 
-    // Takes the names and the title of the clock m_nPendingClock; a document made while no clock
-    // is pending keeps no names and is called after the document type ("Qv1", "Qv2", ...).
-    bool OnNewDocument(const ClockList& clocks);
+    // Takes the names and the title of the clock at nClock; a document made for no clock (-1)
+    // keeps no names and is called after the document type ("Qv1", "Qv2", ...).
+    bool OnNewDocument(const ClockList& clocks, int nClock);
 
     // The title from the clock's record: the alternative name, or "City, Country".
     void UpdateTitle(const ClockList& clocks, int nClock);

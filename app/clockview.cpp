@@ -156,10 +156,11 @@ std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHo
     return {fmt("%I:%M %p"), fmt("%A"), fmt("%m/%d/%Y")};
 }
 
-CQvView::CQvView(const ClockViewContext& ctx, QWidget* pParent) : QWidget(pParent), m_ctx(ctx)
+CQvView::CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent)
+    : QWidget(pParent), m_ctx(ctx)
 {
+    m_nClock = static_cast<std::int16_t>(nClock);
     InstallFontSubstitutions();
-    m_nClock = m_ctx.pClocks->m_nPendingClock;
     CopyLook();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -231,7 +232,7 @@ std::array<QString, 3> CQvView::CurrentLines() const
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return {};
     const ClockList& clocks = *m_ctx.pClocks;
-    return ClockLines(clocks.At(m_nClock), clocks.m_nBaseHours, clocks.m_nBaseMinutes,
+    return ClockLines(clocks.At(m_nClock), clocks.BaseHours(), clocks.BaseMinutes(),
                       CLocalTime::Now(), *m_ctx.pMode);
 }
 

@@ -53,8 +53,8 @@ inline const QRect kSmallSecondsBand(0, 18, 275, 30);
 class CQvView : public QWidget {
     Q_OBJECT
 public:
-    // Takes the clock m_nPendingClock: copies its font and colours and starts the timer.
-    CQvView(const ClockViewContext& ctx, QWidget* pParent = nullptr);
+    // The window of the clock at nClock: copies its font and colours and starts the timer.
+    CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent = nullptr);
     ~CQvView() override;
 
     // The first repaint; the minute starts undone.

@@ -6,7 +6,7 @@ class QWidget;
 // frame implements it; tests implement it with a recorder.
 class IClockWindows {
 public:
-    // Creates the window of the clock at that index of the clock list (m_nPendingClock is set).
+    // Creates the window of the clock at that index of the clock list .
     virtual void OpenClockWindow(int nClock) = 0;
     // Destroys the clock's window (the clock has been closed).
     virtual void CloseClockWindow(int nClock) = 0;

@@ -320,10 +320,9 @@ void CMainFrame::SetStaysOnTop(bool bOnTop)
 
 void CMainFrame::OpenClockWindow(int nClock)
 {
-    m_clocks.m_nPendingClock = static_cast<std::int16_t>(nClock);
     auto* pDoc = new CQvDoc;
-    auto* pView = new CQvView(m_viewContext);
-    if (!pDoc->OnNewDocument(m_clocks)) {
+    auto* pView = new CQvView(m_viewContext, nClock);
+    if (!pDoc->OnNewDocument(m_clocks, nClock)) {
         delete pView;
         delete pDoc;
         return;
@@ -715,7 +714,6 @@ void CMainFrame::OnTimer()
     // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
     // arrive while the alarm box is open find nothing due.
     if (const std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
-        m_timeNextEvent = m_scheduler.Plan().timeNextEvent;
         if (!text->empty()) {
             const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now()));
             if (isMinimized())
@@ -732,8 +730,6 @@ void CMainFrame::OnTimer()
 void CMainFrame::ScheduleAlarms()
 {
     m_scheduler.ScheduleAlarms(CLocalTime::Now());
-    m_timeNextEvent = m_scheduler.Plan().timeNextEvent;
-    m_strAlarmText = m_scheduler.Plan().strAlarmText;
 }
 
 void CMainFrame::OnAlarms()

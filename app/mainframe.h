@@ -109,10 +109,6 @@ public:
     bool IsExiting() const { return m_bExiting; }
     const QTimer& MainTimer() const { return m_timer; }
 
-    // The alarm plan: the text to show at the planned event and its moment (copies of the
-    // scheduler's plan, refreshed at each planning pass).
-    std::string m_strAlarmText;
-    CLocalTime m_timeNextEvent;
     const AlarmScheduler& Scheduler() const { return m_scheduler; }
     std::int16_t m_bAlwaysOnTop = 0;
     int m_nTimerId = 0;

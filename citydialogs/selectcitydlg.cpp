@@ -196,7 +196,7 @@ void CSelectCityDlg::DrawPreview()
         return;
     const CLocalTime now = CLocalTime::Now();
     const ClockOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(now));
-    const CLocalTime local = CityLocalTime(now, m_clocks.m_nBaseHours, m_clocks.m_nBaseMinutes, offset);
+    const CLocalTime local = CityLocalTime(now, m_clocks.BaseHours(), m_clocks.BaseMinutes(), offset);
     QStringList texts;
     for (const PreviewBand& band : kPreviewBands)
         texts.push_back(QString::fromStdString(local.Format(band.pPattern)));

@@ -65,6 +65,36 @@ int ClockList::FindOpenClock(std::string_view city) const
     return -1;
 }
 
+ClockOffset ClockList::BaseOffset() const
+{
+    ClockOffset offset;
+    offset.nHours = static_cast<std::int8_t>(m_nBaseHours);
+    offset.nMinutes = static_cast<std::int8_t>(m_nBaseMinutes);
+    return offset;
+}
+
+void ClockList::SetBaseClock(int nClock)
+{
+    const int nOld = FindBaseClock();
+    if (nOld >= 0)
+        At(nOld).bBase = 0;
+    ClockRecord& base = At(nClock);
+    base.bBase = 1;
+    m_nBaseHours = base.nOffsetHours;
+    m_nBaseMinutes = base.nOffsetMinutes;
+}
+
+void ClockList::SetClockOffset(int nClock, ClockOffset offset)
+{
+    ClockRecord& clock = At(nClock);
+    clock.nOffsetHours = offset.nHours;
+    clock.nOffsetMinutes = offset.nMinutes;
+    if (clock.bBase == 1) {
+        m_nBaseHours = offset.nHours;
+        m_nBaseMinutes = offset.nMinutes;
+    }
+}
+
 ClockRole ClockList::RoleOf(std::string_view city) const
 {
     for (const auto& clock : m_clocks)
@@ -88,7 +118,6 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
                                                 const std::string& strCityPath)
 {
     LoadResult result;
-    m_nPendingClock = -1;
     TypedRecordFile<ClockRecord> clockFile;
     if (!clockFile.Open(strClockPath, RecordFile::Mode::Read))
         return result;
@@ -123,9 +152,9 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
             m_nBaseMinutes = offset.nMinutes;
         }
         clock.bSmallShown = 1;
-        m_nPendingClock = static_cast<std::int16_t>(Append(clock));
+        const int nClock = Append(clock);
         if (onOpen)
-            onOpen(m_nPendingClock);
+            onOpen(nClock);
     }
     return result;
 }
@@ -168,17 +197,10 @@ void ClockList::Recompute(CLocalTime now, const std::function<const CityRecord*(
 {
     const int nCount = Count();
     for (int i = 0; i < nCount; ++i) {
-        ClockRecord& clock = At(i);
-        const CityRecord* pCity = find(FieldText(clock.szCity));
+        const CityRecord* pCity = find(FieldText(At(i).szCity));
         if (!pCity)
             continue;
-        const ClockOffset offset = ComputeClockOffset(*pCity, Context(now));
-        clock.nOffsetHours = offset.nHours;
-        clock.nOffsetMinutes = offset.nMinutes;
-        if (clock.bBase == 1) {
-            m_nBaseHours = offset.nHours;
-            m_nBaseMinutes = offset.nMinutes;
-        }
+        SetClockOffset(i, ComputeClockOffset(*pCity, Context(now)));
     }
 }
 

@@ -99,9 +99,21 @@ public:
     ClockRole RoleOf(std::string_view city) const override;
     TimeContext Context(CLocalTime now) const;
 
+    // The base offset: the base clock's offset, which the wall clock is taken to show.
+    std::int16_t BaseHours() const { return m_nBaseHours; }
+    std::int16_t BaseMinutes() const { return m_nBaseMinutes; }
+    ClockOffset BaseOffset() const;
+    // Makes the clock the base clock: the previous base clock (if any) loses its flag and the
+    // base offset becomes the clock's offset.
+    void SetBaseClock(int nClock);
+    // Gives the clock new offsets; when it is the base clock the base offset follows.
+    void SetClockOffset(int nClock, ClockOffset offset);
+    // True when a start found actvclks.dat but could not use the city database: the file is then
+    // kept as it is at exit.
+    bool KeepsClockFile() const { return m_bKeepClockFile; }
+
     // Reads actvclks.dat against cityinfo.dat: clocks in file order, each offset judged against
-    // the wall clock before the clock joins the list; onOpen(index) runs after each append with
-    // m_nPendingClock set to that index.
+    // the wall clock before the clock joins the list; onOpen(index) runs after each append.
     LoadResult LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen,
                               const std::string& strClockPath = kClockFileName,
                               const std::string& strCityPath = kCityFileName);
@@ -120,15 +132,13 @@ public:
     // The same from records already read.
     void RecomputeClockOffsets(CLocalTime now, const std::vector<CityRecord>& cities);
 
-    std::int16_t m_nPendingClock = -1;
-    std::int16_t m_nBaseHours = 0;
-    std::int16_t m_nBaseMinutes = 0;
-    bool m_bKeepClockFile = false;
-
 private:
     void Recompute(CLocalTime now, const std::function<const CityRecord*(std::string_view)>& find);
 
     std::vector<std::unique_ptr<ClockRecord>> m_clocks;
+    std::int16_t m_nBaseHours = 0;
+    std::int16_t m_nBaseMinutes = 0;
+    bool m_bKeepClockFile = false;
 };
 
 // Writes data to a temporary file beside strPath, flushes it and renames it over strPath.

@@ -39,20 +39,11 @@ void AppendNumber(std::string& out, long long nValue, int nWidth, char fill = '0
     out += digits;
 }
 
-// The hour of the 24-hour clock from a 12-hour hour and am/pm: 12 counts as 0, pm adds 12.
-int RuleHour(int nHour, int nAmPm)
-{
-    int h = nHour == 12 ? 0 : nHour;
-    if (nAmPm == 1)
-        h += 12;
-    return h;
-}
-
 // The instant a rule's begin or end fields name in year y; false when a relative rule names no day.
 bool RuleInstant(int nKind, int y, int nAmPm, int nHour, int nWeekOrDay, int nWeekday, int nMonth,
                  CLocalTime& out)
 {
-    const int h = RuleHour(nHour, nAmPm);
+    const int h = Hour24(nHour, nAmPm);
     if (nKind == DstSpecificDates) {
         out = CLocalTime::FromFields(y, nMonth + 1, nWeekOrDay + 1, h);
         return true;
@@ -177,7 +168,7 @@ int CitySign(const CityRecord& rec)
 std::int64_t StandardOffsetSeconds(const CityRecord& rec)
 {
     const int s = CitySign(rec);
-    return (60LL * s * rec.nZoneHours + s * rec.nZoneMinutes) * 60;
+    return OffsetSeconds(s * rec.nZoneHours, s * rec.nZoneMinutes);
 }
 
 CLocalTime RuleReferenceTime(const CityRecord& rec, const TimeContext& ctx)
@@ -185,7 +176,7 @@ CLocalTime RuleReferenceTime(const CityRecord& rec, const TimeContext& ctx)
     CLocalTime t = ctx.now;
     if (ctx.pClocks && ctx.pClocks->RoleOf(CityName(rec)) == ClockRole::Other) {
         const int s = CitySign(rec);
-        t += ((ctx.nBaseHours - s * rec.nZoneHours) * 60LL + (ctx.nBaseMinutes - s * rec.nZoneMinutes)) * 60;
+        t += OffsetSeconds(ctx.nBaseHours, ctx.nBaseMinutes) - StandardOffsetSeconds(rec);
     }
     return t;
 }
@@ -242,5 +233,5 @@ ClockOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t)
 CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
                          ClockOffset city)
 {
-    return wall + (60LL * nBaseHours + nBaseMinutes) * 60 - city.Seconds();
+    return wall + OffsetSeconds(nBaseHours, nBaseMinutes) - city.Seconds();
 }

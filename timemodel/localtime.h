@@ -60,11 +60,21 @@ private:
 
 inline constexpr std::int64_t kSecondsPerDay = 86400;
 
+// An offset of hours and minutes (of the same sign) in seconds.
+constexpr std::int64_t OffsetSeconds(int nHours, int nMinutes) { return (60LL * nHours + nMinutes) * 60; }
+
+// The hour of the 24-hour clock [0, 23] from a 12-hour hour [1, 12] and am (0) / pm (1): 12 counts
+// as 0, pm adds 12.
+constexpr int Hour24(int nHour12, int nPm)
+{
+    return (nHour12 == 12 ? 0 : nHour12) + (nPm == 1 ? 12 : 0);
+}
+
 // West-positive offset: what must be added to a city's local time to get Universal Time.
 struct ClockOffset {
     std::int8_t nHours = 0;
     std::int8_t nMinutes = 0;
-    constexpr std::int64_t Seconds() const { return (60LL * nHours + nMinutes) * 60; }
+    constexpr std::int64_t Seconds() const { return OffsetSeconds(nHours, nMinutes); }
     bool operator==(const ClockOffset&) const = default;
 };
 

@@ -58,7 +58,7 @@ TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const T
     TimeDiffCity city;
     city.strText = std::string(name);
     if (!lookup.Found()) {
-        city.lOffset = (60 * ctx.nBaseHours + ctx.nBaseMinutes) * 60;
+        city.lOffset = static_cast<std::int32_t>(OffsetSeconds(ctx.nBaseHours, ctx.nBaseMinutes));
         return city;
     }
     city.bFound = true;
@@ -72,6 +72,6 @@ TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const T
 TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
                              std::int32_t lOffset)
 {
-    const CLocalTime local = wall + (60 * std::int32_t{nBaseHours} + nBaseMinutes) * 60 - lOffset;
+    const CLocalTime local = wall + OffsetSeconds(nBaseHours, nBaseMinutes) - lOffset;
     return {local.Format(" %I:%M:%S %p "), local.Format(" %m/%d/%Y ")};
 }

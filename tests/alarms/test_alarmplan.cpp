@@ -239,12 +239,9 @@ protected:
     int AddClock(const CityRecord& city, ClockOffset stored, bool bBase)
     {
         ClockRecord clock = MakeNewClockRecord(city, stored);
-        clock.bBase = bBase ? 1 : 0;
         const int n = m_clocks.Append(clock);
-        if (bBase) {
-            m_clocks.m_nBaseHours = stored.nHours;
-            m_clocks.m_nBaseMinutes = stored.nMinutes;
-        }
+        if (bBase)
+            m_clocks.SetBaseClock(n);
         return n;
     }
 };
@@ -372,7 +369,7 @@ TEST_F(SchedulerTest, MissingCityFileReadsRemoteAlarmsOnTheComputersClock)
     EXPECT_TRUE(report.bCityFileFailed);
     EXPECT_FALSE(report.bOffsetsRecomputed);
     EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 9, 0), "Message"}));
-    EXPECT_EQ(m_clocks.m_nBaseHours, 5);
+    EXPECT_EQ(m_clocks.BaseHours(), 5);
 }
 
 TEST_F(SchedulerTest, OffsetsAreRecomputedAtFullAndHalfHoursAfterTheAlarmsAreJudged)
@@ -388,14 +385,14 @@ TEST_F(SchedulerTest, OffsetsAreRecomputedAtFullAndHalfHoursAfterTheAlarmsAreJud
 
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 18, 17));
     EXPECT_FALSE(m_scheduler.LastPass().bOffsetsRecomputed);
-    EXPECT_EQ(m_clocks.m_nBaseHours, 4);
+    EXPECT_EQ(m_clocks.BaseHours(), 4);
 
     // Tokyo 9:10 is 20:10 here under the stale base offset +4, 19:10 under +5. The pass at 19:00
     // judges the alarm with the old base offset; the clocks take the new offsets afterwards.
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 19, 0));
     EXPECT_TRUE(m_scheduler.LastPass().bOffsetsRecomputed);
     EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 19, 30), ""}));
-    EXPECT_EQ(m_clocks.m_nBaseHours, 5);
+    EXPECT_EQ(m_clocks.BaseHours(), 5);
     EXPECT_EQ(m_clocks.At(nTokyo).nOffsetHours, -9);
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 19, 1));
     EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 19, 10), "Message"}));
@@ -407,9 +404,9 @@ TEST_F(SchedulerTest, EveryEventRecomputesTheOffsets)
     AddClock(MakeCity("New York", 5), ClockOffset{4, 0}, true);
     WriteAlarms({Daily("Eight", 8, 0, 10)});
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 1));
-    EXPECT_EQ(m_clocks.m_nBaseHours, 4);
+    EXPECT_EQ(m_clocks.BaseHours(), 4);
     ASSERT_TRUE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 10)));
-    EXPECT_EQ(m_clocks.m_nBaseHours, 5);
+    EXPECT_EQ(m_clocks.BaseHours(), 5);
 }
 
 // One pass reads cityinfo.dat once; it must find what a lookup per alarm from the file's start

@@ -21,6 +21,7 @@
 #include "platform/simplecombo.h"
 #include "resources/commandids.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testclocks.h"
 
 using namespace fixture;
 
@@ -39,20 +40,6 @@ public:
     QList<int> changed;
 };
 
-// A clock of the list, as loading or Select a City would leave it.
-int AddClock(ClockList& clocks, const char* pCity, const char* pCountry, int nHours, int nMinutes, bool bBase)
-{
-    CityRecord city = City(pCity, pCountry, 0, 0, false);
-    ClockRecord clock = MakeNewClockRecord(city, ClockOffset{static_cast<std::int8_t>(nHours),
-                                                              static_cast<std::int8_t>(nMinutes)});
-    clock.bBase = bBase ? 1 : 0;
-    const int n = clocks.Append(clock);
-    if (bBase) {
-        clocks.m_nBaseHours = static_cast<std::int16_t>(nHours);
-        clocks.m_nBaseMinutes = static_cast<std::int16_t>(nMinutes);
-    }
-    return n;
-}
 
 const QString kBaseReminder = QStringLiteral(
     "You've changed the base clock. The base clock\n"
@@ -107,7 +94,6 @@ private slots:
         CmdSelectCity(clocks, windows);
         QCOMPARE(clocks.Count(), 1);
         QCOMPARE(windows.opened, QList<int>{0});
-        QCOMPARE(int(clocks.m_nPendingClock), 0);
         const ClockRecord& clock = clocks.At(0);
         QCOMPARE(FieldText(clock.szCity), std::string("New York"));
         QCOMPARE(FieldText(clock.szCountry), std::string("USA"));
@@ -152,7 +138,7 @@ private slots:
         ClockList clocks;
         WindowsRecorder windows;
         // An open clock for "Paris" of the USA; picking the French Paris names the USA.
-        AddClock(clocks, "Paris", "USA", 6, 0, false);
+        AddTestClock(clocks, "Paris", "USA", 6, 0, false);
         BoxRecorder boxes;
         PickWhenShown("Paris", true);
         CmdSelectCity(clocks, windows);
@@ -168,14 +154,14 @@ private slots:
     void closedClockOfTheCityDoesNotCount()
     {
         ClockList clocks;
-        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         clocks.At(n).bOpen = 0;
         BoxRecorder boxes;
-        QVERIFY(!FindOpenClock(clocks, "Delhi"));
+        QVERIFY(!WarnIfClockOpen(clocks, "Delhi"));
         // The latest clock of the city decides, not an earlier one.
-        AddClock(clocks, "Delhi", "India", -5, -30, false);
-        QVERIFY(FindOpenClock(clocks, "Delhi"));
-        QVERIFY(!FindOpenClock(clocks, "delhi"));
+        AddTestClock(clocks, "Delhi", "India", -5, -30, false);
+        QVERIFY(WarnIfClockOpen(clocks, "Delhi"));
+        QVERIFY(!WarnIfClockOpen(clocks, "delhi"));
         QCOMPARE(boxes.Count(), 1);
 
         // A second clock for a city whose first was closed in this run is a new record.
@@ -191,7 +177,7 @@ private slots:
     void changeBaseClockToTheBaseItselfOnlyReminds()
     {
         ClockList clocks;
-        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
+        const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         BoxRecorder boxes;
         QCOMPARE(ChangeBaseClock(clocks, nBase), 0);
         QCOMPARE(boxes.Count(), 1);
@@ -204,8 +190,8 @@ private slots:
     void changeBaseClockAnsweredNoChangesNothing()
     {
         ClockList clocks;
-        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
-        const int nOther = AddClock(clocks, "Paris", "France", -1, 0, false);
+        const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
+        const int nOther = AddTestClock(clocks, "Paris", "France", -1, 0, false);
         BoxRecorder boxes(MsgResult::No);
         QCOMPARE(ChangeBaseClock(clocks, nOther), 0);
         QCOMPARE(boxes.Count(), 1);
@@ -216,14 +202,14 @@ private slots:
         QCOMPARE(boxes.Last().buttons, MsgButtons::YesNo);
         QCOMPARE(int(clocks.At(nBase).bBase), 1);
         QCOMPARE(int(clocks.At(nOther).bBase), 0);
-        QCOMPARE(int(clocks.m_nBaseHours), 5);
+        QCOMPARE(int(clocks.BaseHours()), 5);
     }
 
     void changeBaseClockAnsweredYesMovesTheRole()
     {
         ClockList clocks;
-        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
-        const int nOther = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
+        const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(MsgResult::Yes);
         QCOMPARE(ChangeBaseClock(clocks, nOther), 1);
         QCOMPARE(boxes.Count(), 2);
@@ -233,14 +219,14 @@ private slots:
         QCOMPARE(int(clocks.At(nBase).bBase), 0);
         QCOMPARE(int(clocks.At(nOther).bBase), 1);
         QCOMPARE(clocks.FindBaseClock(), nOther);
-        QCOMPARE(int(clocks.m_nBaseHours), -5);
-        QCOMPARE(int(clocks.m_nBaseMinutes), -30);
+        QCOMPARE(int(clocks.BaseHours()), -5);
+        QCOMPARE(int(clocks.BaseMinutes()), -30);
     }
 
     void changeBaseClockWithoutABaseClockYet()
     {
         ClockList clocks;
-        const int nClock = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int nClock = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(MsgResult::Yes);
         WindowsRecorder windows;
         CmdChooseBaseClock(clocks, nClock, windows);
@@ -249,23 +235,21 @@ private slots:
                          "Do you really want to change that?"));
         QCOMPARE(boxes.Last().strText, kBaseReminder);
         QCOMPARE(int(clocks.At(nClock).bBase), 1);
-        QCOMPARE(int(clocks.m_nBaseMinutes), -30);
+        QCOMPARE(int(clocks.BaseMinutes()), -30);
         QVERIFY(windows.changed.isEmpty());
     }
 
     void closeRefusesTheBaseClock()
     {
         ClockList clocks;
-        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
-        const int nOther = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
+        const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows;
         // The command comes from the clock's own window, which owns the warning.
         DisplayMode mode = DisplayMode::Regular;
         const ClockViewContext ctx{&clocks, &windows, &mode};
-        clocks.m_nPendingClock = static_cast<std::int16_t>(nBase);
-        CQvView baseView(ctx);
-        clocks.m_nPendingClock = static_cast<std::int16_t>(nOther);
-        CQvView otherView(ctx);
+        CQvView baseView(ctx, nBase);
+        CQvView otherView(ctx, nOther);
         BoxRecorder boxes;
         ClockRecord before;
         std::memcpy(&before, &clocks.At(nBase), sizeof before);
@@ -314,7 +298,7 @@ private slots:
         QFETCH(QString, storedFace);
         QFETCH(int, storedWeight);
         ClockList clocks;
-        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows;
         QColor preset;
         SetFontDialogResponder([&](const FontColorChoice& p) -> std::optional<FontColorChoice> {
@@ -340,7 +324,7 @@ private slots:
     void fontDialogOpensOnTheClocksColourAndFont()
     {
         ClockList clocks;
-        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         clocks.At(n).bFontItalic = 1;
         WindowsRecorder windows;
         WhenModal<CFontColorDialog>([](CFontColorDialog* pDlg) {
@@ -367,7 +351,7 @@ private slots:
     void fontAndColourCancelledChangeNothing()
     {
         ClockList clocks;
-        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows;
         SetFontDialogResponder([](const FontColorChoice&) { return std::nullopt; });
         SetColorDialogResponder([](const QColor&) { return std::nullopt; });
@@ -382,7 +366,7 @@ private slots:
     void colourStoresTheBackground()
     {
         ClockList clocks;
-        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows;
         QColor preset;
         SetColorDialogResponder([&](const QColor& p) -> std::optional<QColor> {
@@ -398,7 +382,7 @@ private slots:
     void renameRefusesThirtyCharactersAndShowsTheAlternativeName()
     {
         ClockList clocks;
-        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows;
         BoxRecorder boxes;
         WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
@@ -447,7 +431,7 @@ private slots:
     void factsOfTheClocksCity()
     {
         ClockList clocks;
-        const int n = AddClock(clocks, "Paris", "USA", 6, 0, false);
+        const int n = AddTestClock(clocks, "Paris", "USA", 6, 0, false);
         WindowsRecorder windows;
         BoxRecorder boxes;
         CmdClockFacts(clocks, n, windows);
@@ -466,8 +450,8 @@ private slots:
     void timeDifferenceComparesTheBaseClockWithThisOne()
     {
         ClockList clocks;
-        AddClock(clocks, "New York", "USA", 4, 0, true);
-        const int n = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        AddTestClock(clocks, "New York", "USA", 4, 0, true);
+        const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows;
         QString city1, city2;
         WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {

@@ -38,12 +38,11 @@ struct LoneView {
     explicit LoneView(const ClockRecord& clock)
     {
         clocks.Append(clock);
-        clocks.m_nPendingClock = 0;
         ClockViewContext ctx;
         ctx.pClocks = &clocks;
         ctx.pWindows = &windows;
         ctx.pMode = &mode;
-        pView = std::make_unique<CQvView>(ctx);
+        pView = std::make_unique<CQvView>(ctx, 0);
     }
     ~LoneView() { CLocalTime::SetNowSource({}); }
 };

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(Titles(frames), QStringList({"Paris, France", "Tokyo, Japan", "Lima, Peru"}));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(frames[i]->Clock(), i);
-        QCOMPARE(app.Clocks().m_nBaseHours, -2);  // Paris in summer time
+        QCOMPARE(app.Clocks().BaseHours(), -2);  // Paris in summer time
 
         // Tiled side by side: three columns over the whole client area, the active (last opened)
         // window first, as the window system orders them.
@@ -588,8 +588,8 @@ private slots:
         SetNow(1995, 7, 14, 9, 59, 50);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
-        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 0, 0));
-        QCOMPARE(pFrame->m_strAlarmText, std::string("Call Tokyo"));
+        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 0, 0));
+        QCOMPARE(pFrame->Scheduler().Plan().strAlarmText, std::string("Call Tokyo"));
 
         BoxRecorder boxes;
         SetNow(1995, 7, 14, 9, 59, 59);
@@ -610,8 +610,8 @@ private slots:
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QCOMPARE(boxes.Last().pOwner, pFrame);
         // Planned again from the moment the box closed: the next half hour.
-        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
-        QVERIFY(pFrame->m_strAlarmText.empty());
+        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
+        QVERIFY(pFrame->Scheduler().Plan().strAlarmText.empty());
     }
 
     void applicationCommandsOpenTheirDialogs()

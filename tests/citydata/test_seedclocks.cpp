@@ -141,7 +141,7 @@ TEST_F(SeedClocksTest, WrittenClocksLoadWithTheirOffsets)
     EXPECT_EQ(load.nDropped, 0);
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(list.FindBaseClock(), 0);
-    EXPECT_EQ(list.m_nBaseHours, -2);
+    EXPECT_EQ(list.BaseHours(), -2);
 }
 
 TEST_F(SeedClocksTest, NeverReplacesTheUsersFile)

@@ -14,6 +14,7 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testclocks.h"
 
 using namespace fixture;
 
@@ -314,7 +315,7 @@ private slots:
         // Base 5 h west, wall clock 10:15:30 on Tuesday 03/14/1995, a city 1 h east.
         WriteCities({City("Berlin", "Germany", 1, 0, true)});
         ClockList clocks;
-        clocks.m_nBaseHours = 5;
+        AddBaseClock(clocks, 5);
         CSelectCityDlg dlg(clocks, nullptr);
         QCOMPARE(dlg.PreviewTexts(), (QStringList{"  04:15:30 PM  ", "    Tuesday    ", "  03/14/1995  "}));
         auto* pBox = Control<QGroupBox>(&dlg, 160);
@@ -323,7 +324,7 @@ private slots:
 
         // The next tick follows the wall clock and the base offset as they are then.
         SetNow(1995, 3, 14, 23, 59, 59);
-        clocks.m_nBaseHours = 0;
+        SetBaseOffset(clocks, 0);
         dlg.DrawPreview();
         QCOMPARE(dlg.PreviewTexts(), (QStringList{"  12:59:59 AM  ", "    Wednesday    ", "  03/15/1995  "}));
         QCOMPARE(pBox->accessibleDescription(), QString("12:59:59 AM, Wednesday, 03/15/1995"));

@@ -11,6 +11,7 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testclocks.h"
 
 using namespace fixture;
 
@@ -87,7 +88,7 @@ private slots:
     void timesFollowTheBaseOffsetAtEachTick()
     {
         ClockList clocks;
-        clocks.m_nBaseHours = 5;  // the wall clock shows New York time
+        AddBaseClock(clocks, 5);  // the wall clock shows New York time
         CTimeDiffDlg dlg(clocks, nullptr);
         dlg.m_strCity1 = "New York";
         dlg.m_strCity2 = "Auckland";
@@ -96,7 +97,7 @@ private slots:
         QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
         QCOMPARE(EditText(dlg, 506), QString(" 03:15:30 AM "));
         QCOMPARE(EditText(dlg, 507), QString(" 03/15/1995 "));
-        clocks.m_nBaseHours = 0;
+        SetBaseOffset(clocks, 0);
         dlg.RefreshTimes();
         QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
         // The sentence is not touched by the tick.
@@ -219,7 +220,7 @@ private slots:
     void unknownCityKeepsItsNameAndReadsTheWallClock()
     {
         ClockList clocks;
-        clocks.m_nBaseHours = 5;
+        AddBaseClock(clocks, 5);
         CTimeDiffDlg dlg(clocks, nullptr);
         dlg.m_strCity1 = "Atlantis";
         dlg.m_strCity2 = "New York";
@@ -235,7 +236,7 @@ private slots:
     {
         QFile::remove(kCityFileName);
         ClockList clocks;
-        clocks.m_nBaseHours = 5;
+        AddBaseClock(clocks, 5);
         BoxRecorder boxes;
         CTimeDiffDlg dlg(clocks, nullptr);
         dlg.m_strCity1 = "New York";

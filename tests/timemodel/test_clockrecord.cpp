@@ -92,7 +92,6 @@ protected:
     {
         m_opened.clear();
         return clocks.LoadOpenClocks(now, [&](int nClock) {
-            EXPECT_EQ(clocks.m_nPendingClock, nClock);
             m_opened.push_back(nClock);
         });
     }
@@ -185,8 +184,8 @@ TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
     EXPECT_EQ(FieldText(clocks.At(0).szCity), "Paris");
     EXPECT_EQ(clocks.At(0).nOffsetHours, -2);  // summer time judged against the wall clock
     EXPECT_EQ(clocks.At(1).nOffsetHours, -9);
-    EXPECT_EQ(clocks.m_nBaseHours, -2);
-    EXPECT_EQ(clocks.m_nBaseMinutes, 0);
+    EXPECT_EQ(clocks.BaseHours(), -2);
+    EXPECT_EQ(clocks.BaseMinutes(), 0);
     EXPECT_EQ(+clocks.At(1).bSmallShown, 1);
     EXPECT_EQ(clocks.FindBaseClock(), 0);
 }
@@ -199,7 +198,7 @@ TEST_F(ClockFileTest, WinterLoadGivesStandardOffsets)
     ClockList clocks;
     Load(clocks, kJanuary);
     ASSERT_EQ(clocks.Count(), 2);
-    EXPECT_EQ(clocks.m_nBaseHours, -1);
+    EXPECT_EQ(clocks.BaseHours(), -1);
     EXPECT_EQ(clocks.At(1).nOffsetHours, -5);
     EXPECT_EQ(clocks.At(1).nOffsetMinutes, -30);
 }
@@ -230,8 +229,8 @@ TEST_F(ClockFileTest, WithoutABaseRecordTheFirstStoredOffsetIsTheBaseOffset)
     Load(clocks, kJuly);
     ASSERT_EQ(clocks.Count(), 1);
     EXPECT_EQ(clocks.At(0).nOffsetHours, -9);
-    EXPECT_EQ(clocks.m_nBaseHours, 3);
-    EXPECT_EQ(clocks.m_nBaseMinutes, 15);
+    EXPECT_EQ(clocks.BaseHours(), 3);
+    EXPECT_EQ(clocks.BaseMinutes(), 15);
     EXPECT_EQ(clocks.FindBaseClock(), -1);
 }
 
@@ -254,7 +253,6 @@ TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
         const auto result = Load(clocks, kJuly);
         EXPECT_FALSE(result.bClockFileOpened) << "no actvclks.dat";
         EXPECT_EQ(clocks.Count(), 0);
-        EXPECT_EQ(clocks.m_nPendingClock, -1);
     }
     {
         WriteFile(kClockFileName, "");
@@ -262,8 +260,8 @@ TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
         const auto result = Load(clocks, kJuly);
         EXPECT_TRUE(result.bClockFileOpened);
         EXPECT_EQ(clocks.Count(), 0);
-        EXPECT_EQ(clocks.m_nBaseHours, 0);
-        EXPECT_EQ(clocks.m_nBaseMinutes, 0);
+        EXPECT_EQ(clocks.BaseHours(), 0);
+        EXPECT_EQ(clocks.BaseMinutes(), 0);
     }
     {
         const ClockRecord tokyo = Clock("Tokyo", "Japan", 0, 0, true);
@@ -383,7 +381,7 @@ TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)
     ASSERT_TRUE(clocks.RecomputeClockOffsets(kJuly));
     EXPECT_EQ(clocks.At(0).nOffsetHours, -9);
     EXPECT_EQ(clocks.At(1).nOffsetHours, -2);
-    EXPECT_EQ(clocks.m_nBaseHours, -2);
+    EXPECT_EQ(clocks.BaseHours(), -2);
     EXPECT_EQ(clocks.At(2).nOffsetHours, 4);
     EXPECT_EQ(clocks.At(2).nOffsetMinutes, 30);
 
