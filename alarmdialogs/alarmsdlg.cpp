@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionComplex>
@@ -130,12 +129,7 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
     connect(Button(IdAlarms::Cancel), &QPushButton::clicked, this, &CAlarmsDlg::OnCancelEdit);
     connect(Button(IdAlarms::BrowseCities), &QPushButton::clicked, this, &CAlarmsDlg::OnBrowseCities);
     connect(Button(IdAlarms::Close), &QPushButton::clicked, this, &CAlarmsDlg::OnClose);
-    connect(Button(IdAlarms::Help), &QPushButton::clicked, this, [this] {
-        if (isSignalConnected(QMetaMethod::fromSignal(&CAlarmsDlg::HelpRequested)))
-            emit HelpRequested();
-        else
-            RequestDialogHelp(this);
-    });
+    ConnectHelpButton(this);
     connect(m_pEventList, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_bProgrammatic)
             OnEventListChange();

@@ -73,15 +73,10 @@ public:
     void OnBrowseCities();
     void OnClose();
 
-    static constexpr int kIdd = 300;
     static constexpr int kMaxEvent = 24;
     static constexpr int kMaxCity = 25;
     static constexpr int kMaxCountry = 35;
     static constexpr int kMaxMessage = 199;
-
-signals:
-    // The Help button: the application's help command.
-    void HelpRequested();
 
 protected:
     void showEvent(QShowEvent* pEvent) override;

@@ -289,7 +289,6 @@ bool CMainFrame::Create()
     PlaceFrame(kRegularPos, kRegularSize);
     UpdateKeyIndicators();
     m_timer.start(1000);
-    m_nTimerId = m_timer.timerId();
     return true;
 }
 

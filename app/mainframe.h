@@ -111,7 +111,6 @@ public:
 
     const AlarmScheduler& Scheduler() const { return m_scheduler; }
     std::int16_t m_bAlwaysOnTop = 0;
-    int m_nTimerId = 0;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -16,7 +16,6 @@ public:
     QString m_strAltName;       // edit 134, at most 29 characters
     qint16 m_nNameChoice = -1;  // 0 "Use city/country name", 1 "Use alternative name", -1 none
 
-    static constexpr int kIdd = 108;
     static constexpr int kMaxAltName = 29;
 
 public slots:

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QMetaMethod>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
@@ -109,7 +108,7 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent)
             &CSelectCityDlg::OnFacts);
     connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CSelectCityDlg::accept);
     connect(Control<QPushButton>(this, CtlId::Cancel), &QPushButton::clicked, this, &CSelectCityDlg::reject);
-    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this, &CSelectCityDlg::OnHelp);
+    ConnectHelpButton(this);
 
     // Initialisation: the box opens empty, the lists hold the whole database with " All
     // countries" and the alphabetically first city selected, and the preview runs.
@@ -255,11 +254,3 @@ void CSelectCityDlg::accept()
     QDialog::accept();
 }
 
-void CSelectCityDlg::OnHelp()
-{
-    if (isSignalConnected(QMetaMethod::fromSignal(&CSelectCityDlg::HelpRequested))) {
-        emit HelpRequested();
-        return;
-    }
-    RequestDialogHelp(this);
-}

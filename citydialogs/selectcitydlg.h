@@ -47,18 +47,12 @@ public:
     CSimpleComboBox* CityList() const { return m_cbCity; }
     CSimpleComboBox* CountryList() const { return m_cbCountry; }
 
-    static constexpr int kIdd = 700;
     static constexpr int kTimerInterval = 1000;  // timer 50
-
-signals:
-    // The Help button, when connected; otherwise the button acts as the F1 key on the dialog.
-    void HelpRequested();
 
 public slots:
     void accept() override;  // OK
 
 private:
-    void OnHelp();
     void FillCountryList(const std::vector<CityRecord>& records);
     void FillCityList(const QString& strCountry, const std::vector<CityRecord>& records);
     void OnCountryChange();

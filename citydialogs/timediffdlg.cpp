@@ -3,7 +3,6 @@
 #include <string>
 
 #include <QFontMetrics>
-#include <QMetaMethod>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -170,7 +169,7 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, QWidget* parent) : QDialog(parent)
         GetTexts();
         accept();
     });
-    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this, &CTimeDiffDlg::OnHelp);
+    ConnectHelpButton(this);
 
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTimerInterval);
@@ -297,11 +296,3 @@ void CTimeDiffDlg::GetTexts()
         *texts[i] = m_pEdits[i]->text();
 }
 
-void CTimeDiffDlg::OnHelp()
-{
-    if (isSignalConnected(QMetaMethod::fromSignal(&CTimeDiffDlg::HelpRequested))) {
-        emit HelpRequested();
-        return;
-    }
-    RequestDialogHelp(this);
-}

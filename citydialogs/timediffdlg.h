@@ -42,18 +42,12 @@ public:
     // What the strip and its row labels show, as read by a screen reader.
     QString StripText() const;
 
-    static constexpr int kIdd = 500;
     static constexpr int kTimerInterval = 1000;  // timer 20
-
-signals:
-    // The Help button, when connected; otherwise the button acts as the F1 key on the dialog.
-    void HelpRequested();
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
-    void OnHelp();
     // The sentence and the strip from the two offsets, then the texts into the edits.
     void ShowDifference();
     void PutTexts();

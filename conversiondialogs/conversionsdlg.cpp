@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -123,12 +122,7 @@ CConversionsDlg::CConversionsDlg(QWidget* parent)
     }
     connect(m_editAmount, &QLineEdit::textChanged, this, &CConversionsDlg::OnAmountChanged);
     connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CConversionsDlg::accept);
-    connect(Control<QPushButton>(this, CtlId::Help), &QPushButton::clicked, this, [this] {
-        if (isSignalConnected(QMetaMethod::fromSignal(&CConversionsDlg::HelpRequested)))
-            emit HelpRequested();
-        else
-            RequestDialogHelp(this);
-    });
+    ConnectHelpButton(this);
     m_cbMeasure->setFocus();
 }
 

@@ -44,11 +44,6 @@ public:
     QString m_strResult3;
     double m_dAmount = 1.0;
 
-    static constexpr int kIdd = 200;
-
-signals:
-    // The Help button: the application's help command.
-    void HelpRequested();
 
 public slots:
     // The Close button: closes unless the amount text is no number.

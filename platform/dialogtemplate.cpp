@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -262,4 +263,10 @@ void RequestDialogHelp(QDialog* pDialog)
 {
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(pDialog, &f1);
+}
+
+void ConnectHelpButton(QDialog* pDialog)
+{
+    if (auto* pButton = Control<QAbstractButton>(pDialog, CtlId::Help))
+        QObject::connect(pButton, &QAbstractButton::clicked, pDialog, [pDialog] { RequestDialogHelp(pDialog); });
 }

@@ -25,7 +25,7 @@ CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name)
     CityLookup result;
     constexpr std::size_t kRun = 256;
     std::vector<CityRecord> run(kRun);
-    for (std::int64_t nFirst = 0;; nFirst += kRun) {
+    for (std::int64_t nFirst = 0;; nFirst += static_cast<std::int64_t>(kRun)) {
         const std::size_t nGot = file.ReadRun(nFirst, kRun, run.data(), sizeof(CityRecord));
         for (std::size_t i = 0; i < nGot; ++i) {
             if (FieldEquals(run[i].szCity, name)) {

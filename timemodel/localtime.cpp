@@ -174,10 +174,8 @@ std::int64_t StandardOffsetSeconds(const CityRecord& rec)
 CLocalTime RuleReferenceTime(const CityRecord& rec, const TimeContext& ctx)
 {
     CLocalTime t = ctx.now;
-    if (ctx.pClocks && ctx.pClocks->RoleOf(CityName(rec)) == ClockRole::Other) {
-        const int s = CitySign(rec);
+    if (ctx.pClocks && ctx.pClocks->RoleOf(CityName(rec)) == ClockRole::Other)
         t += OffsetSeconds(ctx.nBaseHours, ctx.nBaseMinutes) - StandardOffsetSeconds(rec);
-    }
     return t;
 }
 

@@ -445,13 +445,6 @@ private slots:
         ClickButton(dlg, CtlId::Help);
         qApp->removeEventFilter(&spy);
         QCOMPARE(spy.receivers, QList<QObject*>{&dlg});
-        // Connected, the caller answers it instead.
-        QSignalSpy help(&dlg, &CSelectCityDlg::HelpRequested);
-        qApp->installEventFilter(&spy);
-        ClickButton(dlg, CtlId::Help);
-        qApp->removeEventFilter(&spy);
-        QCOMPARE(help.count(), 1);
-        QCOMPARE(spy.receivers.size(), 1);
         QVERIFY(dlg.isVisible());
     }
 
