@@ -10,15 +10,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionComplex>
 
 #include "timemodel/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/ddx.h"
 #include "platform/messagebox.h"
+#include "platform/narrowarrow.h"
 #include "platform/recordtext.h"
 #include "resources/dlg_alarms.h"
 #include "timemodel/fieldtext.h"
@@ -33,41 +32,6 @@ const QString kStatuses = QStringLiteral("Enabled,Disabled");
 
 // The event name's bytes as the file holds them, on each entry of list 301.
 constexpr int kEventBytesRole = Qt::UserRole;
-
-// The am/pm list is 24 dialog units wide, made for a slim arrow: this style narrows the arrow
-// so "am" and "pm" show whole.
-class CNarrowArrowStyle : public QProxyStyle {
-public:
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* pOption, SubControl sub,
-                         const QWidget* pWidget) const override
-    {
-        if (control == CC_ComboBox && (sub == SC_ComboBoxArrow || sub == SC_ComboBoxEditField)) {
-            constexpr int kArrow = 13;
-            const QRect rc = pOption->rect;
-            const QRect part = sub == SC_ComboBoxArrow
-                                   ? QRect(rc.right() - kArrow + 1, rc.top(), kArrow, rc.height())
-                                   : QRect(rc.left() + 2, rc.top() + 2, rc.width() - kArrow - 3, rc.height() - 4);
-            return visualRect(pOption->direction, rc, part);
-        }
-        return QProxyStyle::subControlRect(control, pOption, sub, pWidget);
-    }
-};
-
-// The message is stored with CR LF line breaks; the edit shows plain line feeds.
-QString ToEditText(const QString& stored)
-{
-    QString text = stored;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
-QString ToStoredText(const QString& edited)
-{
-    QString text = edited;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
-}
 
 QString ListText(const QComboBox* pList)
 {
@@ -113,9 +77,8 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
     m_pStatus = Control<QComboBox>(this, IdAlarms::Status);
     m_pActivate = Control<QCheckBox>(this, IdAlarms::ActivateModify);
 
-    auto* pNarrow = new CNarrowArrowStyle;
-    pNarrow->setParent(this);
-    m_pAmPm->setStyle(pNarrow);
+    // The am/pm list is 24 dialog units wide, made for a slim arrow.
+    UseNarrowArrow(m_pAmPm);
     // The message scrolls as the caret moves; it has no scroll bars.
     m_pMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -13,6 +13,7 @@
 #include "app/aboutdlg.h"
 #include "app/clockcommands.h"
 #include "app/mainframe.h"
+#include "citydialogs/citylistdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -133,10 +134,13 @@ void CQvApp::OnSelectCity()
 
 void CQvApp::OnCityListMaintenance()
 {
-    ShowMessageBox(m_pMainFrame.get(),
-                   tr("City List Maintenance is not available in this version of Quorvel.\n"
-                      "The city database can be browsed with Select a City."),
-                   kCaptionReminder, MsgIcon::Information);
+    CCityListDlg dlg(m_clocks, m_pMainFrame.get());
+    CMainFrame* pFrame = m_pMainFrame.get();
+    connect(&dlg, &CCityListDlg::ClockOffsetsChanged, pFrame, [pFrame] {
+        for (CClockFrame* pClock : pFrame->ClockFrames())
+            pClock->View()->UpdateView();
+    });
+    dlg.exec();
 }
 
 void CQvApp::OnConversions()

@@ -13,9 +13,9 @@ int DdxCharCount(const QString& text)
     return static_cast<int>(text.toUtf8().size());
 }
 
-void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage)
+void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage, bool bWarningIcon)
 {
-    ShowMessageBox(pDialog, strMessage, kAppTitle, MsgIcon::Warning, MsgButtons::Ok);
+    ShowMessageBox(pDialog, strMessage, kAppTitle, bWarningIcon ? MsgIcon::Warning : MsgIcon::None, MsgButtons::Ok);
     if (!pField)
         return;
     pField->setFocus(Qt::OtherFocusReason);
@@ -45,7 +45,7 @@ std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax
 {
     const auto n = ParseInteger(pEdit->text());
     if (!n) {
-        DdxFail(pDialog, pEdit, QStringLiteral("Please enter an integer."));
+        DdxFail(pDialog, pEdit, QStringLiteral("Please enter an integer."), false);
         return std::nullopt;
     }
     if (*n < nMin || *n > nMax) {

@@ -10,9 +10,9 @@ class QWidget;
 // Data exchange of edit fields. Each check that fails shows its refusal in a box captioned with
 // the application's title, gives the field the focus with its text selected, and returns
 // nothing: the caller keeps the dialog open.
-//   "Please enter an integer."
-//   "Please enter an integer between %1 and %2."
-//   "Please enter no more than %1 characters."
+//   "Please enter an integer."                      (no icon)
+//   "Please enter an integer between %1 and %2."    (warning icon)
+//   "Please enter no more than %1 characters."      (warning icon)
 
 // The field's value as an integer in [nMin, nMax] (blanks around the number are allowed).
 std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax);
@@ -22,7 +22,7 @@ std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars
 std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars);
 
 // Refuses a field: shows the message, focuses the field and selects its text.
-void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage);
+void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage, bool bWarningIcon = true);
 
 // The number of characters the data exchange counts in a text: its UTF-8 bytes, the units the
 // record fields hold (the same as characters for plain ASCII).

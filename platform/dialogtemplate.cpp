@@ -181,8 +181,9 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
             w = new QCheckBox(text, pDialog);
             break;
         case CtlKind::Radio: {
+            // Left auto-exclusive so it reports itself as a radio button; the button group,
+            // which takes precedence over that flag, decides the exclusivity.
             auto* radio = new QRadioButton(text, pDialog);
-            radio->setAutoExclusive(false);
             if ((c.style & CtlStyle::Group) || !pRadioGroup) {
                 pRadioGroup = new QButtonGroup(pDialog);
                 pRadioGroup->setExclusive(true);

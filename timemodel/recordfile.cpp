@@ -145,8 +145,11 @@ std::int64_t RecordFile::Append(const void* pRecord, std::size_t nRecordSize)
         Fail("append");
         return -1;
     }
-    if (!WriteAt(n, pRecord, nRecordSize))
+    if (!WriteAt(n, pRecord, nRecordSize)) {
+        // A write cut short (a full disk, a size limit) must not leave a piece of a record.
+        (void)::ftruncate(m_fd, static_cast<off_t>(n * static_cast<std::int64_t>(nRecordSize)));
         return -1;
+    }
     // A trailing piece longer than nothing but shorter than a record was overwritten; drop any
     // bytes that stood past it so the file stays whole records.
     if (::ftruncate(m_fd, static_cast<off_t>((n + 1) * static_cast<std::int64_t>(nRecordSize))) != 0) {

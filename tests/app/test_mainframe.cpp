@@ -1,6 +1,8 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/aboutdlg.h"
 #include "app/chooseclocksdlg.h"
+#include "citydialogs/citylistdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
 #include "tests/support/appfixture.h"
@@ -643,14 +646,48 @@ private slots:
         });
         app.Frame()->Action(QvCmd::Alarms)->trigger();
         QVERIFY(bAlarms);
+        bool bCityList = false;
+        WhenModal<CCityListDlg>([&](CCityListDlg* pDlg) {
+            bCityList = true;
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
+            pDlg->reject();
+        });
+        app.Frame()->Action(QvCmd::CityListMaintenance)->trigger();
+        QVERIFY(bCityList);
         CQvApp::SetUrlOpener({});
-        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.size(), 3);
         QCOMPARE(opened[0].fragment(), QStringLiteral("conversions"));
         QCOMPARE(opened[1].fragment(), QStringLiteral("alarms"));
-        boxes.Clear();
+        QCOMPARE(opened[2].fragment(), QStringLiteral("city-list"));
+    }
+
+    void savingTheBaseCityInCityListMaintenanceMovesTheClocksAtOnce()
+    {
+        StartedApp app;
+        SetNow(1995, 1, 10, 10, 20, 30);
+        WriteWorldCities();
+        WriteClocks({StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
+        QVERIFY(app.Start());
+        CQvView* pLima = app.Frame()->FrameOfClock(1)->View();
+        const QString limaBefore = pLima->CurrentLines()[0];
+        const int nRepaintsBefore = pLima->RepaintRequests();
+        BoxRecorder boxes;
+        WhenModal<CCityListDlg>([&](CCityListDlg* pDlg) {
+            QTest::mouseClick(Control<QPushButton>(pDlg, 617), Qt::LeftButton);  // Tokyo
+            QTest::mouseClick(Control<QCheckBox>(pDlg, 618), Qt::LeftButton);
+            auto* pHours = Control<QLineEdit>(pDlg, 603);
+            pHours->selectAll();
+            QTest::keyClicks(pHours, "8");
+            QTest::mouseClick(Control<QPushButton>(pDlg, 621), Qt::LeftButton);
+            pDlg->reject();
+        });
         app.Frame()->Action(QvCmd::CityListMaintenance)->trigger();
-        QCOMPARE(boxes.Count(), 1);
-        QVERIFY(boxes.Last().strText.contains(QStringLiteral("City List Maintenance")));
+        QCOMPARE(boxes.Count(), 0);
+        QCOMPARE(int(app.Clocks().BaseHours()), -8);
+        QCOMPARE(int(app.Clocks().At(0).nOffsetHours), -8);
+        // Lima's time moves an hour back, and its window is asked to show it before the minute ends.
+        QVERIFY(pLima->RepaintRequests() > nRepaintsBefore);
+        QVERIFY(pLima->CurrentLines()[0] != limaBefore);
     }
 
     void dialogsOfTheToolkitAreGreyToo()

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
@@ -95,6 +97,19 @@ private slots:
         QTest::mouseClick(two, Qt::LeftButton);
         QVERIFY(!one->isChecked());
         QVERIFY(three->isChecked());
+        // A screen reader hears radio buttons, not check boxes.
+        QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(two);
+        QVERIFY(pAccessible);
+        QCOMPARE(pAccessible->role(), QAccessible::RadioButton);
+        // Arrow keys move within the group and choose as they go.
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        two->setFocus();
+        QTest::keyClick(two, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), one);
+        QVERIFY(one->isChecked());
+        QVERIFY(!two->isChecked());
+        QVERIFY(three->isChecked());
     }
 
     void enterPressesTheFocusedButtonElseTheDefault()
@@ -125,13 +140,14 @@ private slots:
             boxes << r;
             return MsgResult::Ok;
         });
-        struct Row { const char* text; bool bOk; const char* message; };
+        // Not a whole number: a plain box; out of range: a warning.
+        struct Row { const char* text; bool bOk; const char* message; MsgIcon icon; };
         const Row rows[] = {
-            {" 12 ", true, ""},
-            {"", false, "Please enter an integer."},
-            {"1x", false, "Please enter an integer."},
-            {"24", false, "Please enter an integer between 0 and 23."},
-            {"-1", false, "Please enter an integer between 0 and 23."},
+            {" 12 ", true, "", MsgIcon::None},
+            {"", false, "Please enter an integer.", MsgIcon::None},
+            {"1x", false, "Please enter an integer.", MsgIcon::None},
+            {"24", false, "Please enter an integer between 0 and 23.", MsgIcon::Warning},
+            {"-1", false, "Please enter an integer between 0 and 23.", MsgIcon::Warning},
         };
         for (const Row& r : rows) {
             boxes.clear();
@@ -142,6 +158,7 @@ private slots:
                 QCOMPARE(boxes.size(), 1);
                 QCOMPARE(boxes[0].strText, QString::fromUtf8(r.message));
                 QCOMPARE(boxes[0].strCaption, QStringLiteral("Quorvel"));
+                QCOMPARE(boxes[0].icon, r.icon);
                 QCOMPARE(edit->selectedText(), edit->text());
             }
         }

@@ -1,5 +1,6 @@
 #include "timemodel/citydb.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "timemodel/fieldtext.h"
@@ -85,6 +87,29 @@ TEST_F(CityFileTest, ATrailingPieceIsNeverARecord)
     ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
     EXPECT_EQ(AppendCityRecord(file, Rec("C", "c")), 2);
     EXPECT_EQ(fs::file_size(kCityFileName), 3 * sizeof(CityRecord));
+    EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(CityFileTest, AnAppendCutShortLeavesNoPieceBehind)
+{
+    WriteFile({Rec("A", "a"), Rec("B", "b")});
+    CityFile file;
+    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    // The process may write only 100 bytes past the two records: the write is cut short.
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 2 * sizeof(CityRecord) + 100;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::int64_t nIndex = AppendCityRecord(file, Rec("C", "c"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(nIndex, -1);
+    EXPECT_NE(file.Error().find("cityinfo.dat: write failed: File too large"), std::string::npos) << file.Error();
+    EXPECT_EQ(fs::file_size(kCityFileName), 2 * sizeof(CityRecord));
+    EXPECT_EQ(AppendCityRecord(file, Rec("C", "c")), 2);
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B", "C"}));
 }
 

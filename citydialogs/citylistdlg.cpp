@@ -1,0 +1,613 @@
+#include "citydialogs/citylistdlg.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include "citydialogs/selectcitydlg.h"
+#include "platform/ddx.h"
+#include "platform/dialogtemplate.h"
+#include "platform/messagebox.h"
+#include "platform/narrowarrow.h"
+#include "platform/recordtext.h"
+#include "resources/dlg_citylist.h"
+#include "timemodel/clockrecord.h"
+#include "timemodel/fieldtext.h"
+#include "timemodel/localtime.h"
+
+namespace {
+
+const QString kKinds = QStringLiteral(
+    "is not observed.,begins and ends on relative dates.,begins and ends on specific dates.");
+const QString kEarlierLater = QStringLiteral("earlier,later");
+const QString kAmPm = QStringLiteral("am,pm");
+const QString kWeeks = QStringLiteral("1st,2nd,3rd,4th,5th,last");
+const QString kWeekdays = QStringLiteral("Sun.,Mon.,Tues.,Wed.,Thur.,Fri.,Sat.");
+const QString kMonths = QStringLiteral("Jan.,Feb.,Mar.,Apr.,May,June,July,Aug.,Sept.,Oct.,Nov.,Dec.");
+constexpr int kApril = 3;
+constexpr int kOctober = 9;
+constexpr int kFebruary = 1;
+
+// The eight lists of the rule, in the order of their record bytes.
+constexpr int kRuleLists[] = {IdCityList::BeginAmPm, IdCityList::BeginWeekOrDay, IdCityList::BeginWeekday,
+                              IdCityList::BeginMonth, IdCityList::EndAmPm,       IdCityList::EndWeekOrDay,
+                              IdCityList::EndWeekday, IdCityList::EndMonth};
+constexpr int kRuleNumbers[] = {IdCityList::BeginHour, IdCityList::EndHour, IdCityList::DstHours};
+constexpr int kNumberEdits[] = {IdCityList::ZoneHours, IdCityList::ZoneMinutes, IdCityList::BeginHour,
+                                IdCityList::EndHour, IdCityList::DstHours};
+
+// "1,2,...,n"
+QString DayList(int nDays)
+{
+    QStringList days;
+    for (int nDay = 1; nDay <= nDays; ++nDay)
+        days << QString::number(nDay);
+    return days.join(u',');
+}
+
+int DaysInMonth(int nMonth)
+{
+    switch (nMonth) {
+    case kFebruary: return 28;
+    case 3: case 5: case 8: case 10: return 30;  // April, June, September, November
+    default: return 31;
+    }
+}
+
+// Fills a list from a comma-separated text and selects the item at nPosition, or the first item
+// when the position lies beyond the list.
+void FillList(QComboBox* pList, const QString& strItems, int nPosition)
+{
+    const QStringList items = strItems.split(u',');
+    pList->clear();
+    pList->addItems(items);
+    pList->setCurrentIndex(nPosition >= 0 && nPosition < items.size() ? nPosition : 0);
+}
+
+void EmptyList(QComboBox* pList)
+{
+    pList->clear();
+}
+
+// Selects the item at a stored position; -1 or a position beyond the list selects nothing.
+void SelectPosition(QComboBox* pList, int nPosition)
+{
+    pList->setCurrentIndex(nPosition >= 0 && nPosition < pList->count() ? nPosition : -1);
+}
+
+std::int8_t LowByte(int n)
+{
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(n & 0xFF));
+}
+
+template <std::size_t N>
+void SetText(char (&szField)[N], const QString& text)
+{
+    SetFieldText(szField, ToBytes(text));
+}
+
+} // namespace
+
+CCityListDlg::CCityListDlg(ClockList& clocks, QWidget* parent)
+    : QDialog(parent), m_record(MakeEmptyCityRecord()), m_clocks(clocks)
+{
+    BuildDialog(this, DlgCityList());
+    for (const auto& [nId, pName] : CityListFieldNames())
+        FindControlWidget(this, nId)->setAccessibleName(QString::fromUtf8(pName));
+    m_pActivate = Control<QCheckBox>(this, IdCityList::ActivateModify);
+    m_pFacts = Control<QPlainTextEdit>(this, IdCityList::Facts);
+    // The short lists are as wide as their texts with a slim arrow.
+    UseNarrowArrow(List(IdCityList::EarlierLater));
+    for (int nId : kRuleLists)
+        UseNarrowArrow(List(nId));
+    // The style's check mark is wider than the one the template was drawn for: the box may grow
+    // to show its whole text, up to the dialog's edge.
+    const int nRoom = width() - m_pActivate->x() - 2;
+    m_pActivate->resize(std::min(std::max(m_pActivate->width(), m_pActivate->sizeHint().width()), nRoom),
+                        m_pActivate->height());
+
+    connect(m_pActivate, &QCheckBox::clicked, this, &CCityListDlg::UpdateModifyState);
+    const struct {
+        int nId;
+        void (CCityListDlg::*handler)();
+    } buttons[] = {
+        {IdCityList::BrowseCities, &CCityListDlg::OnBrowseCities},
+        {IdCityList::PreviousCity, &CCityListDlg::OnPreviousCity},
+        {IdCityList::NextCity, &CCityListDlg::OnNextCity},
+        {IdCityList::Modify, &CCityListDlg::OnModify},
+        {IdCityList::Add, &CCityListDlg::OnAdd},
+        {IdCityList::Delete, &CCityListDlg::OnDelete},
+        {IdCityList::Cancel, &CCityListDlg::OnCancelEdit},
+        {IdCityList::Save, &CCityListDlg::OnSave},
+        {IdCityList::Close, &CCityListDlg::OnClose},
+    };
+    for (const auto& b : buttons)
+        connect(Button(b.nId), &QPushButton::clicked, this, b.handler);
+    ConnectHelpButton(this);
+    // Only the user's choices count: the dialog's own fills of the lists change nothing else.
+    connect(List(IdCityList::DstKind), &QComboBox::activated, this, &CCityListDlg::OnKindChange);
+    connect(List(IdCityList::BeginMonth), &QComboBox::activated, this, [this] {
+        OnMonthChange(List(IdCityList::BeginMonth), List(IdCityList::BeginWeekOrDay));
+    });
+    connect(List(IdCityList::EndMonth), &QComboBox::activated, this, [this] {
+        OnMonthChange(List(IdCityList::EndMonth), List(IdCityList::EndWeekOrDay));
+    });
+}
+
+CCityListDlg::~CCityListDlg() = default;
+
+QPushButton* CCityListDlg::Button(int nId) const
+{
+    return Control<QPushButton>(this, nId);
+}
+
+QComboBox* CCityListDlg::List(int nId) const
+{
+    return Control<QComboBox>(this, nId);
+}
+
+QLineEdit* CCityListDlg::Edit(int nId) const
+{
+    return Control<QLineEdit>(this, nId);
+}
+
+void CCityListDlg::showEvent(QShowEvent* pEvent)
+{
+    if (!m_bInitialized) {
+        m_bInitialized = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(pEvent);
+}
+
+void CCityListDlg::closeEvent(QCloseEvent* pEvent)
+{
+    // The window's close box: the file is flushed and closed first, then the dialog ends as
+    // Escape ends it.
+    if (m_file.IsOpen())
+        m_file.Flush();
+    m_file.Close();
+    QDialog::closeEvent(pEvent);
+}
+
+// -- Data exchange --------------------------------------------------------------------------------
+
+bool CCityListDlg::UpdateData(bool bSaveAndValidate)
+{
+    if (!bSaveAndValidate) {
+        Edit(IdCityList::City)->setText(m_strCity);
+        Edit(IdCityList::Country)->setText(m_strCountry);
+        m_pFacts->setPlainText(ToEditText(m_strFacts));
+        Edit(IdCityList::EndHour)->setText(QString::number(m_nEndHour));
+        Edit(IdCityList::BeginHour)->setText(QString::number(m_nBeginHour));
+        Edit(IdCityList::ZoneHours)->setText(QString::number(m_nZoneHours));
+        Edit(IdCityList::DstHours)->setText(QString::number(m_nDstHours));
+        Edit(IdCityList::ZoneMinutes)->setText(QString::number(m_nZoneMinutes));
+        return true;
+    }
+
+    // Each member takes its value as soon as its rule passes; the first refusal stops the rest.
+    // Texts are refused, never cut, when their UTF-8 bytes don't fit the record's field.
+    const auto city = DdxText(this, Edit(IdCityList::City), kMaxCity);
+    if (!city)
+        return false;
+    m_strCity = *city;
+    const auto country = DdxText(this, Edit(IdCityList::Country), kMaxCountry);
+    if (!country)
+        return false;
+    m_strCountry = *country;
+    const auto facts = DdxText(this, m_pFacts, ToStoredText(m_pFacts->toPlainText()), kMaxFacts);
+    if (!facts)
+        return false;
+    m_strFacts = *facts;
+    const struct {
+        int nId;
+        int nMin, nMax;
+        qint16* pMember;
+    } numbers[] = {
+        {IdCityList::EndHour, 1, 12, &m_nEndHour},
+        {IdCityList::BeginHour, 1, 12, &m_nBeginHour},
+        {IdCityList::ZoneHours, 0, 13, &m_nZoneHours},
+        {IdCityList::DstHours, 0, 2, &m_nDstHours},
+        {IdCityList::ZoneMinutes, 0, 59, &m_nZoneMinutes},
+    };
+    for (const auto& n : numbers) {
+        const auto value = DdxInt(this, Edit(n.nId), n.nMin, n.nMax);
+        if (!value)
+            return false;
+        *n.pMember = static_cast<qint16>(*value);
+    }
+    return true;
+}
+
+void CCityListDlg::LoadFields()
+{
+    m_strCity = QString::fromUtf8(CityName(m_record));
+    m_strCountry = QString::fromUtf8(CityCountry(m_record));
+    m_strFacts = QString::fromUtf8(CityFacts(m_record));
+    m_nEndHour = m_record.nEndHour;
+    m_nBeginHour = m_record.nBeginHour;
+    m_nZoneHours = m_record.nZoneHours;
+    m_nDstHours = m_record.nDstHours;
+    m_nZoneMinutes = m_record.nZoneMinutes;
+    SelectPosition(List(IdCityList::EarlierLater), m_record.nEarlierLater);
+    SelectPosition(List(IdCityList::DstKind), m_record.nDstKind);
+    const std::int8_t rule[] = {m_record.nBeginAmPm, m_record.nBeginWeekOrDay, m_record.nBeginWeekday,
+                                m_record.nBeginMonth, m_record.nEndAmPm,       m_record.nEndWeekOrDay,
+                                m_record.nEndWeekday, m_record.nEndMonth};
+    for (std::size_t i = 0; i < std::size(kRuleLists); ++i)
+        SelectPosition(List(kRuleLists[i]), rule[i]);
+    UpdateData(false);
+}
+
+void CCityListDlg::StoreFields()
+{
+    SetText(m_record.szCity, m_strCity);
+    SetText(m_record.szCountry, m_strCountry);
+    SetText(m_record.szFacts, m_strFacts);
+    m_record.nEndHour = LowByte(m_nEndHour);
+    m_record.nBeginHour = LowByte(m_nBeginHour);
+    m_record.nZoneHours = LowByte(m_nZoneHours);
+    m_record.nDstHours = LowByte(m_nDstHours);
+    m_record.nZoneMinutes = LowByte(m_nZoneMinutes);
+    m_record.nEarlierLater = LowByte(List(IdCityList::EarlierLater)->currentIndex());
+    m_record.nDstKind = LowByte(List(IdCityList::DstKind)->currentIndex());
+    std::int8_t* rule[] = {&m_record.nBeginAmPm, &m_record.nBeginWeekOrDay, &m_record.nBeginWeekday,
+                           &m_record.nBeginMonth, &m_record.nEndAmPm,       &m_record.nEndWeekOrDay,
+                           &m_record.nEndWeekday, &m_record.nEndMonth};
+    for (std::size_t i = 0; i < std::size(kRuleLists); ++i)
+        *rule[i] = LowByte(List(kRuleLists[i])->currentIndex());
+}
+
+// -- Shared steps ---------------------------------------------------------------------------------
+
+void CCityListDlg::SetRuleLists(int nKind)
+{
+    switch (nKind) {
+    case DstNotObserved:
+        for (int nId : kRuleLists) {
+            EmptyList(List(nId));
+            List(nId)->setEnabled(false);
+        }
+        for (int nId : kRuleNumbers)
+            Edit(nId)->setReadOnly(true);
+        Edit(IdCityList::BeginHour)->setText(QStringLiteral("1"));
+        Edit(IdCityList::EndHour)->setText(QStringLiteral("1"));
+        Edit(IdCityList::DstHours)->setText(QStringLiteral("0"));
+        break;
+    case DstRelativeDates:
+    case DstSpecificDates:
+        FillList(List(IdCityList::BeginAmPm), kAmPm, 0);
+        FillList(List(IdCityList::EndAmPm), kAmPm, 0);
+        if (nKind == DstRelativeDates) {
+            FillList(List(IdCityList::BeginWeekOrDay), kWeeks, 0);
+            FillList(List(IdCityList::EndWeekOrDay), kWeeks, 0);
+            FillList(List(IdCityList::BeginWeekday), kWeekdays, 0);
+            FillList(List(IdCityList::EndWeekday), kWeekdays, 0);
+        } else {
+            // The day lists of the default months, April and October.
+            FillList(List(IdCityList::BeginWeekOrDay), DayList(30), 0);
+            FillList(List(IdCityList::EndWeekOrDay), DayList(31), 0);
+            EmptyList(List(IdCityList::BeginWeekday));
+            EmptyList(List(IdCityList::EndWeekday));
+        }
+        FillList(List(IdCityList::BeginMonth), kMonths, kApril);
+        FillList(List(IdCityList::EndMonth), kMonths, kOctober);
+        for (int nId : kRuleLists)
+            List(nId)->setEnabled(nKind == DstRelativeDates ||
+                                  (nId != IdCityList::BeginWeekday && nId != IdCityList::EndWeekday));
+        for (int nId : kRuleNumbers)
+            Edit(nId)->setReadOnly(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CCityListDlg::LockRuleLists()
+{
+    for (int nId : kRuleLists)
+        List(nId)->setEnabled(false);
+    for (int nId : kRuleNumbers)
+        Edit(nId)->setReadOnly(true);
+}
+
+void CCityListDlg::ShowCurrentRecord()
+{
+    SetRuleLists(m_record.nDstKind);
+    LockRuleLists();
+    LoadFields();
+}
+
+void CCityListDlg::UpdateModifyState()
+{
+    const bool bTicked = m_pActivate->isChecked();
+    if (!bTicked) {
+        // Unsaved edits are dropped. The rule lists are refilled for the record's kind first, so
+        // a kind or month changed while editing can't leave lists that don't fit the record.
+        SetRuleLists(m_record.nDstKind);
+        LoadFields();
+        m_nMode = ModeBrowse;
+    } else {
+        m_nMode = ModeModify;
+    }
+    for (int nId : {IdCityList::Modify, IdCityList::Add, IdCityList::Delete, IdCityList::Save, IdCityList::Cancel})
+        Button(nId)->setEnabled(bTicked);
+    for (int nId : {IdCityList::BrowseCities, IdCityList::PreviousCity, IdCityList::NextCity, IdCityList::Close})
+        Button(nId)->setEnabled(!bTicked);
+    List(IdCityList::EarlierLater)->setEnabled(bTicked);
+    List(IdCityList::DstKind)->setEnabled(bTicked);
+    for (int nId : kRuleLists)
+        List(nId)->setEnabled(bTicked);
+    Edit(IdCityList::City)->setReadOnly(!bTicked);
+    Edit(IdCityList::Country)->setReadOnly(!bTicked);
+    m_pFacts->setReadOnly(!bTicked);
+    for (int nId : kNumberEdits)
+        Edit(nId)->setReadOnly(!bTicked);
+}
+
+void CCityListDlg::ShowWarning(const QString& strText)
+{
+    ShowMessageBox(this, strText, kCaptionWarning, MsgIcon::None);
+}
+
+void CCityListDlg::ReportFileError(const QString& strWhat)
+{
+    const std::string& reason = m_bWritable ? m_file.Error() : m_strOpenError;
+    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(reason), kAppTitle, MsgIcon::Stop);
+}
+
+void CCityListDlg::UpdateClockOfCity()
+{
+    // Only the latest clock of a city can be open: that one takes the new offsets.
+    const std::string_view city = FieldView(m_record.szCity);
+    for (int i = m_clocks.Count() - 1; i >= 0; --i) {
+        if (!FieldEquals(m_clocks.At(i).szCity, city))
+            continue;
+        m_clocks.SetClockOffset(i, ComputeClockOffset(m_record, m_clocks.Context(CLocalTime::Now())));
+        emit ClockOffsetsChanged();
+        return;
+    }
+}
+
+// -- Handlers -------------------------------------------------------------------------------------
+
+void CCityListDlg::OnInitDialog()
+{
+    FillList(List(IdCityList::DstKind), kKinds, DstRelativeDates);
+    FillList(List(IdCityList::EarlierLater), kEarlierLater, 0);
+    FillList(List(IdCityList::BeginAmPm), kAmPm, 0);
+    FillList(List(IdCityList::EndAmPm), kAmPm, 0);
+    FillList(List(IdCityList::BeginWeekOrDay), kWeeks, 0);
+    FillList(List(IdCityList::EndWeekOrDay), kWeeks, 5);
+    FillList(List(IdCityList::BeginWeekday), kWeekdays, 0);
+    FillList(List(IdCityList::EndWeekday), kWeekdays, 0);
+    FillList(List(IdCityList::BeginMonth), kMonths, kApril);
+    FillList(List(IdCityList::EndMonth), kMonths, kOctober);
+    m_pActivate->setChecked(false);
+
+    // An existing file is opened for reading and writing; a missing one is created empty. When
+    // it can't be opened for writing, the cities can still be browsed.
+    m_bWritable = m_file.Open(kCityFileName, RecordFile::Mode::ReadWriteCreate);
+    if (!m_bWritable) {
+        m_strOpenError = m_file.Error();
+        if (m_file.Open(kCityFileName, RecordFile::Mode::Read))
+            ReportFileError(tr("The city list can be browsed but not changed."));
+        else
+            ReportFileError(tr("The city list can't be shown."));
+    }
+    CityRecord first;
+    if (ReadCityAt(m_file, 0, first)) {
+        m_record = first;
+        m_nCurRecord = 0;
+    } else {
+        // No record: the form shows an empty one, without daylight saving.
+        m_record = MakeEmptyCityRecord();
+        m_nCurRecord = -1;
+    }
+    ShowCurrentRecord();
+    UpdateModifyState();
+}
+
+void CCityListDlg::OnNextCity()
+{
+    CityRecord next;
+    if (!ReadCityAt(m_file, m_nCurRecord + 1, next)) {
+        ShowWarning(QStringLiteral("This is last one.\nNo next record!"));
+        return;
+    }
+    m_record = next;
+    ++m_nCurRecord;
+    ShowCurrentRecord();
+}
+
+void CCityListDlg::OnPreviousCity()
+{
+    if (m_nCurRecord <= 0) {
+        ShowWarning(QStringLiteral("This is the first one.\n No previous record!"));
+        return;
+    }
+    CityRecord previous;
+    if (!ReadCityAt(m_file, m_nCurRecord - 1, previous)) {
+        ReportFileError(tr("The previous city could not be read from %1.").arg(QString::fromUtf8(kCityFileName)));
+        return;
+    }
+    m_record = previous;
+    --m_nCurRecord;
+    ShowCurrentRecord();
+}
+
+void CCityListDlg::OnBrowseCities()
+{
+    CSelectCityDlg dlg(m_clocks, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const QByteArray chosen = dlg.m_szCity.toUtf8();
+    const std::string_view name(chosen.constData(), static_cast<std::size_t>(chosen.size()));
+    // The matching record, or the file's last one when none matches.
+    std::int64_t nIndex = -1;
+    CityRecord rec;
+    for (std::int64_t i = 0; ReadCityAt(m_file, i, rec); ++i) {
+        m_record = rec;
+        nIndex = i;
+        if (FieldEquals(rec.szCity, name))
+            break;
+    }
+    if (nIndex < 0)
+        m_record = MakeEmptyCityRecord();
+    m_nCurRecord = nIndex;
+    ShowCurrentRecord();
+}
+
+void CCityListDlg::OnModify()
+{
+    m_nMode = ModeModify;
+    Button(IdCityList::Add)->setEnabled(false);
+    Button(IdCityList::Delete)->setEnabled(false);
+    Edit(IdCityList::City)->setFocus();
+}
+
+void CCityListDlg::OnAdd()
+{
+    if (m_nMode == ModeAdd)
+        return;
+    m_nMode = ModeAdd;
+    Edit(IdCityList::City)->clear();
+    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
+                                            kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
+    Button(IdCityList::Delete)->setEnabled(false);
+    Button(IdCityList::Modify)->setEnabled(false);
+    if (answer != MsgResult::Yes) {
+        for (int nId : {IdCityList::Country, IdCityList::ZoneHours, IdCityList::ZoneMinutes, IdCityList::BeginHour,
+                        IdCityList::EndHour, IdCityList::DstHours})
+            Edit(nId)->clear();
+        m_pFacts->setPlainText(QStringLiteral("Telephone (country/city) :"));
+    }
+    Edit(IdCityList::City)->setFocus();
+}
+
+void CCityListDlg::OnSave()
+{
+    if (m_nMode == ModeBrowse)
+        return;
+    // With no current record there is nothing to rewrite: a new city is entered with Add.
+    if (m_nMode == ModeModify && m_nCurRecord < 0) {
+        ShowWarning(tr("There is no city to modify.\nUse Add to enter a new city."));
+        return;
+    }
+    if (!UpdateData(true))
+        return;
+    const CityRecord previous = m_record;
+    if (m_nMode == ModeModify) {
+        StoreFields();
+        if (!RewriteCityAt(m_file, m_nCurRecord, m_record)) {
+            m_record = previous;
+            ReportFileError(tr("The city could not be saved."));
+            return;
+        }
+        UpdateClockOfCity();
+    } else {
+        if (m_strCity.isEmpty()) {
+            ShowWarning(QStringLiteral("You didn't enter the city name!"));
+            Edit(IdCityList::City)->setFocus();
+            return;
+        }
+        if (m_strCountry.isEmpty()) {
+            ShowWarning(QStringLiteral("You didn't enter the country name!"));
+            Edit(IdCityList::Country)->setFocus();
+            return;
+        }
+        StoreFields();
+        const std::int64_t nIndex = AppendCityRecord(m_file, m_record);
+        if (nIndex < 0) {
+            m_record = previous;
+            ReportFileError(tr("The city could not be added."));
+            return;
+        }
+        m_nCurRecord = nIndex;
+    }
+    m_pActivate->setChecked(false);
+    UpdateModifyState();
+}
+
+void CCityListDlg::OnDelete()
+{
+    if (m_nCurRecord < 0) {
+        ShowWarning(tr("There is no city to delete."));
+        return;
+    }
+    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you really want delete this city?"),
+                                            kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
+    if (answer != MsgResult::Yes)
+        return;
+
+    const std::int64_t k = m_nCurRecord;
+    const std::int64_t n = m_file.Count();
+    if (!DeleteCityAt(m_file, k)) {
+        ReportFileError(tr("The city could not be deleted."));
+        return;
+    }
+    // Its clocks are no longer open: they are not saved at the exit, their windows stay.
+    const std::string_view city = FieldView(m_record.szCity);
+    for (int i = 0; i < m_clocks.Count(); ++i)
+        if (FieldEquals(m_clocks.At(i).szCity, city))
+            m_clocks.At(i).bOpen = 0;
+
+    // The record that followed the deleted one; after the last, the one before it. The former
+    // last record now stands at k.
+    if (k == n - 1)
+        m_nCurRecord = k - 1;
+    else if (k == n - 2)
+        m_nCurRecord = k;
+    else
+        m_nCurRecord = k + 1;
+
+    CityRecord rec;
+    if (m_nCurRecord >= 0 && ReadCityAt(m_file, m_nCurRecord, rec)) {
+        m_record = rec;
+    } else {
+        m_nCurRecord = -1;
+        m_record = MakeEmptyCityRecord();
+    }
+    ShowCurrentRecord();
+    m_pActivate->setChecked(false);
+    UpdateModifyState();
+}
+
+void CCityListDlg::OnCancelEdit()
+{
+    LoadFields();
+    SetRuleLists(List(IdCityList::DstKind)->currentIndex());
+    LoadFields();
+    m_pActivate->setChecked(false);
+    UpdateModifyState();
+}
+
+void CCityListDlg::OnKindChange()
+{
+    SetRuleLists(List(IdCityList::DstKind)->currentIndex());
+}
+
+void CCityListDlg::OnMonthChange(QComboBox* pMonth, QComboBox* pDays)
+{
+    if (List(IdCityList::DstKind)->currentIndex() != DstSpecificDates)
+        return;
+    const int nDay = pDays->currentIndex();
+    const int nDays = DaysInMonth(pMonth->currentIndex());
+    FillList(pDays, DayList(nDays), 0);
+    pDays->setCurrentIndex(nDay < nDays ? nDay : -1);
+}
+
+void CCityListDlg::OnClose()
+{
+    // The fields are checked as for Save; nothing is written.
+    if (!UpdateData(true))
+        return;
+    accept();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+#include "timemodel/citydb.h"
+
+class ClockList;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// City List Maintenance, dialog 600: the editor of cityinfo.dat. It shows one record at a time
+// as a form, steps through the file or jumps to a city through the picker, and once "Activate
+// Modify" is ticked modifies, adds and deletes records. Every Save and Delete is written to the
+// file at once. Saving a city moves its open clock (and the base offset, for the base city) at
+// once; deleting a city marks its clocks as no longer open.
+class CCityListDlg : public QDialog {
+    Q_OBJECT
+public:
+    CCityListDlg(ClockList& clocks, QWidget* parent);
+    ~CCityListDlg() override;
+
+    enum Mode : qint16 { ModeBrowse = 0, ModeModify = 1, ModeAdd = 2 };
+
+    // Members exchanged with the edits (UpdateData).
+    QString m_strCity;         // 601, at most 25 bytes of UTF-8
+    QString m_strCountry;      // 602, at most 35
+    QString m_strFacts;        // 614, as stored (CR LF line breaks), at most 299
+    qint16 m_nEndHour = 1;     // 624, 1..12
+    qint16 m_nBeginHour = 1;   // 623, 1..12
+    qint16 m_nZoneHours = 0;   // 603, 0..13
+    qint16 m_nDstHours = 0;    // 613, 0..2
+    qint16 m_nZoneMinutes = 0; // 626, 0..59
+
+    CityFile m_file;                 // cityinfo.dat, open for reading and writing while the dialog lives
+    std::int64_t m_nCurRecord = -1;  // index of the current record, -1 when there is none
+    qint16 m_nMode = ModeBrowse;
+    CityRecord m_record;             // the current record as last read or written
+
+    // Writes the members into the edits (false), or reads and checks them (true); a refused
+    // field shows its message, takes the focus and the result is false.
+    bool UpdateData(bool bSaveAndValidate);
+
+    // The steps of the dialog.
+    void SetRuleLists(int nKind);
+    void LockRuleLists();
+    void LoadFields();
+    void StoreFields();
+    void ShowCurrentRecord();
+    void UpdateModifyState();
+
+    // The handlers of the buttons and lists.
+    void OnNextCity();
+    void OnPreviousCity();
+    void OnBrowseCities();
+    void OnModify();
+    void OnAdd();
+    void OnSave();
+    void OnDelete();
+    void OnCancelEdit();
+    void OnKindChange();
+    void OnMonthChange(QComboBox* pMonth, QComboBox* pDays);
+    void OnClose();
+
+    static constexpr int kMaxCity = 25;
+    static constexpr int kMaxCountry = 35;
+    static constexpr int kMaxFacts = 299;
+
+signals:
+    // A saved city changed the offsets of a clock (and perhaps the base offset): the clock
+    // windows show their times again.
+    void ClockOffsetsChanged();
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void OnInitDialog();
+    void ShowWarning(const QString& strText);
+    void ReportFileError(const QString& strWhat);
+    void UpdateClockOfCity();
+    QPushButton* Button(int nId) const;
+    QComboBox* List(int nId) const;
+    QLineEdit* Edit(int nId) const;
+
+    ClockList& m_clocks;
+    QCheckBox* m_pActivate = nullptr;
+    QPlainTextEdit* m_pFacts = nullptr;
+    bool m_bInitialized = false;
+    bool m_bWritable = false;       // m_file is open for writing
+    std::string m_strOpenError;     // why it isn't, when it isn't
+};
