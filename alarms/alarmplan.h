@@ -6,13 +6,13 @@
 // then. The moment is the soonest coming alarm (carrying the messages of every alarm due at that
 // same second) or, when it comes sooner, the next full or half hour, at which nothing is shown.
 // At every event the clock offsets are recomputed (daylight saving may just have begun or ended),
-// the text, if any, is shown, and the next event is planned. So the plan is never more than 30
-// minutes ahead except while an alarm box is open.
+// the text, if any, is shown, then whatever came due while its box was open, and the next event is
+// planned. So the plan is never more than 30 minutes ahead except while an alarm box is open.
 //
 // How CMainFrame uses it (it owns one AlarmScheduler, made on the application's clock list):
 //
 //   start-up, after the clocks are loaded:   m_scheduler.ScheduleAlarms(CLocalTime::Now());
-//   the Alarms dialog ended with Close:      m_scheduler.ScheduleAlarms(CLocalTime::Now());
+//   the Alarms dialog ended, however:        m_scheduler.ScheduleAlarms(CLocalTime::Now());
 //   OnTimer, on every one-second tick:
 //       const CLocalTime now = CLocalTime::Now();
 //       draw SecondsIndicatorText(now) on the toolbar;
