@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -32,6 +33,36 @@ const QString kStatuses = QStringLiteral("Enabled,Disabled");
 
 // The event name's bytes as the file holds them, on each entry of list 301.
 constexpr int kEventBytesRole = Qt::UserRole;
+
+// The dialog's font can be wider than the one the template was drawn for, more so at some scale
+// factors of the screen: the frame of the editing buttons grows about their middle until its
+// title, the "Activate Modify" box, fits inside it (as far as the dialog's edge allows), and the
+// "Remote" button takes the room it needs up to that frame.
+void FitTexts(QDialog* pDialog)
+{
+    auto* pFrame = pDialog->findChild<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* pBox = Control<QCheckBox>(pDialog, IdAlarms::ActivateModify);
+    auto* pRemote = Control<QRadioButton>(pDialog, IdAlarms::Remote);
+    if (!pFrame || !pBox || !pRemote)
+        return;
+    QRect frame = pFrame->geometry();
+    const int nMargin = pBox->x() - frame.x();
+    const int cxBox = pBox->sizeHint().width();
+    const int cxNeeded = cxBox + 2 * nMargin;
+    if (cxNeeded > frame.width()) {
+        const int nRightmost = pDialog->width() - nMargin / 2;
+        int nLeft = frame.center().x() - cxNeeded / 2;
+        nLeft -= std::max(0, nLeft + cxNeeded - nRightmost);
+        frame.setLeft(nLeft);
+        frame.setWidth(cxNeeded);
+        pFrame->setGeometry(frame);
+    }
+    pBox->setGeometry(frame.x() + nMargin, pBox->y(), std::max(pBox->width(), cxBox), pBox->height());
+
+    const QRect remote = pRemote->geometry();
+    const int cxRoom = frame.x() - nMargin / 2 - remote.x();
+    pRemote->resize(std::max(remote.width(), std::min(pRemote->sizeHint().width(), cxRoom)), remote.height());
+}
 
 QString ListText(const QComboBox* pList)
 {
@@ -61,6 +92,7 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
     : QDialog(parent), m_record(MakeInitialAlarmRecord()), m_clocks(clocks)
 {
     BuildDialog(this, DlgAlarms());
+    FitTexts(this);
     m_pEventList = Control<QListWidget>(this, IdAlarms::EventList);
     m_pEvent = Control<QLineEdit>(this, IdAlarms::Event);
     m_pMonth = Control<QComboBox>(this, IdAlarms::Month);
@@ -519,8 +551,13 @@ void CAlarmsDlg::OnClose()
     // The fields are checked before the file is closed, so a refusal leaves a working dialog.
     if (!UpdateData(true))
         return;
+    QDialog::accept();
+}
+
+void CAlarmsDlg::done(int nResult)
+{
     if (m_file.IsOpen() && !m_file.Flush())
         ReportFileError(tr("The alarm file could not be written to disk."));
     m_file.Close();
-    QDialog::accept();
+    QDialog::done(nResult);
 }

@@ -19,9 +19,9 @@ class QPushButton;
 // shows the current record, and modifies, adds and deletes records once "Activate Modify" is
 // ticked. Every Save and Delete is written to the file at once.
 //
-// exec() returns QDialog::Accepted only when the dialog was ended with Close: the file has been
-// flushed and closed then, and the caller plans the alarms again. Escape (or the window's close
-// box) returns Rejected and the plan stays as it was.
+// However the dialog ends (Close, Escape or the window's close box), the file is flushed and
+// closed before exec() returns, so the caller can plan the alarms again at once. exec() returns
+// QDialog::Accepted only for Close.
 class CAlarmsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -73,6 +73,8 @@ public:
     void OnBrowseCities();
     void OnClose();
 
+    // Every ending: alarms.dat is flushed to disk and closed first.
+    void done(int nResult) override;
     static constexpr int kMaxEvent = 24;
     static constexpr int kMaxCity = 25;
     static constexpr int kMaxCountry = 35;

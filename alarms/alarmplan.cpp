@@ -86,12 +86,12 @@ std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional
     return at(k) - now;
 }
 
-SoonestAlarmSearch::SoonestAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx)
+AlarmCityOffsets::AlarmCityOffsets(const std::vector<CityRecord>& cities, const TimeContext& ctx)
     : m_cities(cities), m_ctx(ctx)
 {
 }
 
-std::optional<ClockOffset> SoonestAlarmSearch::CityOffset(const AlarmRecord& rec)
+std::optional<ClockOffset> AlarmCityOffsets::Of(const AlarmRecord& rec)
 {
     if (!m_bIndexed) {
         // The first record of a name wins, as a scan from the file's start would find it.
@@ -110,12 +110,27 @@ std::optional<ClockOffset> SoonestAlarmSearch::CityOffset(const AlarmRecord& rec
     return offset;
 }
 
-void SoonestAlarmSearch::Add(const AlarmRecord& rec)
+namespace {
+
+std::int64_t SpanOf(const AlarmRecord& rec, AlarmCityOffsets& offsets)
 {
     std::optional<ClockOffset> offset;
     if (AlarmNeedsCity(rec))
-        offset = CityOffset(rec);
-    const std::int64_t nSpan = NextAlarmSpan(rec, m_ctx.now, offset, m_ctx.nBaseHours, m_ctx.nBaseMinutes);
+        offset = offsets.Of(rec);
+    const TimeContext& ctx = offsets.Context();
+    return NextAlarmSpan(rec, ctx.now, offset, ctx.nBaseHours, ctx.nBaseMinutes);
+}
+
+} // namespace
+
+SoonestAlarmSearch::SoonestAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx)
+    : m_offsets(cities, ctx)
+{
+}
+
+void SoonestAlarmSearch::Add(const AlarmRecord& rec)
+{
+    const std::int64_t nSpan = SpanOf(rec, m_offsets);
     if (nSpan == m_soonest.nSpan) {
         m_soonest.strText += kAlarmTextSeparator;
         AppendMessage(m_soonest.strText, rec);
@@ -124,6 +139,22 @@ void SoonestAlarmSearch::Add(const AlarmRecord& rec)
         m_soonest.strText.clear();
         AppendMessage(m_soonest.strText, rec);
     }
+}
+
+DueAlarmSearch::DueAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx, CLocalTime through)
+    : m_offsets(cities, ctx), m_nSpan(through - ctx.now)
+{
+}
+
+void DueAlarmSearch::Add(const AlarmRecord& rec)
+{
+    // The next occurrence after the start of the span is the first of any inside it.
+    if (SpanOf(rec, m_offsets) > m_nSpan)
+        return;
+    if (m_bAny)
+        m_strText += kAlarmTextSeparator;
+    AppendMessage(m_strText, rec);
+    m_bAny = true;
 }
 
 SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms,
@@ -177,50 +208,74 @@ AlarmScheduler::AlarmScheduler(ClockList& clocks, std::string strAlarmPath, std:
 {
 }
 
-const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
-{
-    m_report = AlarmPassReport();
-    const bool bRecompute = IsRecomputeMinute(now);
+namespace {
 
-    // cityinfo.dat is read at most once: at the first remote alarm, or for the recomputation.
-    std::vector<CityRecord> cities;
-    bool bCitiesTried = false;
-    auto readCities = [&] {
-        if (bCitiesTried)
+// Reads cityinfo.dat at most once, when first asked.
+class LazyCities {
+public:
+    LazyCities(const std::string& strPath, AlarmPassReport& report) : m_strPath(strPath), m_report(report) {}
+    void Read()
+    {
+        if (m_bTried)
             return;
-        bCitiesTried = true;
-        RecordList<CityRecord> read = ReadAllRecords<CityRecord>(m_strCityPath);
+        m_bTried = true;
+        RecordList<CityRecord> read = ReadAllRecords<CityRecord>(m_strPath);
         if (read.bOpened) {
-            cities = std::move(read.records);
+            m_cities = std::move(read.records);
             m_report.bCityFileRead = true;
         } else {
             m_report.bCityFileFailed = true;
             if (m_report.strError.empty())
                 m_report.strError = read.strError;
         }
-    };
+    }
+    const std::vector<CityRecord>& Cities() const { return m_cities; }
+
+private:
+    const std::string& m_strPath;
+    AlarmPassReport& m_report;
+    std::vector<CityRecord> m_cities;
+    bool m_bTried = false;
+};
+
+// One pass over alarms.dat, each record handed to search in file order; the city database is
+// read at the first remote alarm.
+template <class Search>
+void SearchAlarmFile(const std::string& strAlarmPath, LazyCities& cities, AlarmPassReport& report, Search& search)
+{
+    AlarmFile file;
+    report.bAlarmFileOpened = file.Open(strAlarmPath, RecordFile::Mode::Read);
+    if (!report.bAlarmFileOpened) {
+        report.strError = file.Error();
+        return;
+    }
+    ForEachRecordRun(file, [&](const AlarmRecord* pRecords, std::size_t nRecords) {
+        for (std::size_t i = 0; i < nRecords; ++i) {
+            if (AlarmNeedsCity(pRecords[i]))
+                cities.Read();
+            search.Add(pRecords[i]);
+        }
+    });
+    file.Close();
+}
+
+} // namespace
+
+const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
+{
+    m_report = AlarmPassReport();
+    m_timeCovered.reset();
+    const bool bRecompute = IsRecomputeMinute(now);
 
     // The alarms are judged with the base offset as it stands before this pass recomputes it.
-    SoonestAlarmSearch search(cities, m_clocks.Context(now));
-    AlarmFile file;
-    m_report.bAlarmFileOpened = file.Open(m_strAlarmPath, RecordFile::Mode::Read);
-    if (m_report.bAlarmFileOpened) {
-        ForEachRecordRun(file, [&](const AlarmRecord* pRecords, std::size_t nRecords) {
-            for (std::size_t i = 0; i < nRecords; ++i) {
-                if (AlarmNeedsCity(pRecords[i]))
-                    readCities();
-                search.Add(pRecords[i]);
-            }
-        });
-        file.Close();
-    } else {
-        m_report.strError = file.Error();
-    }
+    LazyCities cities(m_strCityPath, m_report);
+    SoonestAlarmSearch search(cities.Cities(), m_clocks.Context(now));
+    SearchAlarmFile(m_strAlarmPath, cities, m_report, search);
 
     if (bRecompute) {
-        readCities();
+        cities.Read();
         if (m_report.bCityFileRead) {
-            m_clocks.RecomputeClockOffsets(now, cities);
+            m_clocks.RecomputeClockOffsets(now, cities.Cities());
             m_report.bOffsetsRecomputed = true;
         }
     }
@@ -233,6 +288,28 @@ std::optional<std::string> AlarmScheduler::BeginEventIfDue(CLocalTime now)
     if (!IsAlarmEventDue(m_plan, now))
         return std::nullopt;
     m_clocks.RecomputeClockOffsets(now, m_strCityPath);
+    // A late tick leaves the occurrences after the planned moment to EndEvent.
+    m_timeCovered = m_plan.timeNextEvent;
     m_plan.timeNextEvent += kAlarmEventPush;
     return m_plan.strAlarmText;
+}
+
+std::optional<std::string> AlarmScheduler::EndEvent(CLocalTime now)
+{
+    if (m_timeCovered && now > *m_timeCovered) {
+        AlarmPassReport report;
+        LazyCities cities(m_strCityPath, report);
+        DueAlarmSearch search(cities.Cities(), m_clocks.Context(*m_timeCovered), now);
+        SearchAlarmFile(m_strAlarmPath, cities, report, search);
+        if (!search.Text().empty()) {
+            m_clocks.RecomputeClockOffsets(now, m_strCityPath);
+            m_timeCovered = now;
+            return search.Text();
+        }
+        // The box stayed open past a full or half hour: its recomputation is made up for.
+        if (HalfHourMark(*m_timeCovered) <= now)
+            m_clocks.RecomputeClockOffsets(now, m_strCityPath);
+    }
+    ScheduleAlarms(now);
+    return std::nullopt;
 }

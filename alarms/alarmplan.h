@@ -6,25 +6,27 @@
 // then. The moment is the soonest coming alarm (carrying the messages of every alarm due at that
 // same second) or, when it comes sooner, the next full or half hour, at which nothing is shown.
 // At every event the clock offsets are recomputed (daylight saving may just have begun or ended),
-// the text, if any, is shown, and the next event is planned. So the plan is never more than 30
-// minutes ahead except while an alarm box is open.
+// the text, if any, is shown, then whatever came due while its box was open, and the next event is
+// planned. So the plan is never more than 30 minutes ahead except while an alarm box is open.
 //
 // How CMainFrame uses it (it owns one AlarmScheduler, made on the application's clock list):
 //
 //   start-up, after the clocks are loaded:   m_scheduler.ScheduleAlarms(CLocalTime::Now());
-//   the Alarms dialog ended with Close:      m_scheduler.ScheduleAlarms(CLocalTime::Now());
+//   the Alarms dialog ended, however:        m_scheduler.ScheduleAlarms(CLocalTime::Now());
 //   OnTimer, on every one-second tick:
 //       const CLocalTime now = CLocalTime::Now();
 //       draw SecondsIndicatorText(now) on the toolbar;
-//       if (const auto event = m_scheduler.BeginEventIfDue(now)) {
+//       if (auto text = m_scheduler.BeginEventIfDue(now)) {
 //           // the offsets are recomputed and the plan pushed 366 days ahead, so the ticks that
 //           // arrive while the box below is open find nothing due (OnTimer is re-entered by the
 //           // box's modal loop)
-//           if (!event->empty()) {
-//               caption = AlarmCaption(CLocalTime::Now());
-//               raise the main window, beep, show the modal box (exclamation, OK) owned by it;
-//           }
-//           m_scheduler.ScheduleAlarms(CLocalTime::Now());  // from the moment the box closed
+//           if (!text->empty())
+//               show it: caption AlarmCaption(CLocalTime::Now()), main window raised, signals,
+//               the modal box (exclamation, OK) owned by it;
+//           // alarms keep coming due while a box is open: they are shown together when it
+//           // closes, until none came due; then the plan goes on from that moment
+//           while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
+//               show *text as above;
 //       }
 //
 // Nothing here shows anything or reads the wall clock: "now" always comes in.
@@ -68,9 +70,27 @@ struct SoonestAlarms {
 // Whether the alarm's city is looked up: an enabled remote alarm.
 inline bool AlarmNeedsCity(const AlarmRecord& rec) { return IsAlarmEnabled(rec) && IsAlarmRemote(rec); }
 
-// Finds the soonest of the alarms added one after another in file order. Each remote alarm's city
-// is looked up in cities (the whole database in file order: the first record of a name wins, as
-// in FindCityRecord) and its offset judged in ctx (the clock list, the base offset and now).
+// The offsets of the alarms' cities, each looked up in cities (the whole database in file order:
+// the first record of a name wins, as in FindCityRecord) and judged once in ctx (the clock list,
+// the base offset and now).
+class AlarmCityOffsets {
+public:
+    // cities and the clock list of ctx must outlive this.
+    AlarmCityOffsets(const std::vector<CityRecord>& cities, const TimeContext& ctx);
+
+    // Nothing when the alarm's city is not in the database.
+    std::optional<ClockOffset> Of(const AlarmRecord& rec);
+    const TimeContext& Context() const { return m_ctx; }
+
+private:
+    const std::vector<CityRecord>& m_cities;
+    TimeContext m_ctx;
+    std::unordered_map<std::string_view, std::size_t> m_byName;  // built on the first lookup
+    bool m_bIndexed = false;
+    std::vector<std::optional<ClockOffset>> m_offsets;            // per city record, judged once
+};
+
+// Finds the soonest of the alarms added one after another in file order, judged at ctx.now.
 class SoonestAlarmSearch {
 public:
     // cities and the clock list of ctx must outlive the search.
@@ -80,14 +100,27 @@ public:
     const SoonestAlarms& Result() const { return m_soonest; }
 
 private:
-    std::optional<ClockOffset> CityOffset(const AlarmRecord& rec);
-
-    const std::vector<CityRecord>& m_cities;
-    TimeContext m_ctx;
-    std::unordered_map<std::string_view, std::size_t> m_byName;  // built on the first lookup
-    bool m_bIndexed = false;
-    std::vector<std::optional<ClockOffset>> m_offsets;            // per city record, judged once
+    AlarmCityOffsets m_offsets;
     SoonestAlarms m_soonest;
+};
+
+// Collects the alarms added one after another in file order that have an occurrence after
+// ctx.now and at or before a later moment: the alarms that came due in that span. An alarm with
+// several occurrences in the span counts once.
+class DueAlarmSearch {
+public:
+    // cities and the clock list of ctx must outlive the search.
+    DueAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx, CLocalTime through);
+
+    void Add(const AlarmRecord& rec);
+    // Their messages in file order, joined by a blank line, as for alarms due at one second.
+    const std::string& Text() const { return m_strText; }
+
+private:
+    AlarmCityOffsets m_offsets;
+    std::int64_t m_nSpan;  // from ctx.now to the end of the span
+    bool m_bAny = false;
+    std::string m_strText;
 };
 
 SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms,
@@ -140,8 +173,18 @@ public:
 
     // When now has reached the planned event: recomputes the clock offsets, pushes the planned
     // moment 366 days ahead and returns the text to show (empty: nothing is shown). The caller
-    // shows it and then plans again with ScheduleAlarms. Nothing when the event isn't due.
+    // shows it and then calls EndEvent. Nothing when the event isn't due.
     std::optional<std::string> BeginEventIfDue(CLocalTime now);
+
+    // Once the event's box (if any) is closed at now. Alarms that came due meanwhile (an
+    // occurrence after the moment the event has covered so far, up to now) are not lost: their
+    // messages come back, each alarm once, joined in file order by a blank line, the offsets are
+    // recomputed and the event now covers up to now; the caller shows the text and calls again
+    // when that box closes. When none came due (or only alarms without a message), the event is
+    // over: the alarms are planned again from now, and the result is nothing. Without an event
+    // under way this only plans.
+    std::optional<std::string> EndEvent(CLocalTime now);
+    bool IsEventUnderWay() const { return m_timeCovered.has_value(); }
 
     const AlarmPlan& Plan() const { return m_plan; }
     const AlarmPassReport& LastPass() const { return m_report; }
@@ -152,4 +195,6 @@ private:
     std::string m_strCityPath;
     AlarmPlan m_plan;
     AlarmPassReport m_report;
+    // While an event is under way: every occurrence up to this moment has been shown.
+    std::optional<CLocalTime> m_timeCovered;
 };

@@ -19,6 +19,7 @@
 #include <QStyle>
 
 #include "alarmdialogs/alarmsdlg.h"
+#include "app/alarmalert.h"
 #include "app/chooseclocksdlg.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
@@ -711,18 +712,13 @@ void CMainFrame::OnTimer()
     UpdateKeyIndicators();
 
     // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
-    // arrive while the alarm box is open find nothing due.
-    if (const std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
-        if (!text->empty()) {
-            const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now()));
-            if (isMinimized())
-                showNormal();
-            raise();
-            activateWindow();
-            StandardBeep();
-            ShowMessageBox(this, QString::fromStdString(*text), caption, MsgIcon::Warning);
-        }
-        ScheduleAlarms();
+    // arrive while the alarm box is open find nothing due. What came due while a box was open is
+    // shown when it closes; then the plan goes on from that moment.
+    if (std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
+        if (!text->empty())
+            ShowAlarmBox(this, *text);
+        while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
+            ShowAlarmBox(this, *text);
     }
 }
 
@@ -736,9 +732,9 @@ void CMainFrame::OnAlarms()
     if (!ActiveClockFrame())
         return;
     CAlarmsDlg dlg(m_clocks, this);
-    // Ended with Close: alarms.dat is flushed and closed, and the alarms are planned again.
-    if (dlg.exec() == QDialog::Accepted)
-        ScheduleAlarms();
+    // However it ended, alarms.dat is flushed and closed: what was saved is planned at once.
+    dlg.exec();
+    ScheduleAlarms();
 }
 
 void CMainFrame::UpdateKeyIndicators()

@@ -7,6 +7,7 @@ QV_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+  libcanberra-dev sound-theme-freedesktop dbus-daemon
   fonts-liberation2 fonts-dejavu-core
   tzdata units locales
   xvfb xauth xdg-utils

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -152,9 +155,11 @@ private slots:
     void eightBitEventNameCanBeSelected();
     void radioButtonsWhileBrowsing();
     void browseCities();
-    void closePlansAgainEscapeDoesNot();
+    void everyEndingClosesTheFile_data();
+    void everyEndingClosesTheFile();
     void refusedFieldAtCloseKeepsTheFileOpen();
     void unopenableFileIsReported();
+    void textsShowWhole();
 
 private:
     std::unique_ptr<CAlarmsDlg> Open();
@@ -642,50 +647,50 @@ void TestAlarmsDlg::browseCities()
     QCOMPARE(AlarmCity(ReadAlarmRecords().records.at(0)), std::string("Oslo"));
 }
 
-void TestAlarmsDlg::closePlansAgainEscapeDoesNot()
+void TestAlarmsDlg::everyEndingClosesTheFile_data()
 {
-    // The caller's side: the plan is made again only when the dialog ends with Close.
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Close") << QStringLiteral("close button") << int(QDialog::Accepted);
+    QTest::newRow("Escape") << QStringLiteral("escape") << int(QDialog::Rejected);
+    QTest::newRow("close box") << QStringLiteral("close box") << int(QDialog::Rejected);
+}
+
+void TestAlarmsDlg::everyEndingClosesTheFile()
+{
+    // However the dialog ends, the file is closed before exec() returns, so the caller's plan can
+    // see what was saved.
+    QFETCH(QString, ending);
+    QFETCH(int, result);
     AlarmScheduler scheduler(m_clocks);
     const CLocalTime now = At(1995, 6, 1, 14, 10);
-    scheduler.ScheduleAlarms(now);
-    QCOMPARE(scheduler.Plan().timeNextEvent, At(1995, 6, 1, 14, 30));
-
-    bool bFileOpenAfterClose = false;
-    auto runDialog = [&](bool bClose) {
-        CAlarmsDlg dlg(m_clocks, nullptr);
-        QTimer::singleShot(0, &dlg, [&] {
-            Tick(dlg);
-            Answer(MsgResult::Yes);
-            Click(dlg, IdAlarms::Add);
-            auto* pTime = Control<QLineEdit>(&dlg, IdAlarms::Minute);
-            ClearAndType(pTime, QStringLiteral("20"));
-            ClearAndType(Control<QWidget>(&dlg, IdAlarms::Hour), QStringLiteral("2"));
-            Control<QComboBox>(&dlg, IdAlarms::Frequency)->setCurrentIndex(AlarmDaily);
-            ClearAndType(Control<QWidget>(&dlg, IdAlarms::Event), bClose ? QStringLiteral("Tea") : QStringLiteral("Coffee"));
-            Click(dlg, IdAlarms::Save);
-            if (bClose)
-                Click(dlg, IdAlarms::Close);
-            else
-                QTest::keyClick(&dlg, Qt::Key_Escape);
-        });
-        const int nResult = dlg.exec();
-        bFileOpenAfterClose = dlg.m_file.IsOpen();
-        if (nResult == QDialog::Accepted)
-            scheduler.ScheduleAlarms(now);
-        return nResult;
-    };
-
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Old", 1, "Old")});
-    QCOMPARE(runDialog(false), int(QDialog::Rejected));
-    QCOMPARE(FileEvents(), (QStringList{"Old", "Coffee"}));
-    QCOMPARE(scheduler.Plan().timeNextEvent, At(1995, 6, 1, 14, 30));  // Escape: the old plan stays
 
-    QCOMPARE(runDialog(true), int(QDialog::Accepted));
-    QVERIFY(!bFileOpenAfterClose);
-    QCOMPARE(FileEvents(), (QStringList{"Old", "Coffee", "Tea"}));
-    // Daily remote alarms for a city not in the database: 2:20 pm on the computer's clock, less
-    // 5 minutes of advance, ahead of the 14:30 mark.
-    QCOMPARE(scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 14, 15), "Old\n\nOld"}));
+    CAlarmsDlg dlg(m_clocks, nullptr);
+    QTimer::singleShot(0, &dlg, [&] {
+        Tick(dlg);
+        Answer(MsgResult::Yes);
+        Click(dlg, IdAlarms::Add);
+        ClearAndType(Control<QLineEdit>(&dlg, IdAlarms::Minute), QStringLiteral("12"));
+        ClearAndType(Control<QWidget>(&dlg, IdAlarms::Hour), QStringLiteral("2"));
+        ClearAndType(Control<QWidget>(&dlg, IdAlarms::Advance), QStringLiteral("0"));
+        Control<QComboBox>(&dlg, IdAlarms::Frequency)->setCurrentIndex(AlarmDaily);
+        ClearAndType(Control<QWidget>(&dlg, IdAlarms::Event), QStringLiteral("Tea"));
+        ClearAndType(Control<QWidget>(&dlg, IdAlarms::Message), QStringLiteral("Tea time"));
+        Click(dlg, IdAlarms::Save);
+        if (ending == QLatin1String("close button"))
+            Click(dlg, IdAlarms::Close);
+        else if (ending == QLatin1String("escape"))
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        else
+            dlg.close();
+    });
+    QCOMPARE(dlg.exec(), result);
+    QVERIFY(!dlg.m_file.IsOpen());
+    QCOMPARE(FileEvents(), (QStringList{"Old", "Tea"}));
+    // Daily remote alarm for a city not in the database: 2:12 pm on the computer's clock.
+    scheduler.ScheduleAlarms(now);
+    QCOMPARE(scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 14, 12), "Tea time"}));
 }
 
 void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
@@ -717,6 +722,57 @@ void TestAlarmsDlg::unopenableFileIsReported()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].icon, MsgIcon::Stop);
     QVERIFY2(m_boxes[0].strText.contains(QStringLiteral("alarms.dat")), qPrintable(m_boxes[0].strText));
+}
+
+void TestAlarmsDlg::textsShowWhole()
+{
+    // Run at several QT_SCALE_FACTORs by ctest. With QV_SCREENSHOT_DIR set, the dialog is also
+    // saved there as a picture, to be looked at.
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Dentist")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        const QString name =
+            QStringLiteral("alarms-scale-%1.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
+        QVERIFY(pDlg->grab().save(QDir(dir).filePath(name)));
+    }
+
+    QStringList cut;
+    for (const QWidget* w : pDlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QString text;
+        QSize need;
+        if (const auto* pButton = qobject_cast<const QAbstractButton*>(w);
+            pButton && !qobject_cast<const QPushButton*>(w)) {
+            text = pButton->text();
+            need = QSize(pButton->sizeHint().width(), pButton->fontMetrics().height());
+        } else if (const auto* pLabel = qobject_cast<const QLabel*>(w)) {
+            // A label breaks its text where it is too narrow: the lines must fit its height.
+            text = pLabel->text();
+            need = pLabel->fontMetrics()
+                       .boundingRect(QRect(0, 0, pLabel->width(), 1000),
+                                     int(pLabel->alignment()) | Qt::TextWordWrap, text)
+                       .size();
+            // One line is whole even where the label is a pixel lower than the font's line.
+            if (need.height() < 2 * pLabel->fontMetrics().height())
+                need.setHeight(std::min(need.height(), w->height()));
+        } else {
+            continue;
+        }
+        if (need.width() > w->width() || need.height() > w->height())
+            cut << QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
+                       .arg(text).arg(need.width()).arg(need.height()).arg(w->width()).arg(w->height());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+
+    // "Activate Modify" is the title of the frame around the editing buttons: inside its edges.
+    const QGroupBox* pFrame = pDlg->findChild<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(pFrame);
+    const QRect box = Control<QCheckBox>(pDlg.get(), IdAlarms::ActivateModify)->geometry();
+    const QRect frame = pFrame->geometry();
+    QVERIFY2(box.left() > frame.left() && box.right() < frame.right(),
+             qPrintable(QStringLiteral("check box %1..%2, frame %3..%4")
+                            .arg(box.left()).arg(box.right()).arg(frame.left()).arg(frame.right())));
 }
 
 QTEST_MAIN(TestAlarmsDlg)

@@ -221,18 +221,19 @@ TEST(AlarmTexts, CaptionAndSecondsIndicator)
 // ---------------------------------------------------------------------------------------------
 // Planning passes on files
 
+AlarmRecord Daily(std::string_view message, int nHour, int bPm, int nMinute)
+{
+    AlarmFields def = Def(AlarmDaily, 0, 1, nHour, bPm, nMinute);
+    def.message = message;
+    return MakeAlarm(def);
+}
+
 class SchedulerTest : public ::testing::Test {
 protected:
     TempWorkDir m_dir;
     ClockList m_clocks;
     AlarmScheduler m_scheduler{m_clocks};
 
-    static AlarmRecord Daily(std::string_view message, int nHour, int bPm, int nMinute)
-    {
-        AlarmFields def = Def(AlarmDaily, 0, 1, nHour, bPm, nMinute);
-        def.message = message;
-        return MakeAlarm(def);
-    }
     void WriteAlarms(const std::vector<AlarmRecord>& alarms) { WriteRecords(kAlarmFileName, alarms); }
     void WriteCities(const std::vector<CityRecord>& cities) { WriteRecords(kCityFileName, cities); }
     // Adds a clock for a city of the database, its stored offset given.
@@ -305,7 +306,7 @@ TEST_F(SchedulerTest, EmptyMessages)
     EXPECT_EQ(m_scheduler.Plan().strAlarmText, "Tea\n\n");
 }
 
-TEST_F(SchedulerTest, EventIsPushedWhileItsBoxIsOpenAndThePlanStartsWhenItCloses)
+TEST_F(SchedulerTest, AlarmDueWhileTheBoxIsOpenIsShownWhenItCloses)
 {
     WriteAlarms({Daily("Eight", 8, 0, 0), Daily("Eight one", 8, 0, 1)});
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
@@ -315,22 +316,155 @@ TEST_F(SchedulerTest, EventIsPushedWhileItsBoxIsOpenAndThePlanStartsWhenItCloses
     ASSERT_TRUE(event);
     EXPECT_EQ(*event, "Eight");
     EXPECT_EQ(Text(m_scheduler.Plan().timeNextEvent), "1996-06-01 08:00:00");
-    // Ticks while the box is open.
+    // Ticks while the box is open start nothing.
     for (int s = 0; s < 180; ++s)
         EXPECT_FALSE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0, 0) + s));
 
-    // The box closes at 8:03: the 8:00:01 alarm is not shown afterwards.
-    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 3, 0));
+    // The box closes at 8:03: the 8:01 alarm comes now, and the event goes on while its box is open.
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 8, 3, 0)), std::optional<std::string>("Eight one"));
+    EXPECT_TRUE(m_scheduler.IsEventUnderWay());
+    EXPECT_FALSE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 3, 1)));
+    // That box closes: nothing more came due, the plan goes on from then.
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 8, 4, 0)), std::nullopt);
+    EXPECT_FALSE(m_scheduler.IsEventUnderWay());
     EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 8, 30), ""}));
 }
 
-TEST_F(SchedulerTest, LateTickStillStartsTheEvent)
+// What the box shown when the event's box closes holds: the alarms with an occurrence after the
+// event's moment (8:00) up to the closing, each once, in file order.
+struct CatchUpRow {
+    const char* pName;
+    std::vector<AlarmRecord> alarms;
+    CLocalTime closed;
+    std::optional<std::string> expected;
+    AlarmPlan planAfter;  // once that box, if any, closed at the same second
+};
+
+class CatchUpTest : public SchedulerTest, public ::testing::WithParamInterface<CatchUpRow> {};
+
+TEST_P(CatchUpTest, ShowsWhatCameDueWhileTheBoxWasOpen)
 {
+    const CatchUpRow& row = GetParam();
+    std::vector<AlarmRecord> alarms = row.alarms;
+    alarms.insert(alarms.begin(), Daily("Eight", 8, 0, 0));
+    WriteAlarms(alarms);
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+    ASSERT_EQ(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0)), std::optional<std::string>("Eight"));
+    EXPECT_EQ(m_scheduler.EndEvent(row.closed), row.expected);
+    if (row.expected) {
+        EXPECT_EQ(m_scheduler.EndEvent(row.closed), std::nullopt) << "a second box of the same span";
+    }
+    EXPECT_EQ(m_scheduler.Plan(), row.planAfter);
+}
+
+AlarmRecord Disabled(AlarmRecord rec)
+{
+    rec.nStatus = 1;
+    return rec;
+}
+
+AlarmRecord WeeklyOn(std::string_view message, int nMonth, int nDay, int nHour, int nMinute)
+{
+    AlarmFields def = Def(AlarmWeekly, nMonth, nDay, nHour, 0, nMinute);
+    def.message = message;
+    return MakeAlarm(def);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, CatchUpTest,
+    ::testing::Values(
+        CatchUpRow{"NothingCameDue", {Daily("Nine", 9, 0, 0)}, At(1995, 6, 1, 8, 5), std::nullopt,
+                   AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
+        CatchUpRow{"JoinedInFileOrderNotInTimeOrder",
+                   {Daily("8:20", 8, 0, 20), Disabled(Daily("off", 8, 0, 5)), Daily("8:10", 8, 0, 10),
+                    Daily("8:50", 8, 0, 50)},
+                   At(1995, 6, 1, 8, 40), std::string("8:20\n\n8:10"), AlarmPlan{At(1995, 6, 1, 8, 50), "8:50"}},
+        CatchUpRow{"DueAtTheSecondOfClosing", {Daily("8:10", 8, 0, 10)}, At(1995, 6, 1, 8, 10),
+                   std::string("8:10"), AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
+        CatchUpRow{"TheShownOccurrenceIsNotShownAgain", {}, At(1995, 6, 1, 8, 0, 30), std::nullopt,
+                   AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
+        CatchUpRow{"TwoOccurrencesOfADailyAlarmShowOnce", {Daily("8:10", 8, 0, 10)}, At(1995, 6, 3, 8, 15),
+                   std::string("Eight\n\n8:10"), AlarmPlan{At(1995, 6, 3, 8, 30), ""}},
+        CatchUpRow{"WeeklyAlarmOfTheNextDay", {WeeklyOn("Friday", 0, 6, 7, 0)}, At(1995, 6, 2, 9, 0),
+                   std::string("Eight\n\nFriday"), AlarmPlan{At(1995, 6, 2, 9, 30), ""}},
+        CatchUpRow{"OnlyAMessagelessAlarmCameDue", {Daily("", 8, 0, 10)}, At(1995, 6, 1, 8, 20), std::nullopt,
+                   AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
+        CatchUpRow{"MessagelessAlarmJoinsAsAtOneSecond", {Daily("", 8, 0, 10), Daily("Tea", 8, 0, 15)},
+                   At(1995, 6, 1, 8, 20), std::string("\n\nTea"), AlarmPlan{At(1995, 6, 1, 8, 30), ""}}),
+    [](const auto& info) { return std::string(info.param.pName); });
+
+TEST_F(SchedulerTest, LateTickLeavesTheSecondsItMissedToTheEnd)
+{
+    WriteAlarms({Daily("Eight", 8, 0, 0), Daily("Eight one", 8, 0, 1)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+    // The tick meant for 8:00 comes at 8:01:05; so does a half-hour mark's.
+    ASSERT_EQ(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 1, 5)), std::optional<std::string>("Eight"));
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 8, 1, 6)), std::optional<std::string>("Eight one"));
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 8, 1, 7)), std::nullopt);
+
+    WriteAlarms({Daily("Eight thirty-one", 8, 0, 31)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 29));
+    ASSERT_EQ(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 31, 2)), std::optional<std::string>(""));
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 8, 31, 2)), std::optional<std::string>("Eight thirty-one"));
+}
+
+TEST_F(SchedulerTest, EveryOccurrenceIsShownOnceAcrossBoxesLeftOpen)
+{
+    // Ten alarms a minute apart; every box stays open for 150 seconds.
+    std::vector<AlarmRecord> alarms;
+    for (int i = 0; i < 10; ++i)
+        alarms.push_back(Daily(std::to_string(i), 8, 0, i));
+    WriteAlarms(alarms);
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 59));
+    std::string shown;
+    CLocalTime now = At(1995, 6, 1, 7, 59);
+    for (int nTick = 0; nTick < 20 * 60; ++nTick, now += 1) {
+        std::optional<std::string> text = m_scheduler.BeginEventIfDue(now);
+        while (text) {
+            if (!text->empty())
+                shown += "[" + *text + "]";
+            now += 150;
+            text = m_scheduler.EndEvent(now);
+        }
+    }
+    EXPECT_EQ(shown, "[0][1\n\n2][3\n\n4\n\n5][6\n\n7][8\n\n9]");
+}
+
+TEST_F(SchedulerTest, BoxOpenPastAHalfHourRecomputesTheOffsetsWhenItCloses)
+{
+    WriteCities({MakeCity("New York", 5)});
+    AddClock(MakeCity("New York", 5), ClockOffset{4, 0}, true);
     WriteAlarms({Daily("Eight", 8, 0, 0)});
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
-    const auto event = m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0, 3));
-    ASSERT_TRUE(event);
-    EXPECT_EQ(*event, "Eight");
+    ASSERT_TRUE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0)));
+    m_clocks.m_nBaseHours = 4;
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 8, 29, 59)), std::nullopt);
+    EXPECT_EQ(m_clocks.m_nBaseHours, 4) << "no full or half hour passed";
+    ASSERT_TRUE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 30)));
+    m_clocks.m_nBaseHours = 4;
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 9, 1)), std::nullopt);
+    EXPECT_EQ(m_clocks.m_nBaseHours, 5);
+}
+
+TEST_F(SchedulerTest, EndWithoutAnEventPlans)
+{
+    WriteAlarms({Daily("Eight", 8, 0, 0)});
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 7, 45)), std::nullopt);
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 8, 0), "Eight"}));
+}
+
+TEST_F(SchedulerTest, RemoteAlarmDueWhileTheBoxIsOpen)
+{
+    WriteCities({MakeCity("Tokyo", -9)});
+    AddClock(MakeCity("New York", 5), ClockOffset{5, 0}, true);
+    AlarmFields def = Def(AlarmDaily, 0, 1, 9, 0, 10);
+    def.bRemote = 1;
+    def.city = "Tokyo";
+    def.message = "Tokyo opens";
+    WriteAlarms({Daily("Seven", 7, 1, 0), MakeAlarm(def)});  // Tokyo 9:10 is 19:10 here
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 18, 45));
+    ASSERT_EQ(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 19, 0)), std::optional<std::string>("Seven"));
+    EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 19, 10)), std::optional<std::string>("Tokyo opens"));
 }
 
 TEST_F(SchedulerTest, RemoteAlarmsUseTheCityDatabase)

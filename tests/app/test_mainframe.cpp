@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -22,6 +25,9 @@
 #include "citydialogs/citylistdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
+#include "resources/dlg_alarms.h"
+#include "tests/support/alertrecorder.h"
+#include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
 
 
@@ -43,6 +49,39 @@ QString MenuText(const QAction* pAction)
 }
 
 // Paris (base), Tokyo and Lima saved at the last exit, on 14 July 1995 at 10:00:30.
+// A daily alarm at the hour and minute (24-hour) on the computer's clock.
+AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
+{
+    alarmtest::AlarmFields def;
+    def.event = pMessage;
+    def.message = pMessage;
+    def.nHour = nHour24 % 12 == 0 ? 12 : nHour24 % 12;
+    def.bPm = nHour24 >= 12 ? 1 : 0;
+    def.nMinute = nMinute;
+    def.city = "Tokyo";
+    def.country = "Japan";
+    return alarmtest::MakeAlarm(def);
+}
+
+// The captions and texts of the boxes, one "caption|text" each.
+QStringList BoxLines(const BoxRecorder& boxes)
+{
+    QStringList lines;
+    for (const MessageBoxRequest& box : boxes.Boxes())
+        lines << box.strCaption + u'|' + box.strText;
+    return lines;
+}
+
+// Every box went with the alarm sound and a notification of the same caption and text.
+void CheckSignalsMatchBoxes(const BoxRecorder& boxes, const AlertRecorder& alerts)
+{
+    QCOMPARE(alerts.Sounds(), QStringList(boxes.Count(), kAlarmSoundEvent));
+    QStringList notified;
+    for (const RecordedNotification& n : alerts.Notifications())
+        notified << n.strSummary + u'|' + n.strBody;
+    QCOMPARE(notified, BoxLines(boxes));
+}
+
 void PrepareThreeClocks()
 {
     WriteWorldCities();
@@ -595,6 +634,7 @@ private slots:
         QCOMPARE(pFrame->Scheduler().Plan().strAlarmText, std::string("Call Tokyo"));
 
         BoxRecorder boxes;
+        AlertRecorder alerts;
         SetNow(1995, 7, 14, 9, 59, 59);
         pFrame->OnTimer();
         QCOMPARE(boxes.Count(), 0);
@@ -612,9 +652,136 @@ private slots:
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Alarm - 10:00:00 AM"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QCOMPARE(boxes.Last().pOwner, pFrame);
+        CheckSignalsMatchBoxes(boxes, alerts);
         // Planned again from the moment the box closed: the next half hour.
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
         QVERIFY(pFrame->Scheduler().Plan().strAlarmText.empty());
+    }
+
+    void alarmDueWhileTheBoxIsOpenComesWhenItCloses_data()
+    {
+        QTest::addColumn<QDateTime>("closed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QDateTime>("next");
+        // Daily alarms: "Ten" at 10:00, "Ten one" at 10:01; the box of "Ten" is answered at closed.
+        QTest::newRow("answered before the second alarm")
+            << QDateTime(QDate(1995, 7, 14), QTime(10, 0, 59)) << QStringList{"Alarm - 10:00:00 AM|Ten"}
+            << QDateTime(QDate(1995, 7, 14), QTime(10, 1, 0));
+        QTest::newRow("open across the second alarm")
+            << QDateTime(QDate(1995, 7, 14), QTime(10, 1, 30))
+            << QStringList{"Alarm - 10:00:00 AM|Ten", "Alarm - 10:01:30 AM|Ten one"}
+            << QDateTime(QDate(1995, 7, 14), QTime(10, 30, 0));
+        // Two occurrences of each passed while the box was open: each shows once, in file order.
+        QTest::newRow("open across two days")
+            << QDateTime(QDate(1995, 7, 16), QTime(10, 2, 0))
+            << QStringList{"Alarm - 10:00:00 AM|Ten", "Alarm - 10:02:00 AM|Ten\n\nTen one"}
+            << QDateTime(QDate(1995, 7, 16), QTime(10, 30, 0));
+    }
+
+    void alarmDueWhileTheBoxIsOpenComesWhenItCloses()
+    {
+        QFETCH(QDateTime, closed);
+        QFETCH(QStringList, expected);
+        QFETCH(QDateTime, next);
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Tokyo", "Japan", true)});
+        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Ten", 10, 0),
+                                                                           DailyAlarm("Ten one", 10, 1)});
+        SetNow(1995, 7, 14, 9, 59, 50);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        BoxRecorder boxes;
+        AlertRecorder alerts;
+        boxes.OnBox([&](const MessageBoxRequest&) {
+            if (boxes.Count() > 1)
+                return;
+            // The first box stays open while the clock runs on; the ticks start no other box.
+            for (int s = 1; s <= 3; ++s) {
+                SetNow(1995, 7, 14, 10, 0, s);
+                pFrame->OnTimer();
+            }
+            const QDate d = closed.date();
+            const QTime t = closed.time();
+            SetNow(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+            pFrame->OnTimer();
+        });
+        SetNow(1995, 7, 14, 10, 0, 0);
+        pFrame->OnTimer();
+        QCOMPARE(BoxLines(boxes), expected);
+        CheckSignalsMatchBoxes(boxes, alerts);
+        const QDate d = next.date();
+        const QTime t = next.time();
+        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(d.year(), d.month(), d.day(), t.hour(), t.minute()));
+        // Nothing already shown comes again.
+        boxes.OnBox({});
+        boxes.Clear();
+        SetNow(d.year(), d.month(), d.day(), t.hour(), t.minute(), 0);
+        pFrame->OnTimer();
+        if (t.minute() == 30)
+            QCOMPARE(boxes.Count(), 0);
+        else
+            QCOMPARE(BoxLines(boxes), QStringList{"Alarm - 10:01:00 AM|Ten one"});
+    }
+
+    void alarmsDialogEndedAnyWayPlansAtOnce_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("Close") << QStringLiteral("Close");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("close box") << QStringLiteral("close box");
+    }
+
+    void alarmsDialogEndedAnyWayPlansAtOnce()
+    {
+        QFETCH(QString, ending);
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Tokyo", "Japan", true)});
+        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Early", 3, 0)});
+        SetNow(1995, 7, 14, 11, 5, 0);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 11, 30, 0));
+        BoxRecorder boxes;
+        AlertRecorder alerts;
+        boxes.AnswerNext({MsgResult::Yes});  // copy the fields from the current record
+
+        // Add an alarm for 11:06, due in a minute, and end the dialog.
+        bool bRan = false;
+        WhenModal<CAlarmsDlg>([&](CAlarmsDlg* pDlg) {
+            bRan = true;
+            auto* pBox = Control<QCheckBox>(pDlg, IdAlarms::ActivateModify);
+            QTest::mouseClick(pBox, Qt::LeftButton, {}, QPoint(6, pBox->height() / 2));
+            QTest::mouseClick(Control<QPushButton>(pDlg, IdAlarms::Add), Qt::LeftButton);
+            auto type = [&](int nId, const QString& text) {
+                QWidget* pEdit = Control<QWidget>(pDlg, nId);
+                pEdit->setFocus();
+                QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(pEdit, Qt::Key_Delete);
+                QTest::keyClicks(pEdit, text);
+            };
+            type(IdAlarms::Event, QStringLiteral("Call"));
+            type(IdAlarms::Hour, QStringLiteral("11"));
+            type(IdAlarms::Minute, QStringLiteral("06"));
+            type(IdAlarms::Message, QStringLiteral("Call Tokyo"));
+            QTest::mouseClick(Control<QPushButton>(pDlg, IdAlarms::Save), Qt::LeftButton);
+            if (ending == QLatin1String("Close"))
+                QTest::mouseClick(Control<QPushButton>(pDlg, IdAlarms::Close), Qt::LeftButton);
+            else if (ending == QLatin1String("Escape"))
+                QTest::keyClick(pDlg, Qt::Key_Escape);
+            else
+                pDlg->close();
+        });
+        pFrame->Action(QvCmd::Alarms)->trigger();
+        QVERIFY(bRan);
+        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 11, 6, 0));
+        QCOMPARE(pFrame->m_strAlarmText, std::string("Call Tokyo"));
+        boxes.Clear();
+        SetNow(1995, 7, 14, 11, 6, 0);
+        pFrame->OnTimer();
+        QCOMPARE(BoxLines(boxes), QStringList{"Alarm - 11:06:00 AM|Call Tokyo"});
+        CheckSignalsMatchBoxes(boxes, alerts);
     }
 
     void applicationCommandsOpenTheirDialogs()

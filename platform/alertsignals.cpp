@@ -1,0 +1,189 @@
+#include "platform/alertsignals.h"
+
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QVariantMap>
+
+#include <canberra.h>
+
+#include "platform/messagebox.h"
+
+namespace qvnotify {
+
+// The "image-data" hint of a notification: the picture's pixels, (iiibiiay).
+struct NotificationImage {
+    int nWidth = 0;
+    int nHeight = 0;
+    int nRowStride = 0;
+    bool bHasAlpha = true;
+    int nBitsPerSample = 8;
+    int nChannels = 4;
+    QByteArray data;
+};
+
+QDBusArgument& operator<<(QDBusArgument& arg, const NotificationImage& image)
+{
+    arg.beginStructure();
+    arg << image.nWidth << image.nHeight << image.nRowStride << image.bHasAlpha << image.nBitsPerSample
+        << image.nChannels << image.data;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, NotificationImage& image)
+{
+    arg.beginStructure();
+    arg >> image.nWidth >> image.nHeight >> image.nRowStride >> image.bHasAlpha >> image.nBitsPerSample >>
+        image.nChannels >> image.data;
+    arg.endStructure();
+    return arg;
+}
+
+} // namespace qvnotify
+
+Q_DECLARE_METATYPE(qvnotify::NotificationImage)
+
+namespace {
+
+using qvnotify::NotificationImage;
+
+const QString kNotifyService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotifyPath = QStringLiteral("/org/freedesktop/Notifications");
+constexpr unsigned char kUrgencyCritical = 2;
+constexpr int kIconSize = 64;
+
+QVariantMap NotificationHints()
+{
+    QVariantMap hints;
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
+    const QImage picture = QGuiApplication::windowIcon()
+                               .pixmap(kIconSize, kIconSize)
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGBA8888);
+    if (!picture.isNull()) {
+        NotificationImage image;
+        image.nWidth = picture.width();
+        image.nHeight = picture.height();
+        image.nRowStride = static_cast<int>(picture.bytesPerLine());
+        image.data = QByteArray(reinterpret_cast<const char*>(picture.constBits()),
+                                static_cast<qsizetype>(picture.sizeInBytes()));
+        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(image));
+    }
+    return hints;
+}
+
+// Asks the server's capabilities first: a server that reads markup in the body gets it escaped,
+// one that does not gets the text as it is. Nothing waits for a reply, and a bus without a
+// notification service simply answers with an error that is dropped.
+void SendNotification(QDBusConnection bus, const QString& strSummary, const QString& strBody)
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp || !bus.isConnected())
+        return;
+    static const bool bRegistered = [] {
+        qDBusRegisterMetaType<NotificationImage>();
+        return true;
+    }();
+    (void)bRegistered;
+
+    const QDBusMessage capabilities =
+        QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("GetCapabilities"));
+    auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(capabilities), pApp);
+    QObject::connect(pWatcher, &QDBusPendingCallWatcher::finished, pApp,
+                     [bus, strSummary, strBody](QDBusPendingCallWatcher* pCall) {
+                         pCall->deleteLater();
+                         const QDBusPendingReply<QStringList> reply = *pCall;
+                         if (reply.isError())
+                             return;
+                         const bool bMarkup = reply.value().contains(QStringLiteral("body-markup"));
+                         QDBusMessage notify = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath,
+                                                                              kNotifyService, QStringLiteral("Notify"));
+                         notify << kAppTitle << 0u << QString() << strSummary
+                                << (bMarkup ? strBody.toHtmlEscaped() : strBody) << QStringList()
+                                << NotificationHints() << -1;
+                         bus.send(notify);
+                     });
+}
+
+// Without a sound card and without a sound server, the sound library would only fill the error
+// output with the failures of its search for a device.
+bool SoundOutputPresent()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && (QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
+                               QFileInfo::exists(runtime + QStringLiteral("/pipewire-0"))))
+        return true;
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        return true;
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    if (!cards.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = cards.readAll();
+    return !text.trimmed().isEmpty() && !text.contains("no soundcards");
+}
+
+// libcanberra may take its time to find a sound server or device: it runs on a thread of its own,
+// one context for the whole run.
+void PlayThemeSound(const QString& strEventId)
+{
+    if (!SoundOutputPresent())
+        return;
+    std::thread([id = strEventId.toStdString()] {
+        static std::mutex mutex;
+        const std::lock_guard<std::mutex> lock(mutex);
+        static ca_context* pContext = [] {
+            ca_context* p = nullptr;
+            if (ca_context_create(&p) != CA_SUCCESS)
+                return static_cast<ca_context*>(nullptr);
+            ca_context_change_props(p, CA_PROP_APPLICATION_NAME, "Quorvel", CA_PROP_APPLICATION_ID,
+                                    "quorvel", nullptr);
+            return p;
+        }();
+        if (pContext)
+            ca_context_play(pContext, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION, "Alarm",
+                            nullptr);
+    }).detach();
+}
+
+class CDesktopAlertSignals : public IAlertSignals {
+public:
+    void PlayEventSound(const QString& strEventId) override { PlayThemeSound(strEventId); }
+    void Notify(const QString& strSummary, const QString& strBody) override
+    {
+        SendNotification(QDBusConnection::sessionBus(), strSummary, strBody);
+    }
+};
+
+IAlertSignals*& Installed()
+{
+    static IAlertSignals* pSignals = nullptr;
+    return pSignals;
+}
+
+} // namespace
+
+IAlertSignals& AlertSignals()
+{
+    static CDesktopAlertSignals desktop;
+    IAlertSignals* pSignals = Installed();
+    return pSignals ? *pSignals : desktop;
+}
+
+void SetAlertSignals(IAlertSignals* pSignals)
+{
+    Installed() = pSignals;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// What goes with an alarm box besides the beep, so that an alarm is heard where the bell is muted
+// and seen on another workspace or behind a minimised window: the desktop sound theme's alarm
+// sound and a desktop notification. Neither waits for anything nor reports a failure: without a
+// sound device there is silence, without a notification service no notification.
+
+class IAlertSignals {
+public:
+    virtual ~IAlertSignals() = default;
+    // Plays the sound theme's event of that id.
+    virtual void PlayEventSound(const QString& strEventId) = 0;
+    // A notification of critical urgency with the program's name and icon; the body is plain
+    // text, never read as markup.
+    virtual void Notify(const QString& strSummary, const QString& strBody) = 0;
+};
+
+inline const QString kAlarmSoundEvent = QStringLiteral("alarm-clock-elapsed");
+
+// The signals in use: the desktop's (libcanberra and org.freedesktop.Notifications on the
+// session bus), or those a test put in place.
+IAlertSignals& AlertSignals();
+
+// Test seam: while set, every signal goes to pSignals, which must outlive its use; null restores
+// the desktop's.
+void SetAlertSignals(IAlertSignals* pSignals);
