@@ -8,7 +8,7 @@ QV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core
-  tzdata units locales
+  tzdata units locales libhowardhinnant-date-dev
   xvfb xauth xdg-utils
 )
 # tzdata must be at least this release: the shipped city rules are checked against it.
