@@ -144,7 +144,7 @@ private slots:
         for (const QAction* pAction : bar[1]->menu()->actions())
             cities << MenuText(pAction);
         QCOMPARE(cities, QStringList({"&Select a City", "&Time Difference", "&Facts about a City", "-",
-                                      "&City List  Maintenance"}));
+                                      "&City List  Maintenance", "&Update Daylight Saving Rules"}));
         QStringList window;
         for (const QAction* pAction : bar[5]->menu()->actions())
             if (pAction->isVisible())
