@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,19 +64,18 @@ CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime fir
 
     m_pList = new QTreeWidget(this);
     m_pList->setRootIsDecorated(false);
-    m_pList->setHeaderLabels({tr("City"), tr("Zone"), tr("Rule now"), tr("From the zone data")});
+    m_pList->setHeaderLabels({tr("City"), tr("Offset and daylight saving: now, and from the zone data")});
     m_pList->setAccessibleName(tr("Cities whose rules change"));
     for (const RuleChange& change : m_changes) {
         auto* pItem = new QTreeWidgetItem(m_pList);
         pItem->setText(0, Utf8(CityName(change.oldRecord) + ", " + CityCountry(change.oldRecord)));
-        pItem->setText(1, Utf8(change.strZone));
-        pItem->setText(2, RuleInWords(change.oldRecord));
+        pItem->setToolTip(0, Utf8(change.strZone));
+
         QString newRule = RuleInWords(change.newRecord);
         if (change.nWrongHours > 0)
             newRule += tr(" (wrong for %1 hours: no rule of a city record holds this zone)").arg(change.nWrongHours);
-        pItem->setText(3, newRule);
-        pItem->setToolTip(2, pItem->text(2));
-        pItem->setToolTip(3, pItem->text(3));
+        pItem->setText(1, tr("Now: %1\nNew: %2").arg(RuleInWords(change.oldRecord), newRule));
+        pItem->setToolTip(1, pItem->text(1));
         pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
         pItem->setCheckState(0, change.bProgramMade ? Qt::Checked : Qt::Unchecked);
     }
@@ -85,7 +86,10 @@ CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime fir
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     pLayout->addWidget(pButtons);
-    resize(820, 360);
+    // Wide enough for both rules side by side where the screen allows.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                           : QRect(0, 0, 1024, 768);
+    resize(std::min(1160, screen.width() * 9 / 10), std::min(420, screen.height() * 8 / 10));
 }
 
 std::vector<RuleChange> CUpdateRulesDlg::Chosen() const

@@ -117,8 +117,10 @@ private slots:
             for (int i = 0; i < pList->topLevelItemCount(); ++i) {
                 cities << pList->topLevelItem(i)->text(0);
                 ticks << (pList->topLevelItem(i)->checkState(0) == Qt::Checked ? "ticked" : "unticked");
-                oldRules << pList->topLevelItem(i)->text(2);
-                newRules << pList->topLevelItem(i)->text(3);
+                const QStringList lines = pList->topLevelItem(i)->text(1).split(u'\n');
+                oldRules << lines.value(0).remove(QStringLiteral("Now: "));
+                newRules << lines.value(1).remove(QStringLiteral("New: "));
+                QCOMPARE(lines.size(), 2);
             }
             pDlg->accept();
         });
