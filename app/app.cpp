@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include "app/aboutdlg.h"
 #include "app/clockcommands.h"
+#include "app/clocknotices.h"
 #include "app/mainframe.h"
 #include "citydialogs/citylistdlg.h"
+#include "citydialogs/updaterulesdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -82,6 +85,7 @@ bool CQvApp::InitInstance()
     on(QvCmd::About, &CQvApp::OnAppAbout);
     on(QvCmd::SelectCity, &CQvApp::OnSelectCity);
     on(QvCmd::CityListMaintenance, &CQvApp::OnCityListMaintenance);
+    on(QvCmd::UpdateDstRules, &CQvApp::OnUpdateDstRules);
     on(QvCmd::Conversions, &CQvApp::OnConversions);
     on(QvCmd::HelpIndex, &CQvApp::OnHelpIndex);
     on(QvCmd::HelpUsing, &CQvApp::OnHelpUsing);
@@ -99,6 +103,12 @@ bool CQvApp::InitInstance()
                                 QString::fromUtf8(kClockFileName)),
                        kCaptionWarning, MsgIcon::Warning);
     }
+    // The notices first, so the clock windows are tiled in the room the notice bar leaves.
+    m_pNotices = std::make_unique<CClockNotices>(m_clocks, *pFrame, *pFrame->NoticeBar(),
+                                                 [this] { OnUpdateDstRules(); });
+    m_pNotices->Start();
+    if (pFrame->layout())
+        pFrame->layout()->activate();
     pFrame->TileSideBySide();
     pFrame->UpdateCommandUI();
     pFrame->ScheduleAlarms();
@@ -108,6 +118,7 @@ bool CQvApp::InitInstance()
 int CQvApp::ExitInstance()
 {
     // The windows go first; at the exit that leaves every clock's flags as they were.
+    m_pNotices.reset();
     m_pMainFrame.reset();
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
     if (saved.status == ClockList::SaveResult::Status::Failed) {
@@ -141,6 +152,11 @@ void CQvApp::OnCityListMaintenance()
             pClock->View()->UpdateView();
     });
     dlg.exec();
+}
+
+void CQvApp::OnUpdateDstRules()
+{
+    RunUpdateRules(m_pMainFrame.get(), m_clocks, CLocalTime::Now(), [this] { m_pMainFrame->RepaintClocks(); });
 }
 
 void CQvApp::OnConversions()

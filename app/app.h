@@ -9,6 +9,7 @@
 
 #include "timemodel/clockrecord.h"
 
+class CClockNotices;
 class CMainFrame;
 
 // The application: owns the clock list with the base offset and the main window; starts the
@@ -29,11 +30,13 @@ public:
 
     ClockList& Clocks() { return m_clocks; }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    CClockNotices* Notices() const { return m_pNotices.get(); }
 
     // The application's commands.
     void OnAppAbout();
     void OnSelectCity();
     void OnCityListMaintenance();
+    void OnUpdateDstRules();
     void OnConversions();
     void OnHelpIndex();
     void OnHelpUsing();
@@ -55,4 +58,5 @@ protected:
 private:
     ClockList m_clocks;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CClockNotices> m_pNotices;
 };

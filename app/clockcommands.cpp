@@ -78,10 +78,10 @@ int ChangeBaseClock(ClockList& clocks, int nClock)
                                   "as its local time. It is your responsibility to\n"
                                   "adjust the system time on your computer each\n"
                                   "time you change the base clock to another city.\n\n"
-                                  "To change the system date and/or time, use the\n"
-                                  "Date/Time utility in the Control Panel group\n"
-                                  "of the Windows main groups, or use the DOS\n"
-                                  "commands, time and date."),
+                                  "To change the system date, time or time zone, use\n"
+                                  "the Date & Time settings of your desktop, or the\n"
+                                  "command timedatectl (for example: timedatectl\n"
+                                  "set-timezone Europe/Paris, or timedatectl set-time)."),
                    kCaptionReminder, MsgIcon::Information, MsgButtons::Ok);
     return 1;
 }

@@ -17,12 +17,14 @@
 #include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/alarmalert.h"
 #include "app/chooseclocksdlg.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
+#include "app/noticebar.h"
 #include "timemodel/clockrecord.h"
 #include "platform/keystate.h"
 #include "platform/messagebox.h"
@@ -131,7 +133,15 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     m_pMdiArea->setActivationOrder(QMdiArea::StackingOrder);
     // The strip of the small display is lower than a scroll area would like to be.
     m_pMdiArea->setMinimumSize(1, 1);
-    setCentralWidget(m_pMdiArea);
+    // The client area: the notices above the clock windows.
+    auto* pClient = new QWidget(this);
+    auto* pClientLayout = new QVBoxLayout(pClient);
+    pClientLayout->setContentsMargins(0, 0, 0, 0);
+    pClientLayout->setSpacing(0);
+    m_pNoticeBar = new CNoticeBar(pClient);
+    pClientLayout->addWidget(m_pNoticeBar);
+    pClientLayout->addWidget(m_pMdiArea, 1);
+    setCentralWidget(pClient);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     CreateActions();
     CreateMenus();
@@ -484,11 +494,17 @@ void CMainFrame::UpdateCommandUI()
                     int(QvCmd::RenameClock), int(QvCmd::ClockColor), int(QvCmd::ClockFont),
                     int(QvCmd::CloseClock), int(QvCmd::Alarms)})
         enable(nId, bClockWindow);
-    for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::Conversions),
+    for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::UpdateDstRules), int(QvCmd::Conversions),
                     int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex), int(QvCmd::HelpUsing)})
         enable(nId, true);
     UpdateFrameTitle();
     RebuildWindowList();
+}
+
+void CMainFrame::RepaintClocks()
+{
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->update();
 }
 
 // -- Arrangements and display modes ---------------------------------------------------------------
@@ -571,6 +587,7 @@ void CMainFrame::OnRegularDisplay()
         return;
     m_mode = DisplayMode::Regular;
     statusBar()->show();
+    m_pNoticeBar->SetShownInMode(true);
     m_pToolBar->show();
     SetStaysOnTop(false);
     PlaceFrame(kRegularPos, kRegularSize);
@@ -599,6 +616,7 @@ void CMainFrame::LayoutSmallDisplay()
 
     statusBar()->hide();
     m_pToolBar->hide();
+    m_pNoticeBar->SetShownInMode(false);
     SetStaysOnTop(m_bAlwaysOnTop == 1);
     PlaceFrame(kSmallPos, QSize(widths.F, kSmallHeight));
     show();

@@ -16,6 +16,7 @@
 #include "timemodel/localtime.h"
 
 class ClockList;
+class CNoticeBar;
 class CQvDoc;
 class QAction;
 class QLabel;
@@ -67,6 +68,10 @@ public:
     QAction* Action(int nId) const { return m_actions.value(nId); }
     CQvToolBar* ToolBar() const { return m_pToolBar; }
     QMdiArea* MdiArea() const { return m_pMdiArea; }
+    // The strip of notices above the clock windows.
+    CNoticeBar* NoticeBar() const { return m_pNoticeBar; }
+    // Every clock window draws its time again (after the offsets changed).
+    void RepaintClocks();
     QMenu* WindowMenu() const { return m_pWindowMenu; }
     // The clock-window entries at the end of the Window menu.
     const QList<QAction*>& WindowListActions() const { return m_windowList; }
@@ -136,6 +141,7 @@ private:
     DisplayMode m_mode = DisplayMode::Regular;
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;
+    CNoticeBar* m_pNoticeBar = nullptr;
     CQvToolBar* m_pToolBar = nullptr;
     std::array<QLabel*, 3> m_pIndicators{};
     QMenu* m_pWindowMenu = nullptr;

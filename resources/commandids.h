@@ -7,6 +7,7 @@ enum : int {
     SelectCity = 32768,
     TimeDifference = 32769,
     CityListMaintenance = 32770,
+    UpdateDstRules = 32820,
     ChooseBaseClock = 32778,
     Conversions = 32779,
     Alarms = 32780,

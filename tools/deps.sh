@@ -9,7 +9,7 @@ QV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
   libcanberra-dev sound-theme-freedesktop dbus-daemon
   fonts-liberation2 fonts-dejavu-core
-  tzdata units locales
+  tzdata units locales libhowardhinnant-date-dev
   xvfb xauth xdg-utils
 )
 # tzdata must be at least this release: the shipped city rules are checked against it.

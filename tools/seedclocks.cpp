@@ -12,6 +12,7 @@
 
 #include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
+#include "timemodel/zonerule.h"
 
 namespace {
 
@@ -65,6 +66,32 @@ const CityRecord* FirstNamed(const std::vector<CityRecord>& cities, std::string_
     for (const CityRecord& rec : cities)
         if (FieldEquals(rec.szCity, name))
             return &rec;
+    return nullptr;
+}
+
+// The first record whose zone shows the same offset as strZone at every hour of the coming
+// period, so its clock keeps the computer's time all year.
+const CityRecord* FirstWithSameOffsets(const std::vector<CityRecord>& cities, const std::string& strZone,
+                                       CLocalTime now)
+{
+    const CLocalTime::Fields f = now.ToFields();
+    const CLocalTime firstDay = CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
+    const auto wanted = ReadZoneHours(strZone, firstDay);
+    if (!wanted)
+        return nullptr;
+    std::map<std::string, bool> same;
+    for (const CityRecord& rec : cities) {
+        const std::string zone = CityZoneName(rec);
+        if (zone.empty())
+            continue;
+        auto it = same.find(zone);
+        if (it == same.end()) {
+            const auto hours = ReadZoneHours(zone, firstDay);
+            it = same.emplace(zone, hours && hours->offsets == wanted->offsets).first;
+        }
+        if (it->second)
+            return &rec;
+    }
     return nullptr;
 }
 
@@ -175,7 +202,7 @@ std::string CityZoneName(const CityRecord& rec)
 }
 
 std::optional<CityRecord> FindZoneCity(const std::vector<CityRecord>& cities, const std::string& strZone,
-                                       const std::map<std::string, std::string>& links)
+                                       const std::map<std::string, std::string>& links, const CLocalTime* pNow)
 {
     const std::string canonical = Canonical(strZone, links);
     if (!strZone.empty() && !IsUniversalTime(strZone) && !IsUniversalTime(canonical)) {
@@ -191,6 +218,9 @@ std::optional<CityRecord> FindZoneCity(const std::vector<CityRecord>& cities, co
         for (const CityRecord& rec : cities)
             if (Canonical(CityZoneName(rec), links) == canonical)
                 return rec;
+        if (pNow)
+            if (const CityRecord* pRec = FirstWithSameOffsets(cities, strZone, *pNow))
+                return *pRec;
     }
     if (const CityRecord* pUtc = FirstNamed(cities, "UTC"))
         return *pUtc;
@@ -211,7 +241,7 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
         result.strMessage = list.strError;
         return result;
     }
-    const std::optional<CityRecord> base = FindZoneCity(list.records, strZone, links);
+    const std::optional<CityRecord> base = FindZoneCity(list.records, strZone, links, &now);
     if (!base) {
         result.strMessage = "no city for the zone \"" + strZone + "\" and no city \"UTC\" in " + kCityFileName;
         return result;

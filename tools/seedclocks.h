@@ -27,10 +27,13 @@ std::map<std::string, std::string> ReadZoneLinks(const std::string& strTzdataZi)
 std::string CityZoneName(const CityRecord& rec);
 
 // The record of a zone: the first, in file order, whose facts name the zone; failing that, the
-// first whose zone is the same zone under another name; failing that (and for Universal Time)
-// the record named "UTC". Nothing when even that is missing.
+// first whose zone is the same zone under another name; failing that, when pNow is given, the
+// first whose zone keeps the same offset as this zone at every hour of the 365 days from *pNow
+// (EST5EDT, Etc/GMT+5, a zone no record names); failing that (and for Universal Time) the record
+// named "UTC". Nothing when even that is missing.
 std::optional<CityRecord> FindZoneCity(const std::vector<CityRecord>& cities, const std::string& strZone,
-                                       const std::map<std::string, std::string>& links);
+                                       const std::map<std::string, std::string>& links,
+                                       const CLocalTime* pNow = nullptr);
 
 struct SeedResult {
     enum class Status {

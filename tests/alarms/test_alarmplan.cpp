@@ -437,13 +437,13 @@ TEST_F(SchedulerTest, BoxOpenPastAHalfHourRecomputesTheOffsetsWhenItCloses)
     WriteAlarms({Daily("Eight", 8, 0, 0)});
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
     ASSERT_TRUE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0)));
-    m_clocks.m_nBaseHours = 4;
+    m_clocks.SetClockOffset(m_clocks.FindBaseClock(), ClockOffset{4, 0});
     EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 8, 29, 59)), std::nullopt);
-    EXPECT_EQ(m_clocks.m_nBaseHours, 4) << "no full or half hour passed";
+    EXPECT_EQ(m_clocks.BaseHours(), 4) << "no full or half hour passed";
     ASSERT_TRUE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 30)));
-    m_clocks.m_nBaseHours = 4;
+    m_clocks.SetClockOffset(m_clocks.FindBaseClock(), ClockOffset{4, 0});
     EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 9, 1)), std::nullopt);
-    EXPECT_EQ(m_clocks.m_nBaseHours, 5);
+    EXPECT_EQ(m_clocks.BaseHours(), 5);
 }
 
 TEST_F(SchedulerTest, EndWithoutAnEventPlans)

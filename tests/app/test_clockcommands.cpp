@@ -47,10 +47,10 @@ const QString kBaseReminder = QStringLiteral(
     "as its local time. It is your responsibility to\n"
     "adjust the system time on your computer each\n"
     "time you change the base clock to another city.\n\n"
-    "To change the system date and/or time, use the\n"
-    "Date/Time utility in the Control Panel group\n"
-    "of the Windows main groups, or use the DOS\n"
-    "commands, time and date.");
+    "To change the system date, time or time zone, use\n"
+    "the Date & Time settings of your desktop, or the\n"
+    "command timedatectl (for example: timedatectl\n"
+    "set-timezone Europe/Paris, or timedatectl set-time).");
 
 // Picks a city in the picker that the command is about to run, ticks the box or not, and OKs.
 void PickWhenShown(const QString& city, bool bStartClock)

@@ -186,7 +186,7 @@ private slots:
         for (const QAction* pAction : bar[1]->menu()->actions())
             cities << MenuText(pAction);
         QCOMPARE(cities, QStringList({"&Select a City", "&Time Difference", "&Facts about a City", "-",
-                                      "&City List  Maintenance"}));
+                                      "&City List  Maintenance", "&Update Daylight Saving Rules"}));
         QStringList window;
         for (const QAction* pAction : bar[5]->menu()->actions())
             if (pAction->isVisible())
@@ -712,7 +712,7 @@ private slots:
         CheckSignalsMatchBoxes(boxes, alerts);
         const QDate d = next.date();
         const QTime t = next.time();
-        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(d.year(), d.month(), d.day(), t.hour(), t.minute()));
+        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(d.year(), d.month(), d.day(), t.hour(), t.minute()));
         // Nothing already shown comes again.
         boxes.OnBox({});
         boxes.Clear();
@@ -742,7 +742,7 @@ private slots:
         SetNow(1995, 7, 14, 11, 5, 0);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
-        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 11, 30, 0));
+        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 11, 30, 0));
         BoxRecorder boxes;
         AlertRecorder alerts;
         boxes.AnswerNext({MsgResult::Yes});  // copy the fields from the current record
@@ -775,7 +775,7 @@ private slots:
         });
         pFrame->Action(QvCmd::Alarms)->trigger();
         QVERIFY(bRan);
-        QCOMPARE(pFrame->m_timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 11, 6, 0));
+        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 11, 6, 0));
         QCOMPARE(pFrame->m_strAlarmText, std::string("Call Tokyo"));
         boxes.Clear();
         SetNow(1995, 7, 14, 11, 6, 0);

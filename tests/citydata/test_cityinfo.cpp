@@ -19,6 +19,7 @@
 #include "timemodel/citydb.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
+#include "timemodel/zonerule.h"
 
 namespace fs = std::filesystem;
 
@@ -27,22 +28,28 @@ namespace {
 const std::string kShippedFile = std::string(QV_DATA) + "/cityinfo.dat";
 const char* const kZoneInfo = "/usr/share/zoneinfo";
 
-// The year the shipped file was generated for (tools/citydata/generate.js --year): the year whose
-// every hour is checked, and whose dates the specific-date rules hold.
-constexpr int kDataYear = 2026;
+// The first day of the 365 days the shipped file was made for (tools/citydata/generate.js --from,
+// data/README.md): every whole hour of Universal Time in them is checked.
+const CLocalTime kDataWindowStart = CLocalTime::FromFields(2026, 12, 16);
+constexpr int kDataWindowDays = 365;
 
-// Zones whose rules no record can hold, with the hours of kDataYear at which their closest record
-// shows another offset than the zone. A change in the zone data or the generator shows up here.
+// Zones whose rules no record can hold, with the hours of the window at which their closest
+// record shows another offset than the zone. A change in the zone data or the generator shows up
+// here.
 const std::map<std::string, int> kApproximateZones = {
-    {"Africa/Casablanca", 5449},   // +01 with a Ramadan break until September, then +00 for good
-    {"Africa/El_Aaiun", 5449},
-    {"America/Edmonton", 1587},    // summer time from March 8 on, kept for good
-    {"America/Havana", 1464},      // summer time from March 8 until November 2027
-    {"America/Inuvik", 1587},
-    {"America/Vancouver", 1587},
-    {"America/Winnipeg", 1587},
-    {"Australia/Lord_Howe", 4392}, // half an hour of daylight saving
-    {"Pacific/Chatham", 0},        // changes at 2:45 standard time; the record says 3 am
+    {"Australia/Lord_Howe", 4369}, // half an hour of daylight saving: +11 all year
+};
+
+// The program's refresh (Update Daylight Saving Rules) from other days: the zones no rule holds
+// over the 365 days from that day, with their wrong hours.
+struct RefreshDay {
+    int y, m, d;
+    std::map<std::string, int> approximate;
+};
+const RefreshDay kRefreshDays[] = {
+    {2026, 1, 1, {{"Africa/Casablanca", 840}, {"Africa/El_Aaiun", 840}, {"Australia/Lord_Howe", 4369}}},
+    {2026, 12, 16, {{"Australia/Lord_Howe", 4369}}},
+    {2027, 6, 1, {{"Australia/Lord_Howe", 4367}}},
 };
 
 constexpr std::string_view kApproximateNote = "Daylight-saving rule approximate";
@@ -211,9 +218,6 @@ TEST_F(ShippedCityFile, FactsBeginWithTheTelephoneAndNameAZone)
         const std::string zone = ZoneOf(rec);
         ASSERT_FALSE(zone.empty());
         EXPECT_TRUE(fs::is_regular_file(fs::path(kZoneInfo) / zone)) << zone;
-        // A specific-date rule holds the dates of one year only, and says so.
-        EXPECT_EQ(rec.nDstKind == DstSpecificDates,
-                  HasNote(rec, "Daylight saving: dates of " + std::to_string(kDataYear)));
     }
 }
 
@@ -246,8 +250,8 @@ TEST_F(ShippedCityFile, HoldsUniversalTimeAndACityForEveryZoneOfTheZoneTable)
         EXPECT_TRUE(FindCityRecord(name, kShippedFile).Found()) << name;
 }
 
-// Every record against glibc's reading of the same zone, at every whole hour of the city's
-// standard time in kDataYear, judged as a non-base clock judges it (against standard time).
+// Every record against glibc's reading of the same zone, at every whole hour of Universal Time in
+// the window, judged as a non-base clock judges it (against standard time).
 // Records that share a zone and a rule are checked once.
 TEST_F(ShippedCityFile, AgreesWithTheZoneDataAtEveryHour)
 {
@@ -257,8 +261,6 @@ TEST_F(ShippedCityFile, AgreesWithTheZoneDataAtEveryHour)
 
     const char* pOldTz = std::getenv("TZ");
     const std::string strOldTz = pOldTz ? pOldTz : "";
-    const CLocalTime first = CLocalTime::FromFields(kDataYear, 1, 1);
-    const CLocalTime last = CLocalTime::FromFields(kDataYear + 1, 1, 1);
     std::map<std::string, int> disagreeing;
     std::string strPreviousZone;
     for (const auto& [key, members] : groups) {
@@ -271,8 +273,10 @@ TEST_F(ShippedCityFile, AgreesWithTheZoneDataAtEveryHour)
         ASSERT_EQ(::setenv("TZ", zone.c_str(), 1), 0);
         ::tzset();
         int nHours = 0;
-        for (CLocalTime standard = first; standard < last; standard += 3600) {
-            const std::time_t u = static_cast<std::time_t>((standard + StandardOffsetSeconds(rec)).Seconds());
+        for (int k = 0; k < kDataWindowDays * 24; ++k) {
+            const CLocalTime utc = kDataWindowStart + k * 3600LL;
+            const CLocalTime standard = utc - StandardOffsetSeconds(rec);
+            const std::time_t u = static_cast<std::time_t>(utc.Seconds());
             std::tm tm {};
             ASSERT_NE(localtime_r(&u, &tm), nullptr);
             const ClockOffset got = ComputeClockOffsetAt(rec, standard);
@@ -295,6 +299,50 @@ TEST_F(ShippedCityFile, AgreesWithTheZoneDataAtEveryHour)
     ::tzset();
 
     EXPECT_EQ(disagreeing, kApproximateZones);
+}
+
+// The refresh of the rules from the zone data (the update command and the generator use one
+// fitting) gives every zone its exact offset at every hour of the 365 days from any day, except
+// the zones listed with their wrong hours. Counted by glibc's reading of the zone files.
+TEST(ZoneDataRefresh, EveryZoneIsExactExceptTheListed)
+{
+    const auto list = ReadCityRecords(kShippedFile);
+    ASSERT_TRUE(list.bOpened);
+    std::set<std::string> zones;
+    for (const CityRecord& rec : list.records)
+        zones.insert(ZoneOf(rec));
+    const char* pOldTz = std::getenv("TZ");
+    const std::string strOldTz = pOldTz ? pOldTz : "";
+    for (const RefreshDay& day : kRefreshDays) {
+        const CLocalTime first = CLocalTime::FromFields(day.y, day.m, day.d);
+        SCOPED_TRACE(first.Format("%Y-%m-%d"));
+        std::map<std::string, int> wrong;
+        for (const std::string& zone : zones) {
+            const auto fit = DeriveZoneRule(zone, first);
+            ASSERT_TRUE(fit.has_value()) << zone;
+            ASSERT_EQ(::setenv("TZ", zone.c_str(), 1), 0);
+            ::tzset();
+            int nHours = 0;
+            for (int k = 0; k < kRulePeriodDays * 24; ++k) {
+                const CLocalTime utc = first + k * 3600LL;
+                const std::time_t u = static_cast<std::time_t>(utc.Seconds());
+                std::tm tm{};
+                ASSERT_NE(localtime_r(&u, &tm), nullptr);
+                const ClockOffset got = ComputeClockOffsetAt(fit->rule, utc - StandardOffsetSeconds(fit->rule));
+                if (-got.Seconds() != tm.tm_gmtoff)
+                    ++nHours;
+            }
+            EXPECT_EQ(nHours, fit->nWrongHours) << zone;
+            if (nHours != 0)
+                wrong[zone] = nHours;
+        }
+        EXPECT_EQ(wrong, day.approximate);
+    }
+    if (pOldTz)
+        ::setenv("TZ", strOldTz.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 // The program's own rule evaluation on the shipped rules, at the edges that the hourly walk

@@ -103,6 +103,10 @@ TEST_F(SeedClocksTest, BaseClockIsTheCityOfTheMachinesZone)
         {"Universal Time", "Etc/UTC", {"UTC", "London", "New York", "Tokyo"}},
         {"Universal Time by an alias", "UTC", {"UTC", "London", "New York", "Tokyo"}},
         {"Greenwich Mean Time keeps Universal Time", "Etc/GMT", {"UTC", "London", "New York", "Tokyo"}},
+        // Zones that name no city of the file: a city whose zone keeps the same offsets now.
+        {"a zone named after its rule", "EST5EDT", {"New York", "London", "Tokyo"}},
+        {"a fixed offset of the zone data", "Etc/GMT-9", {"Tokyo", "London", "New York"}},
+        {"a zone missing from the database", "Europe/Amsterdam", {"Paris", "London", "New York", "Tokyo"}},
         {"an unknown zone", "Mars/Olympus_Mons", {"UTC", "London", "New York", "Tokyo"}},
         {"no zone at all", "", {"UTC", "London", "New York", "Tokyo"}},
     };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/clocknotices.h"
 #include "timemodel/clockrecord.h"
 #include "app/mainframe.h"
 #include "tests/support/cityfixture.h"
@@ -65,17 +66,28 @@ struct StartedApp {
     WorkDir dir;
     std::unique_ptr<CQvApp> pApp;
 
+    // Unless a test says otherwise, the computer's clock keeps the base clock's offset, so no
+    // notice depends on the zone of the machine that runs the tests.
     bool Start()
     {
         pApp = std::make_unique<CQvApp>();
+        if (!bOwnComputerZone)
+            CClockNotices::SetComputerZoneSource([this] {
+                ComputerZone zone;
+                zone.nEastSeconds = -Clocks().BaseOffset().Seconds();
+                return zone;
+            });
         return pApp->InitInstance();
     }
+    bool bOwnComputerZone = false;
     CMainFrame* Frame() const { return pApp->MainFrame(); }
     ClockList& Clocks() const { return pApp->Clocks(); }
     ~StartedApp()
     {
         pApp.reset();
         CLocalTime::SetNowSource({});
+        if (!bOwnComputerZone)
+            CClockNotices::SetComputerZoneSource({});
     }
 };
 

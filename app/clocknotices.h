@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class CNoticeBar;
+class ClockList;
+class IClockWindows;
+class QThread;
+
+// What the operating system says of the computer's own clock: its offset from Universal Time now
+// and the name of its zone.
+struct ComputerZone {
+    std::int64_t nEastSeconds = 0;  // UTC + offset = the computer's local time
+    std::string strZone;            // IANA name, empty when unknown
+    bool operator==(const ComputerZone&) const = default;
+};
+
+// The notices of the main window: the computer's zone against the base clock (at start-up and
+// every half hour) and, once a day at start-up, rules of the program's own making that the zone
+// data has overtaken.
+class CClockNotices : public QObject {
+    Q_OBJECT
+public:
+    CClockNotices(ClockList& clocks, IClockWindows& windows, CNoticeBar& bar,
+                  std::function<void()> runUpdateRules, QObject* pParent = nullptr);
+    ~CClockNotices() override;
+
+    // The start-up checks; the rules comparison runs in the background unless bWait.
+    void Start(bool bWait = false);
+    // Compares the computer's offset with the base clock's and shows, replaces or removes the
+    // notice.
+    void CheckComputerZone();
+    // Makes the clock of the computer's zone's city the base clock, opening it first if needed.
+    void UseComputerZoneCity();
+    // The quiet rules comparison, at most once a day (the day is kept in dstrules.txt).
+    void CheckRules(bool bWait);
+
+    // Test seam: where the computer's zone comes from; an empty function restores the system's.
+    using ZoneSource = std::function<ComputerZone()>;
+    static void SetComputerZoneSource(ZoneSource source);
+    static ComputerZone CurrentComputerZone();
+
+    static inline const QString kZoneNotice = QStringLiteral("computer-zone");
+    static inline const QString kRulesNotice = QStringLiteral("rules");
+
+private:
+    void ShowRulesNotice();
+    // The clock index of the zone city's open clock, opening one when needed; -1 when the city
+    // database has no city for the computer's zone.
+    int ZoneCityClock();
+    QString ZoneCityName() const;
+
+    ClockList& m_clocks;
+    IClockWindows& m_windows;
+    CNoticeBar& m_bar;
+    std::function<void()> m_runUpdateRules;
+    QTimer m_timer;
+    // The situation the user closed the notice on: computer zone and base clock.
+    std::optional<std::string> m_dismissed;
+    QPointer<QThread> m_pRulesCheck;
+};

@@ -1,0 +1,108 @@
+#include "app/noticebar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+CNoticeBar::CNoticeBar(QWidget* pParent) : QFrame(pParent)
+{
+    setObjectName(QStringLiteral("NoticeBar"));
+    setAccessibleName(tr("Notices"));
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 248, 196));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    m_pLayout = new QVBoxLayout(this);
+    m_pLayout->setContentsMargins(6, 2, 2, 2);
+    m_pLayout->setSpacing(2);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    hide();
+}
+
+void CNoticeBar::SetNotice(const QString& strKey, const QString& strText, const QString& strAction,
+                           std::function<void()> onAction, std::function<void()> onClose)
+{
+    RemoveNotice(strKey);
+    Notice notice;
+    notice.pRow = new QFrame(this);
+    auto* pRow = new QHBoxLayout(notice.pRow);
+    pRow->setContentsMargins(0, 0, 0, 0);
+    notice.pText = new QLabel(strText, notice.pRow);
+    notice.pText->setTextFormat(Qt::PlainText);
+    notice.pText->setWordWrap(true);
+    notice.pText->setFocusPolicy(Qt::NoFocus);
+    notice.pText->setAccessibleName(strText);
+    pRow->addWidget(notice.pText, 1);
+    if (!strAction.isEmpty()) {
+        notice.pAction = new QPushButton(strAction, notice.pRow);
+        notice.pAction->setFocusPolicy(Qt::NoFocus);
+        notice.pAction->setAutoDefault(false);
+        connect(notice.pAction, &QPushButton::clicked, this, [onAction = std::move(onAction)] {
+            if (onAction)
+                onAction();
+        });
+        pRow->addWidget(notice.pAction);
+    }
+    notice.pClose = new QToolButton(notice.pRow);
+    notice.pClose->setText(QStringLiteral("\u00D7"));
+    notice.pClose->setAccessibleName(tr("Close this notice"));
+    notice.pClose->setToolTip(tr("Close this notice"));
+    notice.pClose->setFocusPolicy(Qt::NoFocus);
+    notice.pClose->setAutoRaise(true);
+    connect(notice.pClose, &QToolButton::clicked, this, [this, strKey, onClose = std::move(onClose)] {
+        RemoveNotice(strKey);
+        if (onClose)
+            onClose();
+    });
+    pRow->addWidget(notice.pClose);
+    m_pLayout->addWidget(notice.pRow);
+    m_notices.insert(strKey, notice);
+    UpdateVisibility();
+}
+
+void CNoticeBar::RemoveNotice(const QString& strKey)
+{
+    const auto it = m_notices.find(strKey);
+    if (it == m_notices.end())
+        return;
+    // Deleted later: the close button that asked for this is still in its click handler.
+    it->pRow->hide();
+    it->pRow->deleteLater();
+    m_notices.erase(it);
+    UpdateVisibility();
+}
+
+QString CNoticeBar::NoticeText(const QString& strKey) const
+{
+    const auto it = m_notices.find(strKey);
+    return it == m_notices.end() ? QString() : it->pText->text();
+}
+
+QPushButton* CNoticeBar::ActionButton(const QString& strKey) const
+{
+    const auto it = m_notices.find(strKey);
+    return it == m_notices.end() ? nullptr : it->pAction;
+}
+
+QToolButton* CNoticeBar::CloseButton(const QString& strKey) const
+{
+    const auto it = m_notices.find(strKey);
+    return it == m_notices.end() ? nullptr : it->pClose;
+}
+
+void CNoticeBar::SetShownInMode(bool bShown)
+{
+    m_bShownInMode = bShown;
+    UpdateVisibility();
+}
+
+void CNoticeBar::UpdateVisibility()
+{
+    setVisible(m_bShownInMode && !m_notices.isEmpty());
+}

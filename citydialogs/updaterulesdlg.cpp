@@ -1,0 +1,170 @@
+#include "citydialogs/updaterulesdlg.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/messagebox.h"
+#include "timemodel/clockrecord.h"
+
+namespace {
+
+QString Utf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+CLocalTime StartOfDay(CLocalTime t)
+{
+    const CLocalTime::Fields f = t.ToFields();
+    return CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
+}
+
+std::vector<RuleChange> PlanFromFile(CLocalTime now, bool& bOpened, std::string& strError)
+{
+    const RecordList<CityRecord> cities = ReadCityRecords();
+    bOpened = cities.bOpened;
+    strError = cities.strError;
+    if (!cities.bOpened)
+        return {};
+    ZoneRuleCache cache;
+    return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState()), cache);
+}
+
+} // namespace
+
+QString RuleInWords(const CityRecord& rec)
+{
+    const QString dst = Utf8(DescribeDstRule(rec));
+    return Utf8(DescribeStandardOffset(rec)) + QStringLiteral("; daylight saving ") + dst;
+}
+
+CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime firstDay, QWidget* pParent)
+    : QDialog(pParent), m_changes(std::move(changes))
+{
+    setWindowTitle(tr("Update Daylight Saving Rules"));
+    setObjectName(QStringLiteral("CUpdateRulesDlg"));
+    auto* pLayout = new QVBoxLayout(this);
+    auto* pIntro = new QLabel(
+        tr("The zone data of this computer gives these cities another offset or daylight-saving "
+           "rule for the 365 days from %1. Ticked cities are updated. A city whose rule was "
+           "edited by hand is not ticked: tick it to replace your rule.")
+            .arg(Utf8(firstDay.Format("%B %d, %Y"))),
+        this);
+    pIntro->setTextFormat(Qt::PlainText);
+    pIntro->setWordWrap(true);
+    pLayout->addWidget(pIntro);
+
+    m_pList = new QTreeWidget(this);
+    m_pList->setRootIsDecorated(false);
+    m_pList->setHeaderLabels({tr("City"), tr("Offset and daylight saving: now, and from the zone data")});
+    m_pList->setAccessibleName(tr("Cities whose rules change"));
+    for (const RuleChange& change : m_changes) {
+        auto* pItem = new QTreeWidgetItem(m_pList);
+        pItem->setText(0, Utf8(CityName(change.oldRecord) + ", " + CityCountry(change.oldRecord)));
+        pItem->setToolTip(0, Utf8(change.strZone));
+
+        QString newRule = RuleInWords(change.newRecord);
+        if (change.nWrongHours > 0)
+            newRule += tr(" (wrong for %1 hours: no rule of a city record holds this zone)").arg(change.nWrongHours);
+        pItem->setText(1, tr("Now: %1\nNew: %2").arg(RuleInWords(change.oldRecord), newRule));
+        pItem->setToolTip(1, pItem->text(1));
+        pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
+        pItem->setCheckState(0, change.bProgramMade ? Qt::Checked : Qt::Unchecked);
+    }
+    m_pList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    pLayout->addWidget(m_pList);
+
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    pLayout->addWidget(pButtons);
+    // Wide enough for both rules side by side where the screen allows.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                           : QRect(0, 0, 1024, 768);
+    resize(std::min(1160, screen.width() * 9 / 10), std::min(420, screen.height() * 8 / 10));
+}
+
+std::vector<RuleChange> CUpdateRulesDlg::Chosen() const
+{
+    std::vector<RuleChange> chosen;
+    for (int i = 0; i < m_pList->topLevelItemCount(); ++i)
+        if (m_pList->topLevelItem(i)->checkState(0) == Qt::Checked)
+            chosen.push_back(m_changes.at(static_cast<std::size_t>(i)));
+    return chosen;
+}
+
+int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std::function<void()>& onChanged)
+{
+    bool bOpened = false;
+    std::string strError;
+    std::vector<RuleChange> changes;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        changes = PlanFromFile(now, bOpened, strError);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!bOpened) {
+        ShowMessageBox(pOwner, QObject::tr("The city database can't be read:\n%1").arg(Utf8(strError)),
+                       kCaptionWarning, MsgIcon::Warning);
+        return 0;
+    }
+    if (changes.empty()) {
+        ShowMessageBox(pOwner,
+                       QObject::tr("Every city's offset and daylight-saving rule already agrees "
+                                   "with the zone data of this computer."),
+                       kCaptionReminder, MsgIcon::Information);
+        return 0;
+    }
+    CUpdateRulesDlg dlg(changes, StartOfDay(now), pOwner);
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    const std::vector<RuleChange> chosen = dlg.Chosen();
+    if (chosen.empty())
+        return 0;
+
+    CityFile file;
+    if (!file.Open(kCityFileName, RecordFile::Mode::ReadWrite)) {
+        ShowMessageBox(pOwner, QObject::tr("No city was changed:\n%1").arg(Utf8(file.Error())),
+                       kCaptionWarning, MsgIcon::Warning);
+        return 0;
+    }
+    const RuleWriteResult written = WriteRuleChanges(file, chosen);
+    file.Close();
+    if (!written.bOk) {
+        ShowMessageBox(pOwner, Utf8(written.strError), kCaptionWarning, MsgIcon::Warning);
+        return 0;
+    }
+    // Remembered, so these records count as the program's own at the next refresh.
+    RuleRefreshState state = ReadRuleRefreshState();
+    const CLocalTime firstDay = StartOfDay(now);
+    if (std::find(state.madeFor.begin(), state.madeFor.end(), firstDay) == state.madeFor.end())
+        state.madeFor.push_back(firstDay);
+    WriteRuleRefreshState(state);
+
+    clocks.RecomputeClockOffsets(now);
+    if (onChanged)
+        onChanged();
+    ShowMessageBox(pOwner,
+                   written.nWritten == 1 ? QObject::tr("The rules of 1 city were updated.")
+                                         : QObject::tr("The rules of %1 cities were updated.").arg(written.nWritten),
+                   kCaptionReminder, MsgIcon::Information);
+    return written.nWritten;
+}
+
+bool ProgramMadeRulesOutOfDate(CLocalTime now)
+{
+    bool bOpened = false;
+    std::string strError;
+    for (const RuleChange& change : PlanFromFile(now, bOpened, strError))
+        if (change.bProgramMade)
+            return true;
+    return false;
+}

@@ -1,0 +1,156 @@
+// The notice bar of the main window: the computer's zone against the base clock, with the
+// computer's offset injected.
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/clocknotices.h"
+#include "app/noticebar.h"
+#include "resources/appresources.h"
+#include "tests/support/appfixture.h"
+#include "timemodel/zonerule.h"
+
+using namespace appfixture;
+
+namespace {
+
+CityRecord Zoned(const char* pName, const char* pCountry, const char* pZone)
+{
+    CityRecord rec = City(pName, pCountry, 0, 0, false, (std::string("Time zone: ") + pZone).c_str());
+    const auto fit = DeriveZoneRule(pZone, CLocalTime::FromFields(2026, 12, 16));
+    if (fit)
+        ApplyZoneRule(rec, fit->rule);
+    return rec;
+}
+
+ComputerZone Computer(int nEastHours, const char* pZone)
+{
+    return ComputerZone{nEastHours * 3600LL, pZone};
+}
+
+// Paris is the base clock on 15 January 2027 at noon; the computer keeps New York's time.
+void Prepare(StartedApp& app)
+{
+    WriteCities({Zoned("UTC", "Universal Time", "Etc/UTC"), Zoned("Paris", "France", "Europe/Paris"),
+                 Zoned("New York", "United States", "America/New_York"), Zoned("Tokyo", "Japan", "Asia/Tokyo")});
+    WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+    SetNow(2027, 1, 15, 12, 0, 0);
+    // Today's rules check has run: only the zone notice is wanted here.
+    std::ofstream("dstrules.txt") << "checked 2027-01-15\n";
+    app.bOwnComputerZone = true;
+    CClockNotices::SetComputerZoneSource([] { return Computer(-5, "America/New_York"); });
+}
+
+const QString kNotice = QStringLiteral(
+    "This computer's clock keeps UTC-5 (America/New_York), but the base clock, Paris, is at UTC+1: "
+    "every clock shows the wrong time.");
+
+} // namespace
+
+class TestNoticeBar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { CClockNotices::SetComputerZoneSource({}); }
+
+    void differentZoneIsShownAndTheButtonMakesItsCityTheBase()
+    {
+        StartedApp app;
+        Prepare(app);
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        QVERIFY(pBar->isVisible());
+        QCOMPARE(pBar->Count(), 1);
+        QCOMPARE(pBar->NoticeText(CClockNotices::kZoneNotice), kNotice);
+        // Plain text, readable by a screen reader, and never in the way of the keyboard.
+        const QLabel* pText = pBar->findChild<QLabel*>();
+        QCOMPARE(pText->textFormat(), Qt::PlainText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(pText))->text(QAccessible::Name), kNotice);
+        QPushButton* pButton = pBar->ActionButton(CClockNotices::kZoneNotice);
+        QVERIFY(pButton);
+        QCOMPARE(pButton->text(), QStringLiteral("Make New York the Base Clock"));
+        QCOMPARE(pButton->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(pBar->CloseButton(CClockNotices::kZoneNotice)->focusPolicy(), Qt::NoFocus);
+        // The status bar keeps its idle prompt.
+        QCOMPARE(app.Frame()->statusBar()->currentMessage(), QString::fromUtf8(kIdlePrompt));
+
+        BoxRecorder boxes;
+        boxes.AnswerNext({MsgResult::Yes, MsgResult::Ok});
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        // New York had no clock: it is opened, then made the base through the usual change.
+        QCOMPARE(boxes.Count(), 2);
+        QCOMPARE(boxes.Boxes()[0].strCaption, kCaptionConfirmation);
+        QCOMPARE(boxes.Boxes()[1].strCaption, kCaptionReminder);
+        const int nBase = app.Clocks().FindBaseClock();
+        QCOMPARE(FieldText(app.Clocks().At(nBase).szCity), std::string("New York"));
+        QCOMPARE(app.Clocks().BaseHours(), std::int16_t(5));
+        QVERIFY(app.Frame()->FrameOfClock(nBase) != nullptr);
+        QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
+        QVERIFY(!pBar->isVisible());
+    }
+
+    void closedNoticeStaysClosedUntilTheZoneChanges()
+    {
+        StartedApp app;
+        Prepare(app);
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        QTest::mouseClick(pBar->CloseButton(CClockNotices::kZoneNotice), Qt::LeftButton);
+        QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
+        QVERIFY(!pBar->isVisible());
+        // The half-hourly check: the same situation stays dismissed.
+        app.pApp->Notices()->CheckComputerZone();
+        QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
+        // The computer moves on to another zone: the notice comes back.
+        CClockNotices::SetComputerZoneSource([] { return Computer(9, "Asia/Tokyo"); });
+        app.pApp->Notices()->CheckComputerZone();
+        QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
+        QVERIFY(pBar->NoticeText(CClockNotices::kZoneNotice).startsWith(QStringLiteral("This computer's clock keeps UTC+9 (Asia/Tokyo)")));
+        QCOMPARE(pBar->ActionButton(CClockNotices::kZoneNotice)->text(), QStringLiteral("Make Tokyo the Base Clock"));
+        // The computer keeps the base clock's time again: nothing to say.
+        CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });
+        app.pApp->Notices()->CheckComputerZone();
+        QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
+    }
+
+    void smallDisplayHidesTheBar()
+    {
+        StartedApp app;
+        Prepare(app);
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        QVERIFY(pBar->isVisible());
+        app.Frame()->OnSmallDisplay();
+        QVERIFY(!pBar->isVisible());
+        app.Frame()->OnRegularDisplay();
+        QVERIFY(pBar->isVisible());
+    }
+
+    void outOfDateRulesOfTheProgramAreNoticedOnceADay()
+    {
+        StartedApp app;
+        Prepare(app);
+        // Havana as made for the 365 days from 2026-12-16, a year later.
+        WriteCities({Zoned("Paris", "France", "Europe/Paris"), Zoned("Tokyo", "Japan", "Asia/Tokyo"),
+                     Zoned("Havana", "Cuba", "America/Havana")});
+        SetNow(2027, 12, 22, 12, 0, 0);
+        CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        QTRY_VERIFY_WITH_TIMEOUT(pBar->HasNotice(CClockNotices::kRulesNotice), 30000);
+        QCOMPARE(pBar->ActionButton(CClockNotices::kRulesNotice)->text(),
+                 QStringLiteral("Update Daylight Saving Rules..."));
+        QCOMPARE(appfixture::ReadBytes("dstrules.txt"), std::string("checked 2027-12-22\n"));
+        // Once a day: the same day's check does not run again.
+        QTest::mouseClick(pBar->CloseButton(CClockNotices::kRulesNotice), Qt::LeftButton);
+        app.pApp->Notices()->CheckRules(true);
+        QVERIFY(!pBar->HasNotice(CClockNotices::kRulesNotice));
+    }
+};
+
+QTEST_MAIN(TestNoticeBar)
+#include "test_noticebar.moc"

@@ -1,0 +1,210 @@
+// Update Daylight Saving Rules on a small city file: the program's own records are offered
+// ticked and written, the user's edits are offered unticked and kept, and a failed write leaves
+// the file as it was.
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+
+#include <QTest>
+#include <QTreeWidget>
+
+#include "citydialogs/updaterulesdlg.h"
+#include "tests/support/cityfixture.h"
+#include "timemodel/clockrecord.h"
+#include "timemodel/zonerule.h"
+
+using namespace fixture;
+
+namespace {
+
+CLocalTime Day(int y, int m, int d, int h = 0)
+{
+    return CLocalTime::FromFields(y, m, d, h);
+}
+
+CityRecord Fitted(const char* pName, const char* pCountry, const char* pZone, CLocalTime firstDay)
+{
+    CityRecord rec = City(pName, pCountry, 0, 0, false, (std::string("Time zone: ") + pZone).c_str());
+    const auto fit = DeriveZoneRule(pZone, firstDay);
+    if (fit)
+        ApplyZoneRule(rec, fit->rule);
+    return rec;
+}
+
+// Havana as the shipped file has it (made for the 365 days from 2026-12-16); Vancouver as a user
+// typed it (Pacific time with the US rule, which the zone data has dropped); a city without a
+// zone line and a wrong rule; Paris, up to date.
+std::vector<CityRecord> Cities()
+{
+    CityRecord vancouver = WithSummerTime(City("Vancouver", "Canada", 8, 0, false, "Time zone: America/Vancouver"));
+    CityRecord nowhere = WithSummerTime(City("Nowhere", "Elsewhere", 3, 0, false, "No zone here"));
+    return {Fitted("Paris", "France", "Europe/Paris", Day(2027, 12, 22)),
+            Fitted("Havana", "Cuba", "America/Havana", Day(2026, 12, 16)),
+            vancouver, nowhere};
+}
+
+std::string FileBytes()
+{
+    std::ifstream in(kCityFileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+CityRecord RecordAt(int nIndex)
+{
+    return ReadCityRecords().records.at(static_cast<std::size_t>(nIndex));
+}
+
+// Paris is the base; Havana has a clock of its own.
+void OpenClocks(ClockList& clocks, CLocalTime now)
+{
+    const std::vector<CityRecord> cities = Cities();
+    ClockRecord paris = MakeNewClockRecord(cities[0], ComputeClockOffset(cities[0], clocks.Context(now)));
+    clocks.SetBaseClock(clocks.Append(paris));
+    clocks.Append(MakeNewClockRecord(cities[1], ComputeClockOffset(cities[1], clocks.Context(now))));
+}
+
+// Writes past this many bytes of any file fail while it is alive.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t nBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestUpdateRulesDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { CLocalTime::SetNowSource({}); }
+
+    void programMadeRuleIsUpdatedAndUserRuleKept()
+    {
+        WorkDir dir;
+        WriteCities(Cities());
+        const std::string before = FileBytes();
+        // 22 December 2027: Havana's record of last year still has daylight time from the 21st.
+        const CLocalTime now = Day(2027, 12, 22, 12);
+        ClockList clocks;
+        OpenClocks(clocks, now);
+        QCOMPARE(clocks.At(1).nOffsetHours, std::int8_t(4));
+
+        BoxRecorder boxes;
+        QStringList cities, ticks, oldRules, newRules;
+        WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
+            QTreeWidget* pList = pDlg->List();
+            for (int i = 0; i < pList->topLevelItemCount(); ++i) {
+                cities << pList->topLevelItem(i)->text(0);
+                ticks << (pList->topLevelItem(i)->checkState(0) == Qt::Checked ? "ticked" : "unticked");
+                const QStringList lines = pList->topLevelItem(i)->text(1).split(u'\n');
+                oldRules << lines.value(0).remove(QStringLiteral("Now: "));
+                newRules << lines.value(1).remove(QStringLiteral("New: "));
+                QCOMPARE(lines.size(), 2);
+            }
+            pDlg->accept();
+        });
+        int nRepaints = 0;
+        const int nWritten = RunUpdateRules(nullptr, clocks, now, [&] { ++nRepaints; });
+
+        QCOMPARE(cities, QStringList({"Havana, Cuba", "Vancouver, Canada"}));
+        QCOMPARE(ticks, QStringList({"ticked", "unticked"}));
+        QCOMPARE(oldRules[0], QStringLiteral("UTC-5; daylight saving begins 3rd Tues. of Dec. at 7 pm, "
+                                             "ends 1st Sun. of Nov. at 12 am"));
+        QCOMPARE(newRules[0], QStringLiteral("UTC-5; daylight saving begins 2nd Sun. of Mar. at 12 am, "
+                                             "ends 1st Sun. of Nov. at 12 am"));
+        QCOMPARE(oldRules[1], QStringLiteral("UTC-8; daylight saving begins 1st Sun. of Apr. at 2 am, "
+                                             "ends last Sun. of Oct. at 2 am"));
+        QCOMPARE(newRules[1], QStringLiteral("UTC-7; daylight saving is not observed"));
+
+        QCOMPARE(nWritten, 1);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QStringLiteral("The rules of 1 city were updated."));
+        // Havana has the zone data's rule, its name and facts as they were; the rest is untouched.
+        const auto fit = DeriveZoneRule("America/Havana", Day(2027, 12, 22));
+        QVERIFY(fit.has_value());
+        const CityRecord havana = RecordAt(1);
+        QVERIFY(SameZoneRule(havana, fit->rule));
+        QCOMPARE(CityName(havana), std::string("Havana"));
+        QCOMPARE(CityFacts(havana), std::string("Time zone: America/Havana"));
+        std::string expected = before;
+        std::memcpy(expected.data() + sizeof(CityRecord), &havana, sizeof havana);
+        QVERIFY(FileBytes() == expected);
+        // The open clock follows at once.
+        QCOMPARE(clocks.At(1).nOffsetHours, std::int8_t(5));
+        QCOMPARE(nRepaints, 1);
+
+        // The next refresh finds nothing of the program's own to change: Havana is up to date and
+        // Vancouver is still the user's.
+        WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
+            QCOMPARE(pDlg->List()->topLevelItemCount(), 1);
+            QCOMPARE(pDlg->List()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+            pDlg->reject();
+        });
+        QCOMPARE(RunUpdateRules(nullptr, clocks, now), 0);
+        QVERIFY(FileBytes() == expected);
+    }
+
+    void failedWriteChangesNothing()
+    {
+        WorkDir dir;
+        WriteCities(Cities());
+        const std::string before = FileBytes();
+        const CLocalTime now = Day(2027, 12, 22, 12);
+        ClockList clocks;
+        OpenClocks(clocks, now);
+
+        BoxRecorder boxes;
+        WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
+            // The user takes the zone data's rule for Vancouver too.
+            pDlg->List()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            pDlg->accept();
+        });
+        int nWritten = -1;
+        {
+            // Havana (record 1) can be written, Vancouver (record 2) can't.
+            FileSizeLimit limit(2 * sizeof(CityRecord));
+            nWritten = RunUpdateRules(nullptr, clocks, now);
+        }
+        QCOMPARE(nWritten, 0);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("Vancouver could not be written")),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("no city was changed.")), qPrintable(boxes.Last().strText));
+        QVERIFY(FileBytes() == before);
+        QCOMPARE(clocks.At(1).nOffsetHours, std::int8_t(4));
+    }
+
+    void nothingToChangeSaysSo()
+    {
+        WorkDir dir;
+        WriteCities({Fitted("Paris", "France", "Europe/Paris", Day(2027, 12, 22)),
+                     WithSummerTime(City("Nowhere", "Elsewhere", 3, 0, false, "No zone here"))});
+        ClockList clocks;
+        BoxRecorder boxes;
+        QCOMPARE(RunUpdateRules(nullptr, clocks, Day(2027, 12, 22, 12)), 0);
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY(boxes.Last().strText.startsWith(QStringLiteral("Every city's offset")));
+    }
+};
+
+QTEST_MAIN(TestUpdateRulesDlg)
+#include "test_updaterulesdlg.moc"

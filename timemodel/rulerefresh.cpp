@@ -1,0 +1,158 @@
+#include "timemodel/rulerefresh.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "timemodel/clockrecord.h"
+
+namespace {
+
+std::string DayText(CLocalTime day)
+{
+    return day.Format("%Y-%m-%d");
+}
+
+std::optional<CLocalTime> ParseDay(const std::string& text)
+{
+    int y = 0, m = 0, d = 0;
+    char dash1 = 0, dash2 = 0;
+    std::istringstream in(text);
+    if (!(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-' || m < 1 || m > 12 ||
+        d < 1 || d > 31)
+        return std::nullopt;
+    return CLocalTime::FromFields(y, m, d);
+}
+
+CLocalTime StartOfDay(CLocalTime t)
+{
+    const CLocalTime::Fields f = t.ToFields();
+    return CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
+}
+
+}  // namespace
+
+CLocalTime ShippedRulesPeriod()
+{
+    return CLocalTime::FromFields(kShippedRulesYear, kShippedRulesMonth, kShippedRulesDay);
+}
+
+RuleRefreshState ReadRuleRefreshState(const std::string& strPath)
+{
+    RuleRefreshState state;
+    std::ifstream in(strPath);
+    std::string key, value;
+    while (in >> key >> value) {
+        const auto day = ParseDay(value);
+        if (!day)
+            continue;
+        if (key == "checked")
+            state.checkedDay = day;
+        else if (key == "made-for" &&
+                 std::find(state.madeFor.begin(), state.madeFor.end(), *day) == state.madeFor.end())
+            state.madeFor.push_back(*day);
+    }
+    return state;
+}
+
+std::string WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath)
+{
+    std::string text;
+    if (state.checkedDay)
+        text += "checked " + DayText(*state.checkedDay) + "\n";
+    for (CLocalTime day : state.madeFor)
+        text += "made-for " + DayText(day) + "\n";
+    return WriteFileAtomically(strPath, text);
+}
+
+const std::optional<ZoneRuleFit>& ZoneRuleCache::Fit(const std::string& strZone, CLocalTime firstDay)
+{
+    const auto key = std::make_pair(strZone, firstDay.Seconds());
+    auto it = m_fits.find(key);
+    if (it == m_fits.end())
+        it = m_fits.emplace(key, DeriveZoneRule(strZone, firstDay)).first;
+    return it->second;
+}
+
+std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state)
+{
+    std::vector<CLocalTime> periods{ShippedRulesPeriod()};
+    for (CLocalTime day : state.madeFor)
+        if (std::find(periods.begin(), periods.end(), day) == periods.end())
+            periods.push_back(day);
+    return periods;
+}
+
+std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, CLocalTime today,
+                                        const std::vector<CLocalTime>& earlierPeriods,
+                                        ZoneRuleCache& cache)
+{
+    const CLocalTime firstDay = StartOfDay(today);
+    std::vector<RuleChange> changes;
+    for (std::size_t i = 0; i < cities.size(); ++i) {
+        const CityRecord& rec = cities[i];
+        const auto zone = ZoneOfFacts(CityFacts(rec));
+        if (!zone)
+            continue;
+        const auto& fit = cache.Fit(*zone, firstDay);
+        if (!fit || SameZoneRule(rec, fit->rule))
+            continue;
+        RuleChange change;
+        change.nIndex = static_cast<std::int64_t>(i);
+        change.oldRecord = rec;
+        change.newRecord = rec;
+        ApplyZoneRule(change.newRecord, fit->rule);
+        change.strZone = *zone;
+        change.nWrongHours = fit->nWrongHours;
+        for (CLocalTime period : earlierPeriods) {
+            const auto& earlier = cache.Fit(*zone, StartOfDay(period));
+            if (earlier && SameZoneRule(rec, earlier->rule)) {
+                change.bProgramMade = true;
+                break;
+            }
+        }
+        changes.push_back(change);
+    }
+    return changes;
+}
+
+RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& changes)
+{
+    RuleWriteResult result;
+    for (const RuleChange& change : changes) {
+        CityRecord now{};
+        if (!ReadCityAt(file, change.nIndex, now) ||
+            std::memcmp(&now, &change.oldRecord, sizeof now) != 0) {
+            result.strError = file.Path() + ": record " + std::to_string(change.nIndex + 1) + " (" +
+                              CityName(change.oldRecord) +
+                              ") has changed since the rules were compared; nothing was written.";
+            return result;
+        }
+    }
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (RewriteCityAt(file, changes[i].nIndex, changes[i].newRecord))
+            continue;
+        result.strError = file.Path() + ": " + CityName(changes[i].oldRecord) + " could not be written (" +
+                          file.Error() + ")";
+        // The failed record may hold part of its new bytes: it is restored with the others, and
+        // every one is read back, since a restoring write can fail where the first one did.
+        bool bRestored = true;
+        for (std::size_t k = i + 1; k-- > 0;) {
+            RewriteCityAt(file, changes[k].nIndex, changes[k].oldRecord);
+            CityRecord back{};
+            bRestored = ReadCityAt(file, changes[k].nIndex, back) &&
+                        std::memcmp(&back, &changes[k].oldRecord, sizeof back) == 0 && bRestored;
+        }
+        result.strError += bRestored ? "; no city was changed." : "; the cities written before could not be restored.";
+        return result;
+    }
+    if (!file.Flush()) {
+        result.strError = file.Path() + ": " + file.Error();
+        return result;
+    }
+    result.bOk = true;
+    result.nWritten = static_cast<int>(changes.size());
+    return result;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "timemodel/citydb.h"
+#include "timemodel/localtime.h"
+#include "timemodel/zonerule.h"
+
+// Refreshing the cities' rules from the system's zone data: which records would change, whether
+// the program made them (so the zone data's change is safe to take), and writing the chosen ones.
+
+// The first day of the 365 days the shipped cityinfo.dat was made for (data/README.md).
+inline constexpr int kShippedRulesYear = 2026;
+inline constexpr int kShippedRulesMonth = 12;
+inline constexpr int kShippedRulesDay = 16;
+CLocalTime ShippedRulesPeriod();
+
+// A small text file in the working folder: the day of the last quiet check at start-up, and the
+// first days of the periods whose rules the program has written into cityinfo.dat.
+inline constexpr const char* kRuleStateFileName = "dstrules.txt";
+
+struct RuleRefreshState {
+    std::optional<CLocalTime> checkedDay;
+    std::vector<CLocalTime> madeFor;
+};
+// A missing or unreadable file is an empty state.
+RuleRefreshState ReadRuleRefreshState(const std::string& strPath = kRuleStateFileName);
+// Empty on success, else a message naming the file and the reason.
+std::string WriteRuleRefreshState(const RuleRefreshState& state,
+                                  const std::string& strPath = kRuleStateFileName);
+
+// Fits by zone and period, so cities that share a zone cost one fit.
+class ZoneRuleCache {
+public:
+    const std::optional<ZoneRuleFit>& Fit(const std::string& strZone, CLocalTime firstDay);
+
+private:
+    std::map<std::pair<std::string, std::int64_t>, std::optional<ZoneRuleFit>> m_fits;
+};
+
+struct RuleChange {
+    std::int64_t nIndex = -1;   // record index in cityinfo.dat
+    CityRecord oldRecord{};
+    CityRecord newRecord{};     // the old record with the derived offset and rule
+    std::string strZone;
+    bool bProgramMade = false;  // the record holds what the zone data gave for an earlier period
+    int nWrongHours = 0;        // of the new rule over the coming period
+};
+
+// The cities whose facts name a zone and whose offset or rule differs from the fit for the
+// kRulePeriodDays days from today; records without a zone line, or naming a zone the system does
+// not know, are left out. A record is program-made when its rule equals the fit for one of the
+// earlier periods.
+std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, CLocalTime today,
+                                        const std::vector<CLocalTime>& earlierPeriods,
+                                        ZoneRuleCache& cache);
+
+// The earlier periods a record may have been made for: the shipped file's and every one the
+// program wrote since.
+std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state);
+
+struct RuleWriteResult {
+    bool bOk = false;
+    int nWritten = 0;
+    std::string strError;
+};
+
+// Writes the new records in place. First checks that every record still holds its old bytes;
+// when a write fails, the records already written get their old bytes back, so the file never
+// holds a part of the change.
+RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& changes);

@@ -1,0 +1,305 @@
+#include "timemodel/zonerule.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <tuple>
+
+#include <date/tz.h>
+
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+
+// One end of a rule: the record's am/pm, hour, week-or-day, weekday and month fields.
+struct RuleEdge {
+    std::int8_t nAmPm;
+    std::int8_t nHour;
+    std::int8_t nWeekOrDay;
+    std::int8_t nWeekday;
+    std::int8_t nMonth;
+    bool operator==(const RuleEdge&) const = default;
+    auto operator<=>(const RuleEdge&) const = default;
+};
+
+int MonthLength(int y, int m)
+{
+    return (CLocalTime::FromFields(y, m + 1, 1) - CLocalTime::FromFields(y, m, 1)) / kSecondsPerDay;
+}
+
+// Every way the record can name the whole hour of standard time t, as a relative rule (the
+// ordinal week, and "last" in a month's last seven days) and as a specific date.
+void EdgesAt(CLocalTime t, std::vector<RuleEdge>& relative, std::vector<RuleEdge>& specific)
+{
+    const CLocalTime::Fields f = t.ToFields();
+    const auto ampm = static_cast<std::int8_t>(f.nHour >= 12 ? 1 : 0);
+    const auto hour = static_cast<std::int8_t>(f.nHour % 12 == 0 ? 12 : f.nHour % 12);
+    const auto month = static_cast<std::int8_t>(f.nMonth - 1);
+    const auto weekday = static_cast<std::int8_t>(f.nWeekday);
+    const int ordinal = (f.nDay - 1) / 7;
+    auto add = [](std::vector<RuleEdge>& list, RuleEdge e) {
+        if (std::find(list.begin(), list.end(), e) == list.end())
+            list.push_back(e);
+    };
+    if (ordinal <= 4)
+        add(relative, {ampm, hour, static_cast<std::int8_t>(ordinal), weekday, month});
+    if (f.nDay + 7 > MonthLength(f.nYear, f.nMonth))
+        add(relative, {ampm, hour, 5, weekday, month});
+    add(specific, {ampm, hour, static_cast<std::int8_t>(f.nDay - 1), -1, month});
+}
+
+// The whole hour of the city's standard time at or before hour k of the period.
+CLocalTime StandardHour(const ZoneHours& zone, std::size_t k, std::int64_t nStdEast)
+{
+    const std::int64_t t = zone.periodStart.Seconds() + static_cast<std::int64_t>(k) * kHour + nStdEast;
+    return CLocalTime(t - ((t % kHour) + kHour) % kHour);
+}
+
+CityRecord StandardRecord(std::int64_t nStdEast)
+{
+    CityRecord rec = MakeEmptyCityRecord();
+    const std::int64_t magnitude = nStdEast < 0 ? -nStdEast : nStdEast;
+    rec.nEarlierLater = nStdEast > 0 ? 1 : 0;
+    rec.nZoneHours = static_cast<std::int8_t>(magnitude / kHour);
+    rec.nZoneMinutes = static_cast<std::int8_t>(magnitude % kHour / 60);
+    return rec;
+}
+
+void SetEdges(CityRecord& rec, std::int8_t nKind, const RuleEdge& b, const RuleEdge& e, int nDst)
+{
+    rec.nDstKind = nKind;
+    rec.nBeginAmPm = b.nAmPm;
+    rec.nBeginHour = b.nHour;
+    rec.nBeginWeekOrDay = b.nWeekOrDay;
+    rec.nBeginWeekday = b.nWeekday;
+    rec.nBeginMonth = b.nMonth;
+    rec.nEndAmPm = e.nAmPm;
+    rec.nEndHour = e.nHour;
+    rec.nEndWeekOrDay = e.nWeekOrDay;
+    rec.nEndWeekday = e.nWeekday;
+    rec.nEndMonth = e.nMonth;
+    rec.nDstHours = static_cast<std::int8_t>(nDst);
+}
+
+const char* const kOrdinals[] = {"1st", "2nd", "3rd", "4th", "5th", "last"};
+const char* const kWeekdays[] = {"Sun.", "Mon.", "Tues.", "Wed.", "Thur.", "Fri.", "Sat."};
+const char* const kMonths[] = {"Jan.", "Feb.", "Mar.", "Apr.", "May", "June",
+                               "July", "Aug.", "Sept.", "Oct.", "Nov.", "Dec."};
+
+std::string MonthText(int m)
+{
+    return m >= 0 && m < 12 ? kMonths[m] : "?";
+}
+
+std::string EdgeText(int kind, int ampm, int hour, int wod, int wd, int month)
+{
+    std::string s;
+    if (kind == DstSpecificDates) {
+        s = MonthText(month) + " " + std::to_string(wod + 1);
+    } else {
+        const std::string ord = wod >= 0 ? kOrdinals[std::min(wod, 5)] : "?";
+        const std::string day = wd >= 0 && wd <= 6 ? kWeekdays[wd] : "?";
+        s = ord + " " + day + " of " + MonthText(month);
+    }
+    return s + " at " + std::to_string(hour) + (ampm == 1 ? " pm" : " am");
+}
+
+}  // namespace
+
+std::optional<ZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodStart, int nDays)
+{
+    using namespace std::chrono;
+    const date::time_zone* tz = nullptr;
+    try {
+        tz = date::locate_zone(std::string(zone));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    ZoneHours out;
+    out.periodStart = periodStart;
+    const std::size_t n = static_cast<std::size_t>(nDays) * 24;
+    out.offsets.resize(n);
+    const date::sys_seconds start{seconds{periodStart.Seconds()}};
+    date::sys_info info = tz->get_info(start);
+    for (std::size_t k = 0; k < n; ++k) {
+        const date::sys_seconds t = start + hours{k};
+        if (t >= info.end || t < info.begin)
+            info = tz->get_info(t);
+        out.offsets[k] = static_cast<std::int32_t>(info.offset.count());
+    }
+    return out;
+}
+
+int CountWrongHours(const CityRecord& rec, const ZoneHours& zone)
+{
+    const std::int64_t std = StandardOffsetSeconds(rec);
+    int wrong = 0;
+    for (std::size_t k = 0; k < zone.offsets.size(); ++k) {
+        const std::int64_t utc = zone.periodStart.Seconds() + static_cast<std::int64_t>(k) * kHour;
+        // The program's offsets are west-positive; the zone's east-positive.
+        const ClockOffset city = ComputeClockOffsetAt(rec, CLocalTime(utc - std));
+        if (-city.Seconds() != zone.offsets[k])
+            ++wrong;
+    }
+    return wrong;
+}
+
+ZoneRuleFit FitZoneRule(const ZoneHours& zone, const ZoneHours* pFollowing)
+{
+    std::vector<CityRecord> candidates;
+    const std::set<std::int32_t> distinct(zone.offsets.begin(), zone.offsets.end());
+    for (const std::int32_t stdEast : distinct) {
+        candidates.push_back(StandardRecord(stdEast));
+        std::set<int> dsts;
+        for (const std::int32_t other : distinct)
+            if (other > stdEast) {
+                const int d = static_cast<int>(std::lround(static_cast<double>(other - stdEast) / kHour));
+                if (d >= 1 && d <= 2)
+                    dsts.insert(d);
+            }
+        if (dsts.empty())
+            continue;
+        // Where the zone leaves and returns to this standard offset; the period's first hour is
+        // a candidate for both, for periods that begin or end inside daylight time.
+        std::vector<RuleEdge> beginRel, beginSpec, endRel, endSpec;
+        EdgesAt(StandardHour(zone, 0, stdEast), beginRel, beginSpec);
+        EdgesAt(StandardHour(zone, 0, stdEast), endRel, endSpec);
+        for (std::size_t k = 1; k < zone.offsets.size(); ++k) {
+            const bool on = zone.offsets[k] != stdEast;
+            const bool wasOn = zone.offsets[k - 1] != stdEast;
+            if (on && !wasOn)
+                EdgesAt(StandardHour(zone, k, stdEast), beginRel, beginSpec);
+            else if (!on && wasOn)
+                EdgesAt(StandardHour(zone, k, stdEast), endRel, endSpec);
+        }
+        for (const int dst : dsts) {
+            for (const auto& [pBegins, pEnds, kind] :
+                 {std::tuple{&beginRel, &endRel, DstRelativeDates},
+                  std::tuple{&beginSpec, &endSpec, DstSpecificDates}})
+                for (const RuleEdge& b : *pBegins)
+                    for (const RuleEdge& e : *pEnds) {
+                        if (b == e)
+                            continue;
+                        CityRecord rec = StandardRecord(stdEast);
+                        SetEdges(rec, kind, b, e, dst);
+                        candidates.push_back(rec);
+                    }
+        }
+    }
+
+    std::vector<int> wrong(candidates.size());
+    int best = -1;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        wrong[i] = CountWrongHours(candidates[i], zone);
+        if (best < 0 || wrong[i] < best)
+            best = wrong[i];
+    }
+    // Among the best, the one right longest in the following period, then the simplest kind;
+    // candidates are in a fixed order, so the choice is the same on every run.
+    std::size_t chosen = 0;
+    std::tuple<int, int> chosenKey{0, 0};
+    bool bHave = false;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (wrong[i] != best)
+            continue;
+        const int following = pFollowing ? CountWrongHours(candidates[i], *pFollowing) : 0;
+        const std::tuple<int, int> key{following, candidates[i].nDstKind};
+        if (!bHave || key < chosenKey) {
+            chosen = i;
+            chosenKey = key;
+            bHave = true;
+        }
+    }
+    ZoneRuleFit fit;
+    if (candidates.empty()) {
+        fit.rule = StandardRecord(0);
+        return fit;
+    }
+    fit.rule = candidates[chosen];
+    fit.nWrongHours = best;
+    return fit;
+}
+
+std::optional<ZoneRuleFit> DeriveZoneRule(std::string_view zone, CLocalTime firstDay)
+{
+    const auto hours = ReadZoneHours(zone, firstDay);
+    if (!hours)
+        return std::nullopt;
+    // Ties are settled by the years after the period: a rule that stays right longer is the
+    // better guess for a record that may be kept for years.
+    const auto following = ReadZoneHours(zone, firstDay + kRulePeriodDays * kSecondsPerDay,
+                                         kRulePeriodDays * 8);
+    return FitZoneRule(*hours, following ? &*following : nullptr);
+}
+
+void ApplyZoneRule(CityRecord& to, const CityRecord& from)
+{
+    std::memcpy(reinterpret_cast<char*>(&to) + kRuleFieldsOffset,
+                reinterpret_cast<const char*>(&from) + kRuleFieldsOffset, kRuleFieldsSize);
+}
+
+bool SameZoneRule(const CityRecord& a, const CityRecord& b)
+{
+    if (StandardOffsetSeconds(a) != StandardOffsetSeconds(b))
+        return false;
+    if (a.nDstKind == DstNotObserved || b.nDstKind == DstNotObserved)
+        return a.nDstKind == b.nDstKind;
+    return std::memcmp(&a.nDstKind, &b.nDstKind, offsetof(CityRecord, szFacts) - offsetof(CityRecord, nDstKind)) == 0;
+}
+
+std::string DescribeDstRule(const CityRecord& rec)
+{
+    if (rec.nDstKind == DstNotObserved)
+        return "is not observed";
+    std::string s = "begins " + EdgeText(rec.nDstKind, rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay,
+                                         rec.nBeginWeekday, rec.nBeginMonth) +
+                    ", ends " + EdgeText(rec.nDstKind, rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay,
+                                         rec.nEndWeekday, rec.nEndMonth);
+    if (rec.nDstHours != 1)
+        s += ", " + std::to_string(rec.nDstHours) + " hours";
+    return s;
+}
+
+std::string DescribeUtcOffset(std::int64_t nEastSeconds)
+{
+    if (nEastSeconds == 0)
+        return "UTC";
+    const std::int64_t m = (nEastSeconds < 0 ? -nEastSeconds : nEastSeconds) / 60;
+    std::string s = std::string("UTC") + (nEastSeconds < 0 ? "-" : "+") + std::to_string(m / 60);
+    if (m % 60 != 0)
+        s += (m % 60 < 10 ? ":0" : ":") + std::to_string(m % 60);
+    return s;
+}
+
+std::string DescribeStandardOffset(const CityRecord& rec)
+{
+    return DescribeUtcOffset(-StandardOffsetSeconds(rec));
+}
+
+std::optional<std::string> ZoneOfFacts(std::string_view facts)
+{
+    constexpr std::string_view kPrefix = "Time zone: ";
+    std::size_t start = 0;
+    while (start <= facts.size()) {
+        std::size_t end = facts.find('\n', start);
+        if (end == std::string_view::npos)
+            end = facts.size();
+        std::string_view line = facts.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.starts_with(kPrefix)) {
+            std::string_view zone = line.substr(kPrefix.size());
+            while (!zone.empty() && zone.back() == ' ')
+                zone.remove_suffix(1);
+            // Area/Location: a zone name, not free text.
+            if (zone.find('/') != std::string_view::npos && zone.find(' ') == std::string_view::npos)
+                return std::string(zone);
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
