@@ -776,9 +776,20 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
+    PrepareExit();
+    pEvent->accept();
+}
+
+void CMainFrame::PrepareExit()
+{
     m_timer.stop();
     m_bExiting = true;
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->AllowClose();
-    pEvent->accept();
+}
+
+void CMainFrame::ExitWithoutQuestion()
+{
+    PrepareExit();
+    close();
 }

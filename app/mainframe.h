@@ -107,6 +107,8 @@ public:
     void UpdateKeyIndicators();
 
     bool IsExiting() const { return m_bExiting; }
+    // Ends the program as Exit answered with Yes does, without the question.
+    void ExitWithoutQuestion();
     const QTimer& MainTimer() const { return m_timer; }
 
     // The alarm plan: the text to show at the planned event and its moment (copies of the
@@ -135,6 +137,8 @@ private:
     // has told its frame's extents.
     void PlaceFrame(QPoint pos, QSize outer);
     void SetStaysOnTop(bool bOnTop);
+    // The exit after a Yes: the timer stops and the clock windows may close.
+    void PrepareExit();
 
     ClockList& m_clocks;
     AlarmScheduler m_scheduler;

@@ -7,16 +7,18 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
-#include <QUrl>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include "alarms/alarmfile.h"
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/aboutdlg.h"
 #include "app/chooseclocksdlg.h"
+#include "app/helpwindow.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
 #include "tests/support/appfixture.h"
@@ -53,8 +55,6 @@ class TestMainFrame : public QObject {
     Q_OBJECT
 
 private slots:
-    // The guide the help commands write goes to a test folder, not the user's cache.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { SetMessageBoxResponder({}); }
 
     void startupOpensTheSavedClocksInFileOrderAndTilesThem()
@@ -539,31 +539,53 @@ private slots:
         QVERIFY(bSeen);
     }
 
-    void helpOpensTheGuideAtTheRightSection()
+    void helpOpensTheGuideInItsOwnWindowAtTheSection()
     {
         StartedApp app;
         PrepareThreeClocks();
         QVERIFY(app.Start());
-        QList<QUrl> opened;
-        CQvApp::SetUrlOpener([&](const QUrl& url) {
-            opened << url;
-            return true;
-        });
+        QVERIFY(!app.pApp->HelpWindow());
         app.Frame()->Action(QvCmd::HelpIndex)->trigger();
+        CHelpWindow* pHelp = app.pApp->HelpWindow();
+        QVERIFY(pHelp);
+        QVERIFY(pHelp->isVisible());
+        QVERIFY(!pHelp->isModal());
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("index"));
+        const QString text = pHelp->Browser()->toPlainText();
+        for (const char* pText : {"Quorvel Help", "Select a City", "GeoNames", "CC BY 4.0"})
+            QVERIFY2(text.contains(QLatin1String(pText)), pText);
+
         app.Frame()->Action(QvCmd::HelpUsing)->trigger();
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("using-help"));
+        // F1 in the main window with a clock window active: the section on clock windows, scrolled
+        // to its heading, in the same window.
         QCOMPARE(CQvApp::HelpSectionFor(app.Frame(), app.Frame()), QStringLiteral("clock-window"));
         app.pApp->OpenHelp(CQvApp::HelpSectionFor(app.Frame(), app.Frame()));
-        CQvApp::SetUrlOpener({});
-        QCOMPARE(opened.size(), 3);
-        QCOMPARE(opened[0].fragment(), QStringLiteral("index"));
-        QCOMPARE(opened[1].fragment(), QStringLiteral("using-help"));
-        QCOMPARE(opened[2].fragment(), QStringLiteral("clock-window"));
-        QFile guide(opened[0].toLocalFile());
-        QVERIFY(guide.open(QIODevice::ReadOnly));
-        const QByteArray text = guide.readAll();
-        for (const char* pAnchor : {"id=\"index\"", "id=\"using-help\"", "id=\"clock-window\"", "id=\"main-window\"",
-                                    "id=\"select-city\"", "id=\"small-display\"", "GeoNames", "CC BY 4.0"})
-            QVERIFY2(text.contains(pAnchor), pAnchor);
+        QCOMPARE(app.pApp->HelpWindow(), pHelp);
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("clock-window"));
+        QTextBrowser* pBrowser = pHelp->Browser();
+        QVERIFY(pBrowser->verticalScrollBar()->value() > 0);
+        QCOMPARE(pBrowser->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Clock windows"));
+
+        QVERIFY(pHelp->BackAction()->isEnabled());
+        pHelp->BackAction()->trigger();
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("using-help"));
+
+        // The table of contents lists every section and goes to the one clicked.
+        QStringList ids;
+        for (const CHelpWindow::Section& section : pHelp->Sections())
+            ids << section.strId;
+        for (const char* pId : {"index", "using-help", "main-window", "clock-window", "select-city", "alarms",
+                                "conversions", "small-display", "about"})
+            QVERIFY2(ids.contains(QLatin1String(pId)), pId);
+        QListWidget* pList = pHelp->ContentsList();
+        QCOMPARE(pList->count(), ids.size());
+        const int nAlarms = static_cast<int>(ids.indexOf(QStringLiteral("alarms")));
+        QCOMPARE(pList->item(nAlarms)->text(), QStringLiteral("Alarms"));
+        pList->scrollToItem(pList->item(nAlarms));
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(nAlarms)).center());
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("alarms"));
+        QCOMPARE(pBrowser->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Alarms"));
 
         CAboutDlg about;
         QCOMPARE(CQvApp::HelpSectionFor(&about, app.Frame()), QStringLiteral("about"));
@@ -621,16 +643,23 @@ private slots:
         WriteClocks({StoredClock("Tokyo", "Japan", true)});
         QVERIFY(app.Start());
         BoxRecorder boxes;  // the Conversions dialog warns that measures.dat is missing here
-        QList<QUrl> opened;
-        CQvApp::SetUrlOpener([&](const QUrl& url) {
-            opened << url;
-            return true;
-        });
-        // Each dialog's Help button opens the guide at the dialog's own section.
+        // Each dialog's Help button opens the guide at the dialog's own section, in a help window
+        // that is modal while the dialog is, so it can be read and closed.
+        QStringList sections;
+        auto askHelp = [&](QDialog* pDlg) {
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
+            CHelpWindow* pHelp = app.pApp->HelpWindow();
+            QVERIFY(pHelp && pHelp->isVisible());
+            QVERIFY(pHelp->isModal());
+            QCOMPARE(QApplication::activeModalWidget(), pHelp);
+            sections << pHelp->CurrentSection();
+            pHelp->close();
+            QCOMPARE(QApplication::activeModalWidget(), pDlg);
+        };
         bool bConversions = false;
         WhenModal<CConversionsDlg>([&](CConversionsDlg* pDlg) {
             bConversions = true;
-            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
+            askHelp(pDlg);
             pDlg->reject();
         });
         app.Frame()->Action(QvCmd::Conversions)->trigger();
@@ -638,15 +667,15 @@ private slots:
         bool bAlarms = false;
         WhenModal<CAlarmsDlg>([&](CAlarmsDlg* pDlg) {
             bAlarms = true;
-            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
+            askHelp(pDlg);
             pDlg->reject();
         });
         app.Frame()->Action(QvCmd::Alarms)->trigger();
         QVERIFY(bAlarms);
-        CQvApp::SetUrlOpener({});
-        QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened[0].fragment(), QStringLiteral("conversions"));
-        QCOMPARE(opened[1].fragment(), QStringLiteral("alarms"));
+        QCOMPARE(sections, (QStringList{"conversions", "alarms"}));
+        // From the main window again: not modal.
+        app.Frame()->Action(QvCmd::HelpIndex)->trigger();
+        QVERIFY(!app.pApp->HelpWindow()->isModal());
         boxes.Clear();
         app.Frame()->Action(QvCmd::CityListMaintenance)->trigger();
         QCOMPARE(boxes.Count(), 1);
