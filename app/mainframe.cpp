@@ -19,6 +19,7 @@
 #include <QStyle>
 
 #include "alarmdialogs/alarmsdlg.h"
+#include "app/arrange.h"
 #include "app/chooseclocksdlg.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
@@ -191,7 +192,7 @@ void CMainFrame::CreateActions()
     connect(Action(QvCmd::ChooseClocks), &QAction::triggered, this, &CMainFrame::OnChooseClocks);
     connect(Action(QvCmd::AlwaysOnTop), &QAction::triggered, this, &CMainFrame::OnAlwaysOnTop);
     connect(Action(QvCmd::Tile), &QAction::triggered, this, &CMainFrame::TileSideBySide);
-    connect(Action(QvCmd::Cascade), &QAction::triggered, m_pMdiArea, &QMdiArea::cascadeSubWindows);
+    connect(Action(QvCmd::Cascade), &QAction::triggered, this, &CMainFrame::CascadeWindows);
     connect(Action(QvCmd::ArrangeIcons), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
     connect(Action(QvCmd::Toolbar), &QAction::triggered, this, &CMainFrame::OnToggleToolbar);
     connect(Action(QvCmd::StatusBar), &QAction::triggered, this, &CMainFrame::OnToggleStatusBar);
@@ -347,6 +348,17 @@ void CMainFrame::OpenClockWindow(int nClock)
     pView->OnInitialUpdate();
     pFrame->show();
     m_pMdiArea->setActiveSubWindow(pFrame);
+    // In the small display a new clock joins the strip, while it has room, instead of floating
+    // over it.
+    if (m_mode == DisplayMode::Small) {
+        int nShown = 0;
+        for (int i = 0; i < m_clocks.Count(); ++i)
+            if (i != nClock && m_clocks.At(i).bOpen == 1 && m_clocks.At(i).bSmallShown == 1)
+                ++nShown;
+        if (nShown >= 6)
+            m_clocks.At(nClock).bSmallShown = 0;
+        LayoutSmallDisplay();
+    }
     UpdateCommandUI();
 }
 
@@ -375,6 +387,12 @@ void CMainFrame::ClockLookChanged(int nClock)
     pFrame->View()->ReloadLook();
     UpdateFrameTitle();
     RebuildWindowList();
+}
+
+void CMainFrame::ClockOffsetsChanged()
+{
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->UpdateView();
 }
 
 QList<CClockFrame*> CMainFrame::ClockFrames() const
@@ -540,6 +558,32 @@ void CMainFrame::TileSideBySide()
             y += ySize;
         }
         x += xSize;
+    }
+}
+
+void CMainFrame::CascadeWindows()
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (!pWindow->isHidden() && !pWindow->isMinimized())
+            windows.append(pWindow);
+    if (windows.isEmpty())
+        return;
+    if (layout())
+        layout()->activate();
+    QSize minimum = kMinClockClientSize;
+    if (auto* pFrame = qobject_cast<CClockFrame*>(windows.front())) {
+        if (pFrame->isMaximized())
+            pFrame->showNormal();
+        minimum += pFrame->size() - pFrame->View()->size();
+    }
+    const int nStep = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front());
+    const QList<QRect> rects =
+        CascadeRects(m_pMdiArea->viewport()->size(), nStep, minimum, static_cast<int>(windows.size()));
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(rects[i]);
     }
 }
 
@@ -716,6 +760,7 @@ void CMainFrame::OnTimer()
     // arrive while the alarm box is open find nothing due.
     if (const std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
         m_timeNextEvent = m_scheduler.Plan().timeNextEvent;
+        ClockOffsetsChanged();
         if (!text->empty()) {
             const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now()));
             if (isMinimized())
@@ -731,7 +776,8 @@ void CMainFrame::OnTimer()
 
 void CMainFrame::ScheduleAlarms()
 {
-    m_scheduler.ScheduleAlarms(CLocalTime::Now());
+    if (m_scheduler.ScheduleAlarms(CLocalTime::Now()).bOffsetsRecomputed)
+        ClockOffsetsChanged();
     m_timeNextEvent = m_scheduler.Plan().timeNextEvent;
     m_strAlarmText = m_scheduler.Plan().strAlarmText;
 }

@@ -61,6 +61,7 @@ public:
     void OpenClockWindow(int nClock) override;
     void CloseClockWindow(int nClock) override;
     void ClockLookChanged(int nClock) override;
+    void ClockOffsetsChanged() override;
     QWidget* MainWindow() override { return this; }
 
     // The command's action (menu item, toolbar button or key), or null.
@@ -85,6 +86,9 @@ public:
 
     // Window arrangements of the regular display.
     void TileSideBySide();
+    // Each clock window three quarters of the client area (never too small for its three lines),
+    // one title bar apart.
+    void CascadeWindows();
     void ArrangeIcons();
 
     // Display and bar commands.

@@ -17,6 +17,7 @@
 #include "alarms/alarmfile.h"
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/aboutdlg.h"
+#include "app/arrange.h"
 #include "app/chooseclocksdlg.h"
 #include "app/helpwindow.h"
 #include "conversiondialogs/conversionsdlg.h"
@@ -436,6 +437,143 @@ private slots:
         QCOMPARE(frames[3]->geometry(), QRect(0, area.height() / 2, area.width() / 2, area.height() / 2));
         QCOMPARE(frames[2]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height() / 3));
         QCOMPARE(frames[0]->geometry().top(), 2 * (area.height() / 3));
+    }
+
+    void cascadeGivesEachClockAUsableSize()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        // The regular window: each clock three quarters of the client area, a title bar apart,
+        // the active one on top.
+        pFrame->Action(QvCmd::Cascade)->trigger();
+        const QSize area = pFrame->MdiArea()->viewport()->size();
+        const QList<QMdiSubWindow*> stack = pFrame->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(stack.size(), 3);
+        QCOMPARE(stack.last(), pFrame->MdiArea()->activeSubWindow());
+        const int nStep = stack[1]->y() - stack[0]->y();
+        QVERIFY(nStep >= 10);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(stack[k]->geometry(), QRect(k * nStep, k * nStep, area.width() * 3 / 4, area.height() * 3 / 4));
+            const QSize client = static_cast<CClockFrame*>(stack[k])->View()->size();
+            QVERIFY(ComputeClockGeometry(client.width(), client.height()).nSmallHeight >= 9);
+        }
+
+        // A small main window: the clocks keep the size at which their three lines show, even
+        // when a maximised one is among them.
+        stack[1]->showMaximized();
+        pFrame->resize(220, 170);
+        pFrame->Action(QvCmd::Cascade)->trigger();
+        for (QMdiSubWindow* pWindow : pFrame->MdiArea()->subWindowList()) {
+            QVERIFY(!pWindow->isMaximized());
+            const QSize client = static_cast<CClockFrame*>(pWindow)->View()->size();
+            QVERIFY2(client.width() >= kMinClockClientSize.width() && client.height() >= kMinClockClientSize.height(),
+                     qPrintable(QStringLiteral("%1 x %2").arg(client.width()).arg(client.height())));
+            QVERIFY(ComputeClockGeometry(client.width(), client.height()).nSmallHeight >= 9);
+        }
+    }
+
+    void cascadeStartsAgainAtTheTopWhenTheAreaIsFull_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("nWindows");
+        QTest::addColumn<QList<QRect>>("expected");
+        QTest::newRow("three in a large area")
+            << QSize(400, 300) << 3 << QList<QRect>{{0, 0, 300, 225}, {20, 20, 300, 225}, {40, 40, 300, 225}};
+        QTest::newRow("the fourth would reach past the bottom")
+            << QSize(400, 280) << 4
+            << QList<QRect>{{0, 0, 300, 210}, {20, 20, 300, 210}, {40, 40, 300, 210}, {60, 60, 300, 210}};
+        QTest::newRow("starting again")
+            << QSize(400, 260) << 4
+            << QList<QRect>{{0, 0, 300, 195}, {20, 20, 300, 195}, {40, 40, 300, 195}, {60, 60, 300, 195}};
+        QTest::newRow("area smaller than the minimum: all at the corner, at the minimum")
+            << QSize(100, 60) << 2 << QList<QRect>{{0, 0, 110, 80}, {0, 0, 110, 80}};
+    }
+
+    void cascadeStartsAgainAtTheTopWhenTheAreaIsFull()
+    {
+        QFETCH(QSize, area);
+        QFETCH(int, nWindows);
+        QFETCH(QList<QRect>, expected);
+        QCOMPARE(CascadeRects(area, 20, QSize(110, 80), nWindows), expected);
+    }
+
+    void everyClockRepaintsAtOnceAfterABaseChange()
+    {
+        StartedApp app;
+        PrepareThreeClocks();  // Paris base, Tokyo, Lima; 14 July 1995 10:00:30 on the computer
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QCoreApplication::processEvents();
+        CClockFrame* pParis = pFrame->ClockFrames()[0];
+        CClockFrame* pTokyo = pFrame->ClockFrames()[1];
+        QTRY_VERIFY(pParis->View()->accessibleName().startsWith(QStringLiteral("10:00 AM")));
+        QList<int> before;
+        for (CClockFrame* pClock : pFrame->ClockFrames())
+            before << pClock->View()->RepaintRequests();
+
+        // Tokyo becomes the base clock at 10:00:40: no view's minute comes round meanwhile.
+        SetNow(1995, 7, 14, 10, 0, 40);
+        pFrame->MdiArea()->setActiveSubWindow(pTokyo);
+        BoxRecorder boxes(MsgResult::Yes);
+        pFrame->Action(QvCmd::ChooseBaseClock)->trigger();
+        QCOMPARE(boxes.Count(), 2);
+        QCOMPARE(app.Clocks().FindBaseClock(), 1);
+        const QList<CClockFrame*> frames = pFrame->ClockFrames();
+        for (int i = 0; i < frames.size(); ++i) {
+            QCOMPARE(frames[i]->View()->RepaintRequests(), before[i] + 1);
+            QCOMPARE(frames[i]->View()->LastRepaintRect(), frames[i]->View()->rect());
+        }
+        // Paris is 7 hours behind Tokyo in July; the computer's clock is now Tokyo's.
+        QTRY_VERIFY2(pParis->View()->accessibleName().startsWith(QStringLiteral("03:00 AM")),
+                     qPrintable(pParis->View()->accessibleName()));
+        QTRY_VERIFY(pTokyo->View()->accessibleName().startsWith(QStringLiteral("10:00 AM")));
+
+        // No to the question: nothing repaints.
+        for (int i = 0; i < frames.size(); ++i)
+            before[i] = frames[i]->View()->RepaintRequests();
+        pFrame->MdiArea()->setActiveSubWindow(pParis);
+        boxes.Answer(MsgResult::No);
+        pFrame->Action(QvCmd::ChooseBaseClock)->trigger();
+        for (int i = 0; i < frames.size(); ++i)
+            QCOMPARE(frames[i]->View()->RepaintRequests(), before[i]);
+    }
+
+    void aClockOpenedInTheSmallDisplayJoinsTheStrip()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        // As Select a City opens a clock.
+        const int nDelhi = app.Clocks().Append(StoredClock("New Delhi", "India"));
+        pFrame->OpenClockWindow(nDelhi);
+        QCOMPARE(pFrame->Mode(), DisplayMode::Small);
+        QCOMPARE(pFrame->frameGeometry(), QRect(30, 100, 458, 97));
+        QList<int> xs;
+        for (CClockFrame* pClock : pFrame->ClockFrames()) {
+            QCOMPARE(pClock->width(), 113);
+            QVERIFY2(pClock->View()->geometry().top() + pClock->y() == 0, "the caption lies above the strip");
+            xs << pClock->x();
+        }
+        std::sort(xs.begin(), xs.end());
+        QCOMPARE(xs, QList<int>({0, 113, 226, 339}));
+
+        // A strip of six has no room: the seventh clock waits behind it.
+        for (const char* pCity : {"Nairobi", "Quito"})
+            pFrame->OpenClockWindow(app.Clocks().Append(StoredClock(pCity, "Elsewhere")));
+        const int nSeventh = app.Clocks().Append(StoredClock("Cairo", "Egypt"));
+        pFrame->OpenClockWindow(nSeventh);
+        QCOMPARE(int(app.Clocks().At(nSeventh).bSmallShown), 0);
+        QCOMPARE(pFrame->frameGeometry().width(), 606);
+        const QList<QMdiSubWindow*> stack = pFrame->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        CClockFrame* pSeventh = pFrame->FrameOfClock(nSeventh);
+        for (QMdiSubWindow* pWindow : stack)
+            if (pWindow != pSeventh && pWindow->geometry().intersects(pSeventh->geometry()))
+                QVERIFY2(stack.indexOf(pWindow) > stack.indexOf(pSeventh), "a strip clock covers the seventh");
+        QVERIFY(pFrame->ActiveClockFrame() != pFrame->FrameOfClock(nSeventh));
     }
 
     void smallDisplayLaysTheChosenClocksOutInAStrip()
