@@ -10,13 +10,13 @@ id=org.quorvel.Quorvel
 
 fail() { echo "installtest: $*" >&2; exit 1; }
 
-cmake --build "$build" --target quorvel >/dev/null
-rm -f "$build"/quorvel_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/quorvel_*.deb)
-
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+
+cmake --build "$build" --target quorvel >/dev/null
+rm -f "$build"/quorvel_*.deb
+(cd "$build" && cpack -G DEB) >"$root/cpack.txt" 2>&1 || { cat "$root/cpack.txt" >&2; fail "cpack failed"; }
+deb=$(ls "$build"/quorvel_*.deb)
 dpkg -x "$deb" "$root/pkg"
 usr="$root/pkg/usr"
 
