@@ -756,8 +756,13 @@ private slots:
         pFrame->OnTimer();
         QCOMPARE(boxes.Count(), 0);
 
-        // While the box is open the timer ticks on; those ticks find nothing due.
-        boxes.OnBox([pFrame](const MessageBoxRequest&) {
+        // While the box is open the timer ticks on; those ticks find nothing due. The offsets were
+        // recomputed at the event: the clock shows them before the box appears.
+        CQvView* pView = pFrame->ClockFrames().front()->View();
+        const int nRepaintsBefore = pView->RepaintRequests();
+        boxes.OnBox([pFrame, pView, nRepaintsBefore](const MessageBoxRequest&) {
+            QCOMPARE(pView->RepaintRequests(), nRepaintsBefore + 1);
+            QCOMPARE(pView->LastRepaintRect(), pView->rect());
             SetNow(1995, 7, 14, 10, 0, 1);
             pFrame->OnTimer();
             QCOMPARE(pFrame->ToolBar()->IndicatorText(), QStringLiteral(" : 01 "));
