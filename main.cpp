@@ -1,13 +1,28 @@
+#include <cstdio>
+
 #include <QApplication>
 
 #include "app/app.h"
+#include "app/startoptions.h"
 
 int main(int argc, char* argv[])
 {
+    QApplication::setApplicationName(QStringLiteral("quorvel"));
+    QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QV_DESKTOP_ID));
+    // Read before the window system is reached, so --help and --version work without a display.
+    const StartOptionsResult start = ParseStartOptions(ArgumentList(argc, argv), UserDataHome());
+    if (!start.options) {
+        std::fputs(qPrintable(start.strOutput), start.bError ? stderr : stdout);
+        return start.nExitCode;
+    }
     QApplication application(argc, argv);
+    if (!EnterStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
+        return 1;
     CQvApp app;
     if (!app.InitInstance())
         return 1;
+    app.QuitAfter(start.options->nQuitAfterSeconds);
     const int nLoop = application.exec();
     const int nExit = app.ExitInstance();
     return nLoop != 0 ? nLoop : nExit;

@@ -2,18 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
 
 #include "app/aboutdlg.h"
 #include "app/clockcommands.h"
 #include "app/clocknotices.h"
+#include "app/helpwindow.h"
 #include "app/mainframe.h"
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/updaterulesdlg.h"
@@ -24,12 +24,6 @@
 
 
 namespace {
-
-CQvApp::UrlOpener& Opener()
-{
-    static CQvApp::UrlOpener opener;
-    return opener;
-}
 
 // The section of the guide for each dialog, by its class.
 QString SectionOfDialog(const char* pClassName)
@@ -57,11 +51,6 @@ CQvApp::~CQvApp()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-}
-
-void CQvApp::SetUrlOpener(UrlOpener opener)
-{
-    Opener() = std::move(opener);
 }
 
 bool CQvApp::InitInstance()
@@ -146,17 +135,13 @@ void CQvApp::OnSelectCity()
 void CQvApp::OnCityListMaintenance()
 {
     CCityListDlg dlg(m_clocks, m_pMainFrame.get());
-    CMainFrame* pFrame = m_pMainFrame.get();
-    connect(&dlg, &CCityListDlg::ClockOffsetsChanged, pFrame, [pFrame] {
-        for (CClockFrame* pClock : pFrame->ClockFrames())
-            pClock->View()->UpdateView();
-    });
+    connect(&dlg, &CCityListDlg::ClockOffsetsChanged, m_pMainFrame.get(), &CMainFrame::ClockOffsetsChanged);
     dlg.exec();
 }
 
 void CQvApp::OnUpdateDstRules()
 {
-    RunUpdateRules(m_pMainFrame.get(), m_clocks, CLocalTime::Now(), [this] { m_pMainFrame->RepaintClocks(); });
+    RunUpdateRules(m_pMainFrame.get(), m_clocks, CLocalTime::Now(), [this] { m_pMainFrame->ClockOffsetsChanged(); });
 }
 
 void CQvApp::OnConversions()
@@ -200,32 +185,23 @@ QString CQvApp::HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFr
 void CQvApp::OpenHelp(const QString& strSection)
 {
     InitQvResources();
-    // The browser needs a file: the guide is written to the user's cache folder when it changed.
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(QStringLiteral("quorvel-help.html"));
-    QFile source(QString::fromUtf8(kHelpResource));
-    QByteArray guide;
-    if (source.open(QIODevice::ReadOnly))
-        guide = source.readAll();
-    QFile existing(path);
-    bool bReady = existing.open(QIODevice::ReadOnly) && existing.readAll() == guide;
-    existing.close();
-    if (!bReady) {
-        QSaveFile out(path);
-        bReady = out.open(QIODevice::WriteOnly) && out.write(guide) == guide.size() && out.commit();
-    }
-    QUrl url = QUrl::fromLocalFile(path);
-    if (!strSection.isEmpty())
-        url.setFragment(strSection);
-    const UrlOpener& opener = Opener();
-    const bool bOpened = bReady && (opener ? opener(url) : QDesktopServices::openUrl(url));
-    if (!bOpened) {
-        ShowMessageBox(m_pMainFrame.get(),
-                       tr("Quorvel could not open its help in a browser.\nThe guide is the file %1.")
-                           .arg(QDir::toNativeSeparators(path)),
-                       kCaptionWarning, MsgIcon::Warning);
-    }
+    if (!m_pHelpWindow)
+        m_pHelpWindow = new CHelpWindow(QUrl(QStringLiteral("qrc") + QString::fromUtf8(kHelpResource)),
+                                        m_pMainFrame.get());
+    m_pHelpWindow->ShowSection(strSection);
+}
+
+void CQvApp::QuitAfter(int nSeconds)
+{
+    if (nSeconds < 0 || !m_pMainFrame)
+        return;
+    CMainFrame* pFrame = m_pMainFrame.get();
+    QTimer::singleShot(nSeconds * 1000, pFrame, [pFrame] {
+        // A dialog or box still open is cancelled first, as the user would close it.
+        for (int i = 0; i < 16 && QApplication::activeModalWidget(); ++i)
+            QApplication::activeModalWidget()->close();
+        QTimer::singleShot(0, pFrame, &CMainFrame::ExitWithoutQuestion);
+    });
 }
 
 bool CQvApp::eventFilter(QObject* pWatched, QEvent* pEvent)

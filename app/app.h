@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QUrl>
 
+#include "app/helpwindow.h"
 #include "timemodel/clockrecord.h"
 
 class CClockNotices;
@@ -42,15 +42,16 @@ public:
     void OnHelpUsing();
     // F1: the guide at the section of the window that has the focus.
     void OnContextHelp();
-    // Opens the user guide at a section ("" for its start).
+    // Opens the user guide in the help window at a section ("" for its start).
     void OpenHelp(const QString& strSection);
     // The guide's section for a window or dialog.
     static QString HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFrame);
 
-    // Test seam: how the guide's address is handed to the desktop. The default opens it with the
-    // desktop's browser or help viewer.
-    using UrlOpener = std::function<bool(const QUrl&)>;
-    static void SetUrlOpener(UrlOpener opener);
+    // The guide's window, once help has been asked for (null before).
+    CHelpWindow* HelpWindow() const { return m_pHelpWindow; }
+
+    // Ends the program after that many seconds as Exit answered with Yes does; < 0: never.
+    void QuitAfter(int nSeconds);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -59,4 +60,5 @@ private:
     ClockList m_clocks;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CClockNotices> m_pNotices;
+    QPointer<CHelpWindow> m_pHelpWindow;
 };

@@ -129,10 +129,11 @@ void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows, QWidge
     windows.CloseClockWindow(nClock);
 }
 
-void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows&)
+void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows& windows)
 {
-    // No window is repainted: each shows the new base offset at its next repaint.
-    ChangeBaseClock(clocks, nClock);
+    // Every clock shows the new times at once, not at its next minute.
+    if (ChangeBaseClock(clocks, nClock) == 1)
+        windows.ClockOffsetsChanged();
 }
 
 void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows&)

@@ -5,6 +5,7 @@
 
 #include <QMdiSubWindow>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -43,6 +44,10 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight);
 // "03/29/1993"; small display the clock's name, "Tue. 03/29/1993", "08:29:32 AM".
 std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours,
                                   std::int16_t nBaseMinutes, CLocalTime now, DisplayMode mode);
+
+// The smallest client area in which the three lines of a regular clock can be read: the small
+// font 9 pixels high, the date in the large font within the width.
+inline constexpr QSize kMinClockClientSize(90, 50);
 
 // The band of a small clock window that the second and third lines occupy.
 inline const QRect kSmallSecondsBand(0, 18, 275, 30);

@@ -14,6 +14,8 @@ public:
     // repaints, the child frame's caption and the main window's title follow, the small display
     // repaints.
     virtual void ClockLookChanged(int nClock) = 0;
+    // The base offset or the clocks' offsets changed: every clock window repaints at once.
+    virtual void ClockOffsetsChanged() {}
     // The owner of the program's dialogs.
     virtual QWidget* MainWindow() = 0;
 

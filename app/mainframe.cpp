@@ -21,6 +21,7 @@
 
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/alarmalert.h"
+#include "app/arrange.h"
 #include "app/chooseclocksdlg.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
@@ -202,7 +203,7 @@ void CMainFrame::CreateActions()
     connect(Action(QvCmd::ChooseClocks), &QAction::triggered, this, &CMainFrame::OnChooseClocks);
     connect(Action(QvCmd::AlwaysOnTop), &QAction::triggered, this, &CMainFrame::OnAlwaysOnTop);
     connect(Action(QvCmd::Tile), &QAction::triggered, this, &CMainFrame::TileSideBySide);
-    connect(Action(QvCmd::Cascade), &QAction::triggered, m_pMdiArea, &QMdiArea::cascadeSubWindows);
+    connect(Action(QvCmd::Cascade), &QAction::triggered, this, &CMainFrame::CascadeWindows);
     connect(Action(QvCmd::ArrangeIcons), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
     connect(Action(QvCmd::Toolbar), &QAction::triggered, this, &CMainFrame::OnToggleToolbar);
     connect(Action(QvCmd::StatusBar), &QAction::triggered, this, &CMainFrame::OnToggleStatusBar);
@@ -356,6 +357,17 @@ void CMainFrame::OpenClockWindow(int nClock)
     pView->OnInitialUpdate();
     pFrame->show();
     m_pMdiArea->setActiveSubWindow(pFrame);
+    // In the small display a new clock joins the strip, while it has room, instead of floating
+    // over it.
+    if (m_mode == DisplayMode::Small) {
+        int nShown = 0;
+        for (int i = 0; i < m_clocks.Count(); ++i)
+            if (i != nClock && m_clocks.At(i).bOpen == 1 && m_clocks.At(i).bSmallShown == 1)
+                ++nShown;
+        if (nShown >= 6)
+            m_clocks.At(nClock).bSmallShown = 0;
+        LayoutSmallDisplay();
+    }
     UpdateCommandUI();
 }
 
@@ -384,6 +396,12 @@ void CMainFrame::ClockLookChanged(int nClock)
     pFrame->View()->ReloadLook();
     UpdateFrameTitle();
     RebuildWindowList();
+}
+
+void CMainFrame::ClockOffsetsChanged()
+{
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->UpdateView();
 }
 
 QList<CClockFrame*> CMainFrame::ClockFrames() const
@@ -501,12 +519,6 @@ void CMainFrame::UpdateCommandUI()
     RebuildWindowList();
 }
 
-void CMainFrame::RepaintClocks()
-{
-    for (CClockFrame* pFrame : ClockFrames())
-        pFrame->View()->update();
-}
-
 // -- Arrangements and display modes ---------------------------------------------------------------
 
 void CMainFrame::TileSideBySide()
@@ -555,6 +567,32 @@ void CMainFrame::TileSideBySide()
             y += ySize;
         }
         x += xSize;
+    }
+}
+
+void CMainFrame::CascadeWindows()
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (!pWindow->isHidden() && !pWindow->isMinimized())
+            windows.append(pWindow);
+    if (windows.isEmpty())
+        return;
+    if (layout())
+        layout()->activate();
+    QSize minimum = kMinClockClientSize;
+    if (auto* pFrame = qobject_cast<CClockFrame*>(windows.front())) {
+        if (pFrame->isMaximized())
+            pFrame->showNormal();
+        minimum += pFrame->size() - pFrame->View()->size();
+    }
+    const int nStep = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front());
+    const QList<QRect> rects =
+        CascadeRects(m_pMdiArea->viewport()->size(), nStep, minimum, static_cast<int>(windows.size()));
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(rects[i]);
     }
 }
 
@@ -733,6 +771,7 @@ void CMainFrame::OnTimer()
     // arrive while the alarm box is open find nothing due. What came due while a box was open is
     // shown when it closes; then the plan goes on from that moment.
     if (std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
+        ClockOffsetsChanged();
         if (!text->empty())
             ShowAlarmBox(this, *text);
         while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
@@ -742,7 +781,8 @@ void CMainFrame::OnTimer()
 
 void CMainFrame::ScheduleAlarms()
 {
-    m_scheduler.ScheduleAlarms(CLocalTime::Now());
+    if (m_scheduler.ScheduleAlarms(CLocalTime::Now()).bOffsetsRecomputed)
+        ClockOffsetsChanged();
 }
 
 void CMainFrame::OnAlarms()
@@ -785,9 +825,20 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
+    PrepareExit();
+    pEvent->accept();
+}
+
+void CMainFrame::PrepareExit()
+{
     m_timer.stop();
     m_bExiting = true;
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->AllowClose();
-    pEvent->accept();
+}
+
+void CMainFrame::ExitWithoutQuestion()
+{
+    PrepareExit();
+    close();
 }

@@ -62,6 +62,7 @@ public:
     void OpenClockWindow(int nClock) override;
     void CloseClockWindow(int nClock) override;
     void ClockLookChanged(int nClock) override;
+    void ClockOffsetsChanged() override;
     QWidget* MainWindow() override { return this; }
 
     // The command's action (menu item, toolbar button or key), or null.
@@ -70,8 +71,6 @@ public:
     QMdiArea* MdiArea() const { return m_pMdiArea; }
     // The strip of notices above the clock windows.
     CNoticeBar* NoticeBar() const { return m_pNoticeBar; }
-    // Every clock window draws its time again (after the offsets changed).
-    void RepaintClocks();
     QMenu* WindowMenu() const { return m_pWindowMenu; }
     // The clock-window entries at the end of the Window menu.
     const QList<QAction*>& WindowListActions() const { return m_windowList; }
@@ -90,6 +89,9 @@ public:
 
     // Window arrangements of the regular display.
     void TileSideBySide();
+    // Each clock window three quarters of the client area (never too small for its three lines),
+    // one title bar apart.
+    void CascadeWindows();
     void ArrangeIcons();
 
     // Display and bar commands.
@@ -112,6 +114,8 @@ public:
     void UpdateKeyIndicators();
 
     bool IsExiting() const { return m_bExiting; }
+    // Ends the program as Exit answered with Yes does, without the question.
+    void ExitWithoutQuestion();
     const QTimer& MainTimer() const { return m_timer; }
 
     const AlarmScheduler& Scheduler() const { return m_scheduler; }
@@ -135,6 +139,8 @@ private:
     // has told its frame's extents.
     void PlaceFrame(QPoint pos, QSize outer);
     void SetStaysOnTop(bool bOnTop);
+    // The exit after a Yes: the timer stops and the clock windows may close.
+    void PrepareExit();
 
     ClockList& m_clocks;
     AlarmScheduler m_scheduler;

@@ -11,6 +11,8 @@ QV_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   tzdata units locales libhowardhinnant-date-dev
   xvfb xauth xdg-utils
+  dpkg-dev file desktop-file-utils appstream
+  x11-apps xdotool
 )
 # tzdata must be at least this release: the shipped city rules are checked against it.
 QV_TZDATA_MIN="2026f"

@@ -4,7 +4,8 @@
 Run from the repository root: python3 tools/drawpictures.py
 Writes resources/images/: one 16 x 15 picture per toolbar button (plus a @2x copy scaled by
 pixel doubling, which Qt picks on high-DPI screens), the 32 x 32 program icon and copies of it
-at 64, 128 and 256 pixels, and toolbar.png, the nine pictures side by side (144 x 15).
+at 16, 24, 48, 64, 128 and 256 pixels with quorvel.svg, the same pixels as squares (the icon sets
+of the desktop), and toolbar.png, the nine pictures side by side (144 x 15).
 Only the standard library is used.
 """
 import math
@@ -51,6 +52,32 @@ def write_png(path, rows):
     png += chunk(b'IEND', b'')
     with open(path, 'wb') as f:
         f.write(png)
+
+
+def resize(rows, size):
+    """Nearest-neighbour resampling to size x size."""
+    n = len(rows)
+    return [''.join(rows[y * n // size][x * n // size] for x in range(size)) for y in range(size)]
+
+
+def write_svg(path, rows):
+    """The pixels as squares, one rectangle per run of a colour in a row."""
+    n = len(rows)
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+           'shape-rendering="crispEdges">' % (n * 8, n * 8, n, n)]
+    for y, row in enumerate(rows):
+        row = row.replace('.', GROUND)
+        x = 0
+        while x < len(row):
+            end = x
+            while end < len(row) and row[end] == row[x]:
+                end += 1
+            out.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
+                       % ((x, y, end - x) + PALETTE[row[x]]))
+            x = end
+    out.append('</svg>')
+    with open(path, 'w') as f:
+        f.write('\n'.join(out) + '\n')
 
 
 def scale(rows, factor):
@@ -300,6 +327,9 @@ def main():
     write_png(os.path.join(OUT, 'quorvel.png'), icon)
     for size in (64, 128, 256):
         write_png(os.path.join(OUT, 'quorvel-%d.png' % size), scale(icon, size // 32))
+    for size in (16, 24, 48):
+        write_png(os.path.join(OUT, 'quorvel-%d.png' % size), resize(icon, size))
+    write_svg(os.path.join(OUT, 'quorvel.svg'), icon)
 
 
 if __name__ == '__main__':

@@ -33,8 +33,10 @@ public:
     void OpenClockWindow(int nClock) override { opened.push_back(nClock); }
     void CloseClockWindow(int nClock) override { closed.push_back(nClock); }
     void ClockLookChanged(int nClock) override { changed.push_back(nClock); }
+    void ClockOffsetsChanged() override { ++nOffsetsChanged; }
     QWidget* MainWindow() override { return nullptr; }
 
+    int nOffsetsChanged = 0;
     QList<int> opened;
     QList<int> closed;
     QList<int> changed;
@@ -237,6 +239,31 @@ private slots:
         QCOMPARE(int(clocks.At(nClock).bBase), 1);
         QCOMPARE(int(clocks.BaseMinutes()), -30);
         QVERIFY(windows.changed.isEmpty());
+        QCOMPARE(windows.nOffsetsChanged, 1);  // every window repaints at once
+    }
+
+    void chooseBaseClockRepaintsOnlyOnAChange_data()
+    {
+        QTest::addColumn<bool>("bChooseTheBase");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("nRepaints");
+        QTest::newRow("Yes") << false << int(MsgResult::Yes) << 1;
+        QTest::newRow("No") << false << int(MsgResult::No) << 0;
+        QTest::newRow("already the base clock") << true << int(MsgResult::Ok) << 0;
+    }
+
+    void chooseBaseClockRepaintsOnlyOnAChange()
+    {
+        QFETCH(bool, bChooseTheBase);
+        QFETCH(int, answer);
+        QFETCH(int, nRepaints);
+        ClockList clocks;
+        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
+        const int nOther = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        BoxRecorder boxes(static_cast<MsgResult>(answer));
+        WindowsRecorder windows;
+        CmdChooseBaseClock(clocks, bChooseTheBase ? nBase : nOther, windows);
+        QCOMPARE(windows.nOffsetsChanged, nRepaints);
     }
 
     void closeRefusesTheBaseClock()

@@ -12,17 +12,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
-#include <QUrl>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include "alarms/alarmfile.h"
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/aboutdlg.h"
+#include "app/arrange.h"
 #include "app/chooseclocksdlg.h"
 #include "citydialogs/citylistdlg.h"
+#include "app/helpwindow.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
 #include "resources/dlg_alarms.h"
@@ -95,8 +98,6 @@ class TestMainFrame : public QObject {
     Q_OBJECT
 
 private slots:
-    // The guide the help commands write goes to a test folder, not the user's cache.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { SetMessageBoxResponder({}); }
 
     void startupOpensTheSavedClocksInFileOrderAndTilesThem()
@@ -480,6 +481,143 @@ private slots:
         QCOMPARE(frames[0]->geometry().top(), 2 * (area.height() / 3));
     }
 
+    void cascadeGivesEachClockAUsableSize()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        // The regular window: each clock three quarters of the client area, a title bar apart,
+        // the active one on top.
+        pFrame->Action(QvCmd::Cascade)->trigger();
+        const QSize area = pFrame->MdiArea()->viewport()->size();
+        const QList<QMdiSubWindow*> stack = pFrame->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(stack.size(), 3);
+        QCOMPARE(stack.last(), pFrame->MdiArea()->activeSubWindow());
+        const int nStep = stack[1]->y() - stack[0]->y();
+        QVERIFY(nStep >= 10);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(stack[k]->geometry(), QRect(k * nStep, k * nStep, area.width() * 3 / 4, area.height() * 3 / 4));
+            const QSize client = static_cast<CClockFrame*>(stack[k])->View()->size();
+            QVERIFY(ComputeClockGeometry(client.width(), client.height()).nSmallHeight >= 9);
+        }
+
+        // A small main window: the clocks keep the size at which their three lines show, even
+        // when a maximised one is among them.
+        stack[1]->showMaximized();
+        pFrame->resize(220, 170);
+        pFrame->Action(QvCmd::Cascade)->trigger();
+        for (QMdiSubWindow* pWindow : pFrame->MdiArea()->subWindowList()) {
+            QVERIFY(!pWindow->isMaximized());
+            const QSize client = static_cast<CClockFrame*>(pWindow)->View()->size();
+            QVERIFY2(client.width() >= kMinClockClientSize.width() && client.height() >= kMinClockClientSize.height(),
+                     qPrintable(QStringLiteral("%1 x %2").arg(client.width()).arg(client.height())));
+            QVERIFY(ComputeClockGeometry(client.width(), client.height()).nSmallHeight >= 9);
+        }
+    }
+
+    void cascadeStartsAgainAtTheTopWhenTheAreaIsFull_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("nWindows");
+        QTest::addColumn<QList<QRect>>("expected");
+        QTest::newRow("three in a large area")
+            << QSize(400, 300) << 3 << QList<QRect>{{0, 0, 300, 225}, {20, 20, 300, 225}, {40, 40, 300, 225}};
+        QTest::newRow("the fourth would reach past the bottom")
+            << QSize(400, 280) << 4
+            << QList<QRect>{{0, 0, 300, 210}, {20, 20, 300, 210}, {40, 40, 300, 210}, {60, 60, 300, 210}};
+        QTest::newRow("starting again")
+            << QSize(400, 260) << 4
+            << QList<QRect>{{0, 0, 300, 195}, {20, 20, 300, 195}, {40, 40, 300, 195}, {60, 60, 300, 195}};
+        QTest::newRow("area smaller than the minimum: all at the corner, at the minimum")
+            << QSize(100, 60) << 2 << QList<QRect>{{0, 0, 110, 80}, {0, 0, 110, 80}};
+    }
+
+    void cascadeStartsAgainAtTheTopWhenTheAreaIsFull()
+    {
+        QFETCH(QSize, area);
+        QFETCH(int, nWindows);
+        QFETCH(QList<QRect>, expected);
+        QCOMPARE(CascadeRects(area, 20, QSize(110, 80), nWindows), expected);
+    }
+
+    void everyClockRepaintsAtOnceAfterABaseChange()
+    {
+        StartedApp app;
+        PrepareThreeClocks();  // Paris base, Tokyo, Lima; 14 July 1995 10:00:30 on the computer
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QCoreApplication::processEvents();
+        CClockFrame* pParis = pFrame->ClockFrames()[0];
+        CClockFrame* pTokyo = pFrame->ClockFrames()[1];
+        QTRY_VERIFY(pParis->View()->accessibleName().startsWith(QStringLiteral("10:00 AM")));
+        QList<int> before;
+        for (CClockFrame* pClock : pFrame->ClockFrames())
+            before << pClock->View()->RepaintRequests();
+
+        // Tokyo becomes the base clock at 10:00:40: no view's minute comes round meanwhile.
+        SetNow(1995, 7, 14, 10, 0, 40);
+        pFrame->MdiArea()->setActiveSubWindow(pTokyo);
+        BoxRecorder boxes(MsgResult::Yes);
+        pFrame->Action(QvCmd::ChooseBaseClock)->trigger();
+        QCOMPARE(boxes.Count(), 2);
+        QCOMPARE(app.Clocks().FindBaseClock(), 1);
+        const QList<CClockFrame*> frames = pFrame->ClockFrames();
+        for (int i = 0; i < frames.size(); ++i) {
+            QCOMPARE(frames[i]->View()->RepaintRequests(), before[i] + 1);
+            QCOMPARE(frames[i]->View()->LastRepaintRect(), frames[i]->View()->rect());
+        }
+        // Paris is 7 hours behind Tokyo in July; the computer's clock is now Tokyo's.
+        QTRY_VERIFY2(pParis->View()->accessibleName().startsWith(QStringLiteral("03:00 AM")),
+                     qPrintable(pParis->View()->accessibleName()));
+        QTRY_VERIFY(pTokyo->View()->accessibleName().startsWith(QStringLiteral("10:00 AM")));
+
+        // No to the question: nothing repaints.
+        for (int i = 0; i < frames.size(); ++i)
+            before[i] = frames[i]->View()->RepaintRequests();
+        pFrame->MdiArea()->setActiveSubWindow(pParis);
+        boxes.Answer(MsgResult::No);
+        pFrame->Action(QvCmd::ChooseBaseClock)->trigger();
+        for (int i = 0; i < frames.size(); ++i)
+            QCOMPARE(frames[i]->View()->RepaintRequests(), before[i]);
+    }
+
+    void aClockOpenedInTheSmallDisplayJoinsTheStrip()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        // As Select a City opens a clock.
+        const int nDelhi = app.Clocks().Append(StoredClock("New Delhi", "India"));
+        pFrame->OpenClockWindow(nDelhi);
+        QCOMPARE(pFrame->Mode(), DisplayMode::Small);
+        QCOMPARE(pFrame->frameGeometry(), QRect(30, 100, 458, 97));
+        QList<int> xs;
+        for (CClockFrame* pClock : pFrame->ClockFrames()) {
+            QCOMPARE(pClock->width(), 113);
+            QVERIFY2(pClock->View()->geometry().top() + pClock->y() == 0, "the caption lies above the strip");
+            xs << pClock->x();
+        }
+        std::sort(xs.begin(), xs.end());
+        QCOMPARE(xs, QList<int>({0, 113, 226, 339}));
+
+        // A strip of six has no room: the seventh clock waits behind it.
+        for (const char* pCity : {"Nairobi", "Quito"})
+            pFrame->OpenClockWindow(app.Clocks().Append(StoredClock(pCity, "Elsewhere")));
+        const int nSeventh = app.Clocks().Append(StoredClock("Cairo", "Egypt"));
+        pFrame->OpenClockWindow(nSeventh);
+        QCOMPARE(int(app.Clocks().At(nSeventh).bSmallShown), 0);
+        QCOMPARE(pFrame->frameGeometry().width(), 606);
+        const QList<QMdiSubWindow*> stack = pFrame->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        CClockFrame* pSeventh = pFrame->FrameOfClock(nSeventh);
+        for (QMdiSubWindow* pWindow : stack)
+            if (pWindow != pSeventh && pWindow->geometry().intersects(pSeventh->geometry()))
+                QVERIFY2(stack.indexOf(pWindow) > stack.indexOf(pSeventh), "a strip clock covers the seventh");
+        QVERIFY(pFrame->ActiveClockFrame() != pFrame->FrameOfClock(nSeventh));
+    }
+
     void smallDisplayLaysTheChosenClocksOutInAStrip()
     {
         StartedApp app;
@@ -581,31 +719,53 @@ private slots:
         QVERIFY(bSeen);
     }
 
-    void helpOpensTheGuideAtTheRightSection()
+    void helpOpensTheGuideInItsOwnWindowAtTheSection()
     {
         StartedApp app;
         PrepareThreeClocks();
         QVERIFY(app.Start());
-        QList<QUrl> opened;
-        CQvApp::SetUrlOpener([&](const QUrl& url) {
-            opened << url;
-            return true;
-        });
+        QVERIFY(!app.pApp->HelpWindow());
         app.Frame()->Action(QvCmd::HelpIndex)->trigger();
+        CHelpWindow* pHelp = app.pApp->HelpWindow();
+        QVERIFY(pHelp);
+        QVERIFY(pHelp->isVisible());
+        QVERIFY(!pHelp->isModal());
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("index"));
+        const QString text = pHelp->Browser()->toPlainText();
+        for (const char* pText : {"Quorvel Help", "Select a City", "GeoNames", "CC BY 4.0"})
+            QVERIFY2(text.contains(QLatin1String(pText)), pText);
+
         app.Frame()->Action(QvCmd::HelpUsing)->trigger();
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("using-help"));
+        // F1 in the main window with a clock window active: the section on clock windows, scrolled
+        // to its heading, in the same window.
         QCOMPARE(CQvApp::HelpSectionFor(app.Frame(), app.Frame()), QStringLiteral("clock-window"));
         app.pApp->OpenHelp(CQvApp::HelpSectionFor(app.Frame(), app.Frame()));
-        CQvApp::SetUrlOpener({});
-        QCOMPARE(opened.size(), 3);
-        QCOMPARE(opened[0].fragment(), QStringLiteral("index"));
-        QCOMPARE(opened[1].fragment(), QStringLiteral("using-help"));
-        QCOMPARE(opened[2].fragment(), QStringLiteral("clock-window"));
-        QFile guide(opened[0].toLocalFile());
-        QVERIFY(guide.open(QIODevice::ReadOnly));
-        const QByteArray text = guide.readAll();
-        for (const char* pAnchor : {"id=\"index\"", "id=\"using-help\"", "id=\"clock-window\"", "id=\"main-window\"",
-                                    "id=\"select-city\"", "id=\"small-display\"", "GeoNames", "CC BY 4.0"})
-            QVERIFY2(text.contains(pAnchor), pAnchor);
+        QCOMPARE(app.pApp->HelpWindow(), pHelp);
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("clock-window"));
+        QTextBrowser* pBrowser = pHelp->Browser();
+        QVERIFY(pBrowser->verticalScrollBar()->value() > 0);
+        QCOMPARE(pBrowser->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Clock windows"));
+
+        QVERIFY(pHelp->BackAction()->isEnabled());
+        pHelp->BackAction()->trigger();
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("using-help"));
+
+        // The table of contents lists every section and goes to the one clicked.
+        QStringList ids;
+        for (const CHelpWindow::Section& section : pHelp->Sections())
+            ids << section.strId;
+        for (const char* pId : {"index", "using-help", "main-window", "clock-window", "select-city", "alarms",
+                                "conversions", "small-display", "about"})
+            QVERIFY2(ids.contains(QLatin1String(pId)), pId);
+        QListWidget* pList = pHelp->ContentsList();
+        QCOMPARE(pList->count(), ids.size());
+        const int nAlarms = static_cast<int>(ids.indexOf(QStringLiteral("alarms")));
+        QCOMPARE(pList->item(nAlarms)->text(), QStringLiteral("Alarms"));
+        pList->scrollToItem(pList->item(nAlarms));
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(nAlarms)).center());
+        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("alarms"));
+        QCOMPARE(pBrowser->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Alarms"));
 
         CAboutDlg about;
         QCOMPARE(CQvApp::HelpSectionFor(&about, app.Frame()), QStringLiteral("about"));
@@ -639,8 +799,13 @@ private slots:
         pFrame->OnTimer();
         QCOMPARE(boxes.Count(), 0);
 
-        // While the box is open the timer ticks on; those ticks find nothing due.
-        boxes.OnBox([pFrame](const MessageBoxRequest&) {
+        // While the box is open the timer ticks on; those ticks find nothing due. The offsets were
+        // recomputed at the event: the clock shows them before the box appears.
+        CQvView* pView = pFrame->ClockFrames().front()->View();
+        const int nRepaintsBefore = pView->RepaintRequests();
+        boxes.OnBox([pFrame, pView, nRepaintsBefore](const MessageBoxRequest&) {
+            QCOMPARE(pView->RepaintRequests(), nRepaintsBefore + 1);
+            QCOMPARE(pView->LastRepaintRect(), pView->rect());
             SetNow(1995, 7, 14, 10, 0, 1);
             pFrame->OnTimer();
             QCOMPARE(pFrame->ToolBar()->IndicatorText(), QStringLiteral(" : 01 "));
@@ -776,7 +941,7 @@ private slots:
         pFrame->Action(QvCmd::Alarms)->trigger();
         QVERIFY(bRan);
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 11, 6, 0));
-        QCOMPARE(pFrame->m_strAlarmText, std::string("Call Tokyo"));
+        QCOMPARE(pFrame->Scheduler().Plan().strAlarmText, std::string("Call Tokyo"));
         boxes.Clear();
         SetNow(1995, 7, 14, 11, 6, 0);
         pFrame->OnTimer();
@@ -791,16 +956,23 @@ private slots:
         WriteClocks({StoredClock("Tokyo", "Japan", true)});
         QVERIFY(app.Start());
         BoxRecorder boxes;  // the Conversions dialog warns that measures.dat is missing here
-        QList<QUrl> opened;
-        CQvApp::SetUrlOpener([&](const QUrl& url) {
-            opened << url;
-            return true;
-        });
-        // Each dialog's Help button opens the guide at the dialog's own section.
+        // Each dialog's Help button opens the guide at the dialog's own section, in a help window
+        // that is modal while the dialog is, so it can be read and closed.
+        QStringList sections;
+        auto askHelp = [&](QDialog* pDlg) {
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
+            CHelpWindow* pHelp = app.pApp->HelpWindow();
+            QVERIFY(pHelp && pHelp->isVisible());
+            QVERIFY(pHelp->isModal());
+            QCOMPARE(QApplication::activeModalWidget(), pHelp);
+            sections << pHelp->CurrentSection();
+            pHelp->close();
+            QCOMPARE(QApplication::activeModalWidget(), pDlg);
+        };
         bool bConversions = false;
         WhenModal<CConversionsDlg>([&](CConversionsDlg* pDlg) {
             bConversions = true;
-            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
+            askHelp(pDlg);
             pDlg->reject();
         });
         app.Frame()->Action(QvCmd::Conversions)->trigger();
@@ -808,7 +980,7 @@ private slots:
         bool bAlarms = false;
         WhenModal<CAlarmsDlg>([&](CAlarmsDlg* pDlg) {
             bAlarms = true;
-            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
+            askHelp(pDlg);
             pDlg->reject();
         });
         app.Frame()->Action(QvCmd::Alarms)->trigger();
@@ -816,16 +988,15 @@ private slots:
         bool bCityList = false;
         WhenModal<CCityListDlg>([&](CCityListDlg* pDlg) {
             bCityList = true;
-            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Help), Qt::LeftButton);
+            askHelp(pDlg);
             pDlg->reject();
         });
         app.Frame()->Action(QvCmd::CityListMaintenance)->trigger();
         QVERIFY(bCityList);
-        CQvApp::SetUrlOpener({});
-        QCOMPARE(opened.size(), 3);
-        QCOMPARE(opened[0].fragment(), QStringLiteral("conversions"));
-        QCOMPARE(opened[1].fragment(), QStringLiteral("alarms"));
-        QCOMPARE(opened[2].fragment(), QStringLiteral("city-list"));
+        QCOMPARE(sections, (QStringList{"conversions", "alarms", "city-list"}));
+        // From the main window again: not modal.
+        app.Frame()->Action(QvCmd::HelpIndex)->trigger();
+        QVERIFY(!app.pApp->HelpWindow()->isModal());
     }
 
     void savingTheBaseCityInCityListMaintenanceMovesTheClocksAtOnce()

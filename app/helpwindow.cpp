@@ -1,0 +1,140 @@
+#include "app/helpwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The page's headings that carry an id, in page order.
+QList<CHelpWindow::Section> ReadSections(const QString& strHtml)
+{
+    static const QRegularExpression heading(QString::fromLatin1(R"re(<h([12])\s+id="([^"]+)"[^>]*>(.*?)</h\1>)re"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QList<CHelpWindow::Section> sections;
+    for (auto it = heading.globalMatch(strHtml); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        sections.append({match.captured(2), QTextDocumentFragment::fromHtml(match.captured(3)).toPlainText().simplified()});
+    }
+    return sections;
+}
+
+QString LocalPath(const QUrl& page)
+{
+    return page.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + page.path() : page.toLocalFile();
+}
+
+} // namespace
+
+CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent)
+    : QWidget(pParent, Qt::Window)
+    , m_page(page)
+{
+    setWindowTitle(tr("Quorvel Help"));
+    setObjectName(QStringLiteral("helpWindow"));
+    resize(760, 560);
+
+    QFile file(LocalPath(page));
+    if (file.open(QIODevice::ReadOnly))
+        m_sections = ReadSections(QString::fromUtf8(file.readAll()));
+
+    auto* pToolBar = new QToolBar(this);
+    pToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_pBack = pToolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("&Back"));
+    m_pBack->setShortcut(QKeySequence::Back);
+    m_pForward = pToolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("&Forward"));
+    m_pForward->setShortcut(QKeySequence::Forward);
+    QAction* pHome = pToolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("&Contents"));
+    auto* pClose = new QAction(this);
+    pClose->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Close});
+    addAction(pClose);
+
+    m_pContents = new QListWidget;
+    m_pContents->setObjectName(QStringLiteral("helpContents"));
+    for (const Section& section : m_sections) {
+        auto* pItem = new QListWidgetItem(section.strTitle, m_pContents);
+        pItem->setData(Qt::UserRole, section.strId);
+    }
+    m_pBrowser = new QTextBrowser;
+    m_pBrowser->setObjectName(QStringLiteral("helpBrowser"));
+    // Addresses outside the guide (the credits) go to the desktop, where there is a browser.
+    m_pBrowser->setOpenExternalLinks(true);
+
+    auto* pSplitter = new QSplitter;
+    pSplitter->addWidget(m_pContents);
+    pSplitter->addWidget(m_pBrowser);
+    pSplitter->setStretchFactor(1, 1);
+    pSplitter->setSizes({200, 560});
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    pLayout->addWidget(pToolBar);
+    pLayout->addWidget(pSplitter, 1);
+
+    connect(m_pBack, &QAction::triggered, m_pBrowser, &QTextBrowser::backward);
+    connect(m_pForward, &QAction::triggered, m_pBrowser, &QTextBrowser::forward);
+    connect(pHome, &QAction::triggered, this, [this] { ShowSection(QStringLiteral("index")); });
+    connect(pClose, &QAction::triggered, this, &QWidget::close);
+    connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QAction::setEnabled);
+    connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QAction::setEnabled);
+    connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::OnSourceChanged);
+    connect(m_pContents, &QListWidget::itemActivated, this, [this](QListWidgetItem* pItem) {
+        ShowSection(pItem->data(Qt::UserRole).toString());
+    });
+    connect(m_pContents, &QListWidget::itemClicked, this, [this](QListWidgetItem* pItem) {
+        ShowSection(pItem->data(Qt::UserRole).toString());
+    });
+    m_pBack->setEnabled(false);
+    m_pForward->setEnabled(false);
+    m_pBrowser->setSource(m_page);
+}
+
+void CHelpWindow::ShowSection(const QString& strSection)
+{
+    QUrl target = m_page;
+    if (!strSection.isEmpty())
+        target.setFragment(strSection);
+    if (m_pBrowser->source() != target)
+        m_pBrowser->setSource(target);
+    else if (!strSection.isEmpty())
+        m_pBrowser->scrollToAnchor(strSection);
+
+    // A modal dialog blocks every other window: the guide opened from one must be modal as well.
+    QWidget* pModal = QApplication::activeModalWidget();
+    const Qt::WindowModality modality = pModal && pModal != this ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+        hide();
+        setWindowModality(modality);
+    }
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+QString CHelpWindow::CurrentSection() const
+{
+    return m_pBrowser->source().fragment();
+}
+
+void CHelpWindow::OnSourceChanged(const QUrl& source)
+{
+    const QString strSection = source.fragment();
+    for (int i = 0; i < m_pContents->count(); ++i) {
+        if (m_pContents->item(i)->data(Qt::UserRole).toString() == strSection) {
+            const QSignalBlocker block(m_pContents);
+            m_pContents->setCurrentRow(i);
+            return;
+        }
+    }
+    m_pContents->clearSelection();
+}

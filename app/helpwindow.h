@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QAction;
+class QListWidget;
+class QTextBrowser;
+
+// The user guide in a window of the program: the guide on the right, its sections on the left,
+// Back, Forward and Contents above. The guide is the page compiled into the program's resources,
+// so no browser is needed.
+class CHelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Section {
+        QString strId;     // the anchor: "alarms"
+        QString strTitle;  // the heading as text: "Alarms"
+    };
+
+    // The page is a resource address ("qrc:/quorvel/help.html"). With a parent the window stays
+    // above it and goes with it.
+    explicit CHelpWindow(const QUrl& page, QWidget* pParent = nullptr);
+
+    // Shows the window at the section ("" for the start of the guide) and brings it to the front.
+    // Opened from a modal dialog, it is modal too, so it can be read and closed before the dialog.
+    void ShowSection(const QString& strSection);
+
+    // The section the window was last sent to, by a link, the list or Back ("" for the start).
+    QString CurrentSection() const;
+    const QList<Section>& Sections() const { return m_sections; }
+    QTextBrowser* Browser() const { return m_pBrowser; }
+    QListWidget* ContentsList() const { return m_pContents; }
+    QAction* BackAction() const { return m_pBack; }
+
+private:
+    void OnSourceChanged(const QUrl& source);
+
+    QUrl m_page;
+    QList<Section> m_sections;
+    QTextBrowser* m_pBrowser = nullptr;
+    QListWidget* m_pContents = nullptr;
+    QAction* m_pBack = nullptr;
+    QAction* m_pForward = nullptr;
+};

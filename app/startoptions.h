@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of a start: where the program keeps its files and whether it ends
+// by itself after a while.
+struct StartOptions {
+    enum class Folder {
+        Current,  // the current folder, as it is
+        Prepared, // strFolder, made ready first (created, shipped data copied in, clocks seeded)
+    };
+    Folder folder = Folder::Current;
+    QString strFolder;
+    int nQuitAfterSeconds = -1;  // < 0: runs until the user ends it
+};
+
+// The outcome of reading the command line: options to run with, or an exit code with the text to
+// print (--help, --version, or a mistake, which goes to the error output).
+struct StartOptionsResult {
+    std::optional<StartOptions> options;
+    int nExitCode = 0;
+    QString strOutput;
+    bool bError = false;
+};
+
+// Reads the arguments (the program's name first). strDataHome is the user's data folder
+// (${XDG_DATA_HOME:-~/.local/share}); --user-folder means its "quorvel" folder.
+StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString& strDataHome);
+
+// The program's arguments as text.
+QStringList ArgumentList(int argc, char* argv[]);
+
+// ${XDG_DATA_HOME:-$HOME/.local/share}; a relative XDG_DATA_HOME is ignored, as the standard says.
+QString UserDataHome();
+
+// The folder of the data files the program ships: <prefix>/share/quorvel beside <prefix>/bin, or,
+// for a program run from its build folder, the source tree's data folder.
+QString ShippedDataFolder(const QString& strProgramFolder);
+
+// Makes the folder of the options ready and makes it the current folder. Problems that leave the
+// program able to start are written to the error output; false (after telling the user) when the
+// folder can't be made or entered.
+bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder);

@@ -1,0 +1,233 @@
+// The command line and the working folder it names: parsed options, a fresh HOME made ready on the
+// first start, the user's files left alone on the next, and the timed exit.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/startoptions.h"
+#include "tests/support/appfixture.h"
+
+using namespace appfixture;
+
+namespace {
+
+QByteArray FileBytes(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool WriteFileBytes(const QString& strPath, const QByteArray& data)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvVar {
+public:
+    EnvVar(const char* pName, const QByteArray& value) : m_pName(pName), m_bHad(qEnvironmentVariableIsSet(pName))
+    {
+        m_old = qgetenv(pName);
+        if (value.isNull())
+            qunsetenv(pName);
+        else
+            qputenv(pName, value);
+    }
+    ~EnvVar()
+    {
+        if (m_bHad)
+            qputenv(m_pName, m_old);
+        else
+            qunsetenv(m_pName);
+    }
+
+private:
+    const char* m_pName;
+    bool m_bHad;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestStartOptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetMessageBoxResponder({}); }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("bRuns");
+        QTest::addColumn<int>("nExitCode");
+        QTest::addColumn<QString>("strFolder");  // "" for the current folder
+        QTest::addColumn<int>("nQuitAfter");
+        QTest::addColumn<QString>("strOutputHas");
+
+        QTest::newRow("no options: the current folder") << QStringList{} << true << 0 << "" << -1 << "";
+        QTest::newRow("user folder") << QStringList{"--user-folder"} << true << 0 << "/home/ann/.local/share/quorvel"
+                                     << -1 << "";
+        QTest::newRow("any folder, cleaned")
+            << QStringList{"--folder", "/work/clocks/../mine/"} << true << 0 << "/work/mine" << -1 << "";
+        QTest::newRow("quit after two seconds")
+            << QStringList{"--user-folder", "--quit-after", "2"} << true << 0 << "/home/ann/.local/share/quorvel" << 2
+            << "";
+        QTest::newRow("help") << QStringList{"--help"} << false << 0 << "" << -1 << "--user-folder";
+        QTest::newRow("version") << QStringList{"--version"} << false << 0 << "" << -1 << "1.1";
+        QTest::newRow("both folders") << QStringList{"--user-folder", "--folder", "x"} << false << 2 << "" << -1
+                                      << "can't be used together";
+        QTest::newRow("seconds not a number") << QStringList{"--quit-after", "soon"} << false << 2 << "" << -1
+                                              << "\"soon\"";
+        QTest::newRow("negative seconds") << QStringList{"--quit-after", "-1"} << false << 2 << "" << -1 << "\"-1\"";
+        QTest::newRow("unknown option") << QStringList{"--colour"} << false << 2 << "" << -1 << "colour";
+        QTest::newRow("stray argument") << QStringList{"cityinfo.dat"} << false << 2 << "" << -1 << "cityinfo.dat";
+        QTest::newRow("empty folder") << QStringList{"--folder", ""} << false << 2 << "" << -1 << "--folder";
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, bRuns);
+        QFETCH(int, nExitCode);
+        QFETCH(QString, strFolder);
+        QFETCH(int, nQuitAfter);
+        QFETCH(QString, strOutputHas);
+        arguments.prepend(QStringLiteral("quorvel"));
+        const StartOptionsResult result = ParseStartOptions(arguments, QStringLiteral("/home/ann/.local/share"));
+        QCOMPARE(result.options.has_value(), bRuns);
+        QCOMPARE(result.nExitCode, nExitCode);
+        QCOMPARE(result.bError, nExitCode != 0);
+        QVERIFY2(result.strOutput.contains(strOutputHas), qPrintable(result.strOutput));
+        if (bRuns) {
+            QCOMPARE(result.options->folder,
+                     strFolder.isEmpty() ? StartOptions::Folder::Current : StartOptions::Folder::Prepared);
+            QCOMPARE(result.options->strFolder, strFolder);
+            QCOMPARE(result.options->nQuitAfterSeconds, nQuitAfter);
+        }
+    }
+
+    void relativeFolderIsTakenFromTheCurrentFolder()
+    {
+        WorkDir dir;
+        const StartOptionsResult result = ParseStartOptions(
+            {QStringLiteral("quorvel"), QStringLiteral("--folder"), QStringLiteral("clocks")}, QString());
+        QVERIFY(result.options);
+        QCOMPARE(result.options->strFolder, QDir(QDir::currentPath()).filePath(QStringLiteral("clocks")));
+    }
+
+    void userDataHomeFollowsXdg()
+    {
+        EnvVar home("HOME", "/home/ann");
+        {
+            EnvVar xdg("XDG_DATA_HOME", QByteArray());
+            QCOMPARE(UserDataHome(), QStringLiteral("/home/ann/.local/share"));
+        }
+        {
+            EnvVar xdg("XDG_DATA_HOME", "/data/ann");
+            QCOMPARE(UserDataHome(), QStringLiteral("/data/ann"));
+        }
+        {
+            EnvVar xdg("XDG_DATA_HOME", "relative/share");  // not absolute: ignored
+            QCOMPARE(UserDataHome(), QStringLiteral("/home/ann/.local/share"));
+        }
+    }
+
+    void shippedDataIsFoundBesideTheProgram()
+    {
+        QTemporaryDir prefix;
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("bin"))));
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("share/quorvel"))));
+        QVERIFY(WriteFileBytes(prefix.filePath(QStringLiteral("share/quorvel/cityinfo.dat")), "x"));
+        QCOMPARE(ShippedDataFolder(prefix.filePath(QStringLiteral("bin"))),
+                 QDir::cleanPath(prefix.filePath(QStringLiteral("share/quorvel"))));
+        // Not installed: the source tree's data.
+        QTemporaryDir build;
+        QCOMPARE(QDir(ShippedDataFolder(build.path())).canonicalPath(), QDir(QStringLiteral(QV_DATA)).canonicalPath());
+    }
+
+    void freshHomeIsPreparedOnceAndTheUsersFilesAreKept()
+    {
+        QTemporaryDir home;
+        EnvVar envHome("HOME", QFile::encodeName(home.path()));
+        EnvVar xdg("XDG_DATA_HOME", QByteArray());
+        EnvVar tz("TZ", "Europe/Paris");
+        const QString strOld = QDir::currentPath();
+        const StartOptionsResult parsed =
+            ParseStartOptions({QStringLiteral("quorvel"), QStringLiteral("--user-folder")}, UserDataHome());
+        QVERIFY(parsed.options);
+        const QString strFolder = home.filePath(QStringLiteral(".local/share/quorvel"));
+        QCOMPARE(parsed.options->strFolder, strFolder);
+
+        BoxRecorder boxes;
+        QVERIFY(EnterStartFolder(*parsed.options, QStringLiteral(QV_DATA)));
+        QCOMPARE(QDir::currentPath(), QDir(strFolder).canonicalPath());
+        QDir::setCurrent(strOld);
+        QCOMPARE(boxes.Count(), 0);
+        for (const char* pName : {"cityinfo.dat", "measures.dat"})
+            QVERIFY2(FileBytes(strFolder + u'/' + QLatin1String(pName)) ==
+                         FileBytes(QStringLiteral(QV_DATA "/") + QLatin1String(pName)),
+                     pName);
+        // The first clocks: the city of the zone as the base clock, then the companions.
+        const QByteArray seeded = FileBytes(strFolder + QStringLiteral("/actvclks.dat"));
+        QCOMPARE(seeded.size() % qsizetype(sizeof(ClockRecord)), 0);
+        QVERIFY(seeded.size() >= qsizetype(2 * sizeof(ClockRecord)));
+        ClockRecord first;
+        std::memcpy(&first, seeded.constData(), sizeof first);
+        QCOMPARE(FieldText(first.szCity), std::string("Paris"));
+        QCOMPARE(int(first.bBase), 1);
+        QVERIFY(!QFile::exists(strFolder + QStringLiteral("/alarms.dat")));
+
+        // The user's own files stay as they are, in another zone too; a lost shipped file comes back.
+        QVERIFY(WriteFileBytes(strFolder + QStringLiteral("/measures.dat"), "my own units\n"));
+        QVERIFY(QFile::remove(strFolder + QStringLiteral("/cityinfo.dat")));
+        EnvVar tokyo("TZ", "Asia/Tokyo");
+        QVERIFY(EnterStartFolder(*parsed.options, QStringLiteral(QV_DATA)));
+        QDir::setCurrent(strOld);
+        QCOMPARE(FileBytes(strFolder + QStringLiteral("/measures.dat")), QByteArray("my own units\n"));
+        QCOMPARE(FileBytes(strFolder + QStringLiteral("/actvclks.dat")), seeded);
+        QCOMPARE(FileBytes(strFolder + QStringLiteral("/cityinfo.dat")), FileBytes(QStringLiteral(QV_DATA "/cityinfo.dat")));
+        QStringList left = QDir(strFolder).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, (QStringList{"actvclks.dat", "cityinfo.dat", "measures.dat"}));  // no temporary files
+        QCOMPARE(boxes.Count(), 0);
+    }
+
+    void aFolderThatCantBeMadeIsReportedAndTheProgramStops()
+    {
+        QTemporaryDir dir;
+        const QString strFile = dir.filePath(QStringLiteral("plain-file"));
+        QVERIFY(WriteFileBytes(strFile, "x"));
+        const QString strOld = QDir::currentPath();
+        StartOptions options;
+        options.folder = StartOptions::Folder::Prepared;
+        options.strFolder = strFile + QStringLiteral("/quorvel");
+        BoxRecorder boxes;
+        QVERIFY(!EnterStartFolder(options, QStringLiteral(QV_DATA)));
+        QCOMPARE(QDir::currentPath(), strOld);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY2(boxes.Last().strText.contains(options.strFolder), qPrintable(boxes.Last().strText));
+    }
+
+    void quitAfterEndsAsExitAnsweredYesDoes()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
+        QVERIFY(app.Start());
+        BoxRecorder boxes;
+        app.pApp->QuitAfter(0);
+        QTRY_VERIFY(app.Frame()->IsExiting());
+        QTRY_VERIFY(!app.Frame()->isVisible());
+        QCOMPARE(boxes.Count(), 0);  // no exit question
+        QVERIFY(!app.Frame()->MainTimer().isActive());
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QCOMPARE(SavedCities(), (std::vector<std::string>{"Tokyo", "Lima"}));
+    }
+};
+
+QTEST_MAIN(TestStartOptions)
+#include "test_startoptions.moc"

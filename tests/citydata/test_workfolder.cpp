@@ -1,0 +1,109 @@
+// The working folder made ready: shipped files copied only where missing, whole or not at all,
+// with failures named; a folder that can't be made stops the preparation.
+
+#include "tools/workfolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/workdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class WorkFolderTest : public TempWorkDirTest {
+protected:
+    void SetUp() override
+    {
+        TempWorkDirTest::SetUp();
+        fs::create_directory(m_dir / "shipped");
+        WriteText(m_dir / "shipped" / "measures.dat", "units\n");
+        WriteText(m_dir / "shipped" / "cityinfo.dat", "");  // no cities: seeding fails, copying not
+        WriteText(m_dir / "shipped" / "README.md", "not data\n");
+        fs::create_directory(m_dir / "shipped" / "old.dat");  // a folder, not a data file
+    }
+    std::string Shipped() const { return (m_dir / "shipped").string(); }
+};
+
+TEST_F(WorkFolderTest, OnlyTheDataFilesAreShipped)
+{
+    EXPECT_EQ(ShippedDataFiles(Shipped()), (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
+    EXPECT_TRUE(ShippedDataFiles((m_dir / "nowhere").string()).empty());
+}
+
+TEST_F(WorkFolderTest, NestedFolderIsMadeAndFilledWithoutTemporaryFiles)
+{
+    const fs::path folder = m_dir / "a" / "b" / "quorvel";
+    const WorkFolderResult result = PrepareWorkFolder(folder.string(), Shipped(), "Europe/Paris", CLocalTime::Now(), {});
+    ASSERT_EQ(result.status, WorkFolderResult::Status::Ready) << result.strMessage;
+    EXPECT_EQ(result.copied, (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
+    EXPECT_TRUE(result.problems.empty());
+    EXPECT_EQ(ReadText(folder / "measures.dat"), "units\n");
+    // An empty city database has no city for the zone: the folder is ready all the same.
+    EXPECT_EQ(result.seed.status, SeedResult::Status::Failed);
+    EXPECT_FALSE(fs::exists(folder / "actvclks.dat"));
+    int nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 2);
+}
+
+TEST_F(WorkFolderTest, TheUsersFileIsNeverReplaced)
+{
+    fs::create_directory(m_dir / "mine");
+    WriteText(m_dir / "mine" / "measures.dat", "my units\n");
+    const WorkFolderResult result = PrepareWorkFolder((m_dir / "mine").string(), Shipped(), "", CLocalTime::Now(), {});
+    ASSERT_EQ(result.status, WorkFolderResult::Status::Ready);
+    EXPECT_EQ(result.copied, (std::vector<std::string>{"cityinfo.dat"}));
+    EXPECT_EQ(ReadText(m_dir / "mine" / "measures.dat"), "my units\n");
+}
+
+TEST_F(WorkFolderTest, FailuresNameTheFile)
+{
+    // A folder that is a file.
+    WriteText(m_dir / "plain", "x");
+    const WorkFolderResult blocked =
+        PrepareWorkFolder((m_dir / "plain" / "quorvel").string(), Shipped(), "", CLocalTime::Now(), {});
+    EXPECT_EQ(blocked.status, WorkFolderResult::Status::Failed);
+    EXPECT_NE(blocked.strMessage.find("plain/quorvel"), std::string::npos) << blocked.strMessage;
+
+    // A source that can't be read: reported, nothing left behind.
+    bool bCopied = true;
+    std::string strError;
+    EXPECT_FALSE(CopyNewFile((m_dir / "missing.dat").string(), (m_dir / "to.dat").string(), bCopied, strError));
+    EXPECT_FALSE(bCopied);
+    EXPECT_NE(strError.find("missing.dat"), std::string::npos) << strError;
+    EXPECT_FALSE(fs::exists(m_dir / "to.dat"));
+
+    // A folder that can't be written: the copy fails, the preparation goes on.
+    if (::geteuid() != 0) {  // root writes anywhere
+        fs::create_directory(m_dir / "locked");
+        fs::permissions(m_dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        const WorkFolderResult locked =
+            PrepareWorkFolder((m_dir / "locked").string(), Shipped(), "", CLocalTime::Now(), {});
+        fs::permissions(m_dir / "locked", fs::perms::owner_all);
+        EXPECT_EQ(locked.status, WorkFolderResult::Status::Ready);
+        EXPECT_EQ(locked.problems.size(), 2u);
+    }
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "timemodel/localtime.h"
+#include "tools/seedclocks.h"
+
+// A working folder made ready for the program: created when missing, the shipped data files that
+// are missing there copied in from the installed data folder, and the first clocks seeded when
+// there is no actvclks.dat yet. A file the user has is never replaced.
+
+struct WorkFolderResult {
+    enum class Status {
+        Ready,        // the folder exists; the program can run there
+        Failed,       // the folder could not be made; strMessage says why
+    };
+    Status status = Status::Failed;
+    std::string strMessage;
+    std::vector<std::string> copied;    // the data files copied in, by name
+    std::vector<std::string> problems;  // copies that failed, each "file: reason"
+    SeedResult seed;                    // the first clocks (Kept when actvclks.dat was there)
+};
+
+// The shipped data files of strDataDir: its regular files named *.dat, sorted by name. Empty when
+// the folder can't be read.
+std::vector<std::string> ShippedDataFiles(const std::string& strDataDir);
+
+// Copies strFrom to strTo unless strTo exists. The copy appears whole or not at all, and a file
+// that appears meanwhile is never replaced. False with strError when the copy failed; true and
+// bCopied false when strTo was there already.
+bool CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied, std::string& strError);
+
+// Prepares strFolder (creating it and its parents) from strDataDir, then seeds actvclks.dat for the
+// machine's zone strZone at now. A failed copy or seeding leaves the folder Ready with the reason
+// in problems / seed, so the program can still start and report what is missing.
+WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::string& strDataDir,
+                                   const std::string& strZone, CLocalTime now,
+                                   const std::map<std::string, std::string>& links);
