@@ -258,8 +258,8 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, nRepaints);
         ClockList clocks;
-        const int nBase = AddClock(clocks, "New York", "USA", 5, 0, true);
-        const int nOther = AddClock(clocks, "Delhi", "India", -5, -30, false);
+        const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
+        const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(static_cast<MsgResult>(answer));
         WindowsRecorder windows;
         CmdChooseBaseClock(clocks, bChooseTheBase ? nBase : nOther, windows);
