@@ -142,8 +142,8 @@ bool CConversionsDlg::UpdateData(bool bSaveAndValidate)
         return true;
     }
 
-    m_nFromSystem = m_btnFromMetric->isChecked() ? kMetricSystem : kEnglishSystem;
-    m_nToSystem = m_btnToMetric->isChecked() ? kMetricSystem : kEnglishSystem;
+    m_nFromSystem = static_cast<qint16>(m_btnFromMetric->isChecked() ? kMetricSystem : kEnglishSystem);
+    m_nToSystem = static_cast<qint16>(m_btnToMetric->isChecked() ? kMetricSystem : kEnglishSystem);
     m_strResult1 = m_editResult1->text();
     m_strResult2 = m_editResult2->text();
     m_strResult3 = m_editResult3->text();

@@ -27,7 +27,7 @@ struct RuleEdge {
 
 int MonthLength(int y, int m)
 {
-    return (CLocalTime::FromFields(y, m + 1, 1) - CLocalTime::FromFields(y, m, 1)) / kSecondsPerDay;
+    return static_cast<int>((CLocalTime::FromFields(y, m + 1, 1) - CLocalTime::FromFields(y, m, 1)) / kSecondsPerDay);
 }
 
 // Every way the record can name the whole hour of standard time t, as a relative rule (the

@@ -231,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteRow{"past the end", {"A", "B"}, 2, false, false, {"A", "B"}},
         DeleteRow{"no current record", {"A", "B"}, -1, false, false, {"A", "B"}},
         DeleteRow{"empty file", {}, 0, false, false, {}}),
-    [](const auto& info) {
-        std::string name = info.param.pName;
+    [](const auto& row) {
+        std::string name = row.param.pName;
         for (char& c : name)
             if (c == ' ')
                 c = '_';

@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                 At(1995, 6, 1, 9), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
         SpanRow{"remote yearly across the year's end", Remote(Def(AlarmYearly, 0, 1, 12, 0, 0)),
                 At(1995, 12, 31, 12), At(1995, 12, 31, 15), CLocalTime(), ClockOffset{-9, 0}, 0, 0}),
-    [](const auto& info) {
-        std::string name = info.param.pName;
+    [](const auto& row) {
+        std::string name = row.param.pName;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                    AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
         CatchUpRow{"MessagelessAlarmJoinsAsAtOneSecond", {Daily("", 8, 0, 10), Daily("Tea", 8, 0, 15)},
                    At(1995, 6, 1, 8, 20), std::string("\n\nTea"), AlarmPlan{At(1995, 6, 1, 8, 30), ""}}),
-    [](const auto& info) { return std::string(info.param.pName); });
+    [](const auto& row) { return std::string(row.param.pName); });
 
 TEST_F(SchedulerTest, LateTickLeavesTheSecondsItMissedToTheEnd)
 {

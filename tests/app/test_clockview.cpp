@@ -77,7 +77,7 @@ private slots:
         const ClockGeometry geo = ComputeClockGeometry(client.width(), client.height());
         QCOMPARE(geo.nLargeHeight, nLarge);
         QCOMPARE(geo.nSmallHeight, nLarge - 3);
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             QCOMPARE(geo.lines[i].left(), 0);
             QCOMPARE(geo.lines[i].width(), client.width());
             QCOMPARE(geo.lines[i].top(), rows[2 * i]);
@@ -223,7 +223,7 @@ private slots:
             lone.pView->resize(300, 200);
             QImage image(lone.pView->size(), QImage::Format_RGB32);
             lone.pView->render(&image);
-            const QRect band = ComputeClockGeometry(300, 200).lines[nLine];
+            const QRect band = ComputeClockGeometry(300, 200).lines[static_cast<std::size_t>(nLine)];
             int nInk = 0;
             for (int y = band.top(); y <= band.bottom(); ++y)
                 for (int x = 0; x < image.width(); ++x)

@@ -60,10 +60,11 @@ bool ValidUtf8(std::string_view s)
 {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (n < 0 || (n == 1 && c < 0xC2) || i + n >= s.size())
+        const int nTrail = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (nTrail < 0 || (nTrail == 1 && c < 0xC2) || i + static_cast<std::size_t>(nTrail) >= s.size())
             return false;
-        for (int k = 1; k <= n; ++k)
+        const auto n = static_cast<std::size_t>(nTrail);
+        for (std::size_t k = 1; k <= n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
                 return false;
         i += n + 1;

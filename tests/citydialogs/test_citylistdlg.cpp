@@ -396,7 +396,7 @@ private slots:
         const std::vector<CityRecord> after = ReadCityRecords().records;
         QCOMPARE(after.size(), std::size_t(3));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(QString::fromStdString(CityCountry(after[i])) == "Elsewhere", i == current);
+            QCOMPARE(QString::fromStdString(CityCountry(after[static_cast<std::size_t>(i)])) == "Elsewhere", i == current);
     }
 
     void deletingTheOnlyCityLeavesAnEmptyForm()

@@ -44,9 +44,9 @@ TEST_P(SentenceTest, ReadsAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Differences, SentenceTest, testing::ValuesIn(kSentences),
-                         [](const testing::TestParamInfo<SentenceCase>& info) {
+                         [](const testing::TestParamInfo<SentenceCase>& row) {
                              std::string name;
-                             for (const char* p = info.param.pSituation; *p; ++p)
+                             for (const char* p = row.param.pSituation; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });

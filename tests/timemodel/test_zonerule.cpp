@@ -118,9 +118,9 @@ TEST_P(ZoneDataFit, FitsEveryHourOfThePeriod)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, ZoneDataFit, testing::ValuesIn(kZoneCases),
-                         [](const testing::TestParamInfo<ZoneCase>& info) {
+                         [](const testing::TestParamInfo<ZoneCase>& row) {
                              std::string name;
-                             for (const char* p = info.param.situation; *p; ++p)
+                             for (const char* p = row.param.situation; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
