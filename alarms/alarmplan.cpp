@@ -117,13 +117,31 @@ void SoonestAlarmSearch::Add(const AlarmRecord& rec)
         offset = CityOffset(rec);
     const std::int64_t nSpan = NextAlarmSpan(rec, m_ctx.now, offset, m_ctx.nBaseHours, m_ctx.nBaseMinutes);
     if (nSpan == m_soonest.nSpan) {
-        m_soonest.strText += kAlarmTextSeparator;
-        AppendMessage(m_soonest.strText, rec);
+        if (m_soonest.nAlarms++ < kAlarmBoxMessages) {
+            m_soonest.strText += kAlarmTextSeparator;
+            AppendMessage(m_soonest.strText, rec);
+        }
     } else if (nSpan < m_soonest.nSpan) {
         m_soonest.nSpan = nSpan;
+        m_soonest.nAlarms = 1;
         m_soonest.strText.clear();
         AppendMessage(m_soonest.strText, rec);
     }
+}
+
+SoonestAlarms SoonestAlarmSearch::Result() const
+{
+    SoonestAlarms result = m_soonest;
+    if (result.nAlarms > kAlarmBoxMessages) {
+        result.strText += kAlarmTextSeparator;
+        result.strText += MoreAlarmsLine(result.nAlarms - kAlarmBoxMessages);
+    }
+    return result;
+}
+
+std::string MoreAlarmsLine(std::int64_t nMore)
+{
+    return "And " + std::to_string(nMore) + (nMore == 1 ? " more alarm." : " more alarms.");
 }
 
 SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms,
@@ -180,6 +198,8 @@ AlarmScheduler::AlarmScheduler(ClockList& clocks, std::string strAlarmPath, std:
 const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
 {
     m_report = AlarmPassReport();
+    m_lastTick = now;
+    m_bEventShowing = false;
     const bool bRecompute = IsRecomputeMinute(now);
 
     // cityinfo.dat is read at most once: at the first remote alarm, or for the recomputation.
@@ -230,9 +250,15 @@ const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
 
 std::optional<std::string> AlarmScheduler::BeginEventIfDue(CLocalTime now)
 {
+    // While an event's box is open the pass after it plans from the moment it closes anyway.
+    const bool bSetBack = m_lastTick && now < *m_lastTick && !m_bEventShowing;
+    m_lastTick = now;
+    if (bSetBack)
+        ScheduleAlarms(now);
     if (!IsAlarmEventDue(m_plan, now))
         return std::nullopt;
     m_clocks.RecomputeClockOffsets(now, m_strCityPath);
     m_plan.timeNextEvent += kAlarmEventPush;
+    m_bEventShowing = true;
     return m_plan.strAlarmText;
 }

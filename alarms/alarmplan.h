@@ -63,8 +63,16 @@ std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional
 // The soonest of a set of alarms.
 struct SoonestAlarms {
     std::int64_t nSpan = kAlarmSearchSpan;  // from now; kAlarmSearchSpan when none is due sooner
-    std::string strText;                    // their messages in file order, joined by a blank line
+    // The first kAlarmBoxMessages of their messages in file order, joined by a blank line, then,
+    // when there are more, a line saying how many more.
+    std::string strText;
+    std::int64_t nAlarms = 0;               // how many alarms are due at that moment
 };
+
+// An alarm box shows this many messages in full; more alarms due at the same second are counted.
+inline constexpr std::int64_t kAlarmBoxMessages = 20;
+// "And 3 more alarms." after the messages shown in full.
+std::string MoreAlarmsLine(std::int64_t nMore);
 
 // Whether the alarm's city is looked up: an enabled remote alarm.
 inline bool AlarmNeedsCity(const AlarmRecord& rec) { return IsAlarmEnabled(rec) && IsAlarmRemote(rec); }
@@ -78,7 +86,7 @@ public:
     SoonestAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx);
 
     void Add(const AlarmRecord& rec);
-    const SoonestAlarms& Result() const { return m_soonest; }
+    SoonestAlarms Result() const;
 
 private:
     std::optional<ClockOffset> CityOffset(const AlarmRecord& rec);
@@ -142,6 +150,8 @@ public:
     // When now has reached the planned event: recomputes the clock offsets, pushes the planned
     // moment 366 days ahead and returns the text to show (empty: nothing is shown). The caller
     // shows it and then plans again with ScheduleAlarms. Nothing when the event isn't due.
+    // A tick earlier than the one before (the computer's clock was set back) first plans again
+    // from now: the plan made for the later time would wait past every alarm in between.
     std::optional<std::string> BeginEventIfDue(CLocalTime now);
 
     const AlarmPlan& Plan() const { return m_plan; }
@@ -153,4 +163,6 @@ private:
     std::string m_strCityPath;
     AlarmPlan m_plan;
     AlarmPassReport m_report;
+    std::optional<CLocalTime> m_lastTick;  // the latest moment seen by a pass or a tick
+    bool m_bEventShowing = false;           // between an event's start and the next pass
 };
