@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,6 +15,8 @@
 #include "app/aboutdlg.h"
 #include "app/clockcommands.h"
 #include "app/mainframe.h"
+#include "app/sessionend.h"
+#include "app/startupnotices.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -89,19 +93,20 @@ bool CQvApp::InitInstance()
 
     const ClockList::LoadResult loaded =
         m_clocks.LoadOpenClocks(CLocalTime::Now(), [pFrame](int nClock) { pFrame->OpenClockWindow(nClock); });
-    if (loaded.bCityFileFailed) {
-        ShowMessageBox(pFrame,
-                       tr("The city database %1 can't be opened:\n%2\n\n"
-                          "The clocks saved in %3 can't be shown without it. They are kept: "
-                          "%3 will not be changed when Quorvel ends.")
-                           .arg(QString::fromUtf8(kCityFileName), QString::fromStdString(loaded.strError),
-                                QString::fromUtf8(kClockFileName)),
-                       kCaptionWarning, MsgIcon::Warning);
-    }
+    // From here on an end of the session without Exit saves what the run changed.
+    m_pSessionEnd = std::make_unique<CSessionEnd>([this] { SaveForSessionEnd(); });
     pFrame->TileSideBySide();
     pFrame->UpdateCommandUI();
     pFrame->ScheduleAlarms();
+    ReportClockLoad(pFrame, loaded);
     return true;
+}
+
+void CQvApp::SaveForSessionEnd()
+{
+    const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
+    if (saved.status == ClockList::SaveResult::Status::Failed)
+        std::fprintf(stderr, "quorvel: %s\n", saved.strError.c_str());
 }
 
 int CQvApp::ExitInstance()

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,13 +106,20 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
         return result;
     }
     result.bClockFileOpened = true;
-    RecordFile cityFile;
+    TypedRecordFile<CityRecord> cityFile;
     if (!cityFile.Open(strCityPath, RecordFile::Mode::Read)) {
         result.bCityFileFailed = true;
         result.strError = cityFile.Error();
         m_bKeepClockFile = true;
         return result;
     }
+    // The database is read once: a scan per clock grows with clocks x cities.
+    const std::vector<CityRecord> cities = ReadAllRecords(cityFile);
+    cityFile.Close();
+    std::unordered_map<std::string_view, std::size_t> byName;
+    byName.reserve(cities.size());
+    for (std::size_t i = 0; i < cities.size(); ++i)
+        byName.emplace(FieldView(cities[i].szCity), i);  // the first record of a name wins
 
     struct Stored {
         ClockRecord clock;
@@ -125,13 +134,13 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
     }
     for (std::int64_t i = 0; clockFile.ReadAt(i, clock); ++i) {
         ++nStored;
-        const CityLookup lookup = FindCityRecordIn(cityFile, FieldText(clock.szCity));
-        if (!lookup.Found()) {
+        const auto it = byName.find(FieldView(clock.szCity));
+        if (it == byName.end()) {
             ++result.nDropped;
             result.droppedClocks.push_back(ClockTitle(clock));
             continue;
         }
-        found.push_back(Stored{clock, lookup.record});
+        found.push_back(Stored{clock, cities[it->second]});
     }
     if (nStored > 0 && found.empty()) {
         // A city file that knows none of the saved cities is far likelier damaged (empty,
