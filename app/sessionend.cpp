@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,4 +78,6 @@ void CSessionEnd::OnTerminate()
     if (m_save)
         m_save();
     QCoreApplication::exit(0);
+    // A loop started later (the main loop, when the signal came during start-up) ends too.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 }
