@@ -278,6 +278,9 @@ void CAlarmsDlg::FillEventList()
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
     });
+    // Every entry is one line of at most 24 characters: the list lays out from the first
+    // entry's size instead of measuring each of what may be 100 000 names.
+    m_pEventList->setUniformItemSizes(true);
     m_pEventList->setUpdatesEnabled(false);
     for (Entry& entry : entries) {
         // The entry keeps the name's bytes: a name that isn't valid UTF-8 is still found again.
