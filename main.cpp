@@ -1,9 +1,12 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QDir>
 
 #include "app/app.h"
 #include "app/startoptions.h"
+#include "app/mainframe.h"
+#include "app/singlecopy.h"
 
 int main(int argc, char* argv[])
 {
@@ -19,9 +22,13 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     if (!EnterStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
         return 1;
+    CSingleCopy single(QDir::currentPath());
+    if (single.Claim() == CSingleCopy::Outcome::AlreadyRunning)
+        return 0;
     CQvApp app;
     if (!app.InitInstance())
         return 1;
+    single.Listen([&app] { BringWindowToFront(app.MainFrame()); });
     app.QuitAfter(start.options->nQuitAfterSeconds);
     const int nLoop = application.exec();
     const int nExit = app.ExitInstance();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quorvel from scratch and runs every test: first the whole suite, then the core
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds Quorvel from scratch and runs every test: first the whole suite, then the core and window
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
+# bounded time (QV_FUZZ_SECONDS, default 30).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -13,8 +14,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_STRICT=ON
 cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_STRICT=ON -DQV_CORE_ONLY=ON -DQV_BENCHMARKS=OFF
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_STRICT=ON -DQV_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs" -L core)
+(cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs" -L 'core|gui')
+
+tools/fuzz.sh "${QV_FUZZ_SECONDS:-30}"
 tools/installtest.sh

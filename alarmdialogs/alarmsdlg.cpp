@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -252,18 +253,31 @@ void CAlarmsDlg::FillEventList()
 {
     const bool bWas = std::exchange(m_bProgrammatic, true);
     m_pEventList->clear();
-    // Sorted without regard to case; equal names keep their file order.
+    struct Entry {
+        QString name;
+        std::string bytes;
+    };
+    std::vector<Entry> entries;
     for (const AlarmRecord& rec : ReadAlarmRecords(m_file)) {
-        const std::string event = AlarmEvent(rec);
-        const QString name = QString::fromUtf8(event);
-        int nRow = m_pEventList->count();
-        while (nRow > 0 && QString::compare(m_pEventList->item(nRow - 1)->text(), name, Qt::CaseInsensitive) > 0)
-            --nRow;
-        // The entry keeps the name's bytes: a name that isn't valid UTF-8 is still found again.
-        auto* pItem = new QListWidgetItem(name);
-        pItem->setData(kEventBytesRole, QByteArray::fromStdString(event));
-        m_pEventList->insertItem(nRow, pItem);
+        std::string event = AlarmEvent(rec);
+        QString name = QString::fromUtf8(event);
+        entries.push_back(Entry{std::move(name), std::move(event)});
     }
+    // Sorted once, without regard to case; equal names keep their file order.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+    });
+    // Every entry is one line of at most 24 characters: the list lays out from the first
+    // entry's size instead of measuring each of what may be 100 000 names.
+    m_pEventList->setUniformItemSizes(true);
+    m_pEventList->setUpdatesEnabled(false);
+    for (Entry& entry : entries) {
+        // The entry keeps the name's bytes: a name that isn't valid UTF-8 is still found again.
+        auto* pItem = new QListWidgetItem(entry.name);
+        pItem->setData(kEventBytesRole, QByteArray::fromStdString(entry.bytes));
+        m_pEventList->addItem(pItem);
+    }
+    m_pEventList->setUpdatesEnabled(true);
     m_bProgrammatic = bWas;
 }
 

@@ -132,13 +132,31 @@ void SoonestAlarmSearch::Add(const AlarmRecord& rec)
 {
     const std::int64_t nSpan = SpanOf(rec, m_offsets);
     if (nSpan == m_soonest.nSpan) {
-        m_soonest.strText += kAlarmTextSeparator;
-        AppendMessage(m_soonest.strText, rec);
+        if (m_soonest.nAlarms++ < kAlarmBoxMessages) {
+            m_soonest.strText += kAlarmTextSeparator;
+            AppendMessage(m_soonest.strText, rec);
+        }
     } else if (nSpan < m_soonest.nSpan) {
         m_soonest.nSpan = nSpan;
+        m_soonest.nAlarms = 1;
         m_soonest.strText.clear();
         AppendMessage(m_soonest.strText, rec);
     }
+}
+
+SoonestAlarms SoonestAlarmSearch::Result() const
+{
+    SoonestAlarms result = m_soonest;
+    if (result.nAlarms > kAlarmBoxMessages) {
+        result.strText += kAlarmTextSeparator;
+        result.strText += MoreAlarmsLine(result.nAlarms - kAlarmBoxMessages);
+    }
+    return result;
+}
+
+std::string MoreAlarmsLine(std::int64_t nMore)
+{
+    return "And " + std::to_string(nMore) + (nMore == 1 ? " more alarm." : " more alarms.");
 }
 
 DueAlarmSearch::DueAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx, CLocalTime through)
@@ -151,10 +169,18 @@ void DueAlarmSearch::Add(const AlarmRecord& rec)
     // The next occurrence after the start of the span is the first of any inside it.
     if (SpanOf(rec, m_offsets) > m_nSpan)
         return;
-    if (m_bAny)
+    if (m_nAlarms++ >= kAlarmBoxMessages)
+        return;
+    if (m_nAlarms > 1)
         m_strText += kAlarmTextSeparator;
     AppendMessage(m_strText, rec);
-    m_bAny = true;
+}
+
+std::string DueAlarmSearch::Text() const
+{
+    if (m_nAlarms <= kAlarmBoxMessages)
+        return m_strText;
+    return m_strText + kAlarmTextSeparator + MoreAlarmsLine(m_nAlarms - kAlarmBoxMessages);
 }
 
 SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms,
@@ -265,6 +291,7 @@ const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
 {
     m_report = AlarmPassReport();
     m_timeCovered.reset();
+    m_lastTick = now;
     const bool bRecompute = IsRecomputeMinute(now);
 
     // The alarms are judged with the base offset as it stands before this pass recomputes it.
@@ -285,6 +312,11 @@ const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
 
 std::optional<std::string> AlarmScheduler::BeginEventIfDue(CLocalTime now)
 {
+    // While an event's box is open the pass after it plans from the moment it closes anyway.
+    const bool bSetBack = m_lastTick && now < *m_lastTick && !m_timeCovered;
+    m_lastTick = now;
+    if (bSetBack)
+        ScheduleAlarms(now);
     if (!IsAlarmEventDue(m_plan, now))
         return std::nullopt;
     m_clocks.RecomputeClockOffsets(now, m_strCityPath);
@@ -301,10 +333,11 @@ std::optional<std::string> AlarmScheduler::EndEvent(CLocalTime now)
         LazyCities cities(m_strCityPath, report);
         DueAlarmSearch search(cities.Cities(), m_clocks.Context(*m_timeCovered), now);
         SearchAlarmFile(m_strAlarmPath, cities, report, search);
-        if (!search.Text().empty()) {
+        std::string text = search.Text();
+        if (!text.empty()) {
             m_clocks.RecomputeClockOffsets(now, m_strCityPath);
             m_timeCovered = now;
-            return search.Text();
+            return text;
         }
         // The box stayed open past a full or half hour: its recomputation is made up for.
         if (HalfHourMark(*m_timeCovered) <= now)

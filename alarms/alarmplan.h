@@ -64,8 +64,16 @@ std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional
 // The soonest of a set of alarms.
 struct SoonestAlarms {
     std::int64_t nSpan = kAlarmSearchSpan;  // from now; kAlarmSearchSpan when none is due sooner
-    std::string strText;                    // their messages in file order, joined by a blank line
+    // The first kAlarmBoxMessages of their messages in file order, joined by a blank line, then,
+    // when there are more, a line saying how many more.
+    std::string strText;
+    std::int64_t nAlarms = 0;               // how many alarms are due at that moment
 };
+
+// An alarm box shows this many messages in full; more alarms due at the same second are counted.
+inline constexpr std::int64_t kAlarmBoxMessages = 20;
+// "And 3 more alarms." after the messages shown in full.
+std::string MoreAlarmsLine(std::int64_t nMore);
 
 // Whether the alarm's city is looked up: an enabled remote alarm.
 inline bool AlarmNeedsCity(const AlarmRecord& rec) { return IsAlarmEnabled(rec) && IsAlarmRemote(rec); }
@@ -97,7 +105,7 @@ public:
     SoonestAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx);
 
     void Add(const AlarmRecord& rec);
-    const SoonestAlarms& Result() const { return m_soonest; }
+    SoonestAlarms Result() const;
 
 private:
     AlarmCityOffsets m_offsets;
@@ -113,13 +121,14 @@ public:
     DueAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx, CLocalTime through);
 
     void Add(const AlarmRecord& rec);
-    // Their messages in file order, joined by a blank line, as for alarms due at one second.
-    const std::string& Text() const { return m_strText; }
+    // Their messages in file order, joined by a blank line, as for alarms due at one second; past
+    // the first kAlarmBoxMessages, a line that says how many more there are.
+    std::string Text() const;
 
 private:
     AlarmCityOffsets m_offsets;
     std::int64_t m_nSpan;  // from ctx.now to the end of the span
-    bool m_bAny = false;
+    std::int64_t m_nAlarms = 0;
     std::string m_strText;
 };
 
@@ -174,6 +183,8 @@ public:
     // When now has reached the planned event: recomputes the clock offsets, pushes the planned
     // moment 366 days ahead and returns the text to show (empty: nothing is shown). The caller
     // shows it and then calls EndEvent. Nothing when the event isn't due.
+    // A tick earlier than the one before (the computer's clock was set back) first plans again
+    // from now: the plan made for the later time would wait past every alarm in between.
     std::optional<std::string> BeginEventIfDue(CLocalTime now);
 
     // Once the event's box (if any) is closed at now. Alarms that came due meanwhile (an
@@ -197,4 +208,5 @@ private:
     AlarmPassReport m_report;
     // While an event is under way: every occurrence up to this moment has been shown.
     std::optional<CLocalTime> m_timeCovered;
+    std::optional<CLocalTime> m_lastTick;  // the latest moment seen by a pass or a tick
 };

@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +19,8 @@
 #include "app/mainframe.h"
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/updaterulesdlg.h"
+#include "app/sessionend.h"
+#include "app/startupnotices.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -83,25 +87,26 @@ bool CQvApp::InitInstance()
 
     const ClockList::LoadResult loaded =
         m_clocks.LoadOpenClocks(CLocalTime::Now(), [pFrame](int nClock) { pFrame->OpenClockWindow(nClock); });
-    if (loaded.bCityFileFailed) {
-        ShowMessageBox(pFrame,
-                       tr("The city database %1 can't be opened:\n%2\n\n"
-                          "The clocks saved in %3 can't be shown without it. They are kept: "
-                          "%3 will not be changed when Quorvel ends.")
-                           .arg(QString::fromUtf8(kCityFileName), QString::fromStdString(loaded.strError),
-                                QString::fromUtf8(kClockFileName)),
-                       kCaptionWarning, MsgIcon::Warning);
-    }
     // The notices first, so the clock windows are tiled in the room the notice bar leaves.
     m_pNotices = std::make_unique<CClockNotices>(m_clocks, *pFrame, *pFrame->NoticeBar(),
                                                  [this] { OnUpdateDstRules(); });
     m_pNotices->Start();
     if (pFrame->layout())
         pFrame->layout()->activate();
+    // From here on an end of the session without Exit saves what the run changed.
+    m_pSessionEnd = std::make_unique<CSessionEnd>([this] { SaveForSessionEnd(); });
     pFrame->TileSideBySide();
     pFrame->UpdateCommandUI();
     pFrame->ScheduleAlarms();
+    ReportClockLoad(pFrame, loaded);
     return true;
+}
+
+void CQvApp::SaveForSessionEnd()
+{
+    const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
+    if (saved.status == ClockList::SaveResult::Status::Failed)
+        std::fprintf(stderr, "quorvel: %s\n", saved.strError.c_str());
 }
 
 int CQvApp::ExitInstance()

@@ -11,6 +11,7 @@
 
 class CClockNotices;
 class CMainFrame;
+class CSessionEnd;
 
 // The application: owns the clock list with the base offset and the main window; starts the
 // program, carries the commands that need no clock window, and saves the clocks at the exit.
@@ -29,6 +30,8 @@ public:
     int ExitInstance();
 
     ClockList& Clocks() { return m_clocks; }
+    // Present from the moment the clocks are loaded: what a log-out or SIGTERM saves.
+    CSessionEnd* SessionEnd() const { return m_pSessionEnd.get(); }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CClockNotices* Notices() const { return m_pNotices.get(); }
 
@@ -57,8 +60,12 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    // Saves the clocks now, without asking: the session is ending without Exit.
+    void SaveForSessionEnd();
+
     ClockList m_clocks;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CClockNotices> m_pNotices;
     QPointer<CHelpWindow> m_pHelpWindow;
+    std::unique_ptr<CSessionEnd> m_pSessionEnd;
 };

@@ -159,6 +159,7 @@ CMainFrame::~CMainFrame()
     disconnect(m_pMdiArea, nullptr, this, nullptr);
     for (CClockFrame* pFrame : ClockFrames()) {
         disconnect(pFrame->Doc(), nullptr, this, nullptr);
+        disconnect(pFrame, nullptr, this, nullptr);
         pFrame->AllowClose();
     }
     delete m_pMdiArea;
@@ -339,10 +340,7 @@ void CMainFrame::OpenClockWindow(int nClock)
         return;
     }
     auto* pFrame = new CClockFrame(pDoc, pView);
-    connect(pDoc, &CQvDoc::titleChanged, this, [this] {
-        UpdateFrameTitle();
-        RebuildWindowList();
-    });
+    connect(pDoc, &CQvDoc::titleChanged, this, [this] { UpdateFrameTitle(); });
     m_pMdiArea->addSubWindow(pFrame);
     connect(pFrame, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateFrameTitle(); });
 
@@ -395,7 +393,6 @@ void CMainFrame::ClockLookChanged(int nClock)
     pFrame->Doc()->UpdateTitle(m_clocks, nClock);
     pFrame->View()->ReloadLook();
     UpdateFrameTitle();
-    RebuildWindowList();
 }
 
 void CMainFrame::ClockOffsetsChanged()
@@ -457,31 +454,28 @@ void CMainFrame::UpdateFrameTitle()
     setWindowTitle(title);
 }
 
+// Built only when the Window menu is about to show, reusing its entries: opening or renaming a
+// clock costs nothing here however many clocks there are.
 void CMainFrame::RebuildWindowList()
 {
     if (!m_pWindowMenu)
         return;
-    for (QAction* pAction : std::as_const(m_windowList)) {
-        m_pWindowMenu->removeAction(pAction);
-        pAction->deleteLater();
-    }
-    m_windowList.clear();
     const QList<CClockFrame*> frames = ClockFrames();
     const CClockFrame* pActive = ActiveClockFrame();
-    int n = 0;
-    for (CClockFrame* pFrame : frames) {
-        ++n;
-        QString title = pFrame->Doc()->Title();
-        title.replace(u'&', QStringLiteral("&&"));
-        const QString text = n <= 9 ? QStringLiteral("&%1 %2").arg(n).arg(title)
-                                    : QStringLiteral("%1 %2").arg(n).arg(title);
-        auto* pAction = new QAction(text, m_pWindowMenu);
-        // Only the active window carries a check mark; the others show none at all.
-        pAction->setCheckable(pFrame == pActive);
-        pAction->setChecked(pFrame == pActive);
+    while (m_windowList.size() > frames.size()) {
+        QAction* pAction = m_windowList.takeLast();
+        m_windowListFrames.removeLast();
+        m_pWindowMenu->removeAction(pAction);
+        delete pAction;
+    }
+    while (m_windowList.size() < frames.size()) {
+        const qsizetype nEntry = m_windowList.size();
+        auto* pAction = new QAction(m_pWindowMenu);
         pAction->setStatusTip(tr("Activate this window"));
-        QPointer<CClockFrame> guard(pFrame);
-        connect(pAction, &QAction::triggered, this, [this, guard] {
+        connect(pAction, &QAction::triggered, this, [this, nEntry] {
+            if (nEntry >= m_windowListFrames.size())
+                return;
+            const QPointer<CClockFrame> guard = m_windowListFrames.at(nEntry);
             if (!guard)
                 return;
             if (guard->isMinimized())
@@ -490,6 +484,20 @@ void CMainFrame::RebuildWindowList()
         });
         m_pWindowMenu->addAction(pAction);
         m_windowList.append(pAction);
+        m_windowListFrames.append(nullptr);
+    }
+    for (qsizetype n = 0; n < frames.size(); ++n) {
+        CClockFrame* pFrame = frames[n];
+        QString title = pFrame->Doc()->Title();
+        title.replace(u'&', QStringLiteral("&&"));
+        const QString text = n < 9 ? QStringLiteral("&%1 %2").arg(n + 1).arg(title)
+                                   : QStringLiteral("%1 %2").arg(n + 1).arg(title);
+        QAction* pAction = m_windowList[n];
+        pAction->setText(text);
+        // Only the active window carries a check mark; the others show none at all.
+        pAction->setCheckable(pFrame == pActive);
+        pAction->setChecked(pFrame == pActive);
+        m_windowListFrames[n] = pFrame;
     }
     m_pWindowListSeparator->setVisible(!frames.isEmpty());
 }
@@ -516,7 +524,6 @@ void CMainFrame::UpdateCommandUI()
                     int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex), int(QvCmd::HelpUsing)})
         enable(nId, true);
     UpdateFrameTitle();
-    RebuildWindowList();
 }
 
 // -- Arrangements and display modes ---------------------------------------------------------------

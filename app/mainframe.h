@@ -153,6 +153,7 @@ private:
     QMenu* m_pWindowMenu = nullptr;
     QAction* m_pWindowListSeparator = nullptr;
     QList<QAction*> m_windowList;
+    QList<QPointer<CClockFrame>> m_windowListFrames;  // the window of each entry
     QHash<int, QAction*> m_actions;
     QTimer m_timer;
     bool m_bExiting = false;

@@ -1,6 +1,12 @@
 #include "conversions/measures.h"
 
+#include <cerrno>
+#include <cmath>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "conversions/numbertext.h"
 
@@ -35,7 +41,7 @@ UnitLine SplitUnitLine(std::string_view line)
     std::string_view factorText = line.substr(nComma + 1);
     factorText = factorText.substr(0, factorText.find(','));
     const std::optional<double> dFactor = ReadFactor(factorText);
-    if (dFactor && *dFactor != 0) {
+    if (dFactor && *dFactor != 0 && std::isfinite(*dFactor)) {
         unit.bHasFactor = true;
         unit.dFactor = *dFactor;
     }
@@ -71,7 +77,21 @@ MeasuresFile::~MeasuresFile()
 bool MeasuresFile::Open(const std::string& strPath)
 {
     Close();
-    m_pFile = std::fopen(strPath.c_str(), "rb");
+    // Opened without blocking, and anything but a regular file refused: a named pipe or a device
+    // in the file's place would otherwise hang the dialog that opens it.
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_pFile = ::fdopen(fd, "rb");
+    if (!m_pFile)
+        ::close(fd);
     return m_pFile != nullptr;
 }
 
@@ -167,17 +187,22 @@ ConversionFactorResult MeasuresFile::ConversionFactor(std::string_view measure, 
     double& dF = result.dFactor;
     std::string strLine;
 
-    // A factor the walk must use and cannot: the result says so and keeps F finite.
-    auto useFactor = [&](const UnitLine& unit) {
-        if (unit.bHasFactor)
-            return true;
+    auto refuse = [&] {
         if (result.bValid) {
             result.bValid = false;
             result.strBadLine = strLine;
         }
-        return false;
     };
-
+    // One step of the walk with a line's factor. A line without a usable factor, or one that
+    // would carry F out of the doubles (to infinity, or down to zero), is refused like the zero
+    // factor: the result says so and F stays finite.
+    auto apply = [&](const UnitLine& unit, double dNew) {
+        if (!unit.bHasFactor || !std::isfinite(dNew) || dNew == 0) {
+            refuse();
+            return;
+        }
+        dF = dNew;
+    };
     // Up from the from-unit to its system's base unit, across to the other system if needed.
     Rewind();
     SkipToLine(measure);
@@ -188,11 +213,11 @@ ConversionFactorResult MeasuresFile::ConversionFactor(std::string_view measure, 
             continue;
         const UnitLine unit = SplitUnitLine(strLine);
         if (bFirst) {
-            if (nFromSystem != nToSystem && useFactor(unit))
-                dF = unit.dFactor;
+            if (nFromSystem != nToSystem)
+                apply(unit, unit.dFactor);
             bFirst = false;
-        } else if (useFactor(unit)) {
-            dF /= unit.dFactor;
+        } else {
+            apply(unit, dF / unit.dFactor);
         }
         if (unit.name == fromUnit)
             break;
@@ -209,8 +234,8 @@ ConversionFactorResult MeasuresFile::ConversionFactor(std::string_view measure, 
         const UnitLine unit = SplitUnitLine(strLine);
         if (bFirst)
             bFirst = false;
-        else if (useFactor(unit))
-            dF *= unit.dFactor;
+        else
+            apply(unit, dF * unit.dFactor);
         if (unit.name == toUnit)
             break;
     }

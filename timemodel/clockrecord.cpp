@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "timemodel/fieldtext.h"
@@ -119,40 +123,82 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
 {
     LoadResult result;
     TypedRecordFile<ClockRecord> clockFile;
-    if (!clockFile.Open(strClockPath, RecordFile::Mode::Read))
+    if (!clockFile.Open(strClockPath, RecordFile::Mode::Read)) {
+        struct stat st {};
+        if (clockFile.ErrorNumber() == ENOENT && ::lstat(strClockPath.c_str(), &st) != 0 && errno == ENOENT)
+            return result;  // no clocks saved yet
+        result.bClockFileFailed = true;
+        result.strClockFileError = clockFile.ErrorNumber() == ENOENT
+                                       ? strClockPath + ": a symbolic link to a file that does not exist"
+                                       : clockFile.Error();
+        m_bKeepClockFile = true;
         return result;
+    }
     result.bClockFileOpened = true;
-    RecordFile cityFile;
+    TypedRecordFile<CityRecord> cityFile;
     if (!cityFile.Open(strCityPath, RecordFile::Mode::Read)) {
         result.bCityFileFailed = true;
         result.strError = cityFile.Error();
         m_bKeepClockFile = true;
         return result;
     }
+    // The database is read once: a scan per clock grows with clocks x cities.
+    const std::vector<CityRecord> cities = ReadAllRecords(cityFile);
+    cityFile.Close();
+    std::unordered_map<std::string_view, std::size_t> byName;
+    byName.reserve(cities.size());
+    for (std::size_t i = 0; i < cities.size(); ++i)
+        byName.emplace(FieldView(cities[i].szCity), i);  // the first record of a name wins
 
+    struct Stored {
+        ClockRecord clock;
+        CityRecord city;
+    };
+    std::vector<Stored> found;
+    std::int64_t nStored = 0;
     ClockRecord clock;
     if (clockFile.ReadAt(0, clock)) {
         m_nBaseHours = clock.nOffsetHours;
         m_nBaseMinutes = clock.nOffsetMinutes;
     }
     for (std::int64_t i = 0; clockFile.ReadAt(i, clock); ++i) {
-        const CityLookup lookup = FindCityRecordIn(cityFile, FieldText(clock.szCity));
-        if (!lookup.Found()) {
+        ++nStored;
+        const auto it = byName.find(FieldView(clock.szCity));
+        if (it == byName.end()) {
             ++result.nDropped;
+            result.droppedClocks.push_back(ClockTitle(clock));
             continue;
         }
+        found.push_back(Stored{clock, cities[it->second]});
+    }
+    if (nStored > 0 && found.empty()) {
+        // A city file that knows none of the saved cities is far likelier damaged (empty,
+        // truncated, another file) than emptied by hand: the saved clocks are not given up.
+        result.bCityFileUnusable = true;
+        result.nDropped = 0;
+        result.droppedClocks.clear();
+        m_nBaseHours = 0;
+        m_nBaseMinutes = 0;
+        m_bKeepClockFile = true;
+        return result;
+    }
+
+    for (Stored& stored : found) {
         // Not in the list yet: the rule is judged against the wall clock.
         TimeContext ctx;
         ctx.now = now;
-        const ClockOffset offset = ComputeClockOffset(lookup.record, ctx);
-        clock.nOffsetHours = offset.nHours;
-        clock.nOffsetMinutes = offset.nMinutes;
-        if (clock.bBase == 1) {
+        const ClockOffset offset = ComputeClockOffset(stored.city, ctx);
+        stored.clock.nOffsetHours = offset.nHours;
+        stored.clock.nOffsetMinutes = offset.nMinutes;
+        if (stored.clock.bBase == 1) {
             m_nBaseHours = offset.nHours;
             m_nBaseMinutes = offset.nMinutes;
         }
-        clock.bSmallShown = 1;
-        const int nClock = Append(clock);
+        // A stored clock is an open clock: it gets a window, and a clock with a window that
+        // isn't marked open would be lost at the next exit.
+        stored.clock.bOpen = 1;
+        stored.clock.bSmallShown = 1;
+        const int nClock = Append(stored.clock);
         if (onOpen)
             onOpen(nClock);
     }
@@ -227,17 +273,62 @@ void ClockList::RecomputeClockOffsets(CLocalTime now, const std::vector<CityReco
     });
 }
 
+std::string FollowSymlinks(const std::string& strPath)
+{
+    std::string path = strPath;
+    for (int nHops = 0; nHops < 40; ++nHops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() == '/') {
+            path = target;
+        } else {
+            const std::size_t nSlash = path.rfind('/');
+            path = nSlash == std::string::npos ? target : path.substr(0, nSlash + 1) + target;
+        }
+    }
+    return path;
+}
+
 std::string WriteFileAtomically(const std::string& strPath, std::string_view data)
 {
-    const std::string strTemp = strPath + ".tmp";
+    // Through a symbolic link the link's target is replaced, beside the target, so the link
+    // stays a link and the rename never crosses a file system.
+    const std::string strTarget = FollowSymlinks(strPath);
+    std::string strTemp = strTarget + ".tmp-XXXXXX";
+    // A unique name, created exclusively: two copies saving at once never share a temporary
+    // file, and a link planted at the name is never followed.
+    const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return strPath + ": cannot create a temporary file beside " + strTarget + ": " + std::strerror(errno);
     auto fail = [&](const char* pWhat) {
         std::string msg = strPath + ": " + pWhat + " failed: " + std::strerror(errno);
         ::unlink(strTemp.c_str());
         return msg;
     };
-    const int fd = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return strPath + ": cannot create " + strTemp + ": " + std::strerror(errno);
+    auto failClosing = [&](const char* pWhat) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return fail(pWhat);
+    };
+    // The file keeps its permission bits; a new one gets the usual ones.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(strTarget.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0644 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0)
+        return failClosing("setting the permissions");
     std::size_t nDone = 0;
     while (nDone < data.size()) {
         const ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
@@ -246,22 +337,23 @@ std::string WriteFileAtomically(const std::string& strPath, std::string_view dat
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;
-            const int err = errno;
-            ::close(fd);
-            errno = err;
-            return fail("write");
+            return failClosing("write");
         }
         nDone += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-        return fail("flush");
-    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return failClosing("flush");
     if (::close(fd) != 0)
         return fail("close");
-    if (::rename(strTemp.c_str(), strPath.c_str()) != 0)
+    if (::rename(strTemp.c_str(), strTarget.c_str()) != 0)
         return fail("rename");
+    // The rename itself reaches the disk with the folder.
+    const std::size_t nSlash = strTarget.rfind('/');
+    const std::string strFolder = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strTarget.substr(0, nSlash);
+    const int dirFd = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return {};
 }

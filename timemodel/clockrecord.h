@@ -75,9 +75,17 @@ class ClockList final : public IClockCities {
 public:
     struct LoadResult {
         bool bClockFileOpened = false;
+        // actvclks.dat is there but can't be read (no permission, a dangling or looping link, a
+        // folder or a pipe in its place): no clock is loaded and the file is kept at exit.
+        bool bClockFileFailed = false;
+        std::string strClockFileError;
         bool bCityFileFailed = false;  // actvclks.dat exists but cityinfo.dat can't be opened
+        // cityinfo.dat holds none of the stored clocks' cities: taken as damaged, no clock is
+        // loaded and actvclks.dat is kept at exit.
+        bool bCityFileUnusable = false;
         std::string strError;
         int nDropped = 0;              // stored clocks whose city is no longer in the database
+        std::vector<std::string> droppedClocks;  // their titles, in file order
     };
     struct SaveResult {
         enum class Status { Saved, Kept, Failed };
@@ -114,6 +122,9 @@ public:
 
     // Reads actvclks.dat against cityinfo.dat: clocks in file order, each offset judged against
     // the wall clock before the clock joins the list; onOpen(index) runs after each append.
+    // Every clock loaded is open. Only a missing actvclks.dat
+    // means "no clocks yet"; any other failure, and a city database that knows none of the
+    // stored cities, loads nothing and keeps the file as it is at exit.
     LoadResult LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen,
                               const std::string& strClockPath = kClockFileName,
                               const std::string& strCityPath = kCityFileName);
@@ -141,6 +152,11 @@ private:
     bool m_bKeepClockFile = false;
 };
 
-// Writes data to a temporary file beside strPath, flushes it and renames it over strPath.
-// Returns an empty string on success, else a message naming the file and the reason.
+// Writes data to a new temporary file of a unique name beside strPath, flushes it and renames it
+// over strPath. When strPath is a symbolic link the link stays and its target is replaced, in the
+// target's folder; the target's permission bits are kept. Returns an empty string on success,
+// else a message naming the file and the reason.
 std::string WriteFileAtomically(const std::string& strPath, std::string_view data);
+// The file a path finally names when its symbolic links are followed (the path itself when it is
+// no link; the last name reached when a link dangles or the chain is too long).
+std::string FollowSymlinks(const std::string& strPath);

@@ -37,6 +37,7 @@ bool RecordFile::Open(const std::string& strPath, Mode mode)
     Close();
     m_strPath = strPath;
     m_strError.clear();
+    m_nErrno = 0;
     int flags = O_CLOEXEC;
     switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
@@ -52,7 +53,8 @@ bool RecordFile::Open(const std::string& strPath, Mode mode)
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
-        m_strError = strPath + ": not a regular file";
+        const std::string kind = DescribeFileKind(st.st_mode);
+        m_strError = strPath + ": not a regular file" + (kind.empty() ? std::string() : " but " + kind);
         return false;
     }
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
@@ -68,6 +70,7 @@ void RecordFile::Close()
 
 bool RecordFile::Fail(const char* pWhat)
 {
+    m_nErrno = errno;
     m_strError = m_strPath + ": " + pWhat + " failed: " + std::strerror(errno);
     return false;
 }
@@ -187,4 +190,17 @@ bool RecordFile::Flush()
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         return Fail("flush");
     return true;
+}
+
+std::string DescribeFileKind(unsigned int nMode)
+{
+    switch (nMode & S_IFMT) {
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a named pipe";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFLNK: return "a symbolic link";
+    default: return {};
+    }
 }

@@ -29,6 +29,9 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Error() const { return m_strError; }
+    // The errno of the last failure; 0 when the failure was no system call's (a FIFO or a
+    // folder in the file's place, a record that isn't there).
+    int ErrorNumber() const { return m_nErrno; }
     const std::string& Path() const { return m_strPath; }
 
     // Whole records in the file (length ÷ record size, rounded down); -1 on a failure.
@@ -52,7 +55,12 @@ private:
     int m_fd = -1;
     std::string m_strPath;
     mutable std::string m_strError;
+    int m_nErrno = 0;
 };
+
+// What stands at a path that a regular file was expected at, for messages: "a folder",
+// "a named pipe", ... ; empty for a regular file or when nothing is there.
+std::string DescribeFileKind(unsigned int nMode);
 
 // Typed access to a file of one record type.
 template <class Record>

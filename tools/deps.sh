@@ -6,6 +6,7 @@ set -euo pipefail
 QV_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
   libcanberra-dev sound-theme-freedesktop dbus-daemon
   fonts-liberation2 fonts-dejavu-core

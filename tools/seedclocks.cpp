@@ -149,9 +149,12 @@ std::string MachineZoneName(const char* pTz, const std::string& strLocaltime, co
             return "UTC";
         if (tz.front() == ':')
             tz.remove_prefix(1);
-        if (tz.front() == '/')
-            return ZoneFromPath(tz);
-        return std::string(tz);
+        // A lone ":" names no zone: the C library then reads the system's zone, and so do we.
+        if (!tz.empty()) {
+            if (tz.front() == '/')
+                return ZoneFromPath(tz);
+            return std::string(tz);
+        }
     }
     std::string target(4096, '\0');
     const ssize_t n = ::readlink(strLocaltime.c_str(), target.data(), target.size() - 1);

@@ -467,6 +467,54 @@ TEST_F(SchedulerTest, RemoteAlarmDueWhileTheBoxIsOpen)
     EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 19, 10)), std::optional<std::string>("Tokyo opens"));
 }
 
+// The computer's clock set back from 10:10 to 8:50 (as the base-change reminder asks): the plan
+// for 10:30 would wait through the 9:00 alarm; a tick earlier than the last plans again from now.
+TEST_F(SchedulerTest, ClockSetBackPlansAgainFromNow)
+{
+    WriteAlarms({Daily("Nine", 9, 0, 0)});
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 10, 10));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 10, 30), ""}));
+    EXPECT_FALSE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 10, 10, 1)));
+
+    EXPECT_FALSE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 50)));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 9, 0), "Nine"}));
+    const auto event = m_scheduler.BeginEventIfDue(At(1995, 6, 1, 9, 0));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(*event, "Nine");
+
+    // Set back while the box is open: the pass after the box plans from then, not the tick.
+    EXPECT_FALSE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0)));
+    EXPECT_EQ(Text(m_scheduler.Plan().timeNextEvent), "1996-06-01 09:00:00");
+    m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 1));
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 8, 30), ""}));
+}
+
+// Very many alarms at one second: the box shows the first messages in full and counts the rest.
+TEST_F(SchedulerTest, ManyAlarmsAtOneSecondShowTheFirstAndCountTheRest)
+{
+    struct Row {
+        int nAlarms;
+        int nShown;
+        const char* pMore;
+    };
+    for (const Row& row : {Row{int(kAlarmBoxMessages), int(kAlarmBoxMessages), ""},
+                           Row{int(kAlarmBoxMessages) + 1, int(kAlarmBoxMessages), "And 1 more alarm."},
+                           Row{100000, int(kAlarmBoxMessages), "And 99980 more alarms."}}) {
+        SCOPED_TRACE(row.nAlarms);
+        std::vector<AlarmRecord> alarms;
+        for (int i = 0; i < row.nAlarms; ++i)
+            alarms.push_back(Daily("Message " + std::to_string(i), 8, 0, 0));
+        WriteAlarms(alarms);
+        m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
+        std::string expected;
+        for (int i = 0; i < row.nShown; ++i)
+            expected += (i ? "\n\n" : "") + std::string("Message ") + std::to_string(i);
+        if (*row.pMore)
+            expected += std::string("\n\n") + row.pMore;
+        EXPECT_EQ(m_scheduler.Plan().strAlarmText, expected);
+    }
+}
+
 TEST_F(SchedulerTest, RemoteAlarmsUseTheCityDatabase)
 {
     const CityRecord tokyo = MakeCity("Tokyo", -9);

@@ -19,7 +19,14 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "alarms/alarmfile.h"
+#include "app/sessionend.h"
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/aboutdlg.h"
 #include "app/arrange.h"
@@ -433,14 +440,171 @@ private slots:
         PrepareThreeClocks();
         QVERIFY(app.Start());
         const std::string before = ReadBytes(kClockFileName);
-        QVERIFY(QDir().mkdir(QStringLiteral("actvclks.dat.tmp")));
         BoxRecorder boxes(MsgResult::Yes);
         app.Frame()->Action(QvCmd::Exit)->trigger();
-        QCOMPARE(app.pApp->ExitInstance(), 1);
+        // A file size limit below the new file's: the write fails half way, as on a full disk.
+        struct rlimit limit {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const struct rlimit small = {200, limit.rlim_max};
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int nExit = app.pApp->ExitInstance();
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(nExit, 1);
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("actvclks.dat")));
         QCOMPARE(ReadBytes(kClockFileName), before);
+    }
+
+    // A damaged city file (empty, or holding none of the saved cities) must not cost the saved
+    // clocks: one warning, no clocks, and actvclks.dat as it was after the exit.
+    void damagedCityFileWarnsOnceAndKeepsTheSavedClocks_data()
+    {
+        QTest::addColumn<bool>("bEmpty");
+        QTest::newRow("empty city file") << true;
+        QTest::newRow("one other city") << false;
+    }
+    void damagedCityFileWarnsOnceAndKeepsTheSavedClocks()
+    {
+        QFETCH(bool, bEmpty);
+        StartedApp app;
+        if (bEmpty)
+            WriteCities({});
+        else
+            WriteCities({City("Oslo", "Norway", 1, 0, true)});
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+        const std::string before = ReadBytes(kClockFileName);
+        BoxRecorder boxes(MsgResult::Yes);
+        QVERIFY(app.Start());
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("actvclks.dat will not be changed")));
+        QCOMPARE(app.Frame()->ClockFrames().size(), 0);
+        app.Frame()->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QCOMPARE(ReadBytes(kClockFileName), before);
+    }
+
+    void clocksOfDeletedCitiesAreNamedInOneBoxAndNotSavedAgain()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Atlantis", "Ocean"),
+                     StoredClock("Tokyo", "Japan"), StoredClock("Mu", "Pacific")});
+        SetNow(1995, 7, 14, 10, 0, 30);
+        BoxRecorder boxes(MsgResult::Yes);
+        QVERIFY(app.Start());
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("\nAtlantis, Ocean\nMu, Pacific\n")));
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
+        QCOMPARE(Titles(app.Frame()->ClockFrames()), QStringList({"Paris, France", "Tokyo, Japan"}));
+        app.Frame()->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Tokyo"}));
+    }
+
+    // Only a missing actvclks.dat means "no clocks yet"; a named pipe in its place is reported by
+    // name and reason at once (it never blocks) and is still a named pipe after the exit.
+    void clockFileThatCantBeReadIsReportedAndLeftAlone()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        QCOMPARE(::mkfifo(kClockFileName, 0644), 0);
+        BoxRecorder boxes(MsgResult::Yes);
+        QVERIFY(app.Start());
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY(boxes.Last().strText.contains(QStringLiteral("actvclks.dat: not a regular file but a named pipe")));
+        QCOMPARE(app.Frame()->ClockFrames().size(), 0);
+        app.Frame()->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        struct stat st {};
+        QCOMPARE(::lstat(kClockFileName, &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
+    void clockStoredAsClosedIsOpenAndSavedAgain()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        ClockRecord tokyo = StoredClock("Tokyo", "Japan");
+        tokyo.bOpen = 0;
+        WriteClocks({StoredClock("Paris", "France", true), tokyo});
+        BoxRecorder boxes(MsgResult::Yes);
+        QVERIFY(app.Start());
+        QCOMPARE(app.Frame()->ClockFrames().size(), 2);
+        app.Frame()->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Tokyo"}));
+    }
+
+    // The session manager's commit request saves the clocks as they stand, without asking.
+    void sessionCommitSavesWithoutAsking()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        app.Frame()->CloseClockWindow(1);
+        BoxRecorder boxes(MsgResult::No);
+        QVERIFY(app.pApp->SessionEnd());
+        app.pApp->SessionEnd()->OnCommitDataRequest();
+        QCOMPARE(boxes.Count(), 0);
+        QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Lima"}));
+        QVERIFY(app.Frame()->isVisible());
+    }
+
+    // The window list is built when the Window menu opens, not at every opened clock, and its
+    // entries are reused the next time.
+    void windowListIsBuiltWhenTheMenuOpensAndReused()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QVERIFY(pFrame->WindowListActions().isEmpty());
+        emit pFrame->WindowMenu()->aboutToShow();
+        const QList<QAction*> first = pFrame->WindowListActions();
+        QCOMPARE(first.size(), 3);
+        const qsizetype nMenuEntries = pFrame->WindowMenu()->actions().size();
+        pFrame->CloseClockWindow(0);
+        emit pFrame->WindowMenu()->aboutToShow();
+        const QList<QAction*>& second = pFrame->WindowListActions();
+        QCOMPARE(second.size(), 2);
+        QCOMPARE(second[0], first[0]);
+        QCOMPARE(second[0]->text(), QStringLiteral("&1 Tokyo, Japan"));
+        QCOMPARE(pFrame->WindowMenu()->actions().size(), nMenuEntries - 1);
+        second[0]->trigger();
+        QCOMPARE(pFrame->ActiveClockFrame()->windowTitle(), QStringLiteral("Tokyo, Japan"));
+    }
+
+    // The computer's clock set back past an alarm: the next tick plans from the new time.
+    void clockSetBackPlansTheAlarmsAgain()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        AlarmRecord nine {};
+        std::memset(&nine, 0, sizeof nine);
+        SetFieldText(nine.szEvent, "Nine");
+        SetFieldText(nine.szMessage, "Nine o'clock");
+        nine.nHour = 9;
+        nine.nDay = 1;
+        nine.nFrequency = AlarmDaily;
+        {
+            AlarmFile file;
+            QVERIFY(file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate));
+            QVERIFY(file.Append(nine) >= 0);
+        }
+        SetNow(1995, 7, 14, 10, 10, 0);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
+        pFrame->OnTimer();
+        SetNow(1995, 7, 14, 8, 50, 0);
+        pFrame->OnTimer();
+        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 9, 0, 0));
+        QCOMPARE(pFrame->Scheduler().Plan().strAlarmText, std::string("Nine o'clock"));
     }
 
     void hidingTheToolbarRetilesIntoTheLargerArea()

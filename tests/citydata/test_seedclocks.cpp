@@ -201,6 +201,8 @@ TEST_F(SeedClocksTest, MachineZoneName)
     EXPECT_EQ(MachineZoneName("/usr/share/zoneinfo/Asia/Tokyo", link, timezone), "Asia/Tokyo");
     EXPECT_EQ(MachineZoneName("", link, timezone), "UTC") << "an empty TZ is Universal Time";
     EXPECT_EQ(MachineZoneName(nullptr, link, timezone), "America/New_York");
+    EXPECT_EQ(MachineZoneName(":", link, timezone), "America/New_York") << "a lone colon is the system's zone";
+    EXPECT_EQ(MachineZoneName(":", none, none), "");
     EXPECT_EQ(MachineZoneName(nullptr, posixLink, timezone), "Europe/Paris");
     EXPECT_EQ(MachineZoneName(nullptr, plain, timezone), "Europe/Berlin");
     EXPECT_EQ(MachineZoneName(nullptr, none, none), "");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -74,6 +75,19 @@ TEST_F(MeasuresTest, MissingFileDoesNotOpen)
     std::string strLine;
     EXPECT_FALSE(m_file.ReadLine(strLine));
     EXPECT_TRUE(m_file.ListMeasures().empty());
+}
+
+// Anything but a regular file in the place of measures.dat is refused, and never blocks: a named
+// pipe nobody writes to would otherwise hang the Conversions dialog when it opens.
+TEST_F(MeasuresTest, OnlyARegularFileOpens)
+{
+    ASSERT_EQ(::mkfifo(kMeasuresFileName, 0644), 0);
+    EXPECT_FALSE(m_file.Open(kMeasuresFileName)) << "named pipe";
+    fs::remove(kMeasuresFileName);
+    fs::create_directory(kMeasuresFileName);
+    EXPECT_FALSE(m_file.Open(kMeasuresFileName)) << "folder";
+    EXPECT_FALSE(m_file.Open("/dev/zero")) << "device";
+    EXPECT_FALSE(m_file.IsOpen());
 }
 
 TEST_F(MeasuresTest, LinesOfTheExampleFileWithLfOrCrLf)
@@ -288,6 +302,44 @@ TEST_F(MeasuresTest, UnusableFactorsAreReportedNotUsed)
     // The listing takes a line without a comma whole.
     EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem),
               (Lines{"inch", "foot", "yard", "mile", "league"}));
+}
+
+// Factors each finite whose product or quotient leaves the doubles: the step that would make the
+// factor infinite (or zero) is refused like a zero factor, so the dialog never shows "inf".
+TEST_F(MeasuresTest, FactorsThatWouldOverflowAreRefused)
+{
+    OpenText("Length\n"
+             "BEGIN_ENGLISH\n"
+             "inch,1e300\n"
+             "foot,1e-300\n"
+             "END_ENGLISH\n"
+             "BEGIN_METRIC\n"
+             "centimeter,1\n"
+             "hugemeter,1e300\n"
+             "tinymeter,1e-300\n"
+             "END_METRIC\n");
+    struct Row {
+        const char* pSituation;
+        int nFromSystem;
+        const char* pFrom;
+        int nToSystem;
+        const char* pTo;
+        bool bValid;
+        const char* pBadLine;
+    };
+    const Row rows[] = {
+        {"quotient overflows going up", 0, "foot", 1, "centimeter", false, "foot,1e-300"},
+        {"product overflows going down", 0, "inch", 1, "hugemeter", false, "hugemeter,1e300"},
+        {"large but finite", 0, "inch", 1, "centimeter", true, ""},
+        {"within one system, finite", 1, "hugemeter", 1, "centimeter", true, ""},
+    };
+    for (const Row& row : rows) {
+        const ConversionFactorResult result =
+            m_file.ConversionFactor("Length", row.nFromSystem, row.pFrom, row.nToSystem, row.pTo);
+        EXPECT_EQ(result.bValid, row.bValid) << row.pSituation;
+        EXPECT_EQ(result.strBadLine, row.pBadLine) << row.pSituation;
+        EXPECT_TRUE(std::isfinite(result.dFactor) && result.dFactor != 0) << row.pSituation << " " << result.dFactor;
+    }
 }
 
 TEST_F(MeasuresTest, FileStaysUsableAcrossOperations)

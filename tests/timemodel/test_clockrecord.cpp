@@ -3,11 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -208,17 +214,100 @@ TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
     WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
     const ClockRecord atlantis = Clock("Atlantis", "Ocean", 4, 0);
     ClockRecord lima = Clock("Lima", "Peru", 0, 0);
-    lima.bOpen = 0;  // stored fields other than the offsets and bSmallShown load as stored
+    lima.bOpen = 0;  // a stored clock is open whatever its flag says: it gets a window
+    lima.crText = 0x00123456;  // the look loads as stored
     WriteRecords<ClockRecord>(kClockFileName, {Clock("Tokyo", "Japan", -9, 0, true), atlantis, lima});
 
     ClockList clocks;
     const ClockList::LoadResult result = Load(clocks, kJuly);
     EXPECT_EQ(result.nDropped, 1);
+    EXPECT_EQ(result.droppedClocks, (std::vector<std::string>{"Atlantis, Ocean"}));
+    EXPECT_FALSE(result.bCityFileUnusable);
     EXPECT_EQ(Cities({clocks.At(0), clocks.At(1)}), (std::vector<std::string>{"Tokyo", "Lima"}));
     EXPECT_EQ(clocks.Count(), 2);
     EXPECT_EQ(m_opened, (std::vector<int>{0, 1}));
-    EXPECT_EQ(+clocks.At(1).bOpen, 0);
+    EXPECT_EQ(+clocks.At(1).bOpen, 1);
+    EXPECT_EQ(+clocks.At(1).crText, 0x00123456u);
     EXPECT_EQ(clocks.At(1).nOffsetHours, 5);
+
+    // Both are written at the exit; the dropped clock is not.
+    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Tokyo", "Lima"}));
+}
+
+// A city file that is empty, cut short or another city file altogether knows none of the saved
+// cities: it is taken as damaged and the saved clocks survive the run untouched.
+TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
+{
+    const CityRecord oslo = City("Oslo", "Norway", 1, 0, true);
+    const struct {
+        const char* pSituation;
+        std::string cityFile;
+    } cases[] = {
+        {"empty city file", ""},
+        {"one other city", Bytes(&oslo, sizeof oslo)},
+        {"cut inside the first record", Bytes(&oslo, sizeof oslo).substr(0, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pSituation);
+        WriteFile(kCityFileName, c.cityFile);
+        WriteRecords<ClockRecord>(kClockFileName, {Clock("Paris", "France", -2, 0, true), Clock("Tokyo", "Japan", -9, 0)});
+        const std::string saved = ReadFile(kClockFileName);
+        ClockList clocks;
+        const auto result = Load(clocks, kJuly);
+        EXPECT_TRUE(result.bCityFileUnusable);
+        EXPECT_EQ(clocks.Count(), 0);
+        EXPECT_TRUE(m_opened.empty());
+        EXPECT_EQ(clocks.BaseHours(), 0);
+        // A clock picked during the run does not replace the saved ones at the exit.
+        clocks.Append(Clock("Oslo", "Norway", -1, 0, true));
+        EXPECT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Kept);
+        EXPECT_EQ(ReadFile(kClockFileName), saved);
+    }
+}
+
+// Only a missing actvclks.dat means "no clocks yet". Anything else in its place is reported with
+// the file's name and the reason, loads nothing and is left as it is at the exit; nothing blocks.
+TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
+{
+    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true)});
+    const std::string stored = Bytes(&static_cast<const ClockRecord&>(Clock("Tokyo", "Japan", -9, 0, true)), 144);
+    const struct {
+        const char* pSituation;
+        std::function<void()> make;
+        const char* pReason;
+    } cases[] = {
+        {"no read permission", [&] { WriteFile(kClockFileName, stored); fs::permissions(kClockFileName, fs::perms::none); },
+         "Permission denied"},
+        {"dangling symbolic link", [] { fs::create_symlink("gone.dat", kClockFileName); }, "does not exist"},
+        {"symbolic link loop", [] { fs::create_symlink(kClockFileName, kClockFileName); },
+         "Too many levels of symbolic links"},
+        {"named pipe", [] { ASSERT_EQ(::mkfifo(kClockFileName, 0644), 0); }, "named pipe"},
+        {"folder", [] { fs::create_directory(kClockFileName); }, "folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pSituation);
+        fs::remove_all(kClockFileName);
+        c.make();
+        // As root a file without permissions is still readable: nothing to show there.
+        if (std::string(c.pReason) == "Permission denied" && ::geteuid() == 0)
+            continue;
+        const fs::file_status before = fs::symlink_status(kClockFileName);
+        ClockList clocks;
+        const auto result = Load(clocks, kJuly);
+        EXPECT_TRUE(result.bClockFileFailed);
+        EXPECT_NE(result.strClockFileError.find(kClockFileName), std::string::npos) << result.strClockFileError;
+        EXPECT_NE(result.strClockFileError.find(c.pReason), std::string::npos) << result.strClockFileError;
+        EXPECT_EQ(clocks.Count(), 0);
+        clocks.Append(Clock("Tokyo", "Japan", -9, 0, true));
+        EXPECT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Kept);
+        EXPECT_EQ(fs::symlink_status(kClockFileName).type(), before.type());
+    }
+    fs::remove_all(kClockFileName);
+    ClockList clocks;
+    const auto result = Load(clocks, kJuly);
+    EXPECT_FALSE(result.bClockFileFailed) << "a missing file is no failure";
+    EXPECT_FALSE(result.bClockFileOpened);
 }
 
 TEST_F(ClockFileTest, WithoutABaseRecordTheFirstStoredOffsetIsTheBaseOffset)
@@ -338,34 +427,71 @@ TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
         EXPECT_EQ(Bytes(&loaded.At(i), 144), Bytes(&clocks.At(i), 144)) << "clock " << i;
 }
 
-TEST_F(ClockFileTest, FullDiskLeavesTheOldFileByteForByte)
+TEST_F(ClockFileTest, FailedWriteLeavesTheOldFileByteForByte)
 {
     const std::string old = std::string(144, 'A') + std::string(144, 'B');
     WriteFile(kClockFileName, old);
-    // The temporary file lands on a device that is always full.
-    ASSERT_EQ(::symlink("/dev/full", (std::string(kClockFileName) + ".tmp").c_str()), 0);
-
     ClockList clocks;
-    clocks.Append(Clock("Paris", "France", -1, 0, true));
+    for (const char* pCity : {"Paris", "Tokyo", "Lima"})
+        clocks.Append(Clock(pCity, "Somewhere", -1, 0));
+
+    // A file size limit below the new file's size: the write fails half way, as on a full disk.
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit small = {200, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const auto result = clocks.SaveOpenClocks();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+
     EXPECT_EQ(result.status, ClockList::SaveResult::Status::Failed);
     EXPECT_NE(result.strError.find(kClockFileName), std::string::npos) << result.strError;
-    EXPECT_NE(result.strError.find(std::strerror(ENOSPC)), std::string::npos) << result.strError;
+    EXPECT_NE(result.strError.find(std::strerror(EFBIG)), std::string::npos) << result.strError;
     EXPECT_EQ(ReadFile(kClockFileName), old);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(std::string(kClockFileName) + ".tmp")));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << "no temporary file is left";
 }
 
-TEST_F(ClockFileTest, UncreatableTemporaryFileLeavesTheOldFile)
+TEST_F(ClockFileTest, UncreatableTemporaryFileIsReported)
 {
-    const std::string old(144, 'Z');
-    WriteFile(kClockFileName, old);
-    fs::create_directory(std::string(kClockFileName) + ".tmp");
     ClockList clocks;
     clocks.Append(Clock("Paris", "France", -1, 0, true));
-    const auto result = clocks.SaveOpenClocks();
+    const auto result = clocks.SaveOpenClocks("no-such-folder/actvclks.dat");
     EXPECT_EQ(result.status, ClockList::SaveResult::Status::Failed);
-    EXPECT_NE(result.strError.find(kClockFileName), std::string::npos);
-    EXPECT_EQ(ReadFile(kClockFileName), old);
+    EXPECT_NE(result.strError.find("no-such-folder/actvclks.dat"), std::string::npos) << result.strError;
+}
+
+TEST_F(ClockFileTest, TemporaryFileHasAUniqueNameAndNeverFollowsALink)
+{
+    // A link at the name a fixed temporary name would have had: it is neither followed nor used.
+    ASSERT_EQ(::symlink("/dev/full", (std::string(kClockFileName) + ".tmp").c_str()), 0);
+    fs::create_directory(std::string(kClockFileName) + ".tmp-1");
+    ClockList clocks;
+    clocks.Append(Clock("Paris", "France", -1, 0, true));
+    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Paris"}));
+    EXPECT_TRUE(fs::is_symlink(std::string(kClockFileName) + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+// actvclks.dat kept elsewhere through a link (a synchronised folder, a dotfiles repository): the
+// link stays, its target gets the new clocks in the target's own folder, with its mode.
+TEST_F(ClockFileTest, SaveThroughASymbolicLinkReplacesTheTargetAndKeepsItsMode)
+{
+    fs::create_directories("elsewhere/deeper");
+    WriteFile("elsewhere/deeper/clocks.dat", std::string(144, 'A'));
+    fs::permissions("elsewhere/deeper/clocks.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("deeper/clocks.dat", "elsewhere/link.dat");    // relative, two hops
+    fs::create_symlink("elsewhere/link.dat", kClockFileName);
+    ClockList clocks;
+    clocks.Append(Clock("Paris", "France", -1, 0, true));
+    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    EXPECT_TRUE(fs::is_symlink(kClockFileName));
+    EXPECT_TRUE(fs::is_symlink("elsewhere/link.dat"));
+    EXPECT_EQ(Cities(ParseClocks(ReadFile("elsewhere/deeper/clocks.dat"))), (std::vector<std::string>{"Paris"}));
+    EXPECT_EQ(fs::status("elsewhere/deeper/clocks.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator("elsewhere/deeper"), fs::directory_iterator()), 1);
 }
 
 TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// The end of a session that does not go through Exit: the desktop's log-out sends SIGTERM, and
+// the session manager asks each program to commit its data first. Both save the clocks as Exit
+// and Yes do, without asking; SIGTERM then ends the program the ordinary way, so the windows go
+// and the clocks are saved at the exit once more.
+//
+// The signal is turned into an event of the message loop through a pipe that the handler writes
+// one byte to: nothing but that byte is done inside the handler.
+class CSessionEnd : public QObject {
+    Q_OBJECT
+public:
+    // save writes actvclks.dat from the clocks as they stand; it runs on the message loop.
+    explicit CSessionEnd(std::function<void()> save, QObject* pParent = nullptr);
+    ~CSessionEnd() override;
+
+    // The session manager's commit request: save now, and leave the session's end to it.
+    void OnCommitDataRequest();
+    // SIGTERM: save now, then end the message loop (every loop, a modal dialog's included).
+    void OnTerminate();
+
+private:
+    void OnSignalByte();
+
+    std::function<void()> m_save;
+    QSocketNotifier* m_pNotifier = nullptr;
+};

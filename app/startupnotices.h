@@ -1,0 +1,10 @@
+#pragma once
+
+#include "timemodel/clockrecord.h"
+
+class QWidget;
+
+// After the saved clocks are loaded: one box, when anything went wrong, that says what was not
+// opened and why (the clock file unreadable, the city database missing or damaged, clocks whose
+// city is gone), and whether actvclks.dat is kept as it is at the exit.
+void ReportClockLoad(QWidget* pOwner, const ClockList::LoadResult& loaded);

@@ -1,0 +1,93 @@
+// Start-up with many saved clocks: the load, a window per clock, tiling and the first alarm plan,
+// then the teardown. Reports the memory the started program holds beside the time.
+//   bench_startup [--benchmark_filter=...]      (runs on the offscreen platform)
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "app/app.h"
+#include "app/mainframe.h"
+#include "platform/messagebox.h"
+#include "tests/support/cityfixture.h"
+
+namespace {
+
+// Resident memory of the process in MB, from /proc.
+double ResidentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double dKb = 0;
+            status >> dKb;
+            return dKb / 1024.0;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+// nClocks cities and a saved clock for each, the first the base clock.
+void WriteFolder(const QString& strDir, int nClocks)
+{
+    std::vector<CityRecord> cities;
+    std::string clocks;
+    for (int i = 0; i < nClocks; ++i) {
+        const std::string name = "City " + std::to_string(i);
+        cities.push_back(fixture::City(name.c_str(), "Country", i % 12, 0, i % 2 == 0));
+        ClockRecord clock = MakeNewClockRecord(cities.back(), ClockOffset{});
+        clock.bBase = i == 0 ? 1 : 0;
+        clocks.append(reinterpret_cast<const char*>(&clock), sizeof clock);
+    }
+    const QByteArray dir = QDir(strDir).absolutePath().toLocal8Bit();
+    fixture::WriteCities(cities, (dir + "/cityinfo.dat").constData());
+    std::ofstream(dir.toStdString() + "/actvclks.dat", std::ios::binary) << clocks;
+}
+
+void BM_StartUp(benchmark::State& state)
+{
+    const int nClocks = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    WriteFolder(dir.path(), nClocks);
+    QDir::setCurrent(dir.path());
+    double dGrowth = 0;
+    for (auto _ : state) {
+        const double dBefore = ResidentMb();
+        auto pApp = std::make_unique<CQvApp>();
+        if (!pApp->InitInstance() || pApp->MainFrame()->ClockFrames().size() != nClocks) {
+            state.SkipWithError("the clocks did not open");
+            break;
+        }
+        QApplication::processEvents();
+        dGrowth = ResidentMb() - dBefore;
+        pApp.reset();
+        QApplication::processEvents();
+    }
+    state.counters["clocks"] = nClocks;
+    state.counters["MB_held"] = dGrowth;
+    QDir::setCurrent(QDir::tempPath());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetMessageBoxResponder([](const MessageBoxRequest&) { return MsgResult::Ok; });
+    benchmark::RegisterBenchmark("StartUp", BM_StartUp)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

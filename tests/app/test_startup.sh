@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs the program on fixture folders: one copy per working folder (a second start on the same
+# folder brings the first to the front and ends, another folder runs normally), SIGTERM saves the
+# clocks without asking, and the lock of a copy that was killed is taken over.
+# Usage: test_startup.sh <quorvel> <quorvel-seed> <folder of the shipped data>
+set -euo pipefail
+quorvel=$1 seed=$2 data=$3
+export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
+work=$(mktemp -d /tmp/qv-startup-XXXXXX)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*/err.txt; do echo "== $f"; cat "$f"; done >&2; exit 1; }
+
+# A working folder with the shipped cities, four seeded clocks and a broken trailing record, so
+# that a save shows in the file's size.
+prepare() {
+  mkdir -p "$1"
+  cp "$data/cityinfo.dat" "$1/"
+  TZ=Europe/London "$seed" "$1" >/dev/null
+  head -c 100 /dev/zero >>"$1/actvclks.dat"
+}
+
+started=0
+start() {
+  (cd "$1" && exec "$quorvel" >"$1/out.txt" 2>"$1/err.txt") &
+  started=$!
+  pids+=("$started")
+}
+
+# Waits until the copy (folder, process id) answers a second start; checks what that start says.
+wait_ready() {
+  local i rc
+  # The copy's own lock first, so that the probing start can only be a second copy.
+  for i in $(seq 1 300); do
+    [ "$(head -n1 "$1/quorvel.lock" 2>/dev/null)" = "$2" ] && break
+    sleep 0.1
+  done
+  for i in $(seq 1 150); do
+    rc=0
+    (cd "$1" && timeout 30 "$quorvel" >"$1/second-out.txt" 2>"$1/second-err.txt") || rc=$?
+    if grep -q "already running in .*brought to the front" "$1/second-err.txt"; then
+      [ "$rc" = 0 ] || fail "the second start ended with $rc"
+      return 0
+    fi
+    grep -q "already running" "$1/second-err.txt" || fail "a second copy ran on $1: $(cat "$1/second-err.txt")"
+    sleep 0.2
+  done
+  fail "the copy on $1 never answered"
+}
+
+size() { stat -c %s "$1"; }
+
+a="$work/a" b="$work/b"
+prepare "$a"
+prepare "$b"
+stored=$(size "$a/actvclks.dat")
+[ $((stored % 144)) = 100 ] || fail "fixture: $stored bytes"
+
+start "$a"; pa=$started
+wait_ready "$a" "$pa"
+kill -0 "$pa" || fail "the first copy ended after the second start"
+
+# Another folder runs a copy of its own.
+start "$b"; pb=$started
+wait_ready "$b" "$pb"
+kill -0 "$pa" && kill -0 "$pb" || fail "two folders can't run side by side"
+
+# SIGTERM (the desktop's log-out): the clocks are saved, without a question, and the program ends.
+kill -TERM "$pa"
+rc=0; wait "$pa" || rc=$?
+[ "$rc" = 0 ] || fail "SIGTERM ended the program with $rc"
+[ "$(size "$a/actvclks.dat")" = $((stored - 100)) ] || fail "SIGTERM did not save the clocks: $(size "$a/actvclks.dat") bytes"
+[ ! -e "$a/quorvel.lock" ] || fail "the lock outlived the program"
+
+# A copy killed outright leaves its lock behind; the next start takes it over.
+kill -KILL "$pb"
+wait "$pb" || true
+[ -e "$b/quorvel.lock" ] || fail "no lock file in the working folder"
+start "$b"; pb=$started
+wait_ready "$b" "$pb"
+kill -TERM "$pb"
+rc=0; wait "$pb" || rc=$?
+[ "$rc" = 0 ] || fail "the second run ended with $rc"
+echo "startup: all checks passed"
