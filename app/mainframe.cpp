@@ -124,6 +124,7 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     m_viewContext.pClocks = &m_clocks;
     m_viewContext.pWindows = this;
     m_viewContext.pMode = &m_mode;
+    m_viewContext.pTicks = &m_ticks;
     setWindowTitle(QString::fromUtf8(kAppName));
     setWindowIcon(ProgramIcon());
     m_pMdiArea = new QMdiArea(this);
@@ -134,12 +135,13 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     CreateActions();
     CreateMenus();
-    connect(&m_timer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+    connect(&m_ticks, &CTickSource::ticked, this, &CMainFrame::OnTimer);
+    connect(&m_keys, &CLockKeyWatcher::stateChanged, this, &CMainFrame::UpdateKeyIndicators);
 }
 
 CMainFrame::~CMainFrame()
 {
-    m_timer.stop();
+    m_ticks.Stop();
     if (qApp)
         qApp->removeEventFilter(this);
     // The clock windows go first, quietly: the frame's handlers must not run on a half-destroyed
@@ -288,8 +290,8 @@ bool CMainFrame::Create()
     activateWindow();
     PlaceFrame(kRegularPos, kRegularSize);
     UpdateKeyIndicators();
-    m_timer.start(1000);
-    m_nTimerId = m_timer.timerId();
+    m_ticks.Start();
+    m_nTimerId = m_ticks.Timer().timerId();
     return true;
 }
 
@@ -710,7 +712,6 @@ void CMainFrame::OnTimer()
 {
     const CLocalTime now = CLocalTime::Now();
     m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(now)));
-    UpdateKeyIndicators();
 
     // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
     // arrive while the alarm box is open find nothing due.
@@ -748,7 +749,9 @@ void CMainFrame::OnAlarms()
 
 void CMainFrame::UpdateKeyIndicators()
 {
-    const std::optional<LockKeyState> state = QueryLockKeyState();
+    if (!m_keys.IsFollowing())
+        m_keys.Refresh();
+    const std::optional<LockKeyState>& state = m_keys.State();
     const bool on[3] = {state && state->bCaps, state && state->bNum, state && state->bScroll};
     for (std::size_t i = 0; i < 3; ++i)
         if (m_pIndicators[i])
@@ -776,7 +779,7 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
-    m_timer.stop();
+    m_ticks.Stop();
     m_bExiting = true;
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->AllowClose();

@@ -13,6 +13,8 @@
 #include "app/clockview.h"
 #include "alarms/alarmplan.h"
 #include "app/clockwindows.h"
+#include "platform/keystate.h"
+#include "platform/ticksource.h"
 #include "timemodel/localtime.h"
 
 class ClockList;
@@ -103,11 +105,14 @@ public:
     void ScheduleAlarms();
     void OnAlarms();
 
-    // The lock-key panes of the status bar follow the keyboard.
+    // The lock-key panes of the status bar show the keyboard's lights as last reported (read
+    // again here only where the X server sends no reports).
     void UpdateKeyIndicators();
 
     bool IsExiting() const { return m_bExiting; }
-    const QTimer& MainTimer() const { return m_timer; }
+    const QTimer& MainTimer() const { return m_ticks.Timer(); }
+    // The one-second beat of the main timer; the clock windows tick with it.
+    CTickSource& Ticks() { return m_ticks; }
 
     // The alarm plan: the text to show at the planned event and its moment (copies of the
     // scheduler's plan, refreshed at each planning pass).
@@ -147,7 +152,8 @@ private:
     QAction* m_pWindowListSeparator = nullptr;
     QList<QAction*> m_windowList;
     QHash<int, QAction*> m_actions;
-    QTimer m_timer;
+    CTickSource m_ticks;
+    CLockKeyWatcher m_keys;
     bool m_bExiting = false;
     int m_nNewWindows = 0;
 };

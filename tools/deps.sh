@@ -10,6 +10,7 @@ QV_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   tzdata units locales
   xvfb xauth xdg-utils
+  xdotool x11-utils python3
 )
 # tzdata must be at least this release: the shipped city rules are checked against it.
 QV_TZDATA_MIN="2026f"
