@@ -82,7 +82,38 @@ QStyle* MenuStyle()
 
 } // namespace
 
-CQvToolBar::CQvToolBar(QWidget* pParent) : QToolBar(pParent) {}
+namespace {
+
+// Black text on an opaque white ground, as a plain device context draws it.
+class CSecondsPane : public QWidget {
+public:
+    CSecondsPane(const CQvToolBar* pToolBar) : QWidget(const_cast<CQvToolBar*>(pToolBar)), m_pToolBar(pToolBar)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::black);
+        painter.setFont(font());
+        painter.drawText(0, QFontMetrics(font()).ascent(), m_pToolBar->IndicatorText());
+    }
+
+private:
+    const CQvToolBar* m_pToolBar;
+};
+
+} // namespace
+
+CQvToolBar::CQvToolBar(QWidget* pParent) : QToolBar(pParent)
+{
+    m_pIndicator = new CSecondsPane(this);
+    m_pIndicator->hide();
+}
 
 QRect CQvToolBar::IndicatorRect() const
 {
@@ -98,23 +129,22 @@ void CQvToolBar::SetIndicatorText(const QString& text)
 {
     if (text == m_strIndicator)
         return;
-    const QRect before = IndicatorRect();
     m_strIndicator = text;
-    update(before | IndicatorRect());
+    PlaceIndicator();
+    m_pIndicator->update();
 }
 
-void CQvToolBar::paintEvent(QPaintEvent* pEvent)
+void CQvToolBar::PlaceIndicator()
 {
-    QToolBar::paintEvent(pEvent);
     const QRect rect = IndicatorRect();
-    if (rect.isEmpty())
-        return;
-    // A plain device context: black text on an opaque white ground.
-    QPainter painter(this);
-    painter.fillRect(rect, Qt::white);
-    painter.setPen(Qt::black);
-    painter.setFont(font());
-    painter.drawText(rect.left(), rect.top() + QFontMetrics(font()).ascent(), m_strIndicator);
+    m_pIndicator->setGeometry(rect);
+    m_pIndicator->setVisible(!rect.isEmpty());
+}
+
+void CQvToolBar::resizeEvent(QResizeEvent* pEvent)
+{
+    QToolBar::resizeEvent(pEvent);
+    PlaceIndicator();
 }
 
 CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)

@@ -40,11 +40,15 @@ public:
     QRect IndicatorRect() const;
 
 protected:
-    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    void PlaceIndicator();
+
     std::array<QAction*, 15> m_slots{};
     QString m_strIndicator;
+    // The indicator's own opaque pane: a new second repaints it alone, not the toolbar beneath.
+    QWidget* m_pIndicator = nullptr;
 };
 
 // The program's main window: menus, toolbar, status bar, the clock windows inside it, the

@@ -2,20 +2,22 @@
 # Quorvel's performance report: start-up, peak memory and idle cost, side by side with the floor
 # of its toolkit (tools/perf/floor: a bare Qt 6 MDI window with six clocks), in one run under Xvfb.
 #
-#   tools/perf/run.sh [RUNS]        (default 3; takes about RUNS x 4.5 minutes)
+#   tools/perf/run.sh [RUNS]        (default 3; takes about RUNS x 6 minutes)
 #
 # Builds quorvel and qv-perf-clocks in ${QV_BUILD_DIR:-build} and the floor program in a
 # temporary folder, then starts in turn, RUNS times each, on the same fixture (a temporary working
 # folder with the shipped data files and six open clocks):
-#   floor          the floor, repainting its six clocks once a minute
-#   floor seconds  the floor, repainting the band of the two lower lines of each clock every second
+#   floor            the floor, repainting its six clocks once a minute and waking for nothing else
+#   floor indicator  the same with a toolbar whose seconds indicator is repainted every second, as
+#                    Quorvel's regular display shows one
+#   floor seconds    the floor, repainting the band of the two lower lines of each clock every second
 #   regular        Quorvel in the regular display
 #   small          Quorvel in the small display (entered through the Window menu with xdotool)
 # and prints for each: the time from the start to its window being mapped (watched from outside by
 # tools/perf/waitmap.c), the peak RSS (VmHWM) and the idle CPU between +5 s and +65 s (CPU time of
 # all its threads from /proc/PID/task/*/schedstat, in nanoseconds; utime+stime counts only in
 # 10 ms ticks), as medians with their ranges, and Quorvel's figures as ratios to the floor's:
-# regular to the floor, small to the seconds floor.
+# regular to the floor and to the floor with an indicator, small to the seconds floor.
 # Needs Xvfb, xdotool, xwininfo, python3, a C compiler and Qt 6 (tools/deps.sh installs them).
 # Not part of ./test.sh.
 set -euo pipefail
@@ -42,6 +44,8 @@ trap cleanup EXIT
 cmake -S tools/perf/floor -B "$tmp/floor" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$tmp/floor" >/dev/null
 cc -O2 -o "$tmp/waitmap" tools/perf/waitmap.c -lX11
+# A copy, so that a build during the run does not change what is measured.
+cp "$build/quorvel" "$tmp/quorvel"
 
 # A display of our own.
 display=99
@@ -50,7 +54,8 @@ Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The fixture: the shipped data files and six open clocks.
 fixture="$tmp/fixture"
@@ -105,9 +110,10 @@ measure() {  # name program args...
 
 for run in $(seq "$runs"); do
   measure floor "$tmp/floor/qvfloor"
+  measure floor-indicator "$tmp/floor/qvfloor" --indicator
   measure floor-seconds "$tmp/floor/qvfloor" --seconds
-  measure regular "$build/quorvel"
-  measure small "$build/quorvel"
+  measure regular "$tmp/quorvel"
+  measure small "$tmp/quorvel"
   echo "run $run of $runs done" >&2
 done
 
@@ -123,11 +129,13 @@ for name, ms, hwm, c0, c1 in rows:
     d["cpu"].append((int(c1) - int(c0)) / 1e9 / idle_for * 100)
 def cell(values, unit, digits):
     return f"{statistics.median(values):.{digits}f} {unit} ({min(values):.{digits}f}-{max(values):.{digits}f})"
-names = [("floor", "bare Qt"), ("floor-seconds", "bare Qt, seconds"), ("regular", "Quorvel regular"),
-         ("small", "Quorvel small display")]
+names = [("floor", "bare Qt"), ("floor-indicator", "bare Qt, seconds indicator"),
+         ("floor-seconds", "bare Qt, seconds"), ("regular", "Quorvel regular"), ("small", "Quorvel small display")]
+floors = {"regular": ["floor", "floor-indicator"], "small": ["floor-seconds"]}
 metrics = [("start", "start to window mapped", "ms", 0), ("rss", "peak RSS", "MiB", 1),
            ("cpu", "idle CPU, +5 s to +65 s", "%", 3)]
-print(f"medians of {sys.argv[3]} runs (range in brackets); ratios: regular to bare Qt, small display to bare Qt seconds")
+print(f"medians of {sys.argv[3]} runs (range in brackets); ratios: regular to bare Qt / to bare Qt with a seconds indicator,")
+print("small display to bare Qt seconds")
 print()
 print("| | " + " | ".join(title for _, title in names) + " |")
 print("|---" * (len(names) + 1) + "|")
@@ -135,9 +143,10 @@ for key, title, unit, digits in metrics:
     cells = []
     for name, _ in names:
         text = cell(data[name][key], unit, digits)
-        floor = {"regular": "floor", "small": "floor-seconds"}.get(name)
-        if floor:
-            text += f" **{statistics.median(data[name][key]) / statistics.median(data[floor][key]):.2f}x**"
+        ratios = [statistics.median(data[name][key]) / statistics.median(data[floor][key])
+                  for floor in floors.get(name, [])]
+        if ratios:
+            text += " **" + " / ".join(f"{r:.2f}x" for r in ratios) + "**"
         cells.append(text)
     print(f"| {title} | " + " | ".join(cells) + " |")
 PY

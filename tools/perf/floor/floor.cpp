@@ -1,9 +1,11 @@
-// qvfloor [--seconds]: a bare Qt 6 MDI window, 600 x 440 at 26, 16, with six tiled clock
-// sub-windows that show a time, a weekday and a date in three centred lines. One single-shot
-// timer, aimed at the next minute, repaints every window once a minute; with --seconds it is
-// aimed at the next second and repaints the band of the two lower lines of every window each
-// second. Nothing else: no menus, toolbar, status bar or files. The floor Quorvel is measured
-// against.
+// qvfloor [--indicator | --seconds]: a bare Qt 6 MDI window, 600 x 440 at 26, 16, with six
+// tiled clock sub-windows that show a time, a weekday and a date in three centred lines. One
+// single-shot timer, aimed at the next minute, repaints every window once a minute.
+//   --indicator  adds a toolbar with a small seconds indicator (" : 07 " on white): the timer is
+//                aimed at each second and repaints the indicator alone, the windows once a minute
+//   --seconds    aims the timer at each second and repaints the band of the two lower lines of
+//                every window (name, date, time with seconds, as in a strip of small clocks)
+// Nothing else: no menus, status bar or files. The floor Quorvel is measured against.
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -15,10 +17,12 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
 bool g_bSeconds = false;
+bool g_bIndicator = false;
 
 class ClockWidget : public QWidget {
 public:
@@ -62,6 +66,27 @@ private:
     QString m_name;
 };
 
+// " : 07 ", black on an opaque white ground.
+class SecondsIndicator : public QWidget {
+public:
+    SecondsIndicator()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral(" : 00 ")) + 40, fontMetrics().height() + 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Button));
+        const QString text = QTime::currentTime().toString(QStringLiteral(" : ss "));
+        const QRect box(20, 3, fontMetrics().horizontalAdvance(text), fontMetrics().height());
+        painter.fillRect(box, Qt::white);
+        painter.drawText(box.left(), box.top() + fontMetrics().ascent(), text);
+    }
+};
+
 // Milliseconds to the next full second (or minute) of the wall clock, a little after it.
 int MsToNext(bool bSecond)
 {
@@ -77,10 +102,18 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     g_bSeconds = argc > 1 && std::strcmp(argv[1], "--seconds") == 0;
+    g_bIndicator = argc > 1 && std::strcmp(argv[1], "--indicator") == 0;
+    const bool bEverySecond = g_bSeconds || g_bIndicator;
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("qvfloor"));
     auto* pArea = new QMdiArea;
     window.setCentralWidget(pArea);
+    SecondsIndicator* pIndicator = nullptr;
+    if (g_bIndicator) {
+        auto* pBar = window.addToolBar(QStringLiteral("Toolbar"));
+        pIndicator = new SecondsIndicator;
+        pBar->addWidget(pIndicator);
+    }
     std::vector<ClockWidget*> clocks;
     for (int i = 0; i < 6; ++i) {
         const QString name = QStringLiteral("Clock %1").arg(i + 1);
@@ -97,15 +130,20 @@ int main(int argc, char** argv)
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
+    int nLastMinute = QTime::currentTime().minute();
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        const int nMinute = QTime::currentTime().minute();
         for (ClockWidget* pClock : clocks) {
             if (g_bSeconds)
                 pClock->update(pClock->LowerBand());
-            else
+            else if (nMinute != nLastMinute)
                 pClock->update();
         }
-        timer.start(MsToNext(g_bSeconds));
+        if (pIndicator)
+            pIndicator->update();
+        nLastMinute = nMinute;
+        timer.start(MsToNext(bEverySecond));
     });
-    timer.start(MsToNext(g_bSeconds));
+    timer.start(MsToNext(bEverySecond));
     return app.exec();
 }
