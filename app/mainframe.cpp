@@ -80,14 +80,10 @@ QStyle* MenuStyle()
     return pStyle;
 }
 
-} // namespace
-
-namespace {
-
 // Black text on an opaque white ground, as a plain device context draws it.
 class CSecondsPane : public QWidget {
 public:
-    CSecondsPane(const CQvToolBar* pToolBar) : QWidget(const_cast<CQvToolBar*>(pToolBar)), m_pToolBar(pToolBar)
+    explicit CSecondsPane(CQvToolBar* pToolBar) : QWidget(pToolBar), m_pToolBar(pToolBar)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);

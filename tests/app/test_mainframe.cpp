@@ -295,6 +295,41 @@ private slots:
         QCOMPARE(app.Frame()->ToolBar()->IndicatorText(), QStringLiteral(" : 59 "));
     }
 
+    // A new second repaints the indicator's own small pane, not the toolbar beneath it.
+    void newSecondRepaintsTheIndicatorAlone()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        SetNow(1995, 7, 14, 10, 0, 7);
+        QVERIFY(app.Start());
+        CQvToolBar* pBar = app.Frame()->ToolBar();
+        app.Frame()->OnTimer();
+        QTest::qWait(1);
+        QWidget* pPane = nullptr;
+        for (QWidget* pChild : pBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (pChild->isVisible() && pChild->geometry() == pBar->IndicatorRect())
+                pPane = pChild;
+        QVERIFY(pPane);
+        QVERIFY(pPane->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        struct PaintCounter : QObject {
+            QHash<QObject*, int> counts;
+            bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+            {
+                if (pEvent->type() == QEvent::Paint)
+                    ++counts[pWatched];
+                return false;
+            }
+        } painted;
+        pBar->installEventFilter(&painted);
+        pPane->installEventFilter(&painted);
+        SetNow(1995, 7, 14, 10, 0, 8);
+        app.Frame()->OnTimer();
+        QTRY_COMPARE(painted.counts.value(pPane), 1);
+        QCOMPARE(painted.counts.value(pBar), 0);
+        QCOMPARE(pBar->IndicatorText(), QStringLiteral(" : 08 "));
+    }
+
     void enablingRules_data()
     {
         QTest::addColumn<bool>("bClockWindow");

@@ -11,8 +11,8 @@
 #   floor indicator  the same with a toolbar whose seconds indicator is repainted every second, as
 #                    Quorvel's regular display shows one
 #   floor seconds    the floor, repainting the band of the two lower lines of each clock every second
-#   regular        Quorvel in the regular display
-#   small          Quorvel in the small display (entered through the Window menu with xdotool)
+#   regular          Quorvel in the regular display
+#   small            Quorvel in the small display (entered through the Window menu with xdotool)
 # and prints for each: the time from the start to its window being mapped (watched from outside by
 # tools/perf/waitmap.c), the peak RSS (VmHWM) and the idle CPU between +5 s and +65 s (CPU time of
 # all its threads from /proc/PID/task/*/schedstat, in nanoseconds; utime+stime counts only in
