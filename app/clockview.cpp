@@ -19,6 +19,7 @@
 #include "timemodel/clockrecord.h"
 #include "app/clockwindows.h"
 #include "platform/fonts.h"
+#include "platform/ticksource.h"
 #include "resources/appresources.h"
 #include "timemodel/fieldtext.h"
 
@@ -165,13 +166,8 @@ CQvView::CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(1, 1);
-    connect(&m_timer, &QTimer::timeout, this, &CQvView::OnTimerTick);
-    m_timer.start(1000);
-}
-
-CQvView::~CQvView()
-{
-    m_timer.stop();
+    if (m_ctx.pTicks)
+        connect(m_ctx.pTicks, &CTickSource::ticked, this, &CQvView::OnTimerTick);
 }
 
 void CQvView::CopyLook()

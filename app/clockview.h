@@ -7,13 +7,13 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include "timemodel/localtime.h"
 
 class ClockList;
 class CQvDoc;
+class CTickSource;
 class IClockWindows;
 struct ClockRecord;
 
@@ -21,11 +21,13 @@ struct ClockRecord;
 enum class DisplayMode { Regular, Small };
 
 // What a clock view reads besides its own members: the clock list with the base offset, the
-// windows the clock commands act on, and the display mode, all owned by the main frame's owner.
+// windows the clock commands act on, the display mode and the program's one-second beat, all
+// owned by the main frame or its owner. Without a beat the view ticks only when told to.
 struct ClockViewContext {
     ClockList* pClocks = nullptr;
     IClockWindows* pWindows = nullptr;
     const DisplayMode* pMode = nullptr;
+    CTickSource* pTicks = nullptr;
 };
 
 // Where a repaint of a client area W x H puts the three lines: a square of side min(W, H) on a
@@ -53,20 +55,19 @@ inline constexpr QSize kMinClockClientSize(90, 50);
 inline const QRect kSmallSecondsBand(0, 18, 275, 30);
 
 // Draws one clock window: the time, weekday and date of its city as three centred lines of text
-// that follow the window's size. Repaints once a minute in the regular display and the band of
-// its lower two lines every second in the small display.
+// that follow the window's size. Ticks with the program's one-second beat; repaints once a minute
+// in the regular display and the band of its lower two lines every second in the small display.
 class CQvView : public QWidget {
     Q_OBJECT
 public:
-    // The window of the clock at nClock: copies its font and colours and starts the timer.
+    // The window of the clock at nClock: copies its font and colours and follows the beat.
     CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent = nullptr);
-    ~CQvView() override;
 
     // The first repaint; the minute starts undone.
     void OnInitialUpdate();
     // Asks for a repaint of the whole window.
     void UpdateView();
-    // One tick of the view's one-second timer.
+    // One tick of the beat.
     void OnTimerTick();
     // Copies the font and colours from the record again (after a command changed them) and
     // repaints.
@@ -80,7 +81,6 @@ public:
     // Repaint requests made since creation, and the area of the last one (for the tests).
     int RepaintRequests() const { return m_nRepaintRequests; }
     QRect LastRepaintRect() const { return m_lastRepaintRect; }
-    const QTimer& Timer() const { return m_timer; }
 
     std::int16_t m_bMinuteDone = 0;
     char m_szFontFace[30] = {};
@@ -100,7 +100,6 @@ private:
     void UpdateAccessibleText(const std::array<QString, 3>& lines);
 
     ClockViewContext m_ctx;
-    QTimer m_timer;
     int m_nRepaintRequests = 0;
     QRect m_lastRepaintRect;
 };

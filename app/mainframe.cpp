@@ -84,9 +84,36 @@ QStyle* MenuStyle()
     return pStyle;
 }
 
+// Black text on an opaque white ground, as a plain device context draws it.
+class CSecondsPane : public QWidget {
+public:
+    explicit CSecondsPane(CQvToolBar* pToolBar) : QWidget(pToolBar), m_pToolBar(pToolBar)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::black);
+        painter.setFont(font());
+        painter.drawText(0, QFontMetrics(font()).ascent(), m_pToolBar->IndicatorText());
+    }
+
+private:
+    const CQvToolBar* m_pToolBar;
+};
+
 } // namespace
 
-CQvToolBar::CQvToolBar(QWidget* pParent) : QToolBar(pParent) {}
+CQvToolBar::CQvToolBar(QWidget* pParent) : QToolBar(pParent)
+{
+    m_pIndicator = new CSecondsPane(this);
+    m_pIndicator->hide();
+}
 
 QRect CQvToolBar::IndicatorRect() const
 {
@@ -102,23 +129,22 @@ void CQvToolBar::SetIndicatorText(const QString& text)
 {
     if (text == m_strIndicator)
         return;
-    const QRect before = IndicatorRect();
     m_strIndicator = text;
-    update(before | IndicatorRect());
+    PlaceIndicator();
+    m_pIndicator->update();
 }
 
-void CQvToolBar::paintEvent(QPaintEvent* pEvent)
+void CQvToolBar::PlaceIndicator()
 {
-    QToolBar::paintEvent(pEvent);
     const QRect rect = IndicatorRect();
-    if (rect.isEmpty())
-        return;
-    // A plain device context: black text on an opaque white ground.
-    QPainter painter(this);
-    painter.fillRect(rect, Qt::white);
-    painter.setPen(Qt::black);
-    painter.setFont(font());
-    painter.drawText(rect.left(), rect.top() + QFontMetrics(font()).ascent(), m_strIndicator);
+    m_pIndicator->setGeometry(rect);
+    m_pIndicator->setVisible(!rect.isEmpty());
+}
+
+void CQvToolBar::resizeEvent(QResizeEvent* pEvent)
+{
+    QToolBar::resizeEvent(pEvent);
+    PlaceIndicator();
 }
 
 CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
@@ -128,6 +154,7 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     m_viewContext.pClocks = &m_clocks;
     m_viewContext.pWindows = this;
     m_viewContext.pMode = &m_mode;
+    m_viewContext.pTicks = &m_ticks;
     setWindowTitle(QString::fromUtf8(kAppName));
     setWindowIcon(ProgramIcon());
     m_pMdiArea = new QMdiArea(this);
@@ -146,12 +173,13 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     CreateActions();
     CreateMenus();
-    connect(&m_timer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+    connect(&m_ticks, &CTickSource::ticked, this, &CMainFrame::OnTimer);
+    connect(&m_keys, &CLockKeyWatcher::stateChanged, this, &CMainFrame::UpdateKeyIndicators);
 }
 
 CMainFrame::~CMainFrame()
 {
-    m_timer.stop();
+    m_ticks.Stop();
     if (qApp)
         qApp->removeEventFilter(this);
     // The clock windows go first, quietly: the frame's handlers must not run on a half-destroyed
@@ -301,7 +329,7 @@ bool CMainFrame::Create()
     activateWindow();
     PlaceFrame(kRegularPos, kRegularSize);
     UpdateKeyIndicators();
-    m_timer.start(1000);
+    m_ticks.Start();
     return true;
 }
 
@@ -772,7 +800,6 @@ void CMainFrame::OnTimer()
 {
     const CLocalTime now = CLocalTime::Now();
     m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(now)));
-    UpdateKeyIndicators();
 
     // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
     // arrive while the alarm box is open find nothing due. What came due while a box was open is
@@ -804,7 +831,9 @@ void CMainFrame::OnAlarms()
 
 void CMainFrame::UpdateKeyIndicators()
 {
-    const std::optional<LockKeyState> state = QueryLockKeyState();
+    if (!m_keys.IsFollowing())
+        m_keys.Refresh();
+    const std::optional<LockKeyState>& state = m_keys.State();
     const bool on[3] = {state && state->bCaps, state && state->bNum, state && state->bScroll};
     for (std::size_t i = 0; i < 3; ++i)
         if (m_pIndicators[i])
@@ -838,7 +867,7 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
 
 void CMainFrame::PrepareExit()
 {
-    m_timer.stop();
+    m_ticks.Stop();
     m_bExiting = true;
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->AllowClose();

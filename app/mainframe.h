@@ -13,6 +13,8 @@
 #include "app/clockview.h"
 #include "alarms/alarmplan.h"
 #include "app/clockwindows.h"
+#include "platform/keystate.h"
+#include "platform/ticksource.h"
 #include "timemodel/localtime.h"
 
 class ClockList;
@@ -39,11 +41,15 @@ public:
     QRect IndicatorRect() const;
 
 protected:
-    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    void PlaceIndicator();
+
     std::array<QAction*, 15> m_slots{};
     QString m_strIndicator;
+    // The indicator's own opaque pane: a new second repaints it alone, not the toolbar beneath.
+    QWidget* m_pIndicator = nullptr;
 };
 
 // The program's main window: menus, toolbar, status bar, the clock windows inside it, the
@@ -110,13 +116,16 @@ public:
     void ScheduleAlarms();
     void OnAlarms();
 
-    // The lock-key panes of the status bar follow the keyboard.
+    // The lock-key panes of the status bar show the keyboard's lights as last reported (read
+    // again here only where the X server sends no reports).
     void UpdateKeyIndicators();
 
     bool IsExiting() const { return m_bExiting; }
     // Ends the program as Exit answered with Yes does, without the question.
     void ExitWithoutQuestion();
-    const QTimer& MainTimer() const { return m_timer; }
+    const QTimer& MainTimer() const { return m_ticks.Timer(); }
+    // The one-second beat of the main timer; the clock windows tick with it.
+    CTickSource& Ticks() { return m_ticks; }
 
     const AlarmScheduler& Scheduler() const { return m_scheduler; }
     std::int16_t m_bAlwaysOnTop = 0;
@@ -155,7 +164,8 @@ private:
     QList<QAction*> m_windowList;
     QList<QPointer<CClockFrame>> m_windowListFrames;  // the window of each entry
     QHash<int, QAction*> m_actions;
-    QTimer m_timer;
+    CTickSource m_ticks;
+    CLockKeyWatcher m_keys;
     bool m_bExiting = false;
     int m_nNewWindows = 0;
 };

@@ -13,7 +13,7 @@ QV_PACKAGES=(
   tzdata units locales libhowardhinnant-date-dev
   xvfb xauth xdg-utils
   dpkg-dev file desktop-file-utils appstream
-  x11-apps xdotool
+  x11-apps x11-utils xdotool python3
 )
 # tzdata must be at least this release: the shipped city rules are checked against it.
 QV_TZDATA_MIN="2026f"

@@ -7,6 +7,7 @@
 #include "app/clockdoc.h"
 #include "app/clockview.h"
 #include "platform/fonts.h"
+#include "platform/ticksource.h"
 #include "resources/appresources.h"
 #include "tests/support/appfixture.h"
 
@@ -22,10 +23,12 @@ ClockRecord ClockAt(int nHours, int nMinutes, const char* pCity = "Tokyo")
     return clock;
 }
 
-// A view on clock 0 of a list of its own, in the given display mode.
+// A view on clock 0 of a list of its own, in the given display mode, ticking with a beat of its
+// own that the test delivers.
 struct LoneView {
     ClockList clocks;
     DisplayMode mode = DisplayMode::Regular;
+    CTickSource ticks;
     std::unique_ptr<CQvView> pView;
 
     struct NoWindows final : IClockWindows {
@@ -42,6 +45,7 @@ struct LoneView {
         ctx.pClocks = &clocks;
         ctx.pWindows = &windows;
         ctx.pMode = &mode;
+        ctx.pTicks = &ticks;
         pView = std::make_unique<CQvView>(ctx, 0);
     }
     ~LoneView() { CLocalTime::SetNowSource({}); }
@@ -136,8 +140,6 @@ private slots:
         CQvView& view = *lone.pView;
         view.OnInitialUpdate();
         QCOMPARE(view.m_bMinuteDone, 0);
-        QCOMPARE(view.Timer().interval(), 1000);
-        QVERIFY(view.Timer().isActive());
         const struct {
             int nSecond;
             bool bRepaint;
@@ -146,7 +148,7 @@ private slots:
         for (const auto& tick : ticks) {
             SetNow(1995, 7, 14, 10, 0, tick.nSecond);
             const int nBefore = view.RepaintRequests();
-            view.OnTimerTick();
+            lone.ticks.Tick();
             QCOMPARE(view.RepaintRequests() - nBefore, tick.bRepaint ? 1 : 0);
             if (tick.bRepaint)
                 QCOMPARE(view.LastRepaintRect(), view.rect());
@@ -161,10 +163,70 @@ private slots:
         for (int nSecond : {0, 1, 2, 30, 31}) {
             SetNow(1995, 7, 14, 10, 0, nSecond);
             const int nBefore = view.RepaintRequests();
-            view.OnTimerTick();
+            lone.ticks.Tick();
             QCOMPARE(view.RepaintRequests(), nBefore + 1);
             QCOMPARE(view.LastRepaintRect(), QRect(0, 18, 275, 30));
         }
+    }
+
+    // One beat for the whole program: the main frame's ticks drive the seconds indicator and
+    // every clock window, which repaint when the wall clock changes what they show.
+    void everyClockWindowFollowsTheMainFramesBeat()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+        SetNow(1995, 7, 14, 10, 0, 40);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QVERIFY(pFrame->Ticks().IsActive());
+        const QList<CClockFrame*> frames = pFrame->ClockFrames();
+        QCOMPARE(frames.size(), 3);
+        auto requests = [&frames] {
+            QList<int> counts;
+            for (CClockFrame* pClock : frames)
+                counts << pClock->View()->RepaintRequests();
+            return counts;
+        };
+        // The repaint requests of each window at one tick.
+        auto tickAt = [&](int nMinute, int nSecond) {
+            SetNow(1995, 7, 14, 10, nMinute, nSecond);
+            const QList<int> before = requests();
+            pFrame->Ticks().Tick();
+            QList<int> made = requests();
+            for (int i = 0; i < made.size(); ++i)
+                made[i] -= before[i];
+            return made;
+        };
+
+        // The regular display: every window once a minute, at the first tick of its first half.
+        const struct {
+            int nMinute;
+            int nSecond;
+            bool bRepaint;
+        } ticks[] = {{0, 41, false}, {0, 59, false}, {1, 0, false}, {1, 1, true}, {1, 2, false},
+                     {1, 29, false}, {1, 30, false}, {2, 4, true}, {2, 5, false}};
+        for (const auto& tick : ticks) {
+            QCOMPARE(tickAt(tick.nMinute, tick.nSecond), QList<int>(3, tick.bRepaint ? 1 : 0));
+            QCOMPARE(pFrame->ToolBar()->IndicatorText(),
+                     QStringLiteral(" : %1 ").arg(tick.nSecond, 2, 10, QChar(u'0')));
+            if (tick.bRepaint)
+                for (CClockFrame* pClock : frames)
+                    QCOMPARE(pClock->View()->LastRepaintRect(), pClock->View()->rect());
+        }
+
+        // The small display: the band of the two lower lines of every window, each second.
+        pFrame->OnSmallDisplay();
+        for (int nSecond : {6, 7, 8}) {
+            QCOMPARE(tickAt(2, nSecond), QList<int>(3, 1));
+            for (CClockFrame* pClock : frames)
+                QCOMPARE(pClock->View()->LastRepaintRect(), kSmallSecondsBand);
+        }
+        // And back: the regular display again repaints only at the next minute.
+        pFrame->OnRegularDisplay();
+        QCOMPARE(tickAt(2, 9), QList<int>(3, 0));
+        QCOMPARE(tickAt(2, 30), QList<int>(3, 0));
+        QCOMPARE(tickAt(3, 1), QList<int>(3, 1));
     }
 
     void drawsTheTextInsideItsBandsOnTheChosenBackground()

@@ -118,8 +118,10 @@ private slots:
         QVERIFY(pFrame->isVisible());
         QCOMPARE(pFrame->pos(), QPoint(26, 16));
         QCOMPARE(pFrame->frameGeometry().size(), QSize(600, 440));
+        // Aimed at the wall clock's next second.
         QVERIFY(pFrame->MainTimer().isActive());
-        QCOMPARE(pFrame->MainTimer().interval(), 1000);
+        QVERIFY(pFrame->MainTimer().isSingleShot());
+        QVERIFY(pFrame->MainTimer().interval() <= 1000 + kTickLateMs);
 
         const QList<CClockFrame*> frames = pFrame->ClockFrames();
         QCOMPARE(Titles(frames), QStringList({"Paris, France", "Tokyo, Japan", "Lima, Peru"}));
@@ -208,6 +210,42 @@ private slots:
         QCOMPARE(app.Frame()->statusBar()->currentMessage(), QStringLiteral("For Help, press F1"));
         QCOMPARE(app.Frame()->Indicator(0)->text(), QStringLiteral("CAP"));
         QVERIFY2(!app.Frame()->Indicator(0)->isEnabled(), "no lock-key state off X11");
+    }
+
+    // The lock-key panes show the keyboard's lights from the start and follow a lock key; the
+    // one-second beat never asks for them.
+    void keyPanesShowTheLockKeysFromTheStart()
+    {
+        LockKeyState lights{true, false, true};
+        int nQueries = 0;
+        SetLockKeyStateSource([&] {
+            ++nQueries;
+            return std::optional<LockKeyState>(lights);
+        });
+        struct Restore {
+            ~Restore() { SetLockKeyStateSource({}); }
+        } restore;
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        auto panes = [pFrame] {
+            return QList<bool>{pFrame->Indicator(0)->isEnabled(), pFrame->Indicator(1)->isEnabled(),
+                               pFrame->Indicator(2)->isEnabled()};
+        };
+        QCOMPARE(panes(), QList<bool>({true, false, true}));
+
+        const int nAtStart = nQueries;
+        for (int nSecond : {1, 2, 3}) {
+            SetNow(1995, 7, 14, 10, 0, nSecond);
+            pFrame->Ticks().Tick();
+        }
+        QCOMPARE(nQueries, nAtStart);
+
+        // No reports come on this platform: the release of a lock key has the lights read again.
+        lights = {false, true, true};
+        QTest::keyClick(pFrame, Qt::Key_CapsLock);
+        QTRY_COMPARE(panes(), QList<bool>({false, true, true}));
     }
 
     void statusBarShowsThePromptThenTheIdleText()
@@ -305,6 +343,41 @@ private slots:
         SetNow(1995, 7, 14, 10, 0, 59);
         app.Frame()->OnTimer();
         QCOMPARE(app.Frame()->ToolBar()->IndicatorText(), QStringLiteral(" : 59 "));
+    }
+
+    // A new second repaints the indicator's own small pane, not the toolbar beneath it.
+    void newSecondRepaintsTheIndicatorAlone()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        SetNow(1995, 7, 14, 10, 0, 7);
+        QVERIFY(app.Start());
+        CQvToolBar* pBar = app.Frame()->ToolBar();
+        app.Frame()->OnTimer();
+        QTest::qWait(1);
+        QWidget* pPane = nullptr;
+        for (QWidget* pChild : pBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (pChild->isVisible() && pChild->geometry() == pBar->IndicatorRect())
+                pPane = pChild;
+        QVERIFY(pPane);
+        QVERIFY(pPane->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        struct PaintCounter : QObject {
+            QHash<QObject*, int> counts;
+            bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+            {
+                if (pEvent->type() == QEvent::Paint)
+                    ++counts[pWatched];
+                return false;
+            }
+        } painted;
+        pBar->installEventFilter(&painted);
+        pPane->installEventFilter(&painted);
+        SetNow(1995, 7, 14, 10, 0, 8);
+        app.Frame()->OnTimer();
+        QTRY_COMPARE(painted.counts.value(pPane), 1);
+        QCOMPARE(painted.counts.value(pBar), 0);
+        QCOMPARE(pBar->IndicatorText(), QStringLiteral(" : 08 "));
     }
 
     void enablingRules_data()

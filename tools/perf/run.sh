@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Quorvel's performance report: start-up, peak memory and idle cost, side by side with the floor
+# of its toolkit (tools/perf/floor: a bare Qt 6 MDI window with six clocks), in one run under Xvfb.
+#
+#   tools/perf/run.sh [RUNS]        (default 3; takes about RUNS x 6 minutes)
+#
+# Builds quorvel and qv-perf-clocks in ${QV_BUILD_DIR:-build} and the floor program in a
+# temporary folder, then starts in turn, RUNS times each, on the same fixture (a temporary working
+# folder with the shipped data files and six open clocks):
+#   floor            the floor, repainting its six clocks once a minute and waking for nothing else
+#   floor indicator  the same with a toolbar whose seconds indicator is repainted every second, as
+#                    Quorvel's regular display shows one
+#   floor seconds    the floor, repainting the band of the two lower lines of each clock every second
+#   regular          Quorvel in the regular display
+#   small            Quorvel in the small display (entered through the Window menu with xdotool)
+# and prints for each: the time from the start to its window being mapped (watched from outside by
+# tools/perf/waitmap.c), the peak RSS (VmHWM) and the idle CPU between +5 s and +65 s (CPU time of
+# all its threads from /proc/PID/task/*/schedstat, in nanoseconds; utime+stime counts only in
+# 10 ms ticks), as medians with their ranges, and Quorvel's figures as ratios to the floor's:
+# regular to the floor and to the floor with an indicator, small to the seconds floor.
+# Needs Xvfb, xdotool, xwininfo, python3, a C compiler and Qt 6 (tools/deps.sh installs them).
+# Not part of ./test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+runs=${1:-3}
+source tools/deps.sh
+qv_install_deps
+idle_from=5
+idle_for=60
+
+build="${QV_BUILD_DIR:-build}"
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quorvel qv-perf-clocks >/dev/null
+build=$(cd "$build" && pwd)
+
+tmp=$(mktemp -d /tmp/qvperf.XXXXXX)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+cmake -S tools/perf/floor -B "$tmp/floor" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$tmp/floor" >/dev/null
+cc -O2 -o "$tmp/waitmap" tools/perf/waitmap.c -lX11
+# A copy, so that a build during the run does not change what is measured.
+cp "$build/quorvel" "$tmp/quorvel"
+
+# A display of our own.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The fixture: the shipped data files and six open clocks.
+fixture="$tmp/fixture"
+mkdir -p "$fixture"
+cp data/*.dat "$fixture/"
+"$build/qv-perf-clocks" "$fixture" "London" "New York" "Tokyo" "Paris" "Sydney" "Los Angeles"
+
+cpu_ns() {  # CPU time of all threads of a process, in nanoseconds
+  local total=0 t v
+  for t in /proc/"$1"/task/*/schedstat; do
+    read -r v _ < "$t" 2>/dev/null || continue
+    total=$((total + v))
+  done
+  echo "$total"
+}
+
+results="$tmp/results"
+: > "$results"
+measure() {  # name program args...
+  local name=$1
+  shift
+  local work="$tmp/work"
+  rm -rf "$work"
+  cp -r "$fixture" "$work"
+  local started pid ms
+  started=$(date +%s.%N)
+  read -r pid ms < <(cd "$work" && "$tmp/waitmap" "$@")
+  if [ "$name" = small ]; then
+    sleep 1
+    local window
+    window=$(xdotool search --onlyvisible --pid "$pid" --name '^Quorvel' | head -n1)
+    xdotool windowfocus --sync "$window" key alt+w m
+    sleep 0.5
+    local size
+    size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    if [ "$size" != 606x97 ]; then
+      echo "run.sh: Quorvel did not enter the small display (window $size)" >&2
+      kill "$pid"
+      exit 1
+    fi
+  fi
+  sleep "$(awk -v s="$started" -v f="$idle_from" -v n="$(date +%s.%N)" 'BEGIN {d = s + f - n; print (d > 0 ? d : 0)}')"
+  local cpu0 cpu1 hwm
+  cpu0=$(cpu_ns "$pid")
+  sleep "$idle_for"
+  cpu1=$(cpu_ns "$pid")
+  hwm=$(awk '/VmHWM/ {print $2}' /proc/"$pid"/status)
+  kill "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  echo "$name $ms $hwm $cpu0 $cpu1" >> "$results"
+}
+
+for run in $(seq "$runs"); do
+  measure floor "$tmp/floor/qvfloor"
+  measure floor-indicator "$tmp/floor/qvfloor" --indicator
+  measure floor-seconds "$tmp/floor/qvfloor" --seconds
+  measure regular "$tmp/quorvel"
+  measure small "$tmp/quorvel"
+  echo "run $run of $runs done" >&2
+done
+
+python3 - "$results" "$idle_for" "$runs" <<'PY'
+import statistics, sys
+rows = [l.split() for l in open(sys.argv[1])]
+idle_for = float(sys.argv[2])
+data = {}
+for name, ms, hwm, c0, c1 in rows:
+    d = data.setdefault(name, {"start": [], "rss": [], "cpu": []})
+    d["start"].append(float(ms))
+    d["rss"].append(int(hwm) / 1024)
+    d["cpu"].append((int(c1) - int(c0)) / 1e9 / idle_for * 100)
+def cell(values, unit, digits):
+    return f"{statistics.median(values):.{digits}f} {unit} ({min(values):.{digits}f}-{max(values):.{digits}f})"
+names = [("floor", "bare Qt"), ("floor-indicator", "bare Qt, seconds indicator"),
+         ("floor-seconds", "bare Qt, seconds"), ("regular", "Quorvel regular"), ("small", "Quorvel small display")]
+floors = {"regular": ["floor", "floor-indicator"], "small": ["floor-seconds"]}
+metrics = [("start", "start to window mapped", "ms", 0), ("rss", "peak RSS", "MiB", 1),
+           ("cpu", "idle CPU, +5 s to +65 s", "%", 3)]
+print(f"medians of {sys.argv[3]} runs (range in brackets); ratios: regular to bare Qt / to bare Qt with a seconds indicator,")
+print("small display to bare Qt seconds")
+print()
+print("| | " + " | ".join(title for _, title in names) + " |")
+print("|---" * (len(names) + 1) + "|")
+for key, title, unit, digits in metrics:
+    cells = []
+    for name, _ in names:
+        text = cell(data[name][key], unit, digits)
+        ratios = [statistics.median(data[name][key]) / statistics.median(data[floor][key])
+                  for floor in floors.get(name, [])]
+        if ratios:
+            text += " **" + " / ".join(f"{r:.2f}x" for r in ratios) + "**"
+        cells.append(text)
+    print(f"| {title} | " + " | ".join(cells) + " |")
+PY
