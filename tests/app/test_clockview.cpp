@@ -81,11 +81,12 @@ private slots:
         const ClockGeometry geo = ComputeClockGeometry(client.width(), client.height());
         QCOMPARE(geo.nLargeHeight, nLarge);
         QCOMPARE(geo.nSmallHeight, nLarge - 3);
-        for (std::size_t i = 0; i < 3; ++i) {
-            QCOMPARE(geo.lines[i].left(), 0);
-            QCOMPARE(geo.lines[i].width(), client.width());
-            QCOMPARE(geo.lines[i].top(), rows[2 * i]);
-            QCOMPARE(geo.lines[i].top() + geo.lines[i].height(), rows[2 * i + 1]);
+        for (qsizetype i = 0; i < 3; ++i) {
+            const QRect line = geo.lines.at(static_cast<std::size_t>(i));
+            QCOMPARE(line.left(), 0);
+            QCOMPARE(line.width(), client.width());
+            QCOMPARE(line.top(), rows[2 * i]);
+            QCOMPARE(line.top() + line.height(), rows[2 * i + 1]);
         }
     }
 
