@@ -87,7 +87,7 @@ quint16 UnsignedMember(std::int8_t n)
     return static_cast<quint16>(static_cast<qint16>(n));
 }
 
-} // namespace
+}  // namespace
 
 CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
     : QDialog(parent), m_record(MakeInitialAlarmRecord()), m_clocks(clocks)
@@ -410,8 +410,9 @@ void CAlarmsDlg::OnAdd()
     Button(IdAlarms::Save)->setEnabled(true);
     Button(IdAlarms::Add)->setText(QStringLiteral("Adding"));
     m_pEvent->clear();
-    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
-                                            kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
+    const MsgResult answer =
+        ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
+                       kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgResult::Yes) {
         for (QLineEdit* pEdit : {m_pCity, m_pCountry, m_pDay, m_pHour, m_pMinute, m_pAdvance})
             pEdit->clear();

@@ -26,10 +26,22 @@ int AlarmHour24(const AlarmRecord& rec)
     return Hour24(rec.nHour, rec.bPm);
 }
 
-std::string AlarmEvent(const AlarmRecord& rec) { return FieldText(rec.szEvent); }
-std::string AlarmCity(const AlarmRecord& rec) { return FieldText(rec.szCity); }
-std::string AlarmCountry(const AlarmRecord& rec) { return FieldText(rec.szCountry); }
-std::string AlarmMessage(const AlarmRecord& rec) { return FieldText(rec.szMessage); }
+std::string AlarmEvent(const AlarmRecord& rec)
+{
+    return FieldText(rec.szEvent);
+}
+std::string AlarmCity(const AlarmRecord& rec)
+{
+    return FieldText(rec.szCity);
+}
+std::string AlarmCountry(const AlarmRecord& rec)
+{
+    return FieldText(rec.szCountry);
+}
+std::string AlarmMessage(const AlarmRecord& rec)
+{
+    return FieldText(rec.szMessage);
+}
 
 RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath)
 {

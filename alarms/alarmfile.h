@@ -23,8 +23,8 @@ enum AlarmFrequency : std::int8_t {
 // them.
 #pragma pack(push, 1)
 struct AlarmRecord {
-    char szEvent[25];        // the name the alarm is listed and found by; not unique
-    char szCity[26];         // for a remote alarm, the city whose local time is stated
+    char szEvent[25];  // the name the alarm is listed and found by; not unique
+    char szCity[26];   // for a remote alarm, the city whose local time is stated
     char szCountry[36];
     std::int8_t nMonth;      // [0, 11], 0 = January
     std::int8_t nDay;        // [1, 31], not checked against the month's length
@@ -60,8 +60,14 @@ inline constexpr std::int8_t kAlarmDisabled = 1;
 // advance, enabled, neither local nor remote.
 AlarmRecord MakeInitialAlarmRecord();
 
-inline bool IsAlarmRemote(const AlarmRecord& rec) { return rec.bRemote != 0; }
-inline bool IsAlarmEnabled(const AlarmRecord& rec) { return rec.nStatus != kAlarmDisabled; }
+inline bool IsAlarmRemote(const AlarmRecord& rec)
+{
+    return rec.bRemote != 0;
+}
+inline bool IsAlarmEnabled(const AlarmRecord& rec)
+{
+    return rec.nStatus != kAlarmDisabled;
+}
 
 // The hour of the stated time on the 24-hour clock: 12 am is 0, 12 pm is 12.
 int AlarmHour24(const AlarmRecord& rec);

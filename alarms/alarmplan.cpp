@@ -17,7 +17,7 @@ void AppendMessage(std::string& out, const AlarmRecord& rec)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::int64_t RemoteOffsetSeconds(ClockOffset city, std::int16_t nBaseHours, std::int16_t nBaseMinutes)
 {
@@ -47,12 +47,9 @@ std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional
     // Each kind is strictly increasing in k, so the two walks below end.
     auto candidate = [&](std::int64_t k) -> CLocalTime {
         switch (rec.nFrequency) {
-        case AlarmMonthly:
-            return CLocalTime::FromFields(y, static_cast<int>(today.nMonth + k), d, h, n) - nLead;
-        case AlarmYearly:
-            return CLocalTime::FromFields(static_cast<int>(y + k), m, d, h, n) - nLead;
-        default:
-            return CLocalTime();
+        case AlarmMonthly: return CLocalTime::FromFields(y, static_cast<int>(today.nMonth + k), d, h, n) - nLead;
+        case AlarmYearly: return CLocalTime::FromFields(static_cast<int>(y + k), m, d, h, n) - nLead;
+        default: return CLocalTime();
         }
     };
     std::int64_t nPeriod = 0;  // fixed step of a daily or weekly alarm
@@ -71,10 +68,8 @@ std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional
         }
         break;
     case AlarmMonthly:
-    case AlarmYearly:
-        break;
-    default:
-        return kAlarmNeverSpan;
+    case AlarmYearly: break;
+    default: return kAlarmNeverSpan;
     }
 
     auto at = [&](std::int64_t k) { return nPeriod ? first + k * nPeriod : candidate(k); };
@@ -121,7 +116,7 @@ std::int64_t SpanOf(const AlarmRecord& rec, AlarmCityOffsets& offsets)
     return NextAlarmSpan(rec, ctx.now, offset, ctx.nBaseHours, ctx.nBaseMinutes);
 }
 
-} // namespace
+}  // namespace
 
 SoonestAlarmSearch::SoonestAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx)
     : m_offsets(cities, ctx)
@@ -183,8 +178,8 @@ std::string DueAlarmSearch::Text() const
     return m_strText + kAlarmTextSeparator + MoreAlarmsLine(m_nAlarms - kAlarmBoxMessages);
 }
 
-SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms,
-                                const std::vector<CityRecord>& cities, const TimeContext& ctx)
+SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms, const std::vector<CityRecord>& cities,
+                                const TimeContext& ctx)
 {
     SoonestAlarmSearch search(cities, ctx);
     for (const AlarmRecord& rec : alarms)
@@ -285,7 +280,7 @@ void SearchAlarmFile(const std::string& strAlarmPath, LazyCities& cities, AlarmP
     file.Close();
 }
 
-} // namespace
+}  // namespace
 
 const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
 {

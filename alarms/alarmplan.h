@@ -43,9 +43,9 @@
 #include "timemodel/citydb.h"
 #include "timemodel/localtime.h"
 
-inline constexpr std::int64_t kAlarmNeverSpan = 172'800'000;   // 2 000 days: never chosen
-inline constexpr std::int64_t kAlarmSearchSpan = 86'400'000;   // 1 000 days: a pass starts here
-inline constexpr std::int64_t kAlarmEventPush = 31'622'400;    // 366 days
+inline constexpr std::int64_t kAlarmNeverSpan = 172'800'000;  // 2 000 days: never chosen
+inline constexpr std::int64_t kAlarmSearchSpan = 86'400'000;  // 1 000 days: a pass starts here
+inline constexpr std::int64_t kAlarmEventPush = 31'622'400;   // 366 days
 inline constexpr std::int64_t kSecondsPerWeek = 7 * kSecondsPerDay;
 inline constexpr const char* kAlarmTextSeparator = "\n\n";
 inline constexpr const char* kAlarmCaptionFormat = "Alarm - %I:%M:%S %p";
@@ -67,7 +67,7 @@ struct SoonestAlarms {
     // The first kAlarmBoxMessages of their messages in file order, joined by a blank line, then,
     // when there are more, a line saying how many more.
     std::string strText;
-    std::int64_t nAlarms = 0;               // how many alarms are due at that moment
+    std::int64_t nAlarms = 0;  // how many alarms are due at that moment
 };
 
 // An alarm box shows this many messages in full; more alarms due at the same second are counted.
@@ -76,7 +76,10 @@ inline constexpr std::int64_t kAlarmBoxMessages = 20;
 std::string MoreAlarmsLine(std::int64_t nMore);
 
 // Whether the alarm's city is looked up: an enabled remote alarm.
-inline bool AlarmNeedsCity(const AlarmRecord& rec) { return IsAlarmEnabled(rec) && IsAlarmRemote(rec); }
+inline bool AlarmNeedsCity(const AlarmRecord& rec)
+{
+    return IsAlarmEnabled(rec) && IsAlarmRemote(rec);
+}
 
 // The offsets of the alarms' cities, each looked up in cities (the whole database in file order:
 // the first record of a name wins, as in FindCityRecord) and judged once in ctx (the clock list,
@@ -95,7 +98,7 @@ private:
     TimeContext m_ctx;
     std::unordered_map<std::string_view, std::size_t> m_byName;  // built on the first lookup
     bool m_bIndexed = false;
-    std::vector<std::optional<ClockOffset>> m_offsets;            // per city record, judged once
+    std::vector<std::optional<ClockOffset>> m_offsets;  // per city record, judged once
 };
 
 // Finds the soonest of the alarms added one after another in file order, judged at ctx.now.
@@ -132,8 +135,8 @@ private:
     std::string m_strText;
 };
 
-SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms,
-                                const std::vector<CityRecord>& cities, const TimeContext& ctx);
+SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms, const std::vector<CityRecord>& cities,
+                                const TimeContext& ctx);
 
 // The next full or half hour strictly after now's minute: 10:17:05 gives 10:30:00, 10:30:00
 // gives 11:00:00, 23:45 gives 0:00 of the next day.
@@ -153,7 +156,10 @@ struct AlarmPlan {
 AlarmPlan PlanNextEvent(const SoonestAlarms& soonest, CLocalTime now);
 
 // Whether a tick at now reaches the planned event.
-inline bool IsAlarmEventDue(const AlarmPlan& plan, CLocalTime now) { return now >= plan.timeNextEvent; }
+inline bool IsAlarmEventDue(const AlarmPlan& plan, CLocalTime now)
+{
+    return now >= plan.timeNextEvent;
+}
 
 // " : 07 ": the seconds indicator of the toolbar.
 std::string SecondsIndicatorText(CLocalTime now);

@@ -36,9 +36,9 @@ QString SectionOfDialog(const char* pClassName)
         const char* pClass;
         const char* pSection;
     } table[] = {
-        {"CSelectCityDlg", "select-city"},   {"CTimeDiffDlg", "time-difference"},
-        {"CCityListDlg", "city-list"},       {"CAlarmsDlg", "alarms"},
-        {"CConversionsDlg", "conversions"},  {"CRenameClockDlg", "rename-clock"},
+        {"CSelectCityDlg", "select-city"},     {"CTimeDiffDlg", "time-difference"},
+        {"CCityListDlg", "city-list"},         {"CAlarmsDlg", "alarms"},
+        {"CConversionsDlg", "conversions"},    {"CRenameClockDlg", "rename-clock"},
         {"CChooseClocksDlg", "small-display"}, {"CAboutDlg", "about"},
     };
     for (const auto& row : table)
@@ -47,7 +47,7 @@ QString SectionOfDialog(const char* pClassName)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 CQvApp::CQvApp() = default;
 
@@ -88,8 +88,8 @@ bool CQvApp::InitInstance()
     const ClockList::LoadResult loaded =
         m_clocks.LoadOpenClocks(CLocalTime::Now(), [pFrame](int nClock) { pFrame->OpenClockWindow(nClock); });
     // The notices first, so the clock windows are tiled in the room the notice bar leaves.
-    m_pNotices = std::make_unique<CClockNotices>(m_clocks, *pFrame, *pFrame->NoticeBar(),
-                                                 [this] { OnUpdateDstRules(); });
+    m_pNotices =
+        std::make_unique<CClockNotices>(m_clocks, *pFrame, *pFrame->NoticeBar(), [this] { OnUpdateDstRules(); });
     m_pNotices->Start();
     if (pFrame->layout())
         pFrame->layout()->activate();
@@ -191,8 +191,8 @@ void CQvApp::OpenHelp(const QString& strSection)
 {
     InitQvResources();
     if (!m_pHelpWindow)
-        m_pHelpWindow = new CHelpWindow(QUrl(QStringLiteral("qrc") + QString::fromUtf8(kHelpResource)),
-                                        m_pMainFrame.get());
+        m_pHelpWindow =
+            new CHelpWindow(QUrl(QStringLiteral("qrc") + QString::fromUtf8(kHelpResource)), m_pMainFrame.get());
     m_pHelpWindow->ShowSection(strSection);
 }
 

@@ -24,9 +24,8 @@ CChooseClocksDlg::CChooseClocksDlg(ClockList& clocks, QWidget* pParent) : QDialo
     for (int i = 0; i < m_clocks.Count(); ++i)
         if (m_clocks.At(i).bOpen == 1)
             names.append(QString::fromStdString(FieldText(m_clocks.At(i).szCity)));
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     m_pList->addItems(names);
     m_pList->clearSelection();
     connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CChooseClocksDlg::accept);
@@ -38,8 +37,7 @@ void CChooseClocksDlg::accept()
     const QList<QListWidgetItem*> selected = m_pList->selectedItems();
     m_nSelected = static_cast<std::int16_t>(selected.size());
     if (m_nSelected > 6) {
-        ShowMessageBox(this, tr("You have selected more than six clocks!"), kCaptionReminder,
-                       MsgIcon::Warning);
+        ShowMessageBox(this, tr("You have selected more than six clocks!"), kCaptionReminder, MsgIcon::Warning);
         return;
     }
     for (int i = 0; i < m_clocks.Count(); ++i)

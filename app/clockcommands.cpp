@@ -55,16 +55,15 @@ int ChangeBaseClock(ClockList& clocks, int nClock)
 {
     const int nOld = clocks.FindBaseClock();
     if (nClock == nOld) {
-        ShowMessageBox(nullptr, QStringLiteral("This is already the base clock!"), kCaptionReminder,
-                       MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessageBox(nullptr, QStringLiteral("This is already the base clock!"), kCaptionReminder, MsgIcon::Warning,
+                       MsgButtons::Ok);
         return 0;
     }
     ClockRecord& next = clocks.At(nClock);
     const QString newCity = QString::fromStdString(FieldText(next.szCity));
-    const QString question =
-        (nOld >= 0 ? QStringLiteral("The old base clock is on ") + QString::fromStdString(FieldText(clocks.At(nOld).szCity)) +
-                         QStringLiteral(".\n")
-                   : QStringLiteral("There is no base clock yet.\n")) +
+    const QString question = (nOld >= 0 ? QStringLiteral("The old base clock is on ") +
+                                      QString::fromStdString(FieldText(clocks.At(nOld).szCity)) + QStringLiteral(".\n")
+                                        : QStringLiteral("There is no base clock yet.\n")) +
         QStringLiteral("The new base clock will be on ") + newCity +
         QStringLiteral(".\n\nDo you really want to change that?");
     if (ShowMessageBox(nullptr, question, kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
@@ -119,9 +118,10 @@ void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows, QWidge
 {
     ClockRecord& clock = clocks.At(nClock);
     if (clock.bBase == 1) {
-        ShowMessageBox(pClockWindow,
-                       QStringLiteral("This is the base clock. You can't close\nit without specifying a new base clock!"),
-                       kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessageBox(
+            pClockWindow,
+            QStringLiteral("This is the base clock. You can't close\nit without specifying a new base clock!"),
+            kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
     clock.bOpen = 0;

@@ -51,7 +51,7 @@ std::optional<CityRecord> CityOfZone(const std::string& strZone)
     return FindZoneCity(cities.records, strZone, ReadZoneLinks(kZoneLinks), &now);
 }
 
-} // namespace
+}  // namespace
 
 void CClockNotices::SetComputerZoneSource(ZoneSource source)
 {
@@ -73,8 +73,7 @@ ComputerZone CClockNotices::CurrentComputerZone()
 
 CClockNotices::CClockNotices(ClockList& clocks, IClockWindows& windows, CNoticeBar& bar,
                              std::function<void()> runUpdateRules, QObject* pParent)
-    : QObject(pParent), m_clocks(clocks), m_windows(windows), m_bar(bar),
-      m_runUpdateRules(std::move(runUpdateRules))
+    : QObject(pParent), m_clocks(clocks), m_windows(windows), m_bar(bar), m_runUpdateRules(std::move(runUpdateRules))
 {
     m_timer.setInterval(kCheckMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &CClockNotices::CheckComputerZone);
@@ -108,22 +107,21 @@ void CClockNotices::CheckComputerZone()
         return;
     }
     const std::string baseCity = FieldText(m_clocks.At(nBase).szCity);
-    const std::string situation = computer.strZone + "|" + std::to_string(computer.nEastSeconds) + "|" +
-                                  baseCity + "|" + std::to_string(nBaseEast);
+    const std::string situation = computer.strZone + "|" + std::to_string(computer.nEastSeconds) + "|" + baseCity +
+        "|" + std::to_string(nBaseEast);
     if (m_dismissed && *m_dismissed == situation)
         return;
     m_dismissed.reset();
 
-    const QString computerText =
-        Utf8(DescribeUtcOffset(computer.nEastSeconds)) +
+    const QString computerText = Utf8(DescribeUtcOffset(computer.nEastSeconds)) +
         (computer.strZone.empty() ? QString() : QStringLiteral(" (%1)").arg(Utf8(computer.strZone)));
     QString text = tr("This computer's clock keeps %1, but the base clock, %2, is at %3: every clock "
                       "shows the wrong time.")
                        .arg(computerText, Utf8(baseCity), Utf8(DescribeUtcOffset(nBaseEast)));
     const QString city = ZoneCityName();
     const QString action = city.isEmpty() ? QString() : tr("Make %1 the Base Clock").arg(city);
-    m_bar.SetNotice(kZoneNotice, text, action, [this] { UseComputerZoneCity(); },
-                    [this, situation] { m_dismissed = situation; });
+    m_bar.SetNotice(
+        kZoneNotice, text, action, [this] { UseComputerZoneCity(); }, [this, situation] { m_dismissed = situation; });
 }
 
 QString CClockNotices::ZoneCityName() const

@@ -29,8 +29,8 @@ struct ComputerZone {
 class CClockNotices : public QObject {
     Q_OBJECT
 public:
-    CClockNotices(ClockList& clocks, IClockWindows& windows, CNoticeBar& bar,
-                  std::function<void()> runUpdateRules, QObject* pParent = nullptr);
+    CClockNotices(ClockList& clocks, IClockWindows& windows, CNoticeBar& bar, std::function<void()> runUpdateRules,
+                  QObject* pParent = nullptr);
     ~CClockNotices() override;
 
     // The start-up checks; the rules comparison runs in the background unless bWait.

@@ -91,8 +91,7 @@ public:
     {
         if (control == CC_TitleBar) {
             switch (sub) {
-            case SC_TitleBarCloseButton:
-                return {};
+            case SC_TitleBarCloseButton: return {};
             case SC_TitleBarMaxButton:
             case SC_TitleBarNormalButton: {
                 // Where the close button would be.
@@ -101,11 +100,9 @@ public:
             case SC_TitleBarMinButton: {
                 const bool bMaxShown = pOption->subControls & (SC_TitleBarMaxButton | SC_TitleBarNormalButton);
                 return QProxyStyle::subControlRect(control, pOption,
-                                                   bMaxShown ? SC_TitleBarMaxButton : SC_TitleBarCloseButton,
-                                                   pWidget);
+                                                   bMaxShown ? SC_TitleBarMaxButton : SC_TitleBarCloseButton, pWidget);
             }
-            default:
-                break;
+            default: break;
             }
         }
         return QProxyStyle::subControlRect(control, pOption, sub, pWidget);
@@ -122,7 +119,7 @@ QStyle* NoCloseTitleStyle()
     return pStyle;
 }
 
-} // namespace
+}  // namespace
 
 ClockGeometry ComputeClockGeometry(int nWidth, int nHeight)
 {
@@ -145,8 +142,8 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight)
     return geo;
 }
 
-std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours,
-                                  std::int16_t nBaseMinutes, CLocalTime now, DisplayMode mode)
+std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
+                                  CLocalTime now, DisplayMode mode)
 {
     const CLocalTime shown = CityLocalTime(now, nBaseHours, nBaseMinutes, ClockRecordOffset(clock));
     auto fmt = [&](const char* pPattern) { return QString::fromStdString(shown.Format(pPattern)); };
@@ -157,8 +154,7 @@ std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHo
     return {fmt("%I:%M %p"), fmt("%A"), fmt("%m/%d/%Y")};
 }
 
-CQvView::CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent)
-    : QWidget(pParent), m_ctx(ctx)
+CQvView::CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent) : QWidget(pParent), m_ctx(ctx)
 {
     m_nClock = static_cast<std::int16_t>(nClock);
     InstallFontSubstitutions();
@@ -228,8 +224,7 @@ std::array<QString, 3> CQvView::CurrentLines() const
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return {};
     const ClockList& clocks = *m_ctx.pClocks;
-    return ClockLines(clocks.At(m_nClock), clocks.BaseHours(), clocks.BaseMinutes(),
-                      CLocalTime::Now(), *m_ctx.pMode);
+    return ClockLines(clocks.At(m_nClock), clocks.BaseHours(), clocks.BaseMinutes(), CLocalTime::Now(), *m_ctx.pMode);
 }
 
 void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
@@ -250,8 +245,8 @@ void CQvView::paintEvent(QPaintEvent*)
     const QFont small = ClockFont(m_szFontFace, geo.nSmallHeight, 0, bItalic);
 
     // White keeps the window's own background, the system's window colour.
-    const QColor background = m_crBackground == kDefaultBackground ? palette().color(QPalette::Base)
-                                                                   : ColorFromRef(m_crBackground);
+    const QColor background =
+        m_crBackground == kDefaultBackground ? palette().color(QPalette::Base) : ColorFromRef(m_crBackground);
     painter.fillRect(rect(), background);
     painter.setPen(ColorFromRef(m_crText));
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -289,8 +284,8 @@ void CQvView::OnCommand(int nId)
 
 CClockFrame::CClockFrame(CQvDoc* pDoc, CQvView* pView) : m_pDoc(pDoc), m_pView(pView)
 {
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint);
     setStyle(NoCloseTitleStyle());
     setWindowIcon(ClockDocumentIcon());
     setWidget(pView);
@@ -309,8 +304,8 @@ void CClockFrame::ReduceSystemMenu()
     QMenu* pMenu = systemMenu();
     if (!pMenu)
         return;
-    static const QStringList keep{QStringLiteral("Move"), QStringLiteral("Size"),
-                                  QStringLiteral("Minimize"), QStringLiteral("Maximize")};
+    static const QStringList keep{QStringLiteral("Move"), QStringLiteral("Size"), QStringLiteral("Minimize"),
+                                  QStringLiteral("Maximize")};
     const QList<QAction*> actions = pMenu->actions();
     for (QAction* pAction : actions) {
         const QString plain = QString(pAction->text()).remove(u'&');

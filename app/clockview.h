@@ -33,19 +33,19 @@ struct ClockViewContext {
 // Where a repaint of a client area W x H puts the three lines: a square of side min(W, H) on a
 // grid of 150 units, moved down by d when the window is taller than wide.
 struct ClockGeometry {
-    float s = 0;                // pixels per grid unit
-    float d = 0;                // vertical shift of the square
-    int c = 0;                  // trunc(28 s)
-    int nLargeHeight = 0;       // character height of the large font, c + 3
-    int nSmallHeight = 0;       // character height of the small font, c
-    std::array<QRect, 3> lines; // full width; top and bottom from the grid rows
+    float s = 0;                 // pixels per grid unit
+    float d = 0;                 // vertical shift of the square
+    int c = 0;                   // trunc(28 s)
+    int nLargeHeight = 0;        // character height of the large font, c + 3
+    int nSmallHeight = 0;        // character height of the small font, c
+    std::array<QRect, 3> lines;  // full width; top and bottom from the grid rows
 };
 ClockGeometry ComputeClockGeometry(int nWidth, int nHeight);
 
 // The three lines of a clock at the wall-clock time now: regular display "08:29 AM", "Tuesday",
 // "03/29/1993"; small display the clock's name, "Tue. 03/29/1993", "08:29:32 AM".
-std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours,
-                                  std::int16_t nBaseMinutes, CLocalTime now, DisplayMode mode);
+std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
+                                  CLocalTime now, DisplayMode mode);
 
 // The smallest client area in which the three lines of a regular clock can be read: the small
 // font 9 pixels high, the date in the large font within the width.

@@ -22,7 +22,8 @@ QList<CHelpWindow::Section> ReadSections(const QString& strHtml)
     QList<CHelpWindow::Section> sections;
     for (auto it = heading.globalMatch(strHtml); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        sections.append({match.captured(2), QTextDocumentFragment::fromHtml(match.captured(3)).toPlainText().simplified()});
+        sections.append(
+            {match.captured(2), QTextDocumentFragment::fromHtml(match.captured(3)).toPlainText().simplified()});
     }
     return sections;
 }
@@ -32,11 +33,9 @@ QString LocalPath(const QUrl& page)
     return page.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + page.path() : page.toLocalFile();
 }
 
-} // namespace
+}  // namespace
 
-CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent)
-    : QWidget(pParent, Qt::Window)
-    , m_page(page)
+CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, Qt::Window), m_page(page)
 {
     setWindowTitle(tr("Quorvel Help"));
     setObjectName(QStringLiteral("helpWindow"));
@@ -86,12 +85,10 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent)
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::OnSourceChanged);
-    connect(m_pContents, &QListWidget::itemActivated, this, [this](QListWidgetItem* pItem) {
-        ShowSection(pItem->data(Qt::UserRole).toString());
-    });
-    connect(m_pContents, &QListWidget::itemClicked, this, [this](QListWidgetItem* pItem) {
-        ShowSection(pItem->data(Qt::UserRole).toString());
-    });
+    connect(m_pContents, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* pItem) { ShowSection(pItem->data(Qt::UserRole).toString()); });
+    connect(m_pContents, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* pItem) { ShowSection(pItem->data(Qt::UserRole).toString()); });
     m_pBack->setEnabled(false);
     m_pForward->setEnabled(false);
     m_pBrowser->setSource(m_page);

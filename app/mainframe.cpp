@@ -107,7 +107,7 @@ private:
     const CQvToolBar* m_pToolBar;
 };
 
-} // namespace
+}  // namespace
 
 CQvToolBar::CQvToolBar(QWidget* pParent) : QToolBar(pParent)
 {
@@ -222,8 +222,7 @@ void CMainFrame::CreateActions()
 
 
     for (int nId : {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock),
-                    int(QvCmd::RenameClock), int(QvCmd::ClockColor), int(QvCmd::ClockFont),
-                    int(QvCmd::CloseClock)})
+                    int(QvCmd::RenameClock), int(QvCmd::ClockColor), int(QvCmd::ClockFont), int(QvCmd::CloseClock)})
         connect(m_actions.value(nId), &QAction::triggered, this, [this, nId] { OnClockCommand(nId); });
     connect(Action(QvCmd::Exit), &QAction::triggered, this, &QWidget::close);
     connect(Action(QvCmd::Alarms), &QAction::triggered, this, &CMainFrame::OnAlarms);
@@ -378,8 +377,7 @@ void CMainFrame::OpenClockWindow(int nClock)
     const int nStep = pFrame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pFrame);
     const int nMaxSteps = std::max(1, std::min(area.width(), area.height()) / 4 / std::max(1, nStep));
     const int k = m_nNewWindows++ % nMaxSteps;
-    pFrame->setGeometry(k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100),
-                        std::max(area.height() * 3 / 4, 80));
+    pFrame->setGeometry(k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100), std::max(area.height() * 3 / 4, 80));
     pView->OnInitialUpdate();
     pFrame->show();
     m_pMdiArea->setActiveSubWindow(pFrame);
@@ -518,8 +516,8 @@ void CMainFrame::RebuildWindowList()
         CClockFrame* pFrame = frames[n];
         QString title = pFrame->Doc()->Title();
         title.replace(u'&', QStringLiteral("&&"));
-        const QString text = n < 9 ? QStringLiteral("&%1 %2").arg(n + 1).arg(title)
-                                   : QStringLiteral("%1 %2").arg(n + 1).arg(title);
+        const QString text =
+            n < 9 ? QStringLiteral("&%1 %2").arg(n + 1).arg(title) : QStringLiteral("%1 %2").arg(n + 1).arg(title);
         QAction* pAction = m_windowList[n];
         pAction->setText(text);
         // Only the active window carries a check mark; the others show none at all.
@@ -541,15 +539,16 @@ void CMainFrame::UpdateCommandUI()
     enable(QvCmd::SmallDisplay, bRegular);
     for (int nId : {int(QvCmd::RegularDisplay), int(QvCmd::ChooseClocks), int(QvCmd::AlwaysOnTop)})
         enable(nId, !bRegular);
-    for (int nId : {int(QvCmd::Tile), int(QvCmd::Cascade), int(QvCmd::ArrangeIcons),
-                    int(QvCmd::Toolbar), int(QvCmd::StatusBar)})
+    for (int nId :
+         {int(QvCmd::Tile), int(QvCmd::Cascade), int(QvCmd::ArrangeIcons), int(QvCmd::Toolbar), int(QvCmd::StatusBar)})
         enable(nId, bRegular);
-    for (int nId : {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock),
-                    int(QvCmd::RenameClock), int(QvCmd::ClockColor), int(QvCmd::ClockFont),
-                    int(QvCmd::CloseClock), int(QvCmd::Alarms)})
+    for (int nId :
+         {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock), int(QvCmd::RenameClock),
+          int(QvCmd::ClockColor), int(QvCmd::ClockFont), int(QvCmd::CloseClock), int(QvCmd::Alarms)})
         enable(nId, bClockWindow);
-    for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::UpdateDstRules), int(QvCmd::Conversions),
-                    int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex), int(QvCmd::HelpUsing)})
+    for (int nId :
+         {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::UpdateDstRules), int(QvCmd::Conversions),
+          int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex), int(QvCmd::HelpUsing)})
         enable(nId, true);
     UpdateFrameTitle();
 }

@@ -45,8 +45,6 @@ void CRenameClockDlg::accept()
         return;
     m_strAltName = *name;
     const int nChecked = m_pChoice->checkedId();
-    m_nNameChoice = nChecked == IdRenameClock::UseCityName  ? 0
-                    : nChecked == IdRenameClock::UseAltName ? 1
-                                                            : -1;
+    m_nNameChoice = nChecked == IdRenameClock::UseCityName ? 0 : nChecked == IdRenameClock::UseAltName ? 1 : -1;
     QDialog::accept();
 }

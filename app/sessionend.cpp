@@ -25,10 +25,9 @@ extern "C" void OnTermSignal(int)
     errno = savedErrno;
 }
 
-} // namespace
+}  // namespace
 
-CSessionEnd::CSessionEnd(std::function<void()> save, QObject* pParent)
-    : QObject(pParent), m_save(std::move(save))
+CSessionEnd::CSessionEnd(std::function<void()> save, QObject* pParent) : QObject(pParent), m_save(std::move(save))
 {
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_signalPipe[0] = g_signalPipe[1] = -1;

@@ -21,7 +21,7 @@ const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 constexpr int kReachAttempts = 30;
 constexpr int kReachPauseMs = 100;
 
-} // namespace
+}  // namespace
 
 CSingleCopy::CSingleCopy(QString strFolder, QObject* pParent)
     : QObject(pParent), m_strFolder(QDir(strFolder).canonicalPath())
@@ -41,15 +41,15 @@ QString CSingleCopy::ServerName(const QString& strFolder)
     // Per user and folder; short enough for a socket path.
     const QByteArray key = QByteArray::number(::getuid()) + '\0' + strFolder.toUtf8();
     return QStringLiteral("quorvel-") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
 QString CSingleCopy::AlreadyRunningText(bool bReached) const
 {
-    return bReached ? tr("Quorvel is already running in %1: its window has been brought to the front.")
-                          .arg(QDir::toNativeSeparators(m_strFolder))
-                    : tr("Quorvel is already running in %1, but did not answer.")
-                          .arg(QDir::toNativeSeparators(m_strFolder));
+    return bReached
+        ? tr("Quorvel is already running in %1: its window has been brought to the front.")
+              .arg(QDir::toNativeSeparators(m_strFolder))
+        : tr("Quorvel is already running in %1, but did not answer.").arg(QDir::toNativeSeparators(m_strFolder));
 }
 
 CSingleCopy::Outcome CSingleCopy::Claim()
@@ -61,8 +61,9 @@ CSingleCopy::Outcome CSingleCopy::Claim()
     if (m_pLock->tryLock(0))
         return Outcome::First;
     if (m_pLock->error() != QLockFile::LockFailedError) {
-        std::fprintf(stderr, "quorvel: can't make the lock file %s (%s); running without a check for "
-                             "another copy in this folder\n",
+        std::fprintf(stderr,
+                     "quorvel: can't make the lock file %s (%s); running without a check for "
+                     "another copy in this folder\n",
                      qPrintable(QDir(m_strFolder).filePath(QString::fromUtf8(kLockFileName))),
                      m_pLock->error() == QLockFile::PermissionError ? "no permission" : "unknown error");
         m_pLock.reset();
@@ -99,8 +100,7 @@ void CSingleCopy::Listen(std::function<void()> onShow)
     // A socket left by a copy that crashed: the lock says nobody else uses the name.
     QLocalServer::removeServer(name);
     if (!m_pServer->listen(name)) {
-        std::fprintf(stderr, "quorvel: later copies can't reach this one: %s\n",
-                     qPrintable(m_pServer->errorString()));
+        std::fprintf(stderr, "quorvel: later copies can't reach this one: %s\n", qPrintable(m_pServer->errorString()));
         return;
     }
     connect(m_pServer, &QLocalServer::newConnection, this, [this] {

@@ -15,9 +15,9 @@
 StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString& strDataHome)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Quorvel, a world clock. Without options it keeps its files (cityinfo.dat, actvclks.dat, "
-        "alarms.dat, measures.dat) in the current folder."));
+    parser.setApplicationDescription(
+        QStringLiteral("Quorvel, a world clock. Without options it keeps its files (cityinfo.dat, actvclks.dat, "
+                       "alarms.dat, measures.dat) in the current folder."));
     // Parsed before the application object exists: Qt's own options are not taken here (its
     // environment variables serve), so the help lists only the program's.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -26,9 +26,9 @@ StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString
                                      QStringLiteral("Show the version and end."));
     parser.addOption(help);
     parser.addOption(version);
-    const QCommandLineOption userFolder(
-        QStringLiteral("user-folder"),
-        QStringLiteral("Keep the files in %1, prepared on the first start.").arg(QStringLiteral("$XDG_DATA_HOME/quorvel")));
+    const QCommandLineOption userFolder(QStringLiteral("user-folder"),
+                                        QStringLiteral("Keep the files in %1, prepared on the first start.")
+                                            .arg(QStringLiteral("$XDG_DATA_HOME/quorvel")));
     const QCommandLineOption folder(QStringLiteral("folder"),
                                     QStringLiteral("Keep the files in <dir>, prepared on the first start: created, "
                                                    "the shipped data files that are missing copied in, the first "
@@ -113,8 +113,7 @@ QString UserDataHome()
 
 QString ShippedDataFolder(const QString& strProgramFolder)
 {
-    const QString strInstalled =
-        QDir::cleanPath(QDir(strProgramFolder).filePath(QStringLiteral("../share/quorvel")));
+    const QString strInstalled = QDir::cleanPath(QDir(strProgramFolder).filePath(QStringLiteral("../share/quorvel")));
 #ifdef QV_SOURCE_DATA_DIR
     // A program that is not installed finds no share folder beside it: the source tree's data.
     if (!QFileInfo::exists(QDir(strInstalled).filePath(QString::fromUtf8(kCityFileName))) &&
@@ -128,19 +127,18 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
 {
     if (options.folder == StartOptions::Folder::Current)
         return true;
-    const WorkFolderResult prepared =
-        PrepareWorkFolder(QFile::encodeName(options.strFolder).toStdString(),
-                          QFile::encodeName(strDataFolder).toStdString(), MachineZoneName(std::getenv("TZ")),
-                          CLocalTime::Now(), ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi"));
+    const WorkFolderResult prepared = PrepareWorkFolder(
+        QFile::encodeName(options.strFolder).toStdString(), QFile::encodeName(strDataFolder).toStdString(),
+        MachineZoneName(std::getenv("TZ")), CLocalTime::Now(), ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi"));
     if (prepared.status == WorkFolderResult::Status::Failed || !QDir::setCurrent(options.strFolder)) {
         const QString strWhy = prepared.status == WorkFolderResult::Status::Failed
-                                   ? QString::fromStdString(prepared.strMessage)
-                                   : options.strFolder;
+            ? QString::fromStdString(prepared.strMessage)
+            : options.strFolder;
         std::fprintf(stderr, "quorvel: can't use the folder %s\n", qPrintable(strWhy));
-        ShowMessageBox(nullptr,
-                       QCoreApplication::translate("CQvApp", "Quorvel can't keep its files in this folder:\n%1")
-                           .arg(strWhy),
-                       kCaptionWarning, MsgIcon::Warning);
+        ShowMessageBox(
+            nullptr,
+            QCoreApplication::translate("CQvApp", "Quorvel can't keep its files in this folder:\n%1").arg(strWhy),
+            kCaptionWarning, MsgIcon::Warning);
         return false;
     }
     for (const std::string& problem : prepared.problems)

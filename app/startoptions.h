@@ -9,8 +9,8 @@
 // by itself after a while.
 struct StartOptions {
     enum class Folder {
-        Current,  // the current folder, as it is
-        Prepared, // strFolder, made ready first (created, shipped data copied in, clocks seeded)
+        Current,   // the current folder, as it is
+        Prepared,  // strFolder, made ready first (created, shipped data copied in, clocks seeded)
     };
     Folder folder = Folder::Current;
     QString strFolder;

@@ -22,7 +22,7 @@ QString KeptNote()
         .arg(QString::fromUtf8(kClockFileName));
 }
 
-} // namespace
+}  // namespace
 
 void ReportClockLoad(QWidget* pOwner, const ClockList::LoadResult& loaded)
 {
@@ -53,8 +53,7 @@ void ReportClockLoad(QWidget* pOwner, const ClockList::LoadResult& loaded)
                             : Tr("These saved clocks were not opened because their cities are no longer "
                                  "in the city database %1:"))
                    .arg(cityFile) +
-               u'\n' + names.join(u'\n') + u'\n' + u'\n' +
-               Tr("They will not be saved again when Quorvel ends.");
+            u'\n' + names.join(u'\n') + u'\n' + u'\n' + Tr("They will not be saved again when Quorvel ends.");
     }
     if (!text.isEmpty())
         ShowMessageBox(pOwner, text, kCaptionWarning, MsgIcon::Warning);

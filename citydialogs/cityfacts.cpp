@@ -8,8 +8,7 @@
 void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand)
 {
     ShowMessageBox(pOwner,
-                   bFromCommand ? QStringLiteral("Command failed.")
-                                : QStringLiteral("Internal application error."),
+                   bFromCommand ? QStringLiteral("Command failed.") : QStringLiteral("Internal application error."),
                    kAppTitle, MsgIcon::Stop, MsgButtons::Ok);
 }
 
@@ -25,7 +24,6 @@ void ShowCityFacts(std::string_view city, bool bFromCommand)
     QString text = QString::fromStdString(msg.strText);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     ShowMessageBox(nullptr, text, QString::fromStdString(msg.strCaption),
-                   msg.icon == CityFactsMessage::Icon::Information ? MsgIcon::Information
-                                                                  : MsgIcon::Warning,
+                   msg.icon == CityFactsMessage::Icon::Information ? MsgIcon::Information : MsgIcon::Warning,
                    MsgButtons::Ok);
 }

@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString kKinds = QStringLiteral(
-    "is not observed.,begins and ends on relative dates.,begins and ends on specific dates.");
+const QString kKinds =
+    QStringLiteral("is not observed.,begins and ends on relative dates.,begins and ends on specific dates.");
 const QString kEarlierLater = QStringLiteral("earlier,later");
 const QString kAmPm = QStringLiteral("am,pm");
 const QString kWeeks = QStringLiteral("1st,2nd,3rd,4th,5th,last");
@@ -35,8 +35,8 @@ constexpr int kOctober = 9;
 constexpr int kFebruary = 1;
 
 // The eight lists of the rule, in the order of their record bytes.
-constexpr int kRuleLists[] = {IdCityList::BeginAmPm, IdCityList::BeginWeekOrDay, IdCityList::BeginWeekday,
-                              IdCityList::BeginMonth, IdCityList::EndAmPm,       IdCityList::EndWeekOrDay,
+constexpr int kRuleLists[] = {IdCityList::BeginAmPm,  IdCityList::BeginWeekOrDay, IdCityList::BeginWeekday,
+                              IdCityList::BeginMonth, IdCityList::EndAmPm,        IdCityList::EndWeekOrDay,
                               IdCityList::EndWeekday, IdCityList::EndMonth};
 constexpr int kRuleNumbers[] = {IdCityList::BeginHour, IdCityList::EndHour, IdCityList::DstHours};
 constexpr int kNumberEdits[] = {IdCityList::ZoneHours, IdCityList::ZoneMinutes, IdCityList::BeginHour,
@@ -55,7 +55,10 @@ int DaysInMonth(int nMonth)
 {
     switch (nMonth) {
     case kFebruary: return 28;
-    case 3: case 5: case 8: case 10: return 30;  // April, June, September, November
+    case 3:
+    case 5:
+    case 8:
+    case 10: return 30;  // April, June, September, November
     default: return 31;
     }
 }
@@ -92,7 +95,7 @@ void SetText(char (&szField)[N], const QString& text)
     SetFieldText(szField, ToBytes(text));
 }
 
-} // namespace
+}  // namespace
 
 CCityListDlg::CCityListDlg(ClockList& clocks, QWidget* parent)
     : QDialog(parent), m_record(MakeEmptyCityRecord()), m_clocks(clocks)
@@ -132,12 +135,10 @@ CCityListDlg::CCityListDlg(ClockList& clocks, QWidget* parent)
     ConnectHelpButton(this);
     // Only the user's choices count: the dialog's own fills of the lists change nothing else.
     connect(List(IdCityList::DstKind), &QComboBox::activated, this, &CCityListDlg::OnKindChange);
-    connect(List(IdCityList::BeginMonth), &QComboBox::activated, this, [this] {
-        OnMonthChange(List(IdCityList::BeginMonth), List(IdCityList::BeginWeekOrDay));
-    });
-    connect(List(IdCityList::EndMonth), &QComboBox::activated, this, [this] {
-        OnMonthChange(List(IdCityList::EndMonth), List(IdCityList::EndWeekOrDay));
-    });
+    connect(List(IdCityList::BeginMonth), &QComboBox::activated, this,
+            [this] { OnMonthChange(List(IdCityList::BeginMonth), List(IdCityList::BeginWeekOrDay)); });
+    connect(List(IdCityList::EndMonth), &QComboBox::activated, this,
+            [this] { OnMonthChange(List(IdCityList::EndMonth), List(IdCityList::EndWeekOrDay)); });
 }
 
 CCityListDlg::~CCityListDlg() = default;
@@ -211,10 +212,8 @@ bool CCityListDlg::UpdateData(bool bSaveAndValidate)
         int nMin, nMax;
         qint16* pMember;
     } numbers[] = {
-        {IdCityList::EndHour, 1, 12, &m_nEndHour},
-        {IdCityList::BeginHour, 1, 12, &m_nBeginHour},
-        {IdCityList::ZoneHours, 0, 13, &m_nZoneHours},
-        {IdCityList::DstHours, 0, 2, &m_nDstHours},
+        {IdCityList::EndHour, 1, 12, &m_nEndHour},         {IdCityList::BeginHour, 1, 12, &m_nBeginHour},
+        {IdCityList::ZoneHours, 0, 13, &m_nZoneHours},     {IdCityList::DstHours, 0, 2, &m_nDstHours},
         {IdCityList::ZoneMinutes, 0, 59, &m_nZoneMinutes},
     };
     for (const auto& n : numbers) {
@@ -238,8 +237,8 @@ void CCityListDlg::LoadFields()
     m_nZoneMinutes = m_record.nZoneMinutes;
     SelectPosition(List(IdCityList::EarlierLater), m_record.nEarlierLater);
     SelectPosition(List(IdCityList::DstKind), m_record.nDstKind);
-    const std::int8_t rule[] = {m_record.nBeginAmPm, m_record.nBeginWeekOrDay, m_record.nBeginWeekday,
-                                m_record.nBeginMonth, m_record.nEndAmPm,       m_record.nEndWeekOrDay,
+    const std::int8_t rule[] = {m_record.nBeginAmPm,  m_record.nBeginWeekOrDay, m_record.nBeginWeekday,
+                                m_record.nBeginMonth, m_record.nEndAmPm,        m_record.nEndWeekOrDay,
                                 m_record.nEndWeekday, m_record.nEndMonth};
     for (std::size_t i = 0; i < std::size(kRuleLists); ++i)
         SelectPosition(List(kRuleLists[i]), rule[i]);
@@ -258,8 +257,8 @@ void CCityListDlg::StoreFields()
     m_record.nZoneMinutes = LowByte(m_nZoneMinutes);
     m_record.nEarlierLater = LowByte(List(IdCityList::EarlierLater)->currentIndex());
     m_record.nDstKind = LowByte(List(IdCityList::DstKind)->currentIndex());
-    std::int8_t* rule[] = {&m_record.nBeginAmPm, &m_record.nBeginWeekOrDay, &m_record.nBeginWeekday,
-                           &m_record.nBeginMonth, &m_record.nEndAmPm,       &m_record.nEndWeekOrDay,
+    std::int8_t* rule[] = {&m_record.nBeginAmPm,  &m_record.nBeginWeekOrDay, &m_record.nBeginWeekday,
+                           &m_record.nBeginMonth, &m_record.nEndAmPm,        &m_record.nEndWeekOrDay,
                            &m_record.nEndWeekday, &m_record.nEndMonth};
     for (std::size_t i = 0; i < std::size(kRuleLists); ++i)
         *rule[i] = LowByte(List(kRuleLists[i])->currentIndex());
@@ -305,8 +304,7 @@ void CCityListDlg::SetRuleLists(int nKind)
         for (int nId : kRuleNumbers)
             Edit(nId)->setReadOnly(false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -479,8 +477,9 @@ void CCityListDlg::OnAdd()
         return;
     m_nMode = ModeAdd;
     Edit(IdCityList::City)->clear();
-    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
-                                            kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
+    const MsgResult answer =
+        ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
+                       kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
     Button(IdCityList::Delete)->setEnabled(false);
     Button(IdCityList::Modify)->setEnabled(false);
     if (answer != MsgResult::Yes) {

@@ -29,19 +29,19 @@ public:
     enum Mode : qint16 { ModeBrowse = 0, ModeModify = 1, ModeAdd = 2 };
 
     // Members exchanged with the edits (UpdateData).
-    QString m_strCity;         // 601, at most 25 bytes of UTF-8
-    QString m_strCountry;      // 602, at most 35
-    QString m_strFacts;        // 614, as stored (CR LF line breaks), at most 299
-    qint16 m_nEndHour = 1;     // 624, 1..12
-    qint16 m_nBeginHour = 1;   // 623, 1..12
-    qint16 m_nZoneHours = 0;   // 603, 0..13
-    qint16 m_nDstHours = 0;    // 613, 0..2
-    qint16 m_nZoneMinutes = 0; // 626, 0..59
+    QString m_strCity;          // 601, at most 25 bytes of UTF-8
+    QString m_strCountry;       // 602, at most 35
+    QString m_strFacts;         // 614, as stored (CR LF line breaks), at most 299
+    qint16 m_nEndHour = 1;      // 624, 1..12
+    qint16 m_nBeginHour = 1;    // 623, 1..12
+    qint16 m_nZoneHours = 0;    // 603, 0..13
+    qint16 m_nDstHours = 0;     // 613, 0..2
+    qint16 m_nZoneMinutes = 0;  // 626, 0..59
 
     CityFile m_file;                 // cityinfo.dat, open for reading and writing while the dialog lives
     std::int64_t m_nCurRecord = -1;  // index of the current record, -1 when there is none
     qint16 m_nMode = ModeBrowse;
-    CityRecord m_record;             // the current record as last read or written
+    CityRecord m_record;  // the current record as last read or written
 
     // Writes the members into the edits (false), or reads and checks them (true); a refused
     // field shows its message, takes the focus and the result is false.
@@ -94,6 +94,6 @@ private:
     QCheckBox* m_pActivate = nullptr;
     QPlainTextEdit* m_pFacts = nullptr;
     bool m_bInitialized = false;
-    bool m_bWritable = false;       // m_file is open for writing
-    std::string m_strOpenError;     // why it isn't, when it isn't
+    bool m_bWritable = false;    // m_file is open for writing
+    std::string m_strOpenError;  // why it isn't, when it isn't
 };

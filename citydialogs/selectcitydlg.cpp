@@ -40,7 +40,7 @@ constexpr PreviewBand kPreviewBands[3] = {
 const QColor kPreviewBack(192, 192, 192);
 const QColor kPreviewText(127, 0, 0);
 
-} // namespace
+}  // namespace
 
 // Paints the preview over the whole client area of group box 160, after the box has drawn its
 // frame. The texts are computed by DrawPreview; painting only shows them again.
@@ -83,8 +83,7 @@ private:
     QStringList m_texts;
 };
 
-CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent)
-    : QDialog(parent), m_clocks(clocks)
+CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent) : QDialog(parent), m_clocks(clocks)
 {
     BuildDialog(this, DlgSelectCity());
     m_btnStartClock = Control<QCheckBox>(this, IdSelectCity::StartClock);
@@ -104,8 +103,7 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent)
         if (!m_bFilling)
             DrawPreview();
     });
-    connect(Control<QPushButton>(this, IdSelectCity::Facts), &QPushButton::clicked, this,
-            &CSelectCityDlg::OnFacts);
+    connect(Control<QPushButton>(this, IdSelectCity::Facts), &QPushButton::clicked, this, &CSelectCityDlg::OnFacts);
     connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &CSelectCityDlg::accept);
     connect(Control<QPushButton>(this, CtlId::Cancel), &QPushButton::clicked, this, &CSelectCityDlg::reject);
     ConnectHelpButton(this);
@@ -215,8 +213,8 @@ void CSelectCityDlg::OnFacts()
 {
     const int nRow = m_cbCity->CurSel();
     if (nRow < 0) {
-        ShowMessageBox(this, QStringLiteral("You have to select a city from the city list."),
-                       kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessageBox(this, QStringLiteral("You have to select a city from the city list."), kCaptionReminder,
+                       MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
     ShowCityFacts(ToBytes(m_cbCity->Text(nRow)), true);
@@ -226,8 +224,8 @@ void CSelectCityDlg::accept()
 {
     const int nRow = m_cbCity->CurSel();
     if (nRow < 0) {
-        ShowMessageBox(this, QStringLiteral("You have to select a city from the city list."),
-                       kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessageBox(this, QStringLiteral("You have to select a city from the city list."), kCaptionReminder,
+                       MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
     const QString city = m_cbCity->Text(nRow);
@@ -253,4 +251,3 @@ void CSelectCityDlg::accept()
     m_bStartClock = m_btnStartClock->isChecked() ? 1 : 0;
     QDialog::accept();
 }
-

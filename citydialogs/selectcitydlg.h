@@ -59,12 +59,12 @@ private:
     void OnFacts();
 
     ClockList& m_clocks;
-    QCheckBox* m_btnStartClock = nullptr;  // 150
+    QCheckBox* m_btnStartClock = nullptr;    // 150
     CSimpleComboBox* m_cbCountry = nullptr;  // 702
     CSimpleComboBox* m_cbCity = nullptr;     // 701
     QGroupBox* m_pPreviewBox = nullptr;      // 160
     CCityPreview* m_pPreview = nullptr;
-    QTimer* m_pTimer = nullptr;              // timer 50
-    QString m_strListedCountry;              // the country whose cities the city list holds
-    bool m_bFilling = false;                 // the lists are being filled: no selection events
+    QTimer* m_pTimer = nullptr;  // timer 50
+    QString m_strListedCountry;  // the country whose cities the city list holds
+    bool m_bFilling = false;     // the lists are being filled: no selection events
 };

@@ -42,7 +42,7 @@ QString FirstChars(const QString& text, int n)
     return text.left(nUnits);
 }
 
-} // namespace
+}  // namespace
 
 // The label of one row of the strip, painted into the client area of group box 511 or 512:
 // 28 blanks, then the first 15 characters of the city, from pixel (2, 9).
@@ -121,7 +121,8 @@ protected:
             painter.drawText(QRect(x, 7, kCellWidth, 29 - 7), kAlign, QString::fromStdString(StripHourNumber(nHour1)));
             painter.drawText(QRect(x, 16, kCellWidth, 29 - 16), kAlign, QString::fromStdString(StripHourLabel(nHour1)));
             painter.setPen(Qt::black);
-            painter.drawText(QRect(x, 30, kCellWidth, 51 - 30), kAlign, QString::fromStdString(StripHourNumber(nHour2)));
+            painter.drawText(QRect(x, 30, kCellWidth, 51 - 30), kAlign,
+                             QString::fromStdString(StripHourNumber(nHour2)));
             painter.drawText(QRect(x, 39, kCellWidth, 51 - 39), kAlign, QString::fromStdString(StripHourLabel(nHour2)));
         }
     }
@@ -148,7 +149,8 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, QWidget* parent) : QDialog(parent)
     // the box (and the dialog with it) grows to show all 24 hours rather than cut the last ones.
     const QSize need(kStripRight + 2, kStripBottom + 2);
     if (pStripBox->width() < need.width() || pStripBox->height() < need.height()) {
-        const QSize grow(std::max(0, need.width() - pStripBox->width()), std::max(0, need.height() - pStripBox->height()));
+        const QSize grow(std::max(0, need.width() - pStripBox->width()),
+                         std::max(0, need.height() - pStripBox->height()));
         pStripBox->resize(pStripBox->size() + grow);
         auto* pDifference = Control<QLineEdit>(this, IdTimeDiff::Difference);
         pDifference->resize(pDifference->width() + grow.width(), pDifference->height());
@@ -159,12 +161,9 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, QWidget* parent) : QDialog(parent)
     m_pStrip = new CComparisonStrip(pStripBox);
     pStripBox->setAccessibleName(QStringLiteral("Comparison"));
 
-    connect(Control<QPushButton>(this, IdTimeDiff::Switch), &QPushButton::clicked, this,
-            &CTimeDiffDlg::SwitchCities);
-    connect(Control<QPushButton>(this, IdTimeDiff::Browse1), &QPushButton::clicked, this,
-            [this] { BrowseCity(1); });
-    connect(Control<QPushButton>(this, IdTimeDiff::Browse2), &QPushButton::clicked, this,
-            [this] { BrowseCity(2); });
+    connect(Control<QPushButton>(this, IdTimeDiff::Switch), &QPushButton::clicked, this, &CTimeDiffDlg::SwitchCities);
+    connect(Control<QPushButton>(this, IdTimeDiff::Browse1), &QPushButton::clicked, this, [this] { BrowseCity(1); });
+    connect(Control<QPushButton>(this, IdTimeDiff::Browse2), &QPushButton::clicked, this, [this] { BrowseCity(2); });
     connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, [this] {
         GetTexts();
         accept();
@@ -295,4 +294,3 @@ void CTimeDiffDlg::GetTexts()
     for (int i = 0; i < 7; ++i)
         *texts[i] = m_pEdits[i]->text();
 }
-

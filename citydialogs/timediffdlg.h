@@ -20,14 +20,14 @@ public:
     CTimeDiffDlg(ClockList& clocks, QWidget* parent);
     ~CTimeDiffDlg() override;
 
-    QString m_strDifference;   // 509
-    QString m_strCity1;        // 501: a bare city name before initialisation, then "City, Country"
-    QString m_strTime1;        // 502
-    QString m_strCity2;        // 505
-    QString m_strTime2;        // 506
-    QString m_strDate1;        // 503
-    QString m_strDate2;        // 507
-    qint32 m_lOffset1 = 0;     // seconds, west-positive, daylight saving included
+    QString m_strDifference;  // 509
+    QString m_strCity1;       // 501: a bare city name before initialisation, then "City, Country"
+    QString m_strTime1;       // 502
+    QString m_strCity2;       // 505
+    QString m_strTime2;       // 506
+    QString m_strDate1;       // 503
+    QString m_strDate2;       // 507
+    qint32 m_lOffset1 = 0;    // seconds, west-positive, daylight saving included
     qint32 m_lOffset2 = 0;
 
     // Runs once, when the dialog is first shown: looks both cities up, shows their names, the
@@ -54,7 +54,7 @@ private:
     void GetTexts();
 
     ClockList& m_clocks;
-    QLineEdit* m_pEdits[7] = {};   // in the order of the seven texts
+    QLineEdit* m_pEdits[7] = {};  // in the order of the seven texts
     CRowLabel* m_pLabel1 = nullptr;
     CRowLabel* m_pLabel2 = nullptr;
     CComparisonStrip* m_pStrip = nullptr;

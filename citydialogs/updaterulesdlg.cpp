@@ -38,7 +38,7 @@ std::vector<RuleChange> PlanFromFile(CLocalTime now, bool& bOpened, std::string&
     return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState()), cache);
 }
 
-} // namespace
+}  // namespace
 
 QString RuleInWords(const CityRecord& rec)
 {
@@ -52,12 +52,11 @@ CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime fir
     setWindowTitle(tr("Update Daylight Saving Rules"));
     setObjectName(QStringLiteral("CUpdateRulesDlg"));
     auto* pLayout = new QVBoxLayout(this);
-    auto* pIntro = new QLabel(
-        tr("The zone data of this computer gives these cities another offset or daylight-saving "
-           "rule for the 365 days from %1. Ticked cities are updated. A city whose rule was "
-           "edited by hand is not ticked: tick it to replace your rule.")
-            .arg(Utf8(firstDay.Format("%B %d, %Y"))),
-        this);
+    auto* pIntro = new QLabel(tr("The zone data of this computer gives these cities another offset or daylight-saving "
+                                 "rule for the 365 days from %1. Ticked cities are updated. A city whose rule was "
+                                 "edited by hand is not ticked: tick it to replace your rule.")
+                                  .arg(Utf8(firstDay.Format("%B %d, %Y"))),
+                              this);
     pIntro->setTextFormat(Qt::PlainText);
     pIntro->setWordWrap(true);
     pLayout->addWidget(pIntro);
@@ -88,7 +87,7 @@ CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime fir
     pLayout->addWidget(pButtons);
     // Wide enough for both rules side by side where the screen allows.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                           : QRect(0, 0, 1024, 768);
+                                                          : QRect(0, 0, 1024, 768);
     resize(std::min(1160, screen.width() * 9 / 10), std::min(420, screen.height() * 8 / 10));
 }
 
@@ -112,8 +111,8 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
         QApplication::restoreOverrideCursor();
     }
     if (!bOpened) {
-        ShowMessageBox(pOwner, QObject::tr("The city database can't be read:\n%1").arg(Utf8(strError)),
-                       kCaptionWarning, MsgIcon::Warning);
+        ShowMessageBox(pOwner, QObject::tr("The city database can't be read:\n%1").arg(Utf8(strError)), kCaptionWarning,
+                       MsgIcon::Warning);
         return 0;
     }
     if (changes.empty()) {
@@ -132,8 +131,8 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
 
     CityFile file;
     if (!file.Open(kCityFileName, RecordFile::Mode::ReadWrite)) {
-        ShowMessageBox(pOwner, QObject::tr("No city was changed:\n%1").arg(Utf8(file.Error())),
-                       kCaptionWarning, MsgIcon::Warning);
+        ShowMessageBox(pOwner, QObject::tr("No city was changed:\n%1").arg(Utf8(file.Error())), kCaptionWarning,
+                       MsgIcon::Warning);
         return 0;
     }
     const RuleWriteResult written = WriteRuleChanges(file, chosen);

@@ -35,8 +35,7 @@ QString RuleInWords(const CityRecord& rec);
 // The whole command: compares, asks, writes the chosen records into cityinfo.dat, recomputes the
 // open clocks' offsets and says how many cities changed. onChanged runs after a write, so the
 // caller repaints the clocks. Returns the number of cities written.
-int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now,
-                   const std::function<void()>& onChanged = {});
+int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std::function<void()>& onChanged = {});
 
 // The quiet comparison of start-up: whether any record the program made is out of date.
 bool ProgramMadeRulesOutOfDate(CLocalTime now);

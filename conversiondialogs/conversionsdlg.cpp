@@ -54,10 +54,9 @@ QString AmountText(double dAmount)
     return QString::fromStdString(text);
 }
 
-} // namespace
+}  // namespace
 
-CConversionsDlg::CConversionsDlg(QWidget* parent)
-    : QDialog(parent)
+CConversionsDlg::CConversionsDlg(QWidget* parent) : QDialog(parent)
 {
     BuildDialog(this, DlgConversions());
     m_editAmount = Control<QLineEdit>(this, IdConversions::Amount);
@@ -84,16 +83,15 @@ CConversionsDlg::CConversionsDlg(QWidget* parent)
     // Initialisation.
     UpdateData(false);
     if (!m_file.Open(kMeasuresFileName)) {
-        ShowMessageBox(this, QStringLiteral("The file, measures.dat, doesn't exist!"),
-                       kCaptionWarning, MsgIcon::None, MsgButtons::Ok);
+        ShowMessageBox(this, QStringLiteral("The file, measures.dat, doesn't exist!"), kCaptionWarning, MsgIcon::None,
+                       MsgButtons::Ok);
     } else {
         m_bFilling = true;
         std::vector<std::string> measures = m_file.ListMeasures();
         // Alphabetical without regard to case; equal names keep their file order.
         std::stable_sort(measures.begin(), measures.end(), [](const std::string& a, const std::string& b) {
             return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-                       .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())),
-                                Qt::CaseInsensitive) < 0;
+                       .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) < 0;
         });
         AddNames(m_cbMeasure, measures);
         m_cbMeasure->setCurrentIndex(m_cbMeasure->count() > 0 ? 0 : -1);
@@ -149,8 +147,7 @@ bool CConversionsDlg::UpdateData(bool bSaveAndValidate)
     m_strResult3 = m_editResult3->text();
     const std::optional<double> dAmount = ParseAmount(m_editAmount->text().toStdString());
     if (!dAmount) {
-        ShowMessageBox(this, QStringLiteral("Please enter a number."), kAppTitle, MsgIcon::None,
-                       MsgButtons::Ok);
+        ShowMessageBox(this, QStringLiteral("Please enter a number."), kAppTitle, MsgIcon::None, MsgButtons::Ok);
         m_editAmount->setFocus(Qt::OtherFocusReason);
         m_editAmount->selectAll();
         return false;
@@ -195,17 +192,15 @@ void CConversionsDlg::Convert()
     m_editResult1->clear();
     m_editResult2->clear();
     m_editResult3->clear();
-    if (m_cbMeasure->currentIndex() < 0 || m_cbFromUnit->currentIndex() < 0 ||
-        m_cbToUnit->currentIndex() < 0)
+    if (m_cbMeasure->currentIndex() < 0 || m_cbFromUnit->currentIndex() < 0 || m_cbToUnit->currentIndex() < 0)
         return;
 
-    const ConversionFactorResult factor =
-        m_file.ConversionFactor(SelectedName(m_cbMeasure), m_nFromSystem, SelectedName(m_cbFromUnit),
-                                m_nToSystem, SelectedName(m_cbToUnit));
+    const ConversionFactorResult factor = m_file.ConversionFactor(
+        SelectedName(m_cbMeasure), m_nFromSystem, SelectedName(m_cbFromUnit), m_nToSystem, SelectedName(m_cbToUnit));
     if (!factor.bValid) {
-        m_editResult1->setText(QStringLiteral("measures.dat: no usable factor in the line \"%1\"")
-                                   .arg(QString::fromUtf8(factor.strBadLine.data(),
-                                                          static_cast<qsizetype>(factor.strBadLine.size()))));
+        m_editResult1->setText(
+            QStringLiteral("measures.dat: no usable factor in the line \"%1\"")
+                .arg(QString::fromUtf8(factor.strBadLine.data(), static_cast<qsizetype>(factor.strBadLine.size()))));
         m_editResult1->setCursorPosition(0);
         return;
     }
@@ -215,13 +210,12 @@ void CConversionsDlg::Convert()
     double dG = dF;
     if (m_dAmount != 1) {
         dG = m_dAmount * dF;
-        m_editResult1->setText(text(m_dAmount) + u' ' + fromUnit + QStringLiteral(" = ") + text(dG) +
-                               u' ' + toUnit);
+        m_editResult1->setText(text(m_dAmount) + u' ' + fromUnit + QStringLiteral(" = ") + text(dG) + u' ' + toUnit);
     }
-    m_editResult2->setText(QStringLiteral("1 ") + fromUnit + QStringLiteral(" = ") + text(dG / m_dAmount) +
-                           u' ' + toUnit);
-    m_editResult3->setText(QStringLiteral("1 ") + toUnit + QStringLiteral(" = ") + text(m_dAmount / dG) +
-                           u' ' + fromUnit);
+    m_editResult2->setText(QStringLiteral("1 ") + fromUnit + QStringLiteral(" = ") + text(dG / m_dAmount) + u' ' +
+                           toUnit);
+    m_editResult3->setText(QStringLiteral("1 ") + toUnit + QStringLiteral(" = ") + text(m_dAmount / dG) + u' ' +
+                           fromUnit);
     for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
         pResult->setCursorPosition(0);
 }

@@ -55,16 +55,16 @@ private:
     QComboBox* UnitList(Side side) const;
 
     MeasuresFile m_file;
-    QLineEdit* m_editAmount = nullptr;      // 204
-    QLineEdit* m_editResult3 = nullptr;     // 212
-    QLineEdit* m_editResult2 = nullptr;     // 211
-    QLineEdit* m_editResult1 = nullptr;     // 210
-    QComboBox* m_cbToUnit = nullptr;        // 209
-    QRadioButton* m_btnToEnglish = nullptr; // 206
-    QRadioButton* m_btnFromEnglish = nullptr; // 202
-    QComboBox* m_cbMeasure = nullptr;       // 201
-    QComboBox* m_cbFromUnit = nullptr;      // 205
-    QRadioButton* m_btnFromMetric = nullptr;  // 203
-    QRadioButton* m_btnToMetric = nullptr;    // 207
-    bool m_bFilling = false;                // a list is being filled: no selection events
+    QLineEdit* m_editAmount = nullptr;         // 204
+    QLineEdit* m_editResult3 = nullptr;        // 212
+    QLineEdit* m_editResult2 = nullptr;        // 211
+    QLineEdit* m_editResult1 = nullptr;        // 210
+    QComboBox* m_cbToUnit = nullptr;           // 209
+    QRadioButton* m_btnToEnglish = nullptr;    // 206
+    QRadioButton* m_btnFromEnglish = nullptr;  // 202
+    QComboBox* m_cbMeasure = nullptr;          // 201
+    QComboBox* m_cbFromUnit = nullptr;         // 205
+    QRadioButton* m_btnFromMetric = nullptr;   // 203
+    QRadioButton* m_btnToMetric = nullptr;     // 207
+    bool m_bFilling = false;                   // a list is being filled: no selection events
 };

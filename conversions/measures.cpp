@@ -26,8 +26,8 @@ const char* SectionEnd(int nSystem)
 }
 
 struct UnitLine {
-    std::string_view name;      // before the first comma
-    bool bHasFactor = false;    // a comma, then a number other than 0
+    std::string_view name;    // before the first comma
+    bool bHasFactor = false;  // a comma, then a number other than 0
     double dFactor = 0;
 };
 
@@ -48,17 +48,14 @@ UnitLine SplitUnitLine(std::string_view line)
     return unit;
 }
 
-} // namespace
+}  // namespace
 
 bool IsSkippedMeasuresLine(std::string_view line)
 {
     return line.empty() || line.front() == '/';
 }
 
-MeasuresFile::MeasuresFile(MeasuresFile&& other) noexcept
-    : m_pFile(std::exchange(other.m_pFile, nullptr))
-{
-}
+MeasuresFile::MeasuresFile(MeasuresFile&& other) noexcept : m_pFile(std::exchange(other.m_pFile, nullptr)) {}
 
 MeasuresFile& MeasuresFile::operator=(MeasuresFile&& other) noexcept
 {
@@ -180,8 +177,7 @@ std::vector<std::string> MeasuresFile::ListUnits(std::string_view measure, int n
 }
 
 ConversionFactorResult MeasuresFile::ConversionFactor(std::string_view measure, int nFromSystem,
-                                                      std::string_view fromUnit, int nToSystem,
-                                                      std::string_view toUnit)
+                                                      std::string_view fromUnit, int nToSystem, std::string_view toUnit)
 {
     ConversionFactorResult result;
     double& dF = result.dFactor;

@@ -13,9 +13,9 @@ inline constexpr int kMetricSystem = 1;
 
 // The result of ConversionFactor.
 struct ConversionFactorResult {
-    double dFactor = 1.0;       // how many to-units make one from-unit
-    bool bValid = true;         // false: a unit line the walk had to use has no usable factor
-    std::string strBadLine;     // that line (after the removal of its last character)
+    double dFactor = 1.0;    // how many to-units make one from-unit
+    bool bValid = true;      // false: a unit line the walk had to use has no usable factor
+    std::string strBadLine;  // that line (after the removal of its last character)
 };
 
 // The unit tables of measures.dat, a text file kept open for reading. For each measure, a line
@@ -57,9 +57,8 @@ public:
     std::vector<std::string> ListUnits(std::string_view measure, int nSystem);
     // How many to-units make one from-unit. A measure or unit the file lacks leaves the walks
     // without unit lines: the factor is then 1 (or the walk uses every unit of its section).
-    ConversionFactorResult ConversionFactor(std::string_view measure, int nFromSystem,
-                                            std::string_view fromUnit, int nToSystem,
-                                            std::string_view toUnit);
+    ConversionFactorResult ConversionFactor(std::string_view measure, int nFromSystem, std::string_view fromUnit,
+                                            int nToSystem, std::string_view toUnit);
 
 private:
     std::FILE* m_pFile = nullptr;

@@ -37,8 +37,7 @@ std::size_t SkipDigits(std::string_view text, std::size_t nPos)
 int DecimalExponent(double v)
 {
     std::array<char, 1024> buf;
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v,
-                                   std::chars_format::scientific, 800);
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific, 800);
     const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
     const std::size_t nE = text.rfind('e');
     int nExp = 0;
@@ -49,7 +48,7 @@ int DecimalExponent(double v)
     return nExp;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<double> ScanDecimal(std::string_view text, std::size_t& nEnd)
 {
@@ -85,8 +84,7 @@ std::optional<double> ScanDecimal(std::string_view text, std::size_t& nEnd)
     // from_chars takes the same form except for a leading "+".
     const std::size_t nFrom = bPlus ? 1 : 0;
     double dValue = 0;
-    const auto res = std::from_chars(text.data() + nFrom, text.data() + nPos, dValue,
-                                     std::chars_format::general);
+    const auto res = std::from_chars(text.data() + nFrom, text.data() + nPos, dValue, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != text.data() + nPos || !std::isfinite(dValue))
         return std::nullopt;
     return dValue;
@@ -124,8 +122,7 @@ std::string NumberText(double dValue)
     std::array<char, 64> buf;
     const int nExp = DecimalExponent(dValue);
     if (nExp >= -1 && nExp <= 9) {
-        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), dValue,
-                                       std::chars_format::fixed, 9 - nExp);
+        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), dValue, std::chars_format::fixed, 9 - nExp);
         std::string text(buf.data(), res.ptr);
         if (text.find('.') != std::string::npos) {
             text.erase(text.find_last_not_of('0') + 1);
@@ -136,12 +133,11 @@ std::string NumberText(double dValue)
     }
 
     // d.ddddddddde±dd: the exponent is that of the rounded value (9.9999999999e-2 -> 1.e-001).
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), dValue,
-                                   std::chars_format::scientific, 9);
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), dValue, std::chars_format::scientific, 9);
     const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
     const std::size_t nE = text.find('e');
     std::string mantissa(text.substr(0, nE));
-    mantissa.erase(mantissa.find_last_not_of('0') + 1);   // the point always stays
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);  // the point always stays
     const char cSign = text[nE + 1];
     std::string_view expDigits = text.substr(nE + 2);
     std::string result = mantissa + 'e' + cSign;

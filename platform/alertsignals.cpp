@@ -53,7 +53,7 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, NotificationImage& ima
     return arg;
 }
 
-} // namespace qvnotify
+}  // namespace qvnotify
 
 Q_DECLARE_METATYPE(qvnotify::NotificationImage)
 
@@ -70,10 +70,8 @@ QVariantMap NotificationHints()
 {
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
-    const QImage picture = QGuiApplication::windowIcon()
-                               .pixmap(kIconSize, kIconSize)
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGBA8888);
+    const QImage picture =
+        QGuiApplication::windowIcon().pixmap(kIconSize, kIconSize).toImage().convertToFormat(QImage::Format_RGBA8888);
     if (!picture.isNull()) {
         NotificationImage image;
         image.nWidth = picture.width();
@@ -103,20 +101,19 @@ void SendNotification(QDBusConnection bus, const QString& strSummary, const QStr
     const QDBusMessage capabilities =
         QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("GetCapabilities"));
     auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(capabilities), pApp);
-    QObject::connect(pWatcher, &QDBusPendingCallWatcher::finished, pApp,
-                     [bus, strSummary, strBody](QDBusPendingCallWatcher* pCall) {
-                         pCall->deleteLater();
-                         const QDBusPendingReply<QStringList> reply = *pCall;
-                         if (reply.isError())
-                             return;
-                         const bool bMarkup = reply.value().contains(QStringLiteral("body-markup"));
-                         QDBusMessage notify = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath,
-                                                                              kNotifyService, QStringLiteral("Notify"));
-                         notify << kAppTitle << 0u << QString() << strSummary
-                                << (bMarkup ? strBody.toHtmlEscaped() : strBody) << QStringList()
-                                << NotificationHints() << -1;
-                         bus.send(notify);
-                     });
+    QObject::connect(
+        pWatcher, &QDBusPendingCallWatcher::finished, pApp, [bus, strSummary, strBody](QDBusPendingCallWatcher* pCall) {
+            pCall->deleteLater();
+            const QDBusPendingReply<QStringList> reply = *pCall;
+            if (reply.isError())
+                return;
+            const bool bMarkup = reply.value().contains(QStringLiteral("body-markup"));
+            QDBusMessage notify =
+                QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("Notify"));
+            notify << kAppTitle << 0u << QString() << strSummary << (bMarkup ? strBody.toHtmlEscaped() : strBody)
+                   << QStringList() << NotificationHints() << -1;
+            bus.send(notify);
+        });
 }
 
 // Without a sound card and without a sound server, the sound library would only fill the error
@@ -124,8 +121,9 @@ void SendNotification(QDBusConnection bus, const QString& strSummary, const QStr
 bool SoundOutputPresent()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && (QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
-                               QFileInfo::exists(runtime + QStringLiteral("/pipewire-0"))))
+    if (!runtime.isEmpty() &&
+        (QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
+         QFileInfo::exists(runtime + QStringLiteral("/pipewire-0"))))
         return true;
     if (qEnvironmentVariableIsSet("PULSE_SERVER"))
         return true;
@@ -149,13 +147,11 @@ void PlayThemeSound(const QString& strEventId)
             ca_context* p = nullptr;
             if (ca_context_create(&p) != CA_SUCCESS)
                 return static_cast<ca_context*>(nullptr);
-            ca_context_change_props(p, CA_PROP_APPLICATION_NAME, "Quorvel", CA_PROP_APPLICATION_ID,
-                                    "quorvel", nullptr);
+            ca_context_change_props(p, CA_PROP_APPLICATION_NAME, "Quorvel", CA_PROP_APPLICATION_ID, "quorvel", nullptr);
             return p;
         }();
         if (pContext)
-            ca_context_play(pContext, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION, "Alarm",
-                            nullptr);
+            ca_context_play(pContext, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION, "Alarm", nullptr);
     }).detach();
 }
 
@@ -174,7 +170,7 @@ IAlertSignals*& Installed()
     return pSignals;
 }
 
-} // namespace
+}  // namespace
 
 IAlertSignals& AlertSignals()
 {

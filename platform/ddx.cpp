@@ -39,7 +39,7 @@ std::optional<long long> ParseInteger(const QString& text)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax)
 {
@@ -49,8 +49,7 @@ std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax
         return std::nullopt;
     }
     if (*n < nMin || *n > nMax) {
-        DdxFail(pDialog, pEdit,
-                QStringLiteral("Please enter an integer between %1 and %2.").arg(nMin).arg(nMax));
+        DdxFail(pDialog, pEdit, QStringLiteral("Please enter an integer between %1 and %2.").arg(nMin).arg(nMax));
         return std::nullopt;
     }
     return static_cast<int>(*n);

@@ -80,7 +80,7 @@ void WidenRadioButtons(QDialog* pDialog, const DialogUnits& du)
     }
 }
 
-} // namespace
+}  // namespace
 
 DialogUnits::DialogUnits(const QFont& font)
 {
@@ -137,7 +137,8 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
             label->setTextFormat(Qt::PlainText);
             Qt::Alignment align = Qt::AlignTop;
             align |= (c.style & CtlStyle::Center) ? Qt::AlignHCenter
-                     : (c.style & CtlStyle::Right) ? Qt::AlignRight : Qt::AlignLeft;
+                : (c.style & CtlStyle::Right)     ? Qt::AlignRight
+                                                  : Qt::AlignLeft;
             label->setAlignment(align);
             if (c.style & CtlStyle::NoPrefix)
                 label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -151,9 +152,9 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
                 edit->setTabChangesFocus(true);
                 edit->setReadOnly(c.style & CtlStyle::ReadOnly);
                 edit->setVerticalScrollBarPolicy((c.style & CtlStyle::VScroll) ? Qt::ScrollBarAsNeeded
-                                                                                : Qt::ScrollBarAlwaysOff);
+                                                                               : Qt::ScrollBarAlwaysOff);
                 edit->setLineWrapMode((c.style & CtlStyle::AutoHScroll) ? QPlainTextEdit::NoWrap
-                                                                         : QPlainTextEdit::WidgetWidth);
+                                                                        : QPlainTextEdit::WidgetWidth);
                 w = edit;
             } else {
                 auto* edit = new QLineEdit(text, pDialog);
@@ -161,7 +162,8 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
                 if (c.style & CtlStyle::Password)
                     edit->setEchoMode(QLineEdit::Password);
                 if (c.style & CtlStyle::Number)
-                    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+                    edit->setValidator(
+                        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
                 w = edit;
             }
             break;
@@ -177,9 +179,7 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
             w = button;
             break;
         }
-        case CtlKind::CheckBox:
-            w = new QCheckBox(text, pDialog);
-            break;
+        case CtlKind::CheckBox: w = new QCheckBox(text, pDialog); break;
         case CtlKind::Radio: {
             // Left auto-exclusive so it reports itself as a radio button; the button group,
             // which takes precedence over that flag, decides the exclusivity.
@@ -198,9 +198,7 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
             w = box;
             break;
         }
-        case CtlKind::ComboSimple:
-            w = new CSimpleComboBox(pDialog);
-            break;
+        case CtlKind::ComboSimple: w = new CSimpleComboBox(pDialog); break;
         case CtlKind::ComboDropDown:
         case CtlKind::ComboDropList: {
             auto* combo = new QComboBox(pDialog);
@@ -222,9 +220,7 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
             w = label;
             break;
         }
-        case CtlKind::Frame:
-            w = new QWidget(pDialog);
-            break;
+        case CtlKind::Frame: w = new QWidget(pDialog); break;
         }
         if (c.kind != CtlKind::Radio && (c.style & CtlStyle::Group))
             pRadioGroup = nullptr;
@@ -241,8 +237,7 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
 
         // A label names the field after it; buttons, check boxes and radio buttons name themselves.
         const bool bField = c.kind == CtlKind::Edit || c.kind == CtlKind::ComboSimple ||
-                            c.kind == CtlKind::ComboDropDown || c.kind == CtlKind::ComboDropList ||
-                            c.kind == CtlKind::ListBox;
+            c.kind == CtlKind::ComboDropDown || c.kind == CtlKind::ComboDropList || c.kind == CtlKind::ListBox;
         if (pPendingLabel && bField) {
             pPendingLabel->setBuddy(w);
             if (w->accessibleName().isEmpty())

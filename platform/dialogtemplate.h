@@ -14,46 +14,46 @@ class QDialog;
 // geometry and texts of a dialog live in its template (resources/); its behaviour in its class.
 
 enum class CtlKind {
-    Static,        // QLabel
-    Edit,          // QLineEdit, or QPlainTextEdit with Multiline
-    Button,        // QPushButton
-    DefButton,     // QPushButton of the default style
-    CheckBox,      // automatic check box
-    Radio,         // automatic radio button; radios between two Group flags are exclusive
-    GroupBox,      // a frame with an optional title
-    ComboSimple,   // CSimpleComboBox: an edit over an always-visible list
-    ComboDropDown, // editable QComboBox
-    ComboDropList, // QComboBox that only selects
-    ListBox,       // QListWidget
-    Icon,          // QLabel showing the program icon
-    Frame,         // an empty QWidget a dialog paints into
+    Static,         // QLabel
+    Edit,           // QLineEdit, or QPlainTextEdit with Multiline
+    Button,         // QPushButton
+    DefButton,      // QPushButton of the default style
+    CheckBox,       // automatic check box
+    Radio,          // automatic radio button; radios between two Group flags are exclusive
+    GroupBox,       // a frame with an optional title
+    ComboSimple,    // CSimpleComboBox: an edit over an always-visible list
+    ComboDropDown,  // editable QComboBox
+    ComboDropList,  // QComboBox that only selects
+    ListBox,        // QListWidget
+    Icon,           // QLabel showing the program icon
+    Frame,          // an empty QWidget a dialog paints into
 };
 
 namespace CtlStyle {
 enum : unsigned {
     None = 0,
-    Group = 1u << 0,       // starts a group (radio exclusivity, arrow-key group)
+    Group = 1u << 0,  // starts a group (radio exclusivity, arrow-key group)
     TabStop = 1u << 1,
     Disabled = 1u << 2,
     Hidden = 1u << 3,
-    Sort = 1u << 4,        // lists: the dialog keeps the entries sorted without regard to case
+    Sort = 1u << 4,  // lists: the dialog keeps the entries sorted without regard to case
     VScroll = 1u << 5,
     HScroll = 1u << 6,
     AutoHScroll = 1u << 7,
     ReadOnly = 1u << 8,
     Multiline = 1u << 9,
     WantReturn = 1u << 10,
-    Number = 1u << 11,     // edit: digits only
-    Center = 1u << 12,     // static: centred text
-    Right = 1u << 13,      // static: right-aligned text
+    Number = 1u << 11,  // edit: digits only
+    Center = 1u << 12,  // static: centred text
+    Right = 1u << 13,   // static: right-aligned text
     Border = 1u << 14,
     Password = 1u << 15,
-    NoPrefix = 1u << 16,   // static: '&' is shown, not a mnemonic
+    NoPrefix = 1u << 16,  // static: '&' is shown, not a mnemonic
 };
 }
 
 struct ControlTemplate {
-    int nId = -1;          // -1 for static texts that are never addressed
+    int nId = -1;  // -1 for static texts that are never addressed
     CtlKind kind = CtlKind::Static;
     const char* pText = "";
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
@@ -63,7 +63,7 @@ struct ControlTemplate {
 struct DialogTemplate {
     int nId = 0;
     const char* pCaption = "";
-    int cx = 0, cy = 0;    // client area, dialog units
+    int cx = 0, cy = 0;  // client area, dialog units
     std::vector<ControlTemplate> controls;
 };
 

@@ -10,15 +10,15 @@ void InstallFontSubstitutions()
     if (bDone)
         return;
     bDone = true;
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"),
-                                QStringLiteral("serif")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                                QStringLiteral("sans-serif")});
-    QFont::insertSubstitutions(QStringLiteral("MS Serif"),
-                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"),
-                                QStringLiteral("serif")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Times New Roman"),
+        {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Serif"),
+        {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
@@ -48,12 +48,11 @@ void ApplyDialogColors(QWidget* pWidget)
 
 QColor ColorFromRef(quint32 cr)
 {
-    return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF),
-                  static_cast<int>((cr >> 16) & 0xFF));
+    return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF), static_cast<int>((cr >> 16) & 0xFF));
 }
 
 quint32 ColorToRef(const QColor& color)
 {
     return static_cast<quint32>(color.red()) | (static_cast<quint32>(color.green()) << 8) |
-           (static_cast<quint32>(color.blue()) << 16);
+        (static_cast<quint32>(color.blue()) << 16);
 }

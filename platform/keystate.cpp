@@ -31,8 +31,8 @@ unsigned IndicatorBit(Display* pDisplay, const char* pName, int nFallbackIndex)
 {
     const Atom atom = XInternAtom(pDisplay, pName, True);
     int nIndex = -1;
-    if (atom != 0 && XkbGetNamedIndicator(pDisplay, atom, &nIndex, nullptr, nullptr, nullptr) &&
-        nIndex >= 0 && nIndex < 32)
+    if (atom != 0 && XkbGetNamedIndicator(pDisplay, atom, &nIndex, nullptr, nullptr, nullptr) && nIndex >= 0 &&
+        nIndex < 32)
         return 1u << nIndex;
     return 1u << nFallbackIndex;
 }
@@ -67,7 +67,7 @@ LockKeyState StateFromIndicators(Display* pDisplay, unsigned nState)
     return state;
 }
 
-} // namespace
+}  // namespace
 #endif
 
 namespace {
@@ -88,7 +88,7 @@ std::function<std::optional<LockKeyState>()>& StateSource()
     return source;
 }
 
-} // namespace
+}  // namespace
 
 void SetLockKeyStateSource(std::function<std::optional<LockKeyState>()> source)
 {

@@ -26,15 +26,15 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-} // namespace
+}  // namespace
 
 void SetMessageBoxResponder(MessageBoxResponder responder)
 {
     Responder() = std::move(responder);
 }
 
-MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString& strCaption,
-                         MsgIcon icon, MsgButtons buttons)
+MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString& strCaption, MsgIcon icon,
+                         MsgButtons buttons)
 {
     if (const auto& responder = Responder()) {
         MessageBoxRequest request;
@@ -54,9 +54,7 @@ MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString&
     QPushButton* pYes = nullptr;
     QPushButton* pNo = nullptr;
     switch (buttons) {
-    case MsgButtons::Ok:
-        pOk = box.addButton(QMessageBox::Ok);
-        break;
+    case MsgButtons::Ok: pOk = box.addButton(QMessageBox::Ok); break;
     case MsgButtons::OkCancel:
         pOk = box.addButton(QMessageBox::Ok);
         pCancel = box.addButton(QMessageBox::Cancel);

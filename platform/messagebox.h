@@ -29,8 +29,8 @@ inline const QString kCaptionCopyFrom = QStringLiteral("Copy from");
 
 // Shows a modal box and returns the button the user chose (Escape or closing the box answers
 // Cancel, or No when the box has no Cancel button).
-MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString& strCaption,
-                         MsgIcon icon, MsgButtons buttons = MsgButtons::Ok);
+MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString& strCaption, MsgIcon icon,
+                         MsgButtons buttons = MsgButtons::Ok);
 
 // Test seam: while a responder is installed, no box is shown; the responder sees each request
 // and answers it. An empty function restores the real boxes.

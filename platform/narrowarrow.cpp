@@ -15,15 +15,15 @@ public:
             constexpr int kArrow = 13;
             const QRect rc = pOption->rect;
             const QRect part = sub == SC_ComboBoxArrow
-                                   ? QRect(rc.right() - kArrow + 1, rc.top(), kArrow, rc.height())
-                                   : QRect(rc.left() + 2, rc.top() + 2, rc.width() - kArrow - 3, rc.height() - 4);
+                ? QRect(rc.right() - kArrow + 1, rc.top(), kArrow, rc.height())
+                : QRect(rc.left() + 2, rc.top() + 2, rc.width() - kArrow - 3, rc.height() - 4);
             return visualRect(pOption->direction, rc, part);
         }
         return QProxyStyle::subControlRect(control, pOption, sub, pWidget);
     }
 };
 
-} // namespace
+}  // namespace
 
 void UseNarrowArrow(QComboBox* pList)
 {

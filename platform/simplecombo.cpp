@@ -37,7 +37,8 @@ private:
         QStyleOptionFrame opt;
         opt.initFrom(m_pEdit);
         opt.rect = m_pEdit->rect();
-        opt.lineWidth = m_pEdit->hasFrame() ? m_pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_pEdit) : 0;
+        opt.lineWidth =
+            m_pEdit->hasFrame() ? m_pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_pEdit) : 0;
         const QRect contents = m_pEdit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, m_pEdit);
         const QMargins margins = m_pEdit->textMargins();
         return contents.width() - margins.left() - margins.right() - 2 * kInnerMargin - 1;
@@ -46,7 +47,7 @@ private:
     QLineEdit* m_pEdit;
 };
 
-} // namespace
+}  // namespace
 
 CSimpleComboBox::CSimpleComboBox(QWidget* pParent)
     : QWidget(pParent), m_pEdit(new QLineEdit(this)), m_pList(new QListWidget(this))

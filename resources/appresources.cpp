@@ -37,7 +37,7 @@ const QHash<int, const char*>& PromptTable()
     return table;
 }
 
-} // namespace
+}  // namespace
 
 void InitQvResources()
 {
@@ -52,14 +52,16 @@ const std::vector<MenuBarItemTemplate>& MainMenuTemplate()
 {
     static const std::vector<MenuBarItemTemplate> menu{
         {QvCmd::Exit, "&Exit!", {}},
-        {0, "&Cities",
+        {0,
+         "&Cities",
          {{QvCmd::SelectCity, "&Select a City"},
           {QvCmd::TimeDifference, "&Time Difference"},
           {QvCmd::CityFacts, "&Facts about a City"},
           {},
           {QvCmd::CityListMaintenance, "&City List  Maintenance"},
           {QvCmd::UpdateDstRules, "&Update Daylight Saving Rules"}}},
-        {0, "Cl&ocks",
+        {0,
+         "Cl&ocks",
          {{QvCmd::ChooseBaseClock, "&Choose as Base Clock"},
           {},
           {QvCmd::RenameClock, "&Rename Clock"},
@@ -69,7 +71,8 @@ const std::vector<MenuBarItemTemplate>& MainMenuTemplate()
           {QvCmd::CloseClock, "Clo&se"}}},
         {QvCmd::Alarms, "&Alarms!", {}},
         {QvCmd::Conversions, "Conver&sions!", {}},
-        {0, "&Window",
+        {0,
+         "&Window",
          {{QvCmd::RegularDisplay, "&Regular Display"},
           {QvCmd::SmallDisplay, "S&mall Clock Display", true},
           {QvCmd::ChooseClocks, "Ch&oose Clocks"},
@@ -81,11 +84,9 @@ const std::vector<MenuBarItemTemplate>& MainMenuTemplate()
           {},
           {QvCmd::Toolbar, "&Toolbar", true},
           {QvCmd::StatusBar, "&Status Bar", true}}},
-        {0, "&Help",
-         {{QvCmd::HelpIndex, "&Index"},
-          {QvCmd::HelpUsing, "&Using Help"},
-          {},
-          {QvCmd::About, "&About Quorvel ..."}}},
+        {0,
+         "&Help",
+         {{QvCmd::HelpIndex, "&Index"}, {QvCmd::HelpUsing, "&Using Help"}, {}, {QvCmd::About, "&About Quorvel ..."}}},
     };
     return menu;
 }
@@ -156,7 +157,10 @@ const DialogTemplate& AboutDialogTemplate()
 {
     using namespace CtlStyle;
     static const DialogTemplate tmpl{
-        QvRes::AboutDialog, "About Quorvel", 247, 145,
+        QvRes::AboutDialog,
+        "About Quorvel",
+        247,
+        145,
         {
             {-1, CtlKind::Icon, "", 14, 14, 21, 20, None},
             {QvCtl::AboutVersion, CtlKind::Static, "Quorvel Version", 48, 20, 180, 10, NoPrefix},
@@ -169,11 +173,13 @@ const DialogTemplate& ChooseClocksDialogTemplate()
 {
     using namespace CtlStyle;
     static const DialogTemplate tmpl{
-        QvRes::ChooseClocksDialog, "Choose Clocks to be Displayed", 161, 114,
+        QvRes::ChooseClocksDialog,
+        "Choose Clocks to be Displayed",
+        161,
+        114,
         {
             {-1, CtlKind::Static, "Active Clocks:", 8, 6, 50, 7, None},
-            {QvCtl::ChooseClocksList, CtlKind::ListBox, "", 6, 16, 68, 92,
-             Border | VScroll | Sort | TabStop},
+            {QvCtl::ChooseClocksList, CtlKind::ListBox, "", 6, 16, 68, 92, Border | VScroll | Sort | TabStop},
             {-1, CtlKind::Static,
              "In the small clock display mode, no more than six clocks can be displayed on the "
              "desktop. Choose up to six clocks to be displayed.",

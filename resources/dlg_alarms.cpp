@@ -7,7 +7,10 @@ const DialogTemplate& DlgAlarms()
     // earlier" after the advance it follows on screen). The right-aligned labels end just left of
     // their controls.
     static const DialogTemplate tmpl{
-        300, "Alarms", 323, 184,
+        300,
+        "Alarms",
+        323,
+        184,
         {
             {-1, CtlKind::Static, "Event List:", 11, 9, 50, 8},
             {301, CtlKind::ListBox, "", 10, 19, 85, 156, Sort | VScroll | Border | TabStop | Group},

@@ -9,7 +9,10 @@ const DialogTemplate& DlgCityList()
     constexpr unsigned kButton = TabStop | Group;
     // Controls in tab order; each label stands right before the control it names.
     static const DialogTemplate tmpl{
-        600, "City List Maintenance", 313, 186,
+        600,
+        "City List Maintenance",
+        313,
+        186,
         {
             {-1, CtlKind::Static, "City", 8, 10, 16, 9, Right},
             {601, CtlKind::Edit, "", 26, 7, 79, 12, kEdit},

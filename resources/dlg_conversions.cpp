@@ -5,7 +5,10 @@ const DialogTemplate& DlgConversions()
     using namespace CtlStyle;
     // The drop-down lists' heights include their dropped lists.
     static const DialogTemplate tmpl{
-        200, "Conversions", 223, 161,
+        200,
+        "Conversions",
+        223,
+        161,
         {
             {-1, CtlKind::Static, "Measure", 7, 9, 30, 9},
             {201, CtlKind::ComboDropList, "", 38, 6, 52, 46, Sort | VScroll | TabStop | Group},

@@ -4,7 +4,10 @@ const DialogTemplate& DlgRenameClock()
 {
     using namespace CtlStyle;
     static const DialogTemplate tmpl{
-        108, "Rename Clock", 243, 110,
+        108,
+        "Rename Clock",
+        243,
+        110,
         {
             {149, CtlKind::Radio, "&Use city/country name", 19, 10, 84, 10, Group | TabStop},
             {150, CtlKind::Radio, "Use &alternative name", 139, 10, 82, 10},

@@ -5,7 +5,10 @@ const DialogTemplate& DlgSelectCity()
     using namespace CtlStyle;
     // Each label stands right before its list, so it names that list; the tab order is unchanged.
     static const DialogTemplate tmpl{
-        700, "Select a City", 302, 151,
+        700,
+        "Select a City",
+        302,
+        151,
         {
             {-1, CtlKind::Static, "Type in the city name or select it from the list below", 4, 2, 93, 18},
             {701, CtlKind::ComboSimple, "", 3, 20, 96, 126, Sort | VScroll | AutoHScroll | TabStop | Group},

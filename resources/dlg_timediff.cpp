@@ -5,7 +5,10 @@ const DialogTemplate& DlgTimeDiff()
     using namespace CtlStyle;
     constexpr unsigned kShow = ReadOnly | Border | AutoHScroll | TabStop | Group;
     static const DialogTemplate tmpl{
-        500, "Time Difference", 314, 172,
+        500,
+        "Time Difference",
+        314,
+        172,
         {
             {-1, CtlKind::Static, "City1:", 10, 7, 30, 10},
             {-1, CtlKind::GroupBox, "", 7, 13, 92, 80},

@@ -16,9 +16,18 @@ CityRecord MakeEmptyCityRecord()
     return rec;
 }
 
-std::string CityName(const CityRecord& rec) { return FieldText(rec.szCity); }
-std::string CityCountry(const CityRecord& rec) { return FieldText(rec.szCountry); }
-std::string CityFacts(const CityRecord& rec) { return FieldText(rec.szFacts); }
+std::string CityName(const CityRecord& rec)
+{
+    return FieldText(rec.szCity);
+}
+std::string CityCountry(const CityRecord& rec)
+{
+    return FieldText(rec.szCountry);
+}
+std::string CityFacts(const CityRecord& rec)
+{
+    return FieldText(rec.szFacts);
+}
 
 CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name)
 {

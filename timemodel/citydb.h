@@ -20,24 +20,24 @@ enum DstKind : std::int8_t {
 // as -1). Offsets are magnitudes whose direction is nEarlierLater.
 #pragma pack(push, 1)
 struct CityRecord {
-    char szCity[26];            // the key: exact, case-sensitive
+    char szCity[26];  // the key: exact, case-sensitive
     char szCountry[36];
-    std::int8_t nZoneHours;     // [0, 13]
-    std::int8_t nZoneMinutes;   // [0, 59]
-    std::int8_t nEarlierLater;  // 0: west of Greenwich, 1: east
-    std::int8_t nDstKind;       // DstKind
-    std::int8_t nBeginAmPm;     // 0 am, 1 pm
-    std::int8_t nBeginHour;     // [1, 12]
-    std::int8_t nBeginWeekOrDay;// relative: ordinal 0..4, 5 = last; specific: day - 1
-    std::int8_t nBeginWeekday;  // 0 = Sunday
-    std::int8_t nBeginMonth;    // 0 = January
+    std::int8_t nZoneHours;       // [0, 13]
+    std::int8_t nZoneMinutes;     // [0, 59]
+    std::int8_t nEarlierLater;    // 0: west of Greenwich, 1: east
+    std::int8_t nDstKind;         // DstKind
+    std::int8_t nBeginAmPm;       // 0 am, 1 pm
+    std::int8_t nBeginHour;       // [1, 12]
+    std::int8_t nBeginWeekOrDay;  // relative: ordinal 0..4, 5 = last; specific: day - 1
+    std::int8_t nBeginWeekday;    // 0 = Sunday
+    std::int8_t nBeginMonth;      // 0 = January
     std::int8_t nEndAmPm;
     std::int8_t nEndHour;
     std::int8_t nEndWeekOrDay;
     std::int8_t nEndWeekday;
     std::int8_t nEndMonth;
-    std::int8_t nDstHours;      // [0, 2]
-    char szFacts[300];          // lines joined by CR LF
+    std::int8_t nDstHours;  // [0, 2]
+    char szFacts[300];      // lines joined by CR LF
 };
 #pragma pack(pop)
 

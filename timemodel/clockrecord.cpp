@@ -118,8 +118,7 @@ TimeContext ClockList::Context(CLocalTime now) const
 }
 
 ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen,
-                                                const std::string& strClockPath,
-                                                const std::string& strCityPath)
+                                                const std::string& strClockPath, const std::string& strCityPath)
 {
     LoadResult result;
     TypedRecordFile<ClockRecord> clockFile;
@@ -129,8 +128,8 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
             return result;  // no clocks saved yet
         result.bClockFileFailed = true;
         result.strClockFileError = clockFile.ErrorNumber() == ENOENT
-                                       ? strClockPath + ": a symbolic link to a file that does not exist"
-                                       : clockFile.Error();
+            ? strClockPath + ": a symbolic link to a file that does not exist"
+            : clockFile.Error();
         m_bKeepClockFile = true;
         return result;
     }

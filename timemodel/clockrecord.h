@@ -25,7 +25,7 @@ struct ClockRecord {
     std::uint16_t bBase;
     std::uint16_t bOpen;
     char szFontFace[30];
-    std::uint16_t nFontWeight;   // 700 bold, 0 normal
+    std::uint16_t nFontWeight;  // 700 bold, 0 normal
     std::uint8_t bFontItalic;
     std::uint8_t nPad1;
     std::uint32_t crText;        // red bits 0-7, green 8-15, blue 16-23
@@ -84,13 +84,13 @@ public:
         // loaded and actvclks.dat is kept at exit.
         bool bCityFileUnusable = false;
         std::string strError;
-        int nDropped = 0;              // stored clocks whose city is no longer in the database
+        int nDropped = 0;                        // stored clocks whose city is no longer in the database
         std::vector<std::string> droppedClocks;  // their titles, in file order
     };
     struct SaveResult {
         enum class Status { Saved, Kept, Failed };
         Status status = Status::Saved;
-        std::string strError;          // names the file and the reason when Failed
+        std::string strError;  // names the file and the reason when Failed
     };
 
     int Count() const { return static_cast<int>(m_clocks.size()); }

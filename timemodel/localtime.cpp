@@ -24,10 +24,9 @@ constexpr std::int64_t FloorMod(std::int64_t a, std::int64_t b)
     return a - FloorDiv(a, b) * b;
 }
 
-const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
-                                 "Thursday", "Friday", "Saturday"};
-const char* const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-                               "August", "September", "October", "November", "December"};
+const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
 
 void AppendNumber(std::string& out, long long nValue, int nWidth, char fill = '0')
 {
@@ -40,8 +39,7 @@ void AppendNumber(std::string& out, long long nValue, int nWidth, char fill = '0
 }
 
 // The instant a rule's begin or end fields name in year y; false when a relative rule names no day.
-bool RuleInstant(int nKind, int y, int nAmPm, int nHour, int nWeekOrDay, int nWeekday, int nMonth,
-                 CLocalTime& out)
+bool RuleInstant(int nKind, int y, int nAmPm, int nHour, int nWeekOrDay, int nWeekday, int nMonth, CLocalTime& out)
 {
     const int h = Hour24(nHour, nAmPm);
     if (nKind == DstSpecificDates) {
@@ -64,7 +62,7 @@ bool RuleInstant(int nKind, int y, int nAmPm, int nHour, int nWeekOrDay, int nWe
     return true;
 }
 
-} // namespace
+}  // namespace
 
 CLocalTime CLocalTime::FromFields(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
 {
@@ -110,7 +108,7 @@ CLocalTime CLocalTime::Now()
     if (const auto& source = NowSource())
         return source();
     const std::time_t t = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&t, &tm);
     return FromFields(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                       tm.tm_sec > 59 ? 59 : tm.tm_sec);
@@ -139,8 +137,7 @@ std::string CLocalTime::Format(std::string_view pattern) const
         case 'H': AppendNumber(out, f.nHour, 2); break;
         case 'I': AppendNumber(out, h12, 2); break;
         case 'j': {
-            const std::int64_t nDayOfYear =
-                FloorDiv(m_nSeconds, kSecondsPerDay) -
+            const std::int64_t nDayOfYear = FloorDiv(m_nSeconds, kSecondsPerDay) -
                 FloorDiv(FromFields(f.nYear, 1, 1).Seconds(), kSecondsPerDay) + 1;
             AppendNumber(out, nDayOfYear, 3);
             break;
@@ -152,9 +149,7 @@ std::string CLocalTime::Format(std::string_view pattern) const
         case 'y': AppendNumber(out, FloorMod(f.nYear, 100), 2); break;
         case 'Y': AppendNumber(out, f.nYear, 4); break;
         case '%': out += '%'; break;
-        default:
-            out += '%';
-            out += conv;
+        default: out += '%'; out += conv;
         }
     }
     return out;
@@ -185,10 +180,9 @@ bool IsDstInEffectAt(const CityRecord& rec, CLocalTime t)
         return false;
     const int y = t.Year();
     CLocalTime b, e;
-    if (!RuleInstant(rec.nDstKind, y, rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay,
-                     rec.nBeginWeekday, rec.nBeginMonth, b) ||
-        !RuleInstant(rec.nDstKind, y, rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay,
-                     rec.nEndWeekday, rec.nEndMonth, e))
+    if (!RuleInstant(rec.nDstKind, y, rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay, rec.nBeginWeekday,
+                     rec.nBeginMonth, b) ||
+        !RuleInstant(rec.nDstKind, y, rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay, rec.nEndWeekday, rec.nEndMonth, e))
         return false;
     if (rec.nBeginMonth < rec.nEndMonth)
         return b <= t && t < e;
@@ -216,7 +210,7 @@ ClockOffset OffsetWithAdjustment(const CityRecord& rec, int nAdjustment)
     off.nMinutes = static_cast<std::int8_t>(static_cast<std::uint8_t>(s * rec.nZoneMinutes));
     return off;
 }
-} // namespace
+}  // namespace
 
 ClockOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx)
 {
@@ -228,8 +222,7 @@ ClockOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t)
     return OffsetWithAdjustment(rec, GetDstAdjustmentAt(rec, t));
 }
 
-CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
-                         ClockOffset city)
+CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, ClockOffset city)
 {
     return wall + OffsetSeconds(nBaseHours, nBaseMinutes) - city.Seconds();
 }

@@ -14,13 +14,13 @@
 class CLocalTime {
 public:
     struct Fields {
-        int nYear = 1970;   // full year, e.g. 1995
-        int nMonth = 1;     // [1, 12]
-        int nDay = 1;       // [1, 31]
-        int nHour = 0;      // [0, 23]
-        int nMinute = 0;    // [0, 59]
-        int nSecond = 0;    // [0, 59]
-        int nWeekday = 4;   // [0, 6], 0 = Sunday
+        int nYear = 1970;  // full year, e.g. 1995
+        int nMonth = 1;    // [1, 12]
+        int nDay = 1;      // [1, 31]
+        int nHour = 0;     // [0, 23]
+        int nMinute = 0;   // [0, 59]
+        int nSecond = 0;   // [0, 59]
+        int nWeekday = 4;  // [0, 6], 0 = Sunday
         bool operator==(const Fields&) const = default;
     };
 
@@ -29,8 +29,7 @@ public:
 
     // Fields out of range carry into the next larger field: month 13 is January of the next
     // year, day 0 the last day of the month before, hour 24 the next day's midnight.
-    static CLocalTime FromFields(int nYear, int nMonth, int nDay, int nHour = 0, int nMinute = 0,
-                                 int nSecond = 0);
+    static CLocalTime FromFields(int nYear, int nMonth, int nDay, int nHour = 0, int nMinute = 0, int nSecond = 0);
     Fields ToFields() const;
 
     // The computer's wall clock, read field by field; the host's zone serves only to read it.
@@ -44,8 +43,16 @@ public:
 
     constexpr CLocalTime operator+(std::int64_t nSpan) const { return CLocalTime(m_nSeconds + nSpan); }
     constexpr CLocalTime operator-(std::int64_t nSpan) const { return CLocalTime(m_nSeconds - nSpan); }
-    CLocalTime& operator+=(std::int64_t nSpan) { m_nSeconds += nSpan; return *this; }
-    CLocalTime& operator-=(std::int64_t nSpan) { m_nSeconds -= nSpan; return *this; }
+    CLocalTime& operator+=(std::int64_t nSpan)
+    {
+        m_nSeconds += nSpan;
+        return *this;
+    }
+    CLocalTime& operator-=(std::int64_t nSpan)
+    {
+        m_nSeconds -= nSpan;
+        return *this;
+    }
     // The span from other to this, in seconds.
     constexpr std::int64_t operator-(CLocalTime other) const { return m_nSeconds - other.m_nSeconds; }
     constexpr auto operator<=>(const CLocalTime&) const = default;
@@ -61,7 +68,10 @@ private:
 inline constexpr std::int64_t kSecondsPerDay = 86400;
 
 // An offset of hours and minutes (of the same sign) in seconds.
-constexpr std::int64_t OffsetSeconds(int nHours, int nMinutes) { return (60LL * nHours + nMinutes) * 60; }
+constexpr std::int64_t OffsetSeconds(int nHours, int nMinutes)
+{
+    return (60LL * nHours + nMinutes) * 60;
+}
 
 // The hour of the 24-hour clock [0, 23] from a 12-hour hour [1, 12] and am (0) / pm (1): 12 counts
 // as 0, pm adds 12.
@@ -95,7 +105,7 @@ struct TimeContext {
     const IClockCities* pClocks = nullptr;  // null: no clock list (no city has a clock)
     std::int16_t nBaseHours = 0;
     std::int16_t nBaseMinutes = 0;
-    CLocalTime now;                         // the wall clock
+    CLocalTime now;  // the wall clock
 };
 
 // s: +1 for a city west of Greenwich, -1 for one east of it.
@@ -120,5 +130,4 @@ ClockOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx);
 ClockOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t);
 
 // Local time of a city: wall + base offset - city offset.
-CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
-                         ClockOffset city);
+CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, ClockOffset city);

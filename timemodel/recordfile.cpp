@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)),
-      m_strPath(std::move(other.m_strPath)),
+    : m_fd(std::exchange(other.m_fd, -1)), m_strPath(std::move(other.m_strPath)),
       m_strError(std::move(other.m_strError))
 {
 }
@@ -101,8 +100,7 @@ bool RecordFile::ReadAt(std::int64_t nIndex, void* pRecord, std::size_t nRecordS
     return true;
 }
 
-std::size_t RecordFile::ReadRun(std::int64_t nFirst, std::size_t nCount, void* pRecords,
-                               std::size_t nRecordSize) const
+std::size_t RecordFile::ReadRun(std::int64_t nFirst, std::size_t nCount, void* pRecords, std::size_t nRecordSize) const
 {
     if (m_fd < 0 || nFirst < 0 || nRecordSize == 0)
         return 0;

@@ -76,9 +76,9 @@ public:
 // Result of reading a whole record file in one pass.
 template <class Record>
 struct RecordList {
-    bool bOpened = false;          // false: the file could not be opened (strError says why)
+    bool bOpened = false;  // false: the file could not be opened (strError says why)
     std::string strError;
-    std::vector<Record> records;   // every whole record, in file order
+    std::vector<Record> records;  // every whole record, in file order
 };
 
 // Hands every whole record of an open file, in file order, to onRun(const Record*, count) in runs

@@ -20,8 +20,7 @@ std::optional<CLocalTime> ParseDay(const std::string& text)
     int y = 0, m = 0, d = 0;
     char dash1 = 0, dash2 = 0;
     std::istringstream in(text);
-    if (!(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-' || m < 1 || m > 12 ||
-        d < 1 || d > 31)
+    if (!(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-' || m < 1 || m > 12 || d < 1 || d > 31)
         return std::nullopt;
     return CLocalTime::FromFields(y, m, d);
 }
@@ -86,8 +85,7 @@ std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state)
 }
 
 std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, CLocalTime today,
-                                        const std::vector<CLocalTime>& earlierPeriods,
-                                        ZoneRuleCache& cache)
+                                        const std::vector<CLocalTime>& earlierPeriods, ZoneRuleCache& cache)
 {
     const CLocalTime firstDay = StartOfDay(today);
     std::vector<RuleChange> changes;
@@ -123,19 +121,17 @@ RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& 
     RuleWriteResult result;
     for (const RuleChange& change : changes) {
         CityRecord now{};
-        if (!ReadCityAt(file, change.nIndex, now) ||
-            std::memcmp(&now, &change.oldRecord, sizeof now) != 0) {
+        if (!ReadCityAt(file, change.nIndex, now) || std::memcmp(&now, &change.oldRecord, sizeof now) != 0) {
             result.strError = file.Path() + ": record " + std::to_string(change.nIndex + 1) + " (" +
-                              CityName(change.oldRecord) +
-                              ") has changed since the rules were compared; nothing was written.";
+                CityName(change.oldRecord) + ") has changed since the rules were compared; nothing was written.";
             return result;
         }
     }
     for (std::size_t i = 0; i < changes.size(); ++i) {
         if (RewriteCityAt(file, changes[i].nIndex, changes[i].newRecord))
             continue;
-        result.strError = file.Path() + ": " + CityName(changes[i].oldRecord) + " could not be written (" +
-                          file.Error() + ")";
+        result.strError =
+            file.Path() + ": " + CityName(changes[i].oldRecord) + " could not be written (" + file.Error() + ")";
         // The failed record may hold part of its new bytes: it is restored with the others, and
         // every one is read back, since a restoring write can fail where the first one did.
         bool bRestored = true;
@@ -143,7 +139,7 @@ RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& 
             RewriteCityAt(file, changes[k].nIndex, changes[k].oldRecord);
             CityRecord back{};
             bRestored = ReadCityAt(file, changes[k].nIndex, back) &&
-                        std::memcmp(&back, &changes[k].oldRecord, sizeof back) == 0 && bRestored;
+                std::memcmp(&back, &changes[k].oldRecord, sizeof back) == 0 && bRestored;
         }
         result.strError += bRestored ? "; no city was changed." : "; the cities written before could not be restored.";
         return result;

@@ -31,8 +31,7 @@ struct RuleRefreshState {
 // A missing or unreadable file is an empty state.
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath = kRuleStateFileName);
 // Empty on success, else a message naming the file and the reason.
-std::string WriteRuleRefreshState(const RuleRefreshState& state,
-                                  const std::string& strPath = kRuleStateFileName);
+std::string WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath = kRuleStateFileName);
 
 // Fits by zone and period, so cities that share a zone cost one fit.
 class ZoneRuleCache {
@@ -44,9 +43,9 @@ private:
 };
 
 struct RuleChange {
-    std::int64_t nIndex = -1;   // record index in cityinfo.dat
+    std::int64_t nIndex = -1;  // record index in cityinfo.dat
     CityRecord oldRecord{};
-    CityRecord newRecord{};     // the old record with the derived offset and rule
+    CityRecord newRecord{};  // the old record with the derived offset and rule
     std::string strZone;
     bool bProgramMade = false;  // the record holds what the zone data gave for an earlier period
     int nWrongHours = 0;        // of the new rule over the coming period
@@ -57,8 +56,7 @@ struct RuleChange {
 // not know, are left out. A record is program-made when its rule equals the fit for one of the
 // earlier periods.
 std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, CLocalTime today,
-                                        const std::vector<CLocalTime>& earlierPeriods,
-                                        ZoneRuleCache& cache);
+                                        const std::vector<CLocalTime>& earlierPeriods, ZoneRuleCache& cache);
 
 // The earlier periods a record may have been made for: the shipped file's and every one the
 // program wrote since.

@@ -30,8 +30,8 @@ int StripCellHour(int nCell, bool bSecondRow, std::int32_t lDiff);
 
 // A city as the dialog holds it: its text and its offset in seconds.
 struct TimeDiffCity {
-    std::string strText;        // "City, Country"; the bare name when no record carries it
-    std::int32_t lOffset = 0;   // west-positive, daylight saving included
+    std::string strText;       // "City, Country"; the bare name when no record carries it
+    std::int32_t lOffset = 0;  // west-positive, daylight saving included
     bool bFound = false;
 };
 
@@ -45,5 +45,4 @@ struct TimeDiffClock {
     std::string strTime;
     std::string strDate;
 };
-TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
-                             std::int32_t lOffset);
+TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset);

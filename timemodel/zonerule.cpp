@@ -86,7 +86,7 @@ void SetEdges(CityRecord& rec, std::int8_t nKind, const RuleEdge& b, const RuleE
 
 const char* const kOrdinals[] = {"1st", "2nd", "3rd", "4th", "5th", "last"};
 const char* const kWeekdays[] = {"Sun.", "Mon.", "Tues.", "Wed.", "Thur.", "Fri.", "Sat."};
-const char* const kMonths[] = {"Jan.", "Feb.", "Mar.", "Apr.", "May", "June",
+const char* const kMonths[] = {"Jan.", "Feb.", "Mar.",  "Apr.", "May",  "June",
                                "July", "Aug.", "Sept.", "Oct.", "Nov.", "Dec."};
 
 std::string MonthText(int m)
@@ -177,8 +177,7 @@ ZoneRuleFit FitZoneRule(const ZoneHours& zone, const ZoneHours* pFollowing)
         }
         for (const int dst : dsts) {
             for (const auto& [pBegins, pEnds, kind] :
-                 {std::tuple{&beginRel, &endRel, DstRelativeDates},
-                  std::tuple{&beginSpec, &endSpec, DstSpecificDates}})
+                 {std::tuple{&beginRel, &endRel, DstRelativeDates}, std::tuple{&beginSpec, &endSpec, DstSpecificDates}})
                 for (const RuleEdge& b : *pBegins)
                     for (const RuleEdge& e : *pEnds) {
                         if (b == e)
@@ -230,8 +229,7 @@ std::optional<ZoneRuleFit> DeriveZoneRule(std::string_view zone, CLocalTime firs
         return std::nullopt;
     // Ties are settled by the years after the period: a rule that stays right longer is the
     // better guess for a record that may be kept for years.
-    const auto following = ReadZoneHours(zone, firstDay + kRulePeriodDays * kSecondsPerDay,
-                                         kRulePeriodDays * 8);
+    const auto following = ReadZoneHours(zone, firstDay + kRulePeriodDays * kSecondsPerDay, kRulePeriodDays * 8);
     return FitZoneRule(*hours, following ? &*following : nullptr);
 }
 
@@ -254,10 +252,11 @@ std::string DescribeDstRule(const CityRecord& rec)
 {
     if (rec.nDstKind == DstNotObserved)
         return "is not observed";
-    std::string s = "begins " + EdgeText(rec.nDstKind, rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay,
-                                         rec.nBeginWeekday, rec.nBeginMonth) +
-                    ", ends " + EdgeText(rec.nDstKind, rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay,
-                                         rec.nEndWeekday, rec.nEndMonth);
+    std::string s = "begins " +
+        EdgeText(rec.nDstKind, rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay, rec.nBeginWeekday,
+                 rec.nBeginMonth) +
+        ", ends " +
+        EdgeText(rec.nDstKind, rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay, rec.nEndWeekday, rec.nEndMonth);
     if (rec.nDstHours != 1)
         s += ", " + std::to_string(rec.nDstHours) + " hours";
     return s;

@@ -24,16 +24,15 @@ struct ZoneHours {
 };
 
 // Nothing when the zone is not in the system's zone data.
-std::optional<ZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodStart,
-                                       int nDays = kRulePeriodDays);
+std::optional<ZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodStart, int nDays = kRulePeriodDays);
 
 // The record fields that carry the offset and the rule: nZoneHours .. nDstHours.
 inline constexpr std::size_t kRuleFieldsOffset = 62;
 inline constexpr std::size_t kRuleFieldsSize = 15;
 
 struct ZoneRuleFit {
-    CityRecord rule{};     // only the offset and rule fields are meaningful
-    int nWrongHours = 0;   // hours of the period at which the rule shows another offset
+    CityRecord rule{};    // only the offset and rule fields are meaningful
+    int nWrongHours = 0;  // hours of the period at which the rule shows another offset
 };
 
 // The hours of the period at which a record shows another offset than the zone.

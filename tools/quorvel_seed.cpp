@@ -15,11 +15,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string strZone = MachineZoneName(std::getenv("TZ"));
-    const SeedResult result = SeedOpenClocks(argv[1], strZone, CLocalTime::Now(),
-                                             ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi"));
+    const SeedResult result =
+        SeedOpenClocks(argv[1], strZone, CLocalTime::Now(), ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi"));
     switch (result.status) {
-    case SeedResult::Status::Kept:
-        return 0;
+    case SeedResult::Status::Kept: return 0;
     case SeedResult::Status::Written: {
         std::string strList;
         for (const std::string& city : result.cities)
@@ -28,8 +27,7 @@ int main(int argc, char** argv)
                     strZone.empty() ? "unknown" : strZone.c_str());
         return 0;
     }
-    case SeedResult::Status::Failed:
-        break;
+    case SeedResult::Status::Failed: break;
     }
     std::fprintf(stderr, "quorvel-seed: %s\n", result.strMessage.c_str());
     return 1;

@@ -21,10 +21,10 @@ constexpr std::string_view kZonePrefix = "Time zone: ";
 // Names under which the zone data keeps Universal Time.
 bool IsUniversalTime(const std::string& zone)
 {
-    static const std::set<std::string> names = {
-        "UTC", "UCT", "Universal", "Zulu", "GMT", "GMT0", "GMT+0", "GMT-0", "Greenwich",
-        "Etc/UTC", "Etc/UCT", "Etc/Universal", "Etc/Zulu", "Etc/GMT", "Etc/GMT0", "Etc/GMT+0",
-        "Etc/GMT-0", "Etc/Greenwich"};
+    static const std::set<std::string> names = {"UTC",       "UCT",           "Universal",    "Zulu",      "GMT",
+                                                "GMT0",      "GMT+0",         "GMT-0",        "Greenwich", "Etc/UTC",
+                                                "Etc/UCT",   "Etc/Universal", "Etc/Zulu",     "Etc/GMT",   "Etc/GMT0",
+                                                "Etc/GMT+0", "Etc/GMT-0",     "Etc/Greenwich"};
     return names.count(zone) != 0;
 }
 
@@ -139,7 +139,7 @@ WriteOutcome WriteNewFile(const std::string& strPath, std::string_view data, std
     return outcome;
 }
 
-} // namespace
+}  // namespace
 
 std::string MachineZoneName(const char* pTz, const std::string& strLocaltime, const std::string& strTimezoneFile)
 {
@@ -268,9 +268,7 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
     }
 
     switch (WriteNewFile(strClockPath, clocks.OpenClocksImage(), result.strMessage)) {
-    case WriteOutcome::Written:
-        result.status = SeedResult::Status::Written;
-        break;
+    case WriteOutcome::Written: result.status = SeedResult::Status::Written; break;
     case WriteOutcome::Exists:
         result.status = SeedResult::Status::Kept;
         result.cities.clear();

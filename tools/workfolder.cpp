@@ -27,7 +27,7 @@ bool WriteAll(int fd, const char* pData, std::size_t nSize)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
 {

@@ -13,8 +13,8 @@
 
 struct WorkFolderResult {
     enum class Status {
-        Ready,        // the folder exists; the program can run there
-        Failed,       // the folder could not be made; strMessage says why
+        Ready,   // the folder exists; the program can run there
+        Failed,  // the folder could not be made; strMessage says why
     };
     Status status = Status::Failed;
     std::string strMessage;

@@ -29,7 +29,7 @@ void WriteAlarms(int nAlarms)
     std::uint32_t n = 1995;
     for (int i = 0; i < nAlarms; ++i) {
         n = n * 1103515245u + 12345u;
-        AlarmRecord rec {};
+        AlarmRecord rec{};
         std::string name = (n >> 8) % 3 == 0 ? "ALARM " : "alarm ";
         name += std::to_string((n >> 12) % 50000);
         SetFieldText(rec.szEvent, name);
@@ -62,7 +62,7 @@ void BM_AlarmsDialogOpens(benchmark::State& state)
     QDir::setCurrent(QDir::tempPath());
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -71,7 +71,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetMessageBoxResponder([](const MessageBoxRequest&) { return MsgResult::Ok; });
     benchmark::RegisterBenchmark("AlarmsDialogOpens", BM_AlarmsDialogOpens)
-        ->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+        ->Arg(1000)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -64,9 +64,9 @@ QString ShownRecord(const CAlarmsDlg& dlg)
 {
     auto text = [&](int nId) { return Control<QLineEdit>(&dlg, nId)->text(); };
     auto list = [&](int nId) { return Control<QComboBox>(&dlg, nId)->currentText(); };
-    const int nLocation = Control<QRadioButton>(&dlg, IdAlarms::Local)->isChecked()    ? 0
-                          : Control<QRadioButton>(&dlg, IdAlarms::Remote)->isChecked() ? 1
-                                                                                       : -1;
+    const int nLocation = Control<QRadioButton>(&dlg, IdAlarms::Local)->isChecked() ? 0
+        : Control<QRadioButton>(&dlg, IdAlarms::Remote)->isChecked()                ? 1
+                                                                                    : -1;
     return QStringLiteral("%1|%2 %3|%4:%5 %6|%7|%8, %9|%10|%11|%12|%13")
         .arg(text(IdAlarms::Event), list(IdAlarms::Month), text(IdAlarms::Day), text(IdAlarms::Hour),
              text(IdAlarms::Minute), list(IdAlarms::AmPm), QString::number(nLocation), text(IdAlarms::City),
@@ -117,7 +117,7 @@ AlarmRecord Alarm(std::string_view event, int nDay = 1, std::string_view message
     return MakeAlarm(def);
 }
 
-} // namespace
+}  // namespace
 
 namespace QTest {
 template <>
@@ -129,7 +129,7 @@ char* toString(const AlarmPlan& plan)
                        .toUtf8()
                        .constData());
 }
-} // namespace QTest
+}  // namespace QTest
 
 class TestAlarmsDlg : public QObject {
     Q_OBJECT
@@ -265,13 +265,14 @@ void TestAlarmsDlg::openWithoutFile()
 
 void TestAlarmsDlg::openWithRecords()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Zebra", 7, "Line 1\r\nLine 2"), Alarm("apple"),
-                                                          Alarm("Mango")});
+    WriteRecords(kAlarmFileName,
+                 std::vector<AlarmRecord>{Alarm("Zebra", 7, "Line 1\r\nLine 2"), Alarm("apple"), Alarm("Mango")});
     auto pDlg = Open();
     QCOMPARE(ListEntries(*pDlg), (QStringList{"apple", "Mango", "Zebra"}));
     // The first record in file order is current; the highlight is the first sorted entry.
     QCOMPARE(pDlg->m_nCurrent, 0);
-    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("Zebra|March 7|9:15 pm|1|Tokyo, Japan|Weekly|5|Line 1\nLine 2|Enabled"));
+    QCOMPARE(ShownRecord(*pDlg),
+             QStringLiteral("Zebra|March 7|9:15 pm|1|Tokyo, Japan|Weekly|5|Line 1\nLine 2|Enabled"));
     QCOMPARE(HighlightedEntry(*pDlg), QStringLiteral("apple"));
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
 }
@@ -468,8 +469,10 @@ void TestAlarmsDlg::deleteRecord_data()
 
     const QStringList abcd{"A", "B", "C", "D"};
     QTest::newRow("highest: the one before becomes current") << "D" << abcd << QStringList{"A", "B", "C"} << 2 << "C";
-    QTest::newRow("middle: the one that followed becomes current") << "B" << abcd << QStringList{"A", "D", "C"} << 2 << "C";
-    QTest::newRow("first: the one that followed becomes current") << "A" << abcd << QStringList{"D", "B", "C"} << 1 << "B";
+    QTest::newRow("middle: the one that followed becomes current")
+        << "B" << abcd << QStringList{"A", "D", "C"} << 2 << "C";
+    QTest::newRow("first: the one that followed becomes current")
+        << "A" << abcd << QStringList{"D", "B", "C"} << 1 << "B";
     QTest::newRow("last but one: the moved last record becomes current")
         << "C" << abcd << QStringList{"A", "B", "D"} << 2 << "D";
 }
@@ -562,8 +565,9 @@ void TestAlarmsDlg::noCurrentRecordLeavesTheFileAlone()
 
 void TestAlarmsDlg::sameEventTwiceShowsTheLowerIndex()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Other", 1, "other"), Alarm("Standup", 2, "first"),
-                                                          Alarm("Standup", 3, "second")});
+    WriteRecords(kAlarmFileName,
+                 std::vector<AlarmRecord>{Alarm("Other", 1, "other"), Alarm("Standup", 2, "first"),
+                                          Alarm("Standup", 3, "second")});
     auto pDlg = Open();
     for (int nOccurrence : {1, 0}) {
         ClickEntry(*pDlg, QStringLiteral("Standup"), nOccurrence);
@@ -749,10 +753,10 @@ void TestAlarmsDlg::textsShowWhole()
         } else if (const auto* pLabel = qobject_cast<const QLabel*>(w)) {
             // A label breaks its text where it is too narrow: the lines must fit its height.
             text = pLabel->text();
-            need = pLabel->fontMetrics()
-                       .boundingRect(QRect(0, 0, pLabel->width(), 1000),
-                                     int(pLabel->alignment()) | Qt::TextWordWrap, text)
-                       .size();
+            need =
+                pLabel->fontMetrics()
+                    .boundingRect(QRect(0, 0, pLabel->width(), 1000), int(pLabel->alignment()) | Qt::TextWordWrap, text)
+                    .size();
             // One line is whole even where the label is a pixel lower than the font's line.
             if (need.height() < 2 * pLabel->fontMetrics().height())
                 need.setHeight(std::min(need.height(), w->height()));
@@ -761,7 +765,11 @@ void TestAlarmsDlg::textsShowWhole()
         }
         if (need.width() > w->width() || need.height() > w->height())
             cut << QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
-                       .arg(text).arg(need.width()).arg(need.height()).arg(w->width()).arg(w->height());
+                       .arg(text)
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(w->width())
+                       .arg(w->height());
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 
@@ -772,7 +780,10 @@ void TestAlarmsDlg::textsShowWhole()
     const QRect frame = pFrame->geometry();
     QVERIFY2(box.left() > frame.left() && box.right() < frame.right(),
              qPrintable(QStringLiteral("check box %1..%2, frame %3..%4")
-                            .arg(box.left()).arg(box.right()).arg(frame.left()).arg(frame.right())));
+                            .arg(box.left())
+                            .arg(box.right())
+                            .arg(frame.left())
+                            .arg(frame.right())));
 }
 
 QTEST_MAIN(TestAlarmsDlg)

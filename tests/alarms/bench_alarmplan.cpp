@@ -75,14 +75,20 @@ void PlanningPass(benchmark::State& state, int nMinute)
         scheduler.ScheduleAlarms(now);
         benchmark::DoNotOptimize(scheduler.Plan().timeNextEvent);
     }
-    state.counters["per alarm"] = benchmark::Counter(static_cast<double>(nAlarms),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per alarm"] = benchmark::Counter(
+        static_cast<double>(nAlarms), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The required case: 10 000 alarms, half of them remote, 5 000 cities.
-void BM_PlanningPass(benchmark::State& state) { PlanningPass(state, 17); }
+void BM_PlanningPass(benchmark::State& state)
+{
+    PlanningPass(state, 17);
+}
 // At a full or half hour the pass also recomputes the ten clocks' offsets.
-void BM_PlanningPassAtHalfHour(benchmark::State& state) { PlanningPass(state, 30); }
+void BM_PlanningPassAtHalfHour(benchmark::State& state)
+{
+    PlanningPass(state, 30);
+}
 
 // Growth: in the number of alarms with 5 000 cities, and in the number of cities with 10 000
 // alarms.
@@ -97,13 +103,17 @@ void BM_PlanningPassByCities(benchmark::State& state)
     state.SetComplexityN(state.range(1));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_PlanningPass)->Args({10000, 5000})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanningPassAtHalfHour)->Args({10000, 5000})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlanningPassByAlarms)->ArgsProduct({{2500, 5000, 10000, 20000, 40000}, {5000}})
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_PlanningPassByCities)->ArgsProduct({{10000}, {1250, 2500, 5000, 10000, 20000}})
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_PlanningPassByAlarms)
+    ->ArgsProduct({{2500, 5000, 10000, 20000, 40000}, {5000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PlanningPassByCities)
+    ->ArgsProduct({{10000}, {1250, 2500, 5000, 10000, 20000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

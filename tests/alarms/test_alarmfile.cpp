@@ -91,7 +91,9 @@ TEST_F(AlarmFileTest, SignedBytesAndRemoteChoice)
 
 TEST_F(AlarmFileTest, HourOnTheTwelveHourDial)
 {
-    struct Row { int nHour, bPm, nExpected; };
+    struct Row {
+        int nHour, bPm, nExpected;
+    };
     for (const Row row : {Row{12, 0, 0}, Row{12, 1, 12}, Row{1, 0, 1}, Row{1, 1, 13}, Row{11, 1, 23}}) {
         AlarmFields def;
         def.nHour = row.nHour;
@@ -117,8 +119,7 @@ TEST_F(AlarmFileTest, InitialRecordOfTheDialog)
 
 TEST_F(AlarmFileTest, ScansTakeWholeRecordsOnly)
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{NamedAlarm("A"), NamedAlarm("B")},
-                 std::string(100, 'z'));
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{NamedAlarm("A"), NamedAlarm("B")}, std::string(100, 'z'));
     const RecordList<AlarmRecord> read = ReadAlarmRecords();
     EXPECT_TRUE(read.bOpened);
     EXPECT_EQ(EventNames(read.records), (std::vector<std::string>{"A", "B"}));
@@ -221,23 +222,21 @@ TEST_P(AlarmDeleteTest, LastRecordTakesTheFreedPlace)
     EXPECT_EQ(FileSize(), 296u * row.after.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AlarmDeleteTest,
-    ::testing::Values(
-        DeleteRow{"highest", {"A", "B", "C", "D"}, 3, true, false, {"A", "B", "C"}},
-        DeleteRow{"middle", {"A", "B", "C", "D"}, 1, true, true, {"A", "D", "C"}},
-        DeleteRow{"first", {"A", "B", "C"}, 0, true, true, {"C", "B"}},
-        DeleteRow{"only", {"A"}, 0, true, false, {}},
-        DeleteRow{"past the end", {"A", "B"}, 2, false, false, {"A", "B"}},
-        DeleteRow{"no current record", {"A", "B"}, -1, false, false, {"A", "B"}},
-        DeleteRow{"empty file", {}, 0, false, false, {}}),
-    [](const auto& row) {
-        std::string name = row.param.pName;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, AlarmDeleteTest,
+                         ::testing::Values(DeleteRow{"highest", {"A", "B", "C", "D"}, 3, true, false, {"A", "B", "C"}},
+                                           DeleteRow{"middle", {"A", "B", "C", "D"}, 1, true, true, {"A", "D", "C"}},
+                                           DeleteRow{"first", {"A", "B", "C"}, 0, true, true, {"C", "B"}},
+                                           DeleteRow{"only", {"A"}, 0, true, false, {}},
+                                           DeleteRow{"past the end", {"A", "B"}, 2, false, false, {"A", "B"}},
+                                           DeleteRow{"no current record", {"A", "B"}, -1, false, false, {"A", "B"}},
+                                           DeleteRow{"empty file", {}, 0, false, false, {}}),
+                         [](const auto& row) {
+                             std::string name = row.param.pName;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
 
 TEST_F(AlarmFileTest, ReaderSeesWhatTheEditorHasWritten)
 {
@@ -261,4 +260,4 @@ TEST_F(AlarmFileTest, MessageNeverOverrunsItsField)
     EXPECT_EQ(rec.nStatus, 0) << "the byte after the message is untouched";
 }
 
-} // namespace
+}  // namespace

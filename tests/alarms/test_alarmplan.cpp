@@ -36,7 +36,7 @@ struct SpanRow {
     const char* pName;
     AlarmFields alarm;
     CLocalTime now;
-    CLocalTime expected;           // when it goes off
+    CLocalTime expected;             // when it goes off
     CLocalTime then = CLocalTime();  // the occurrence after that one (unset: not checked)
     std::optional<ClockOffset> city = std::nullopt;
     std::int16_t nBaseHours = 0;
@@ -84,38 +84,35 @@ const ClockOffset kNoCity{};
 INSTANTIATE_TEST_SUITE_P(
     Table, NextAlarmSpanTest,
     ::testing::Values(
-        SpanRow{"daily 8 am planned at 7:00", Def(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7),
-                At(1995, 6, 1, 8), At(1995, 6, 2, 8)},
-        SpanRow{"daily 8 am planned at 7:30", Def(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7, 30),
-                At(1995, 6, 1, 8)},
+        SpanRow{"daily 8 am planned at 7:00", Def(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7), At(1995, 6, 1, 8),
+                At(1995, 6, 2, 8)},
+        SpanRow{"daily 8 am planned at 7:30", Def(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 7, 30), At(1995, 6, 1, 8)},
         SpanRow{"daily passed five seconds ago", Def(AlarmDaily, 0, 1, 8, 0, 0), At(1995, 6, 1, 8, 0, 5),
                 At(1995, 6, 2, 8)},
         SpanRow{"daily stated date is ignored", Def(AlarmDaily, 11, 25, 3, 1, 15), At(1995, 6, 1, 7),
                 At(1995, 6, 1, 15, 15)},
-        SpanRow{"daily 12:10 am with 30 minutes advance", Def(AlarmDaily, 0, 1, 12, 0, 10, 30),
-                At(1995, 6, 1, 7), At(1995, 6, 1, 23, 40), At(1995, 6, 2, 23, 40)},
-        SpanRow{"daily 12 pm is noon", Def(AlarmDaily, 0, 1, 12, 1, 0), At(1995, 6, 1, 7),
-                At(1995, 6, 1, 12)},
-        SpanRow{"daily across the year's end", Def(AlarmDaily, 0, 1, 6, 0, 0), At(1995, 12, 31, 7),
-                At(1996, 1, 1, 6)},
+        SpanRow{"daily 12:10 am with 30 minutes advance", Def(AlarmDaily, 0, 1, 12, 0, 10, 30), At(1995, 6, 1, 7),
+                At(1995, 6, 1, 23, 40), At(1995, 6, 2, 23, 40)},
+        SpanRow{"daily 12 pm is noon", Def(AlarmDaily, 0, 1, 12, 1, 0), At(1995, 6, 1, 7), At(1995, 6, 1, 12)},
+        SpanRow{"daily across the year's end", Def(AlarmDaily, 0, 1, 6, 0, 0), At(1995, 12, 31, 7), At(1996, 1, 1, 6)},
         SpanRow{"weekly on the stated date's weekday", Def(AlarmWeekly, 6, 4, 9, 0, 0),  // Tue 1995-07-04
                 At(1995, 3, 1, 12), At(1995, 3, 7, 9), At(1995, 3, 14, 9)},
-        SpanRow{"weekly on that weekday today, still ahead", Def(AlarmWeekly, 6, 4, 9, 0, 0),
-                At(1995, 3, 7, 8, 59, 59), At(1995, 3, 7, 9)},
+        SpanRow{"weekly on that weekday today, still ahead", Def(AlarmWeekly, 6, 4, 9, 0, 0), At(1995, 3, 7, 8, 59, 59),
+                At(1995, 3, 7, 9)},
         SpanRow{"weekly weekday changes with the year", Def(AlarmWeekly, 6, 4, 9, 0, 0),  // Thu 1996-07-04
                 At(1996, 3, 1, 12), At(1996, 3, 7, 9)},
         SpanRow{"weekly advance moves the weekday", Def(AlarmWeekly, 6, 3, 12, 0, 10, 30),  // Mon 00:10
-                At(1995, 3, 1, 12), At(1995, 3, 5, 23, 40), At(1995, 3, 12, 23, 40)},   // Sunday 23:40
-        SpanRow{"monthly day 15 across the year's end", Def(AlarmMonthly, 0, 15, 9, 0, 0),
-                At(1995, 12, 20), At(1996, 1, 15, 9)},
+                At(1995, 3, 1, 12), At(1995, 3, 5, 23, 40), At(1995, 3, 12, 23, 40)},       // Sunday 23:40
+        SpanRow{"monthly day 15 across the year's end", Def(AlarmMonthly, 0, 15, 9, 0, 0), At(1995, 12, 20),
+                At(1996, 1, 15, 9)},
         SpanRow{"monthly day 31 in April is May 1", Def(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 4, 10, 12),
                 At(1995, 5, 1, 9), At(1995, 5, 31, 9)},
         SpanRow{"monthly day 31 steps back to May 1", Def(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 5, 1, 8),
                 At(1995, 5, 1, 9)},
-        SpanRow{"monthly day 31 in February of a leap year", Def(AlarmMonthly, 0, 31, 9, 0, 0),
-                At(1996, 2, 10), At(1996, 3, 2, 9), At(1996, 3, 31, 9)},
-        SpanRow{"monthly day 31 in February of a common year", Def(AlarmMonthly, 0, 31, 9, 0, 0),
-                At(1995, 2, 10), At(1995, 3, 3, 9), At(1995, 3, 31, 9)},
+        SpanRow{"monthly day 31 in February of a leap year", Def(AlarmMonthly, 0, 31, 9, 0, 0), At(1996, 2, 10),
+                At(1996, 3, 2, 9), At(1996, 3, 31, 9)},
+        SpanRow{"monthly day 31 in February of a common year", Def(AlarmMonthly, 0, 31, 9, 0, 0), At(1995, 2, 10),
+                At(1995, 3, 3, 9), At(1995, 3, 31, 9)},
         SpanRow{"yearly 29 February in a common year", Def(AlarmYearly, 1, 29, 9, 0, 0), At(1995, 1, 10),
                 At(1995, 3, 1, 9), At(1996, 2, 29, 9)},
         SpanRow{"yearly 29 February in a leap year", Def(AlarmYearly, 1, 29, 9, 0, 0), At(1996, 1, 10),
@@ -128,20 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
                 At(1995, 6, 2, 0), At(1995, 6, 3, 0), ClockOffset{-4, 0}, 5, 0},
         SpanRow{"remote city 19 hours behind", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
                 At(1995, 6, 2, 4), At(1995, 6, 3, 4), ClockOffset{10, 0}, -9, 0},
-        SpanRow{"remote city 19 hours behind steps back", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)),
-                At(1995, 6, 1, 3), At(1995, 6, 1, 4), CLocalTime(), ClockOffset{10, 0}, -9, 0},
+        SpanRow{"remote city 19 hours behind steps back", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 3),
+                At(1995, 6, 1, 4), CLocalTime(), ClockOffset{10, 0}, -9, 0},
         SpanRow{"remote half-hour city", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
                 At(1995, 6, 1, 22, 30), CLocalTime(), ClockOffset{-5, -30}, 5, 0},
         SpanRow{"remote with advance", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0, 15)), At(1995, 6, 1, 12),
                 At(1995, 6, 1, 23, 45), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
         SpanRow{"remote without a choice counts as remote", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0), -1),
                 At(1995, 6, 1, 12), At(1995, 6, 2, 0), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
-        SpanRow{"remote city gone: the computer's clock", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0, 10)),
-                At(1995, 6, 1, 7), At(1995, 6, 1, 8, 50), CLocalTime(), std::nullopt, 5, 0},
+        SpanRow{"remote city gone: the computer's clock", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0, 10)), At(1995, 6, 1, 7),
+                At(1995, 6, 1, 8, 50), CLocalTime(), std::nullopt, 5, 0},
         SpanRow{"local alarm ignores a city offset", Def(AlarmDaily, 0, 1, 9, 0, 0), At(1995, 6, 1, 7),
                 At(1995, 6, 1, 9), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
-        SpanRow{"remote yearly across the year's end", Remote(Def(AlarmYearly, 0, 1, 12, 0, 0)),
-                At(1995, 12, 31, 12), At(1995, 12, 31, 15), CLocalTime(), ClockOffset{-9, 0}, 0, 0}),
+        SpanRow{"remote yearly across the year's end", Remote(Def(AlarmYearly, 0, 1, 12, 0, 0)), At(1995, 12, 31, 12),
+                At(1995, 12, 31, 15), CLocalTime(), ClockOffset{-9, 0}, 0, 0}),
     [](const auto& row) {
         std::string name = row.param.pName;
         for (char& c : name)
@@ -171,7 +168,8 @@ TEST(NextAlarmSpan, OutOfRangeBytesStillGiveAFutureMoment)
     for (int nFrequency = 0; nFrequency < 4; ++nFrequency) {
         for (int v : {-128, -1, 0, 13, 32, 60, 127}) {
             AlarmRecord rec = MakeAlarm(Def(nFrequency, v, v, v, v == 13, v, v));
-            for (const auto& city : {std::optional<ClockOffset>(), std::optional<ClockOffset>(ClockOffset{-128, -128})}) {
+            for (const auto& city :
+                 {std::optional<ClockOffset>(), std::optional<ClockOffset>(ClockOffset{-128, -128})}) {
                 rec.bRemote = city ? 1 : 0;
                 const std::int64_t nSpan = NextAlarmSpan(rec, now, city, 127, 59);
                 EXPECT_GT(nSpan, 0);
@@ -194,12 +192,12 @@ TEST(RemoteOffset, BaseLocalTimeMinusCityLocalTime)
 
 TEST(HalfHourMark, NextFullOrHalfHour)
 {
-    struct Row { CLocalTime now, mark; };
+    struct Row {
+        CLocalTime now, mark;
+    };
     const Row rows[] = {
-        {At(1995, 6, 1, 10, 17, 5), At(1995, 6, 1, 10, 30)},
-        {At(1995, 6, 1, 10, 29, 59), At(1995, 6, 1, 10, 30)},
-        {At(1995, 6, 1, 10, 30), At(1995, 6, 1, 11)},
-        {At(1995, 6, 1, 10, 0), At(1995, 6, 1, 10, 30)},
+        {At(1995, 6, 1, 10, 17, 5), At(1995, 6, 1, 10, 30)}, {At(1995, 6, 1, 10, 29, 59), At(1995, 6, 1, 10, 30)},
+        {At(1995, 6, 1, 10, 30), At(1995, 6, 1, 11)},        {At(1995, 6, 1, 10, 0), At(1995, 6, 1, 10, 30)},
         {At(1995, 12, 31, 23, 45), At(1996, 1, 1, 0)},
     };
     for (const Row& row : rows)
@@ -262,8 +260,7 @@ TEST_F(SchedulerTest, NoAlarmFilePlansHalfHourMarks)
         EXPECT_EQ(*event, "") << "a half-hour mark shows nothing";
         m_scheduler.ScheduleAlarms(now);
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"1995-06-01 10:30:00", "1995-06-01 11:00:00",
-                                                "1995-06-01 11:30:00"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"1995-06-01 10:30:00", "1995-06-01 11:00:00", "1995-06-01 11:30:00"}));
 }
 
 TEST_F(SchedulerTest, EmptyAlarmFilePlansHalfHourMarks)
@@ -370,28 +367,49 @@ AlarmRecord WeeklyOn(std::string_view message, int nMonth, int nDay, int nHour, 
     return MakeAlarm(def);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scheduler, CatchUpTest,
-    ::testing::Values(
-        CatchUpRow{"NothingCameDue", {Daily("Nine", 9, 0, 0)}, At(1995, 6, 1, 8, 5), std::nullopt,
-                   AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
-        CatchUpRow{"JoinedInFileOrderNotInTimeOrder",
-                   {Daily("8:20", 8, 0, 20), Disabled(Daily("off", 8, 0, 5)), Daily("8:10", 8, 0, 10),
-                    Daily("8:50", 8, 0, 50)},
-                   At(1995, 6, 1, 8, 40), std::string("8:20\n\n8:10"), AlarmPlan{At(1995, 6, 1, 8, 50), "8:50"}},
-        CatchUpRow{"DueAtTheSecondOfClosing", {Daily("8:10", 8, 0, 10)}, At(1995, 6, 1, 8, 10),
-                   std::string("8:10"), AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
-        CatchUpRow{"TheShownOccurrenceIsNotShownAgain", {}, At(1995, 6, 1, 8, 0, 30), std::nullopt,
-                   AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
-        CatchUpRow{"TwoOccurrencesOfADailyAlarmShowOnce", {Daily("8:10", 8, 0, 10)}, At(1995, 6, 3, 8, 15),
-                   std::string("Eight\n\n8:10"), AlarmPlan{At(1995, 6, 3, 8, 30), ""}},
-        CatchUpRow{"WeeklyAlarmOfTheNextDay", {WeeklyOn("Friday", 0, 6, 7, 0)}, At(1995, 6, 2, 9, 0),
-                   std::string("Eight\n\nFriday"), AlarmPlan{At(1995, 6, 2, 9, 30), ""}},
-        CatchUpRow{"OnlyAMessagelessAlarmCameDue", {Daily("", 8, 0, 10)}, At(1995, 6, 1, 8, 20), std::nullopt,
-                   AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
-        CatchUpRow{"MessagelessAlarmJoinsAsAtOneSecond", {Daily("", 8, 0, 10), Daily("Tea", 8, 0, 15)},
-                   At(1995, 6, 1, 8, 20), std::string("\n\nTea"), AlarmPlan{At(1995, 6, 1, 8, 30), ""}}),
-    [](const auto& row) { return std::string(row.param.pName); });
+INSTANTIATE_TEST_SUITE_P(Scheduler, CatchUpTest,
+                         ::testing::Values(CatchUpRow{"NothingCameDue",
+                                                      {Daily("Nine", 9, 0, 0)},
+                                                      At(1995, 6, 1, 8, 5),
+                                                      std::nullopt,
+                                                      AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
+                                           CatchUpRow{"JoinedInFileOrderNotInTimeOrder",
+                                                      {Daily("8:20", 8, 0, 20), Disabled(Daily("off", 8, 0, 5)),
+                                                       Daily("8:10", 8, 0, 10), Daily("8:50", 8, 0, 50)},
+                                                      At(1995, 6, 1, 8, 40),
+                                                      std::string("8:20\n\n8:10"),
+                                                      AlarmPlan{At(1995, 6, 1, 8, 50), "8:50"}},
+                                           CatchUpRow{"DueAtTheSecondOfClosing",
+                                                      {Daily("8:10", 8, 0, 10)},
+                                                      At(1995, 6, 1, 8, 10),
+                                                      std::string("8:10"),
+                                                      AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
+                                           CatchUpRow{"TheShownOccurrenceIsNotShownAgain",
+                                                      {},
+                                                      At(1995, 6, 1, 8, 0, 30),
+                                                      std::nullopt,
+                                                      AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
+                                           CatchUpRow{"TwoOccurrencesOfADailyAlarmShowOnce",
+                                                      {Daily("8:10", 8, 0, 10)},
+                                                      At(1995, 6, 3, 8, 15),
+                                                      std::string("Eight\n\n8:10"),
+                                                      AlarmPlan{At(1995, 6, 3, 8, 30), ""}},
+                                           CatchUpRow{"WeeklyAlarmOfTheNextDay",
+                                                      {WeeklyOn("Friday", 0, 6, 7, 0)},
+                                                      At(1995, 6, 2, 9, 0),
+                                                      std::string("Eight\n\nFriday"),
+                                                      AlarmPlan{At(1995, 6, 2, 9, 30), ""}},
+                                           CatchUpRow{"OnlyAMessagelessAlarmCameDue",
+                                                      {Daily("", 8, 0, 10)},
+                                                      At(1995, 6, 1, 8, 20),
+                                                      std::nullopt,
+                                                      AlarmPlan{At(1995, 6, 1, 8, 30), ""}},
+                                           CatchUpRow{"MessagelessAlarmJoinsAsAtOneSecond",
+                                                      {Daily("", 8, 0, 10), Daily("Tea", 8, 0, 15)},
+                                                      At(1995, 6, 1, 8, 20),
+                                                      std::string("\n\nTea"),
+                                                      AlarmPlan{At(1995, 6, 1, 8, 30), ""}}),
+                         [](const auto& row) { return std::string(row.param.pName); });
 
 TEST_F(SchedulerTest, LateTickLeavesTheSecondsItMissedToTheEnd)
 {
@@ -611,8 +629,8 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
 
     std::vector<AlarmRecord> alarms;
     for (int i = 0; i < 300; ++i) {
-        AlarmFields def = Def(pick(rng) % 5, pick(rng) % 12, pick(rng) % 31 + 1, pick(rng) % 12 + 1,
-                              pick(rng) % 2, pick(rng) % 60, pick(rng) % 60);
+        AlarmFields def = Def(pick(rng) % 5, pick(rng) % 12, pick(rng) % 31 + 1, pick(rng) % 12 + 1, pick(rng) % 2,
+                              pick(rng) % 60, pick(rng) % 60);
         def.bRemote = pick(rng) % 3 - 1;
         def.nStatus = pick(rng) % 7 == 0;
         const std::string city = (pick(rng) % 2 ? "City" : "city") + std::to_string(pick(rng) % 30);
@@ -649,4 +667,4 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
     }
 }
 
-} // namespace
+}  // namespace

@@ -45,7 +45,7 @@ void BM_Paint(benchmark::State& state, DisplayMode mode, QSize size, bool bBandO
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

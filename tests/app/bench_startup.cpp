@@ -77,7 +77,7 @@ void BM_StartUp(benchmark::State& state)
     QDir::setCurrent(QDir::tempPath());
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -85,7 +85,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetMessageBoxResponder([](const MessageBoxRequest&) { return MsgResult::Ok; });
-    benchmark::RegisterBenchmark("StartUp", BM_StartUp)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("StartUp", BM_StartUp)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

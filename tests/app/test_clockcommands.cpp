@@ -43,16 +43,15 @@ public:
 };
 
 
-const QString kBaseReminder = QStringLiteral(
-    "You've changed the base clock. The base clock\n"
-    "directly uses the system time on this computer\n"
-    "as its local time. It is your responsibility to\n"
-    "adjust the system time on your computer each\n"
-    "time you change the base clock to another city.\n\n"
-    "To change the system date, time or time zone, use\n"
-    "the Date & Time settings of your desktop, or the\n"
-    "command timedatectl (for example: timedatectl\n"
-    "set-timezone Europe/Paris, or timedatectl set-time).");
+const QString kBaseReminder = QStringLiteral("You've changed the base clock. The base clock\n"
+                                             "directly uses the system time on this computer\n"
+                                             "as its local time. It is your responsibility to\n"
+                                             "adjust the system time on your computer each\n"
+                                             "time you change the base clock to another city.\n\n"
+                                             "To change the system date, time or time zone, use\n"
+                                             "the Date & Time settings of your desktop, or the\n"
+                                             "command timedatectl (for example: timedatectl\n"
+                                             "set-timezone Europe/Paris, or timedatectl set-time).");
 
 // Picks a city in the picker that the command is about to run, ticks the box or not, and OKs.
 void PickWhenShown(const QString& city, bool bStartClock)
@@ -64,7 +63,7 @@ void PickWhenShown(const QString& city, bool bStartClock)
     });
 }
 
-} // namespace
+}  // namespace
 
 class TestClockCommands : public QObject {
     Q_OBJECT
@@ -197,8 +196,9 @@ private slots:
         BoxRecorder boxes(MsgResult::No);
         QCOMPARE(ChangeBaseClock(clocks, nOther), 0);
         QCOMPARE(boxes.Count(), 1);
-        QCOMPARE(boxes.Last().strText, QString("The old base clock is on New York.\nThe new base clock will be on "
-                                               "Paris.\n\nDo you really want to change that?"));
+        QCOMPARE(boxes.Last().strText,
+                 QString("The old base clock is on New York.\nThe new base clock will be on "
+                         "Paris.\n\nDo you really want to change that?"));
         QCOMPARE(boxes.Last().strCaption, QString("Confirmation"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Question);
         QCOMPARE(boxes.Last().buttons, MsgButtons::YesNo);
@@ -310,12 +310,12 @@ private slots:
         QTest::addColumn<int>("storedWeight");
         QTest::newRow("bold") << "Liberation Serif" << int(QFont::Bold) << false << "Liberation Serif" << 700;
         QTest::newRow("regular") << "Liberation Sans" << int(QFont::Normal) << false << "Liberation Sans" << 0;
-        QTest::newRow("demibold is not bold") << "Liberation Sans" << int(QFont::DemiBold) << false << "Liberation Sans"
-                                              << 0;
-        QTest::newRow("black counts as bold") << "Liberation Sans" << int(QFont::Black) << true << "Liberation Sans"
-                                              << 700;
-        QTest::newRow("31 characters keep 29") << "Abcdefghij Klmnopqrst Uvwxyz 12" << int(QFont::Normal) << true
-                                               << "Abcdefghij Klmnopqrst Uvwxyz " << 0;
+        QTest::newRow("demibold is not bold")
+            << "Liberation Sans" << int(QFont::DemiBold) << false << "Liberation Sans" << 0;
+        QTest::newRow("black counts as bold")
+            << "Liberation Sans" << int(QFont::Black) << true << "Liberation Sans" << 700;
+        QTest::newRow("31 characters keep 29")
+            << "Abcdefghij Klmnopqrst Uvwxyz 12" << int(QFont::Normal) << true << "Abcdefghij Klmnopqrst Uvwxyz " << 0;
     }
     void fontStoresFaceWeightItalicAndColour()
     {

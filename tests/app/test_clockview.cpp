@@ -17,9 +17,9 @@ namespace {
 
 ClockRecord ClockAt(int nHours, int nMinutes, const char* pCity = "Tokyo")
 {
-    ClockRecord clock = MakeNewClockRecord(City(pCity, "Japan", 0, 0, false),
-                                           ClockOffset{static_cast<std::int8_t>(nHours),
-                                                       static_cast<std::int8_t>(nMinutes)});
+    ClockRecord clock =
+        MakeNewClockRecord(City(pCity, "Japan", 0, 0, false),
+                           ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
     return clock;
 }
 
@@ -51,7 +51,7 @@ struct LoneView {
     ~LoneView() { CLocalTime::SetNowSource({}); }
 };
 
-} // namespace
+}  // namespace
 
 class TestClockView : public QObject {
     Q_OBJECT
@@ -67,7 +67,8 @@ private slots:
         // 300 x 200: s = 4/3, the square is the full height.
         QTest::newRow("300 x 200, wider than high") << QSize(300, 200) << 40 << QList<int>{23, 72, 80, 120, 135, 180};
         // 200 x 400: the square of side 200 lies 100 pixels down.
-        QTest::newRow("200 x 400, taller than wide") << QSize(200, 400) << 40 << QList<int>{123, 172, 180, 220, 235, 280};
+        QTest::newRow("200 x 400, taller than wide")
+            << QSize(200, 400) << 40 << QList<int>{123, 172, 180, 220, 235, 280};
         QTest::newRow("150 x 150, one pixel a unit") << QSize(150, 150) << 31 << QList<int>{17, 54, 60, 90, 102, 136};
         QTest::newRow("small display client 146 x 49") << QSize(146, 49) << 12 << QList<int>{3, 17, 19, 29, 34, 45};
         QTest::newRow("empty window") << QSize(0, 0) << 3 << QList<int>{-3, 0, 0, 0, 2, 2};
@@ -145,7 +146,7 @@ private slots:
             int nSecond;
             bool bRepaint;
         } ticks[] = {{0, false}, {1, true}, {2, false}, {29, false}, {30, false}, {59, false},
-                     {0, false}, {5, true},  {6, false}, {45, false}, {12, true}};
+                     {0, false}, {5, true}, {6, false}, {45, false}, {12, true}};
         for (const auto& tick : ticks) {
             SetNow(1995, 7, 14, 10, 0, tick.nSecond);
             const int nBefore = view.RepaintRequests();
@@ -206,7 +207,7 @@ private slots:
             int nSecond;
             bool bRepaint;
         } ticks[] = {{0, 41, false}, {0, 59, false}, {1, 0, false}, {1, 1, true}, {1, 2, false},
-                     {1, 29, false}, {1, 30, false}, {2, 4, true}, {2, 5, false}};
+                     {1, 29, false}, {1, 30, false}, {2, 4, true},  {2, 5, false}};
         for (const auto& tick : ticks) {
             QCOMPARE(tickAt(tick.nMinute, tick.nSecond), QList<int>(3, tick.bRepaint ? 1 : 0));
             QCOMPARE(pFrame->ToolBar()->IndicatorText(),

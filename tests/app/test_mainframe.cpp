@@ -99,7 +99,7 @@ void PrepareThreeClocks()
     SetNow(1995, 7, 14, 10, 0, 30);
 }
 
-} // namespace
+}  // namespace
 
 class TestMainFrame : public QObject {
     Q_OBJECT
@@ -195,15 +195,16 @@ private slots:
         QStringList cities;
         for (const QAction* pAction : bar[1]->menu()->actions())
             cities << MenuText(pAction);
-        QCOMPARE(cities, QStringList({"&Select a City", "&Time Difference", "&Facts about a City", "-",
-                                      "&City List  Maintenance", "&Update Daylight Saving Rules"}));
+        QCOMPARE(cities,
+                 QStringList({"&Select a City", "&Time Difference", "&Facts about a City", "-",
+                              "&City List  Maintenance", "&Update Daylight Saving Rules"}));
         QStringList window;
         for (const QAction* pAction : bar[5]->menu()->actions())
             if (pAction->isVisible())
                 window << MenuText(pAction);
-        QCOMPARE(window, QStringList({"&Regular Display", "S&mall Clock Display", "Ch&oose Clocks",
-                                      "Al&ways on Top", "-", "Til&e", "&Cascade", "&Arrange Icons", "-",
-                                      "&Toolbar", "&Status Bar"}));
+        QCOMPARE(window,
+                 QStringList({"&Regular Display", "S&mall Clock Display", "Ch&oose Clocks", "Al&ways on Top", "-",
+                              "Til&e", "&Cascade", "&Arrange Icons", "-", "&Toolbar", "&Status Bar"}));
         QCOMPARE(app.Frame()->Action(QvCmd::SelectCity)->statusTip(),
                  QStringLiteral("See time or facts for a city, or open a clock for it"));
         QCOMPARE(app.Frame()->Action(QvCmd::ContextHelp)->shortcut(), QKeySequence(Qt::Key_F1));
@@ -306,9 +307,21 @@ private slots:
         WriteWorldCities();
         QVERIFY(app.Start());
         CQvToolBar* pBar = app.Frame()->ToolBar();
-        const QList<int> ids{QvCmd::SelectCity, QvCmd::TimeDifference, QvCmd::CityFacts,
-                             QvCmd::CityListMaintenance, 0, 0, QvCmd::ChooseBaseClock, QvCmd::ClockColor,
-                             QvCmd::ClockFont, QvCmd::CloseClock, 0, 0, QvCmd::Tile, 0, 0};
+        const QList<int> ids{QvCmd::SelectCity,
+                             QvCmd::TimeDifference,
+                             QvCmd::CityFacts,
+                             QvCmd::CityListMaintenance,
+                             0,
+                             0,
+                             QvCmd::ChooseBaseClock,
+                             QvCmd::ClockColor,
+                             QvCmd::ClockFont,
+                             QvCmd::CloseClock,
+                             0,
+                             0,
+                             QvCmd::Tile,
+                             0,
+                             0};
         QCOMPARE(pBar->actions().size(), 15);
         for (int i = 0; i < 15; ++i) {
             QAction* pSlot = pBar->SlotAction(i);
@@ -404,9 +417,9 @@ private slots:
             pFrame->Action(QvCmd::SmallDisplay)->trigger();
         QCOMPARE(pFrame->Mode() == DisplayMode::Small, bSmall);
 
-        const QList<int> clockCommands{QvCmd::TimeDifference, QvCmd::CityFacts, QvCmd::ChooseBaseClock,
-                                       QvCmd::RenameClock, QvCmd::ClockColor, QvCmd::ClockFont,
-                                       QvCmd::CloseClock, QvCmd::Alarms};
+        const QList<int> clockCommands{QvCmd::TimeDifference, QvCmd::CityFacts,  QvCmd::ChooseBaseClock,
+                                       QvCmd::RenameClock,    QvCmd::ClockColor, QvCmd::ClockFont,
+                                       QvCmd::CloseClock,     QvCmd::Alarms};
         for (int nId : clockCommands) {
             QCOMPARE(pFrame->Action(nId)->isEnabled(), bClockWindow);
             if (QWidget* pButton = pFrame->ToolBar()->widgetForAction(pFrame->Action(nId)))
@@ -657,7 +670,7 @@ private slots:
     {
         StartedApp app;
         PrepareThreeClocks();
-        AlarmRecord nine {};
+        AlarmRecord nine{};
         std::memset(&nine, 0, sizeof nine);
         SetFieldText(nine.szEvent, "Nine");
         SetFieldText(nine.szMessage, "Nine o'clock");
@@ -704,9 +717,8 @@ private slots:
         // Five windows: two columns, the last one taking the three left over.
         StartedApp app;
         WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"),
-                     StoredClock("Lima", "Peru"), StoredClock("New Delhi", "India"),
-                     StoredClock("Tokyo", "Japan")});
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru"),
+                     StoredClock("New Delhi", "India"), StoredClock("Tokyo", "Japan")});
         QVERIFY(app.Start());
         const QList<CClockFrame*> frames = app.Frame()->ClockFrames();
         QCOMPARE(frames.size(), 5);
@@ -763,9 +775,11 @@ private slots:
         QTest::newRow("the fourth would reach past the bottom")
             << QSize(400, 280) << 4
             << QList<QRect>{{0, 0, 300, 210}, {20, 20, 300, 210}, {40, 40, 300, 210}, {60, 60, 300, 210}};
-        QTest::newRow("starting again")
-            << QSize(400, 260) << 4
-            << QList<QRect>{{0, 0, 300, 195}, {20, 20, 300, 195}, {40, 40, 300, 195}, {60, 60, 300, 195}};
+        QTest::newRow("starting again") << QSize(400, 260) << 4
+                                        << QList<QRect>{{0, 0, 300, 195},
+                                                        {20, 20, 300, 195},
+                                                        {40, 40, 300, 195},
+                                                        {60, 60, 300, 195}};
         QTest::newRow("area smaller than the minimum: all at the corner, at the minimum")
             << QSize(100, 60) << 2 << QList<QRect>{{0, 0, 110, 80}, {0, 0, 110, 80}};
     }
@@ -1088,8 +1102,8 @@ private slots:
         StartedApp app;
         WriteWorldCities();
         WriteClocks({StoredClock("Tokyo", "Japan", true)});
-        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Ten", 10, 0),
-                                                                           DailyAlarm("Ten one", 10, 1)});
+        alarmtest::WriteRecords(kAlarmFileName,
+                                std::vector<AlarmRecord>{DailyAlarm("Ten", 10, 0), DailyAlarm("Ten one", 10, 1)});
         SetNow(1995, 7, 14, 9, 59, 50);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -1114,7 +1128,8 @@ private slots:
         CheckSignalsMatchBoxes(boxes, alerts);
         const QDate d = next.date();
         const QTime t = next.time();
-        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(d.year(), d.month(), d.day(), t.hour(), t.minute()));
+        QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent,
+                 CLocalTime::FromFields(d.year(), d.month(), d.day(), t.hour(), t.minute()));
         // Nothing already shown comes again.
         boxes.OnBox({});
         boxes.Clear();

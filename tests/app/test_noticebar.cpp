@@ -45,11 +45,11 @@ void Prepare(StartedApp& app)
     CClockNotices::SetComputerZoneSource([] { return Computer(-5, "America/New_York"); });
 }
 
-const QString kNotice = QStringLiteral(
-    "This computer's clock keeps UTC-5 (America/New_York), but the base clock, Paris, is at UTC+1: "
-    "every clock shows the wrong time.");
+const QString kNotice =
+    QStringLiteral("This computer's clock keeps UTC-5 (America/New_York), but the base clock, Paris, is at UTC+1: "
+                   "every clock shows the wrong time.");
 
-} // namespace
+}  // namespace
 
 class TestNoticeBar : public QObject {
     Q_OBJECT
@@ -109,7 +109,8 @@ private slots:
         CClockNotices::SetComputerZoneSource([] { return Computer(9, "Asia/Tokyo"); });
         app.pApp->Notices()->CheckComputerZone();
         QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
-        QVERIFY(pBar->NoticeText(CClockNotices::kZoneNotice).startsWith(QStringLiteral("This computer's clock keeps UTC+9 (Asia/Tokyo)")));
+        QVERIFY(pBar->NoticeText(CClockNotices::kZoneNotice)
+                    .startsWith(QStringLiteral("This computer's clock keeps UTC+9 (Asia/Tokyo)")));
         QCOMPARE(pBar->ActionButton(CClockNotices::kZoneNotice)->text(), QStringLiteral("Make Tokyo the Base Clock"));
         // The computer keeps the base clock's time again: nothing to say.
         CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });

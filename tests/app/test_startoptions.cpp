@@ -50,7 +50,7 @@ private:
     QByteArray m_old;
 };
 
-} // namespace
+}  // namespace
 
 class TestStartOptions : public QObject {
     Q_OBJECT
@@ -72,15 +72,14 @@ private slots:
                                      << -1 << "";
         QTest::newRow("any folder, cleaned")
             << QStringList{"--folder", "/work/clocks/../mine/"} << true << 0 << "/work/mine" << -1 << "";
-        QTest::newRow("quit after two seconds")
-            << QStringList{"--user-folder", "--quit-after", "2"} << true << 0 << "/home/ann/.local/share/quorvel" << 2
-            << "";
+        QTest::newRow("quit after two seconds") << QStringList{"--user-folder", "--quit-after", "2"} << true << 0
+                                                << "/home/ann/.local/share/quorvel" << 2 << "";
         QTest::newRow("help") << QStringList{"--help"} << false << 0 << "" << -1 << "--user-folder";
         QTest::newRow("version") << QStringList{"--version"} << false << 0 << "" << -1 << "1.1";
         QTest::newRow("both folders") << QStringList{"--user-folder", "--folder", "x"} << false << 2 << "" << -1
                                       << "can't be used together";
-        QTest::newRow("seconds not a number") << QStringList{"--quit-after", "soon"} << false << 2 << "" << -1
-                                              << "\"soon\"";
+        QTest::newRow("seconds not a number")
+            << QStringList{"--quit-after", "soon"} << false << 2 << "" << -1 << "\"soon\"";
         QTest::newRow("negative seconds") << QStringList{"--quit-after", "-1"} << false << 2 << "" << -1 << "\"-1\"";
         QTest::newRow("unknown option") << QStringList{"--colour"} << false << 2 << "" << -1 << "colour";
         QTest::newRow("stray argument") << QStringList{"cityinfo.dat"} << false << 2 << "" << -1 << "cityinfo.dat";
@@ -188,7 +187,8 @@ private slots:
         QDir::setCurrent(strOld);
         QCOMPARE(FileBytes(strFolder + QStringLiteral("/measures.dat")), QByteArray("my own units\n"));
         QCOMPARE(FileBytes(strFolder + QStringLiteral("/actvclks.dat")), seeded);
-        QCOMPARE(FileBytes(strFolder + QStringLiteral("/cityinfo.dat")), FileBytes(QStringLiteral(QV_DATA "/cityinfo.dat")));
+        QCOMPARE(FileBytes(strFolder + QStringLiteral("/cityinfo.dat")),
+                 FileBytes(QStringLiteral(QV_DATA "/cityinfo.dat")));
         QStringList left = QDir(strFolder).entryList(QDir::Files);
         left.sort();
         QCOMPARE(left, (QStringList{"actvclks.dat", "cityinfo.dat", "measures.dat"}));  // no temporary files

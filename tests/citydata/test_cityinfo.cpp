@@ -37,7 +37,7 @@ constexpr int kDataWindowDays = 365;
 // record shows another offset than the zone. A change in the zone data or the generator shows up
 // here.
 const std::map<std::string, int> kApproximateZones = {
-    {"Australia/Lord_Howe", 4369}, // half an hour of daylight saving: +11 all year
+    {"Australia/Lord_Howe", 4369},  // half an hour of daylight saving: +11 all year
 };
 
 // The program's refresh (Update Daylight Saving Rules) from other days: the zones no rule holds
@@ -164,8 +164,8 @@ TEST_F(ShippedCityFile, OffsetAndRuleBytesAreInRange)
         switch (rec.nDstKind) {
         case DstNotObserved:
             // As the maintenance dialog writes "is not observed.".
-            for (std::int8_t v : {rec.nBeginAmPm, rec.nBeginWeekOrDay, rec.nBeginWeekday, rec.nBeginMonth,
-                                  rec.nEndAmPm, rec.nEndWeekOrDay, rec.nEndWeekday, rec.nEndMonth})
+            for (std::int8_t v : {rec.nBeginAmPm, rec.nBeginWeekOrDay, rec.nBeginWeekday, rec.nBeginMonth, rec.nEndAmPm,
+                                  rec.nEndWeekOrDay, rec.nEndWeekday, rec.nEndMonth})
                 EXPECT_EQ(v, -1);
             EXPECT_EQ(rec.nBeginHour, 1);
             EXPECT_EQ(rec.nEndHour, 1);
@@ -195,8 +195,7 @@ TEST_F(ShippedCityFile, OffsetAndRuleBytesAreInRange)
             EXPECT_LE(rec.nDstHours, 2);
             break;
         }
-        default:
-            ADD_FAILURE() << "daylight-saving kind " << int(rec.nDstKind);
+        default: ADD_FAILURE() << "daylight-saving kind " << int(rec.nDstKind);
         }
     }
 }
@@ -278,7 +277,7 @@ TEST_F(ShippedCityFile, AgreesWithTheZoneDataAtEveryHour)
             const CLocalTime utc = kDataWindowStart + k * 3600LL;
             const CLocalTime standard = utc - StandardOffsetSeconds(rec);
             const std::time_t u = static_cast<std::time_t>(utc.Seconds());
-            std::tm tm {};
+            std::tm tm{};
             ASSERT_NE(localtime_r(&u, &tm), nullptr);
             const ClockOffset got = ComputeClockOffsetAt(rec, standard);
             const ClockOffset expected{static_cast<std::int8_t>(-tm.tm_gmtoff / 3600),
@@ -355,20 +354,14 @@ TEST_F(ShippedCityFile, RuleEdgesOfWellKnownCities)
         int y, mo, d, h, min;  // standard time
         int nHours, nMinutes;  // west-positive offset then
     } const rows[] = {
-        {"Paris", 2026, 3, 29, 1, 59, -1, 0},
-        {"Paris", 2026, 3, 29, 2, 0, -2, 0},
-        {"Paris", 2026, 10, 25, 1, 59, -2, 0},   // 2:59 summer time
-        {"Paris", 2026, 10, 25, 2, 0, -1, 0},
-        {"New York", 2026, 3, 8, 2, 0, 4, 0},
+        {"Paris", 2026, 3, 29, 1, 59, -1, 0},     {"Paris", 2026, 3, 29, 2, 0, -2, 0},
+        {"Paris", 2026, 10, 25, 1, 59, -2, 0},  // 2:59 summer time
+        {"Paris", 2026, 10, 25, 2, 0, -1, 0},     {"New York", 2026, 3, 8, 2, 0, 4, 0},
         {"New York", 2026, 11, 1, 0, 59, 4, 0},  // 1:59 daylight time
-        {"New York", 2026, 11, 1, 1, 0, 5, 0},
-        {"Sydney", 2026, 4, 5, 1, 59, -11, 0},
-        {"Sydney", 2026, 4, 5, 2, 0, -10, 0},
-        {"Sydney", 2026, 10, 4, 2, 0, -11, 0},
-        {"Kolkata", 2026, 7, 1, 12, 0, -5, -30},
-        {"Kathmandu", 2026, 7, 1, 12, 0, -5, -45},
-        {"St. John's", 2026, 7, 1, 12, 0, 2, 30},
-        {"UTC", 2026, 7, 1, 12, 0, 0, 0},
+        {"New York", 2026, 11, 1, 1, 0, 5, 0},    {"Sydney", 2026, 4, 5, 1, 59, -11, 0},
+        {"Sydney", 2026, 4, 5, 2, 0, -10, 0},     {"Sydney", 2026, 10, 4, 2, 0, -11, 0},
+        {"Kolkata", 2026, 7, 1, 12, 0, -5, -30},  {"Kathmandu", 2026, 7, 1, 12, 0, -5, -45},
+        {"St. John's", 2026, 7, 1, 12, 0, 2, 30}, {"UTC", 2026, 7, 1, 12, 0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.city);
@@ -377,9 +370,9 @@ TEST_F(ShippedCityFile, RuleEdgesOfWellKnownCities)
         const ClockOffset got =
             ComputeClockOffsetAt(found.record, CLocalTime::FromFields(row.y, row.mo, row.d, row.h, row.min));
         EXPECT_EQ(got, (ClockOffset{static_cast<std::int8_t>(row.nHours), static_cast<std::int8_t>(row.nMinutes)}))
-            << row.y << "-" << row.mo << "-" << row.d << " " << row.h << ":" << row.min
-            << " gave " << int(got.nHours) << ":" << int(got.nMinutes);
+            << row.y << "-" << row.mo << "-" << row.d << " " << row.h << ":" << row.min << " gave " << int(got.nHours)
+            << ":" << int(got.nMinutes);
     }
 }
 
-} // namespace
+}  // namespace

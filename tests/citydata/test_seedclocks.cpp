@@ -27,8 +27,11 @@ CityRecord Rec(const char* city, const char* zone, int nZoneHours, bool bEast, b
     CityRecord rec = MakeEmptyCityRecord();
     SetFieldText(rec.szCity, city);
     SetFieldText(rec.szCountry, "Somewhere");
-    SetFieldText(rec.szFacts, std::string("Telephone (country/city) : 1\r\nTime zone: ") + zone +
-                                  "\r\nPosition: 0\xC2\xB0" "00'N, 0\xC2\xB0" "00'E");
+    SetFieldText(rec.szFacts,
+                 std::string("Telephone (country/city) : 1\r\nTime zone: ") + zone +
+                     "\r\nPosition: 0\xC2\xB0"
+                     "00'N, 0\xC2\xB0"
+                     "00'E");
     rec.nZoneHours = static_cast<std::int8_t>(nZoneHours);
     rec.nEarlierLater = bEast ? 1 : 0;
     if (bEuropeanRule) {
@@ -60,14 +63,13 @@ std::vector<CityRecord> Cities()
 const std::map<std::string, std::string> kLinks = {
     {"US/Eastern", "America/New_York"},
     {"GB", "Europe/London"},
-    {"Europe/Belfast", "GB"},        // a chain of two links
+    {"Europe/Belfast", "GB"},  // a chain of two links
     {"UTC", "Etc/UTC"},
     {"Europe/Berlin", "Europe/Stockholm"},  // a zone known here only under another name
 };
 
 class SeedClocksTest : public TempWorkDirTest {
 protected:
-
     void WriteCities(const std::vector<CityRecord>& cities) const
     {
         std::ofstream out(m_dir / "cityinfo.dat", std::ios::binary);
@@ -79,7 +81,6 @@ protected:
     {
         return ReadAllRecords<ClockRecord>((m_dir / "actvclks.dat").string()).records;
     }
-
 };
 
 const CLocalTime kSummerNoon = CLocalTime::FromFields(2026, 7, 1, 12, 0);
@@ -130,8 +131,7 @@ TEST_F(SeedClocksTest, BaseClockIsTheCityOfTheMachinesZone)
 TEST_F(SeedClocksTest, WrittenClocksLoadWithTheirOffsets)
 {
     WriteCities(Cities());
-    ASSERT_EQ(SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks).status,
-              SeedResult::Status::Written);
+    ASSERT_EQ(SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks).status, SeedResult::Status::Written);
     const std::vector<ClockRecord> stored = ReadClocks();
     ASSERT_EQ(stored.size(), 4u);
     // Paris in summer time; the others without a rule in this fixture.
@@ -228,13 +228,16 @@ TEST(SeedClocksShipped, EveryZoneOfTheZoneTableFindsItsCity)
         ASSERT_TRUE(city.has_value()) << zone;
         EXPECT_EQ(CityZoneName(*city), zone);
     }
-    for (const auto& [zone, city] : {std::pair{"Europe/Paris", "Paris"}, {"America/New_York", "New York"},
-                                     {"US/Eastern", "New York"}, {"Asia/Calcutta", "Kolkata"},
-                                     {"Etc/UTC", "UTC"}, {"Europe/Kiev", "Kyiv"}}) {
+    for (const auto& [zone, city] : {std::pair{"Europe/Paris", "Paris"},
+                                     {"America/New_York", "New York"},
+                                     {"US/Eastern", "New York"},
+                                     {"Asia/Calcutta", "Kolkata"},
+                                     {"Etc/UTC", "UTC"},
+                                     {"Europe/Kiev", "Kyiv"}}) {
         const auto found = FindZoneCity(list.records, zone, links);
         ASSERT_TRUE(found.has_value()) << zone;
         EXPECT_EQ(CityName(*found), city) << zone;
     }
 }
 
-} // namespace
+}  // namespace

@@ -53,7 +53,8 @@ TEST_F(WorkFolderTest, OnlyTheDataFilesAreShipped)
 TEST_F(WorkFolderTest, NestedFolderIsMadeAndFilledWithoutTemporaryFiles)
 {
     const fs::path folder = m_dir / "a" / "b" / "quorvel";
-    const WorkFolderResult result = PrepareWorkFolder(folder.string(), Shipped(), "Europe/Paris", CLocalTime::Now(), {});
+    const WorkFolderResult result =
+        PrepareWorkFolder(folder.string(), Shipped(), "Europe/Paris", CLocalTime::Now(), {});
     ASSERT_EQ(result.status, WorkFolderResult::Status::Ready) << result.strMessage;
     EXPECT_EQ(result.copied, (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
     EXPECT_TRUE(result.problems.empty());
@@ -106,4 +107,4 @@ TEST_F(WorkFolderTest, FailuresNameTheFile)
     }
 }
 
-} // namespace
+}  // namespace

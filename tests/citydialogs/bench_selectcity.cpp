@@ -94,7 +94,7 @@ void BM_TypeAhead(benchmark::State& state, const QString* pDir)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -106,18 +106,23 @@ int main(int argc, char** argv)
     QTemporaryDir shipped, generated;
     g_strShipped = shipped.path();
     g_strGenerated = generated.path();
-    const bool bShipped = QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QDir(g_strShipped).filePath("cityinfo.dat"));
+    const bool bShipped =
+        QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QDir(g_strShipped).filePath("cityinfo.dat"));
     WriteGenerated(g_strGenerated);
 
     if (bShipped) {
-        benchmark::RegisterBenchmark("PickerOpens/shipped", BM_PickerOpens, &g_strShipped)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("CountryChange/shipped", BM_CountryChange, &g_strShipped)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PreviewTick/shipped", BM_PreviewTick, &g_strShipped)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PickerOpens/shipped", BM_PickerOpens, &g_strShipped)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("CountryChange/shipped", BM_CountryChange, &g_strShipped)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PreviewTick/shipped", BM_PreviewTick, &g_strShipped)
+            ->Unit(benchmark::kMillisecond);
     } else {
         std::fprintf(stderr, "no %s/cityinfo.dat: only the generated database is measured\n", QV_DATA);
     }
     benchmark::RegisterBenchmark("PickerOpens/50000", BM_PickerOpens, &g_strGenerated)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CountryChange/50000", BM_CountryChange, &g_strGenerated)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CountryChange/50000", BM_CountryChange, &g_strGenerated)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PreviewTick/50000", BM_PreviewTick, &g_strGenerated)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TypeAhead/50000", BM_TypeAhead, &g_strGenerated)->Unit(benchmark::kMicrosecond);
 

@@ -141,7 +141,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 class TestCityListDlg : public QObject {
     Q_OBJECT
@@ -324,11 +324,13 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
-            CSimpleComboBox* pCities = pPicker->CityList();
-            pCities->SetCurSel(pCities->FindStringExact(QStringLiteral("Chicago")));
-            pPicker->accept();
-        }, &dlg);
+        WhenModal<CSelectCityDlg>(
+            [](CSelectCityDlg* pPicker) {
+                CSimpleComboBox* pCities = pPicker->CityList();
+                pCities->SetCurSel(pCities->FindStringExact(QStringLiteral("Chicago")));
+                pPicker->accept();
+            },
+            &dlg);
         Click(dlg, 615);
         QCOMPARE(dlg.m_nCurRecord, 2);
         QCOMPARE(Shown(dlg, 601), QStringLiteral("Chicago"));
@@ -396,7 +398,8 @@ private slots:
         const std::vector<CityRecord> after = ReadCityRecords().records;
         QCOMPARE(after.size(), std::size_t(3));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(QString::fromStdString(CityCountry(after[static_cast<std::size_t>(i)])) == "Elsewhere", i == current);
+            QCOMPARE(QString::fromStdString(CityCountry(after[static_cast<std::size_t>(i)])) == "Elsewhere",
+                     i == current);
     }
 
     void deletingTheOnlyCityLeavesAnEmptyForm()
@@ -579,8 +582,8 @@ private slots:
         const int nBase = base ? 0 : 1;
         clocks.SetBaseClock(nBase);
         const CLocalTime wall = CLocalTime::Now();
-        const CLocalTime delhiBefore = CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(),
-                                                     ClockRecordOffset(clocks.At(1)));
+        const CLocalTime delhiBefore =
+            CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), ClockRecordOffset(clocks.At(1)));
 
         BoxRecorder boxes;
         CCityListDlg dlg(clocks, nullptr);
@@ -595,8 +598,8 @@ private slots:
         QCOMPARE(int(clocks.At(0).nOffsetHours), 7);
         QCOMPARE(int(clocks.At(1).nOffsetHours), -5);
         QCOMPARE(int(clocks.BaseHours()), base ? 7 : -5);
-        const CLocalTime delhiAfter = CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(),
-                                                    ClockRecordOffset(clocks.At(1)));
+        const CLocalTime delhiAfter =
+            CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), ClockRecordOffset(clocks.At(1)));
         // The base city moved: every other clock shows another time at once.
         QCOMPARE(delhiAfter - delhiBefore, base ? 2 * 3600 : 0);
 

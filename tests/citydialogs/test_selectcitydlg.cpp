@@ -65,7 +65,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestSelectCityDlg : public QObject {
     Q_OBJECT
@@ -134,12 +134,18 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("highlighted");
-        QTest::newRow("a prefix") << "pa" << "Paris";
-        QTest::newRow("case does not matter") << "TOK" << "Tokyo";
-        QTest::newRow("lower-case entry") << "Ly" << "lyon";
-        QTest::newRow("the whole name") << "Nice" << "Nice";
-        QTest::newRow("no entry begins so") << "Px" << "";
-        QTest::newRow("longer than any entry") << "Bostonian" << "";
+        QTest::newRow("a prefix") << "pa"
+                                  << "Paris";
+        QTest::newRow("case does not matter") << "TOK"
+                                              << "Tokyo";
+        QTest::newRow("lower-case entry") << "Ly"
+                                          << "lyon";
+        QTest::newRow("the whole name") << "Nice"
+                                        << "Nice";
+        QTest::newRow("no entry begins so") << "Px"
+                                            << "";
+        QTest::newRow("longer than any entry") << "Bostonian"
+                                               << "";
     }
     void typingHighlightsTheFirstEntryThatBeginsWithTheText()
     {
@@ -201,7 +207,8 @@ private slots:
     {
         // A country name that fills more than the width of its edit.
         const QString longCountry = QString(35, u'W');
-        WriteCities({City("Boston", "USA", 5, 0, false), City("Far Away", longCountry.toLatin1().constData(), 1, 0, true)});
+        WriteCities(
+            {City("Boston", "USA", 5, 0, false), City("Far Away", longCountry.toLatin1().constData(), 1, 0, true)});
         ClockList clocks;
         CSelectCityDlg dlg(clocks, nullptr);
         dlg.show();

@@ -35,7 +35,7 @@ std::vector<CityRecord> Cities()
     };
 }
 
-} // namespace
+}  // namespace
 
 class TestTimeDiffDlg : public QObject {
     Q_OBJECT
@@ -101,7 +101,8 @@ private slots:
         dlg.RefreshTimes();
         QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
         // The sentence is not touched by the tick.
-        QCOMPARE(EditText(dlg, 509), QString("New York, USA time is 17 hours earlier than Auckland, New Zealand time.   "));
+        QCOMPARE(EditText(dlg, 509),
+                 QString("New York, USA time is 17 hours earlier than Auckland, New Zealand time.   "));
     }
 
     void stripLinesUpTheHours_data()
@@ -109,11 +110,21 @@ private slots:
         QTest::addColumn<QString>("city1");
         QTest::addColumn<QString>("city2");
         QTest::addColumn<QString>("secondRow");
-        QTest::newRow("H 5") << "New York" << "London" << "London, UK: 6 am 7 am";
-        QTest::newRow("H -5 is 19") << "London" << "New York" << "New York, USA: 8 pm 9 pm";
-        QTest::newRow("H 11") << "Midway" << "London" << "London, UK: 12 pm 1 pm";
-        QTest::newRow("H 23") << "Midway" << "Auckland" << "Auckland, New Z: 12 am 1 am";
-        QTest::newRow("H 10 (10 h 30 min)") << "New York" << "Delhi" << "Delhi, India: 11 am 12 pm";
+        QTest::newRow("H 5") << "New York"
+                             << "London"
+                             << "London, UK: 6 am 7 am";
+        QTest::newRow("H -5 is 19") << "London"
+                                    << "New York"
+                                    << "New York, USA: 8 pm 9 pm";
+        QTest::newRow("H 11") << "Midway"
+                              << "London"
+                              << "London, UK: 12 pm 1 pm";
+        QTest::newRow("H 23") << "Midway"
+                              << "Auckland"
+                              << "Auckland, New Z: 12 am 1 am";
+        QTest::newRow("H 10 (10 h 30 min)") << "New York"
+                                            << "Delhi"
+                                            << "Delhi, India: 11 am 12 pm";
     }
     void stripLinesUpTheHours()
     {

@@ -42,8 +42,7 @@ std::vector<CityRecord> Cities()
     CityRecord vancouver = WithSummerTime(City("Vancouver", "Canada", 8, 0, false, "Time zone: America/Vancouver"));
     CityRecord nowhere = WithSummerTime(City("Nowhere", "Elsewhere", 3, 0, false, "No zone here"));
     return {Fitted("Paris", "France", "Europe/Paris", Day(2027, 12, 22)),
-            Fitted("Havana", "Cuba", "America/Havana", Day(2026, 12, 16)),
-            vancouver, nowhere};
+            Fitted("Havana", "Cuba", "America/Havana", Day(2026, 12, 16)), vancouver, nowhere};
 }
 
 std::string FileBytes()
@@ -88,7 +87,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 class TestUpdateRulesDlg : public QObject {
     Q_OBJECT
@@ -126,12 +125,15 @@ private slots:
 
         QCOMPARE(cities, QStringList({"Havana, Cuba", "Vancouver, Canada"}));
         QCOMPARE(ticks, QStringList({"ticked", "unticked"}));
-        QCOMPARE(oldRules[0], QStringLiteral("UTC-5; daylight saving begins 3rd Tues. of Dec. at 7 pm, "
-                                             "ends 1st Sun. of Nov. at 12 am"));
-        QCOMPARE(newRules[0], QStringLiteral("UTC-5; daylight saving begins 2nd Sun. of Mar. at 12 am, "
-                                             "ends 1st Sun. of Nov. at 12 am"));
-        QCOMPARE(oldRules[1], QStringLiteral("UTC-8; daylight saving begins 1st Sun. of Apr. at 2 am, "
-                                             "ends last Sun. of Oct. at 2 am"));
+        QCOMPARE(oldRules[0],
+                 QStringLiteral("UTC-5; daylight saving begins 3rd Tues. of Dec. at 7 pm, "
+                                "ends 1st Sun. of Nov. at 12 am"));
+        QCOMPARE(newRules[0],
+                 QStringLiteral("UTC-5; daylight saving begins 2nd Sun. of Mar. at 12 am, "
+                                "ends 1st Sun. of Nov. at 12 am"));
+        QCOMPARE(oldRules[1],
+                 QStringLiteral("UTC-8; daylight saving begins 1st Sun. of Apr. at 2 am, "
+                                "ends last Sun. of Oct. at 2 am"));
         QCOMPARE(newRules[1], QStringLiteral("UTC-7; daylight saving is not observed"));
 
         QCOMPARE(nWritten, 1);
@@ -188,7 +190,8 @@ private slots:
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QVERIFY2(boxes.Last().strText.contains(QStringLiteral("Vancouver could not be written")),
                  qPrintable(boxes.Last().strText));
-        QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("no city was changed.")), qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("no city was changed.")),
+                 qPrintable(boxes.Last().strText));
         QVERIFY(FileBytes() == before);
         QCOMPARE(clocks.At(1).nOffsetHours, std::int8_t(4));
     }

@@ -35,8 +35,7 @@ struct Controls {
           pToUnit(Control<QComboBox>(&dlg, IdConversions::ToUnit)),
           pResult1(Control<QLineEdit>(&dlg, IdConversions::Result1)),
           pResult2(Control<QLineEdit>(&dlg, IdConversions::Result2)),
-          pResult3(Control<QLineEdit>(&dlg, IdConversions::Result3)),
-          pClose(Control<QPushButton>(&dlg, CtlId::Ok))
+          pResult3(Control<QLineEdit>(&dlg, IdConversions::Result3)), pClose(Control<QPushButton>(&dlg, CtlId::Ok))
     {
     }
     QStringList Results() const { return {pResult1->text(), pResult2->text(), pResult3->text()}; }
@@ -91,7 +90,7 @@ void ClickRadio(QRadioButton* pRadio)
     QTest::mouseClick(pRadio, Qt::LeftButton, {}, QPoint(6, pRadio->height() / 2));
 }
 
-} // namespace
+}  // namespace
 
 class TestConversionsDlg : public QObject {
     Q_OBJECT
@@ -186,8 +185,7 @@ void TestConversionsDlg::fiveFootToMeter()
     TypeAmount(c.pAmount, "5");
     SelectWithKeys(c.pFromUnit, "foot");
     SelectWithKeys(c.pToUnit, "meter");
-    QCOMPARE(c.Results(), (QStringList{"5 foot = 1.524 meter", "1 foot = 0.3048 meter",
-                                       "1 meter = 3.280839895 foot"}));
+    QCOMPARE(c.Results(), (QStringList{"5 foot = 1.524 meter", "1 foot = 0.3048 meter", "1 meter = 3.280839895 foot"}));
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -231,8 +229,9 @@ void TestConversionsDlg::clickingASystemTwice()
     QCOMPARE(dlg.m_nFromSystem, qint16(1));
     QCOMPARE(Items(c.pFromUnit), (QStringList{"centimeter", "meter"}));
     QCOMPARE(c.pFromUnit->currentText(), QStringLiteral("centimeter"));
-    QCOMPARE(c.Results(), (QStringList{"2 centimeter = 2 centimeter", "1 centimeter = 1 centimeter",
-                                       "1 centimeter = 1 centimeter"}));
+    QCOMPARE(
+        c.Results(),
+        (QStringList{"2 centimeter = 2 centimeter", "1 centimeter = 1 centimeter", "1 centimeter = 1 centimeter"}));
     // Twice: nothing more.
     c.pResult1->setText("marker");
     ClickRadio(c.pFromMetric);
@@ -254,8 +253,8 @@ void TestConversionsDlg::emptyOrZeroAmountEmptiesLineOne()
     CConversionsDlg dlg(nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "5");
-    QCOMPARE(c.Results(), (QStringList{"5 inch = 12.7 centimeter", "1 inch = 2.54 centimeter",
-                                       "1 centimeter = 0.3937007874 inch"}));
+    QCOMPARE(c.Results(),
+             (QStringList{"5 inch = 12.7 centimeter", "1 inch = 2.54 centimeter", "1 centimeter = 0.3937007874 inch"}));
     TypeAmount(c.pAmount, amount);
     QCOMPARE(c.Results(), (QStringList{"", "1 inch = 2.54 centimeter", "1 centimeter = 0.3937007874 inch"}));
     QVERIFY(m_boxes.isEmpty());
@@ -323,8 +322,8 @@ void TestConversionsDlg::amountThatIsNoNumber()
     // The amount edit has the focus with its whole text selected.
     QCOMPARE(c.pAmount->selectedText(), amount);
     QCOMPARE(dlg.m_dAmount, 3.0);
-    QCOMPARE(c.Results(), (QStringList{"3 inch = 7.62e-002 meter", "1 inch = 2.54e-002 meter",
-                                       "1 meter = 39.37007874 inch"}));
+    QCOMPARE(c.Results(),
+             (QStringList{"3 inch = 7.62e-002 meter", "1 inch = 2.54e-002 meter", "1 meter = 39.37007874 inch"}));
 }
 
 void TestConversionsDlg::closeAndEscape()
@@ -385,8 +384,9 @@ void TestConversionsDlg::measureListSortedUnitListsInFileOrder()
     QCOMPARE(Items(c.pFromUnit), (QStringList{"mile per hour", "knot"}));
     QCOMPARE(Items(c.pToUnit), (QStringList{"kilometer per hour", "meter per second"}));
     QCOMPARE(c.pFromUnit->currentText(), QStringLiteral("mile per hour"));
-    QCOMPARE(c.Results(), (QStringList{"", "1 mile per hour = 1.609344 kilometer per hour",
-                                       "1 kilometer per hour = 0.6213711922 mile per hour"}));
+    QCOMPARE(c.Results(),
+             (QStringList{"", "1 mile per hour = 1.609344 kilometer per hour",
+                          "1 kilometer per hour = 0.6213711922 mile per hour"}));
     SelectWithKeys(c.pFromUnit, "knot");
     QCOMPARE(c.pResult2->text(), QStringLiteral("1 knot = 1.852 kilometer per hour"));
 }
@@ -454,8 +454,8 @@ void TestConversionsDlg::decimalCommaLocale()
     TypeAmount(c.pAmount, "2.5");
     SelectWithKeys(c.pFromUnit, "foot");
     SelectWithKeys(c.pToUnit, "meter");
-    QCOMPARE(c.Results(), (QStringList{"2.5 foot = 0.762 meter", "1 foot = 0.3048 meter",
-                                       "1 meter = 3.280839895 foot"}));
+    QCOMPARE(c.Results(),
+             (QStringList{"2.5 foot = 0.762 meter", "1 foot = 0.3048 meter", "1 meter = 3.280839895 foot"}));
     QVERIFY(m_boxes.isEmpty());
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(oldLocale);

@@ -35,10 +35,7 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    void OpenFixture(const std::string& strName)
-    {
-        ASSERT_TRUE(m_file.Open(kTestData + strName)) << strName;
-    }
+    void OpenFixture(const std::string& strName) { ASSERT_TRUE(m_file.Open(kTestData + strName)) << strName; }
     void OpenText(const std::string& strText)
     {
         std::ofstream(kMeasuresFileName, std::ios::binary) << strText;
@@ -61,12 +58,19 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-const Lines kExampleLines = {
-    "/ lengths", "Length", "BEGIN_ENGLISH", "inch,2.54", "foot,0.0833333333333",
-    "yard,0.333333333333", "END_ENGLISH", "BEGIN_METRIC", "centimeter,0.393700787402",
-    "meter,0.01", "END_METRIC"};
+const Lines kExampleLines = {"/ lengths",
+                             "Length",
+                             "BEGIN_ENGLISH",
+                             "inch,2.54",
+                             "foot,0.0833333333333",
+                             "yard,0.333333333333",
+                             "END_ENGLISH",
+                             "BEGIN_METRIC",
+                             "centimeter,0.393700787402",
+                             "meter,0.01",
+                             "END_METRIC"};
 
-} // namespace
+}  // namespace
 
 TEST_F(MeasuresTest, MissingFileDoesNotOpen)
 {
@@ -113,8 +117,7 @@ TEST_F(MeasuresTest, LongLineComesInPiecesOf99Characters)
     OpenFixture("long_line.dat");
     // 120 characters: the first 98, the 99th lost with the piece's last character, then 100..120.
     EXPECT_EQ(AllLines(), (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
-    EXPECT_EQ(m_file.ListMeasures(),
-              (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
+    EXPECT_EQ(m_file.ListMeasures(), (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
 }
 
 TEST_F(MeasuresTest, LineLengthsAroundThePieceSize)
@@ -127,8 +130,10 @@ TEST_F(MeasuresTest, LineLengthsAroundThePieceSize)
     const std::vector<Row> rows = {
         {"98 characters and LF: one line", std::string(98, 'x') + "\n", {std::string(98, 'x')}},
         {"99 characters and LF: the 99th is lost, LF alone is a blank line",
-         std::string(99, 'x') + "\n", {std::string(98, 'x'), ""}},
-        {"98 characters and CR LF: CR LF counts as one character", std::string(98, 'x') + "\r\n",
+         std::string(99, 'x') + "\n",
+         {std::string(98, 'x'), ""}},
+        {"98 characters and CR LF: CR LF counts as one character",
+         std::string(98, 'x') + "\r\n",
          {std::string(98, 'x')}},
         {"lone CR stays in the line", "a\rb\n", {"a\rb"}},
         {"CR at the end of the file is the last character", "ab\r", {"ab"}},
@@ -176,12 +181,12 @@ TEST_F(MeasuresTest, ListsPassOverCommentsBlanksAndBlocks)
              "/ base unit first\n"
              "meter,0.0254\n"
              "\n"
-             "kilometer\n"           // no comma: the whole line is the name
+             "kilometer\n"  // no comma: the whole line is the name
              "END_METRIC\n"
              "BEGIN_ENGLISH\n"
              "inch,39.37\n"
              "END_ENGLISH\n"
-             "BEGIN_NOTES\n"         // any BEGIN_ block, up to any END_ line
+             "BEGIN_NOTES\n"  // any BEGIN_ block, up to any END_ line
              "not a measure\n"
              "END_NOTES\n"
              "Mass\n"
@@ -215,13 +220,11 @@ TEST_F(MeasuresTest, ConversionFactorsOfTheExampleFile)
     const Row rows[] = {
         {"foot to meter", 0, "foot", 1, "meter", 2.54 / 0.0833333333333 * 0.01},
         {"meter to foot", 1, "meter", 0, "foot", 0.393700787402 / 0.01 * 0.0833333333333},
-        {"inch to yard, one system: no cross factor", 0, "inch", 0, "yard",
-         1 * 0.0833333333333 * 0.333333333333},
+        {"inch to yard, one system: no cross factor", 0, "inch", 0, "yard", 1 * 0.0833333333333 * 0.333333333333},
         {"yard to inch", 0, "yard", 0, "inch", 1 / 0.0833333333333 / 0.333333333333},
         {"inch to centimeter: base units, cross factor only", 0, "inch", 1, "centimeter", 2.54},
         {"centimeter to centimeter", 1, "centimeter", 1, "centimeter", 1},
-        {"unknown from-unit walks the whole section", 0, "mile", 0, "inch",
-         1 / 0.0833333333333 / 0.333333333333},
+        {"unknown from-unit walks the whole section", 0, "mile", 0, "inch", 1 / 0.0833333333333 / 0.333333333333},
         {"unknown to-unit walks the whole section", 1, "centimeter", 1, "furlong", 0.01},
     };
     OpenFixture("example.dat");
@@ -232,8 +235,7 @@ TEST_F(MeasuresTest, ConversionFactorsOfTheExampleFile)
         EXPECT_DOUBLE_EQ(result.dFactor, row.dExpected) << row.pSituation;
     }
     EXPECT_NEAR(m_file.ConversionFactor("Length", 0, "foot", 1, "meter").dFactor, 0.3048, 1e-10);
-    EXPECT_NEAR(m_file.ConversionFactor("Length", 1, "meter", 0, "foot").dFactor, 3.280839895,
-                1e-9);
+    EXPECT_NEAR(m_file.ConversionFactor("Length", 1, "meter", 0, "foot").dFactor, 3.280839895, 1e-9);
 }
 
 TEST_F(MeasuresTest, MissingMeasureGivesFactorOne)
@@ -260,15 +262,15 @@ TEST_F(MeasuresTest, UnusableFactorsAreReportedNotUsed)
 {
     OpenText("Length\n"
              "BEGIN_ENGLISH\n"
-             "inch,0\n"             // zero cross factor
-             "foot,12x\n"           // the number ends at the x: 12 is a wrong but usable factor
-             "yard,abc\n"           // no number
-             "mile\n"               // no comma
-             "league,\n"            // nothing after the comma
+             "inch,0\n"    // zero cross factor
+             "foot,12x\n"  // the number ends at the x: 12 is a wrong but usable factor
+             "yard,abc\n"  // no number
+             "mile\n"      // no comma
+             "league,\n"   // nothing after the comma
              "END_ENGLISH\n"
              "BEGIN_METRIC\n"
              "centimeter,0.393700787402\n"
-             "meter,1e999\n"        // out of range
+             "meter,1e999\n"  // out of range
              "kilometer,1000\n"
              "END_METRIC\n");
     struct Row {
@@ -300,8 +302,7 @@ TEST_F(MeasuresTest, UnusableFactorsAreReportedNotUsed)
         EXPECT_DOUBLE_EQ(result.dFactor, row.dExpected) << row.pSituation;
     }
     // The listing takes a line without a comma whole.
-    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem),
-              (Lines{"inch", "foot", "yard", "mile", "league"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem), (Lines{"inch", "foot", "yard", "mile", "league"}));
 }
 
 // Factors each finite whose product or quotient leaves the doubles: the step that would make the
@@ -347,8 +348,7 @@ TEST_F(MeasuresTest, FileStaysUsableAcrossOperations)
     OpenFixture("example.dat");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
-        EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter").dFactor,
-                         2.54);
+        EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter").dFactor, 2.54);
     }
     MeasuresFile moved = std::move(m_file);
     EXPECT_FALSE(m_file.IsOpen());

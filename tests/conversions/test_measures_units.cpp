@@ -29,33 +29,67 @@ const std::string kShippedFile = std::string(QV_DATA) + "/measures.dat";
 // locale setting (usgallon, brgallon, uston, ...).
 const std::map<std::string, std::string> kUnitsNames = {
     // Length
-    {"inch", "inch"}, {"foot", "ft"}, {"yard", "yd"}, {"mile", "mile"},
+    {"inch", "inch"},
+    {"foot", "ft"},
+    {"yard", "yd"},
+    {"mile", "mile"},
     {"nautical mile", "nauticalmile"},
-    {"millimeter", "mm"}, {"centimeter", "cm"}, {"meter", "m"}, {"kilometer", "km"},
+    {"millimeter", "mm"},
+    {"centimeter", "cm"},
+    {"meter", "m"},
+    {"kilometer", "km"},
     // Area
-    {"square inch", "in^2"}, {"square foot", "ft^2"}, {"square yard", "yd^2"},
-    {"acre", "intacre"}, {"square mile", "mile^2"},
-    {"square centimeter", "cm^2"}, {"square meter", "m^2"}, {"hectare", "hectare"},
+    {"square inch", "in^2"},
+    {"square foot", "ft^2"},
+    {"square yard", "yd^2"},
+    {"acre", "intacre"},
+    {"square mile", "mile^2"},
+    {"square centimeter", "cm^2"},
+    {"square meter", "m^2"},
+    {"hectare", "hectare"},
     {"square kilometer", "km^2"},
     // Volume
-    {"US fluid ounce", "usfloz"}, {"US cup", "uscup"}, {"US pint", "uspint"},
-    {"US quart", "usquart"}, {"US gallon", "usgallon"}, {"British fluid ounce", "brfloz"},
-    {"British pint", "brpint"}, {"British gallon", "brgallon"}, {"cubic inch", "in^3"},
-    {"cubic foot", "ft^3"}, {"cubic yard", "yd^3"},
-    {"milliliter", "ml"}, {"liter", "l"}, {"cubic meter", "m^3"},
+    {"US fluid ounce", "usfloz"},
+    {"US cup", "uscup"},
+    {"US pint", "uspint"},
+    {"US quart", "usquart"},
+    {"US gallon", "usgallon"},
+    {"British fluid ounce", "brfloz"},
+    {"British pint", "brpint"},
+    {"British gallon", "brgallon"},
+    {"cubic inch", "in^3"},
+    {"cubic foot", "ft^3"},
+    {"cubic yard", "yd^3"},
+    {"milliliter", "ml"},
+    {"liter", "l"},
+    {"cubic meter", "m^3"},
     // Mass
-    {"ounce", "oz"}, {"pound", "lb"}, {"stone", "stone"}, {"short ton", "uston"},
+    {"ounce", "oz"},
+    {"pound", "lb"},
+    {"stone", "stone"},
+    {"short ton", "uston"},
     {"long ton", "brton"},
-    {"milligram", "mg"}, {"gram", "g"}, {"kilogram", "kg"}, {"tonne", "tonne"},
+    {"milligram", "mg"},
+    {"gram", "g"},
+    {"kilogram", "kg"},
+    {"tonne", "tonne"},
     // Speed
-    {"mile per hour", "mile/hr"}, {"foot per second", "ft/s"}, {"knot", "knot"},
-    {"kilometer per hour", "km/hr"}, {"meter per second", "m/s"},
+    {"mile per hour", "mile/hr"},
+    {"foot per second", "ft/s"},
+    {"knot", "knot"},
+    {"kilometer per hour", "km/hr"},
+    {"meter per second", "m/s"},
     // Fuel economy
-    {"mile per US gallon", "mile/usgallon"}, {"mile per British gallon", "mile/brgallon"},
+    {"mile per US gallon", "mile/usgallon"},
+    {"mile per British gallon", "mile/brgallon"},
     {"kilometer per liter", "km/l"},
     // Pressure
-    {"pound per square inch", "psi"}, {"inch of mercury", "inHg"},
-    {"pascal", "Pa"}, {"hectopascal", "hPa"}, {"kilopascal", "kPa"}, {"bar", "bar"},
+    {"pound per square inch", "psi"},
+    {"inch of mercury", "inHg"},
+    {"pascal", "Pa"},
+    {"hectopascal", "hPa"},
+    {"kilopascal", "kPa"},
+    {"bar", "bar"},
 };
 
 std::vector<std::string> RawLines(const std::string& strText)
@@ -79,7 +113,7 @@ struct Query {
     Unit to;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ShippedMeasures, FormOfTheFile)
 {
@@ -182,9 +216,12 @@ TEST(ShippedMeasures, AgreeWithGnuUnits)
     }
     // One "from" and one "to" line per query on standard input, one number per query out. No
     // personal units file, no locale-dependent definitions, a point for the decimal.
-    const std::string strCommand = "cd '" + dir.string() + "' && env -u MYUNITSFILE -u UNITS_ENGLISH"
-                                   " HOME='" + dir.string() + "' LC_ALL=C units -t -d 15"
-                                   " <queries.txt >answers.txt 2>&1";
+    const std::string strCommand = "cd '" + dir.string() +
+        "' && env -u MYUNITSFILE -u UNITS_ENGLISH"
+        " HOME='" +
+        dir.string() +
+        "' LC_ALL=C units -t -d 15"
+        " <queries.txt >answers.txt 2>&1";
     const int rc = std::system(strCommand.c_str());
     ASSERT_EQ(rc, 0) << "GNU units failed (tools/deps.sh installs it): " << strCommand;
 
@@ -203,12 +240,11 @@ TEST(ShippedMeasures, AgreeWithGnuUnits)
         const std::string strWhat = q.strMeasure + ": 1 " + q.from.strName + " in " + q.to.strName;
         double dExpected = 0;
         const std::string& strAnswer = answers[i];
-        const auto res = std::from_chars(strAnswer.data(), strAnswer.data() + strAnswer.size(),
-                                         dExpected);
+        const auto res = std::from_chars(strAnswer.data(), strAnswer.data() + strAnswer.size(), dExpected);
         ASSERT_TRUE(res.ec == std::errc() && res.ptr == strAnswer.data() + strAnswer.size())
             << strWhat << ": units answered \"" << strAnswer << "\"";
-        const ConversionFactorResult result = file.ConversionFactor(
-            q.strMeasure, q.from.nSystem, q.from.strName, q.to.nSystem, q.to.strName);
+        const ConversionFactorResult result =
+            file.ConversionFactor(q.strMeasure, q.from.nSystem, q.from.strName, q.to.nSystem, q.to.strName);
         EXPECT_TRUE(result.bValid) << strWhat;
         EXPECT_NEAR(result.dFactor, dExpected, std::abs(dExpected) * 1e-12)
             << strWhat << ": file " << NumberText(result.dFactor) << ", units " << strAnswer;

@@ -91,8 +91,7 @@ const AmountRow kAmountRows[] = {
     {"nan text", "nan", std::nullopt},
     {"overflow", "1e999", std::nullopt},
     {"underflow to zero", "1e-999", std::nullopt},
-    {"long text read whole", "1000000000000000000000000000000000000000000000000000000000000000000000",
-     1e69},
+    {"long text read whole", "1000000000000000000000000000000000000000000000000000000000000000000000", 1e69},
 };
 
 // A locale with a decimal comma: the installed de_DE.UTF-8, or one compiled into dir with
@@ -101,14 +100,14 @@ bool UseGermanLocale(const fs::path& dir)
 {
     if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
         return true;
-    const std::string strCommand = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() +
-                                   "' >/dev/null 2>&1";
+    const std::string strCommand =
+        "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     [[maybe_unused]] const int rc = std::system(strCommand.c_str());
     setenv("LOCPATH", dir.c_str(), 1);
     return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 TEST(NumberText, Table)
 {
@@ -151,9 +150,9 @@ TEST(ReadFactor, NumberEndsAtTheFirstCharacterThatDoesNotFit)
         std::optional<double> dValue;
     };
     const Row rows[] = {
-        {"2.54", 2.54},          {" \t0.0833", 0.0833},  {"12 inches", 12.0},
-        {"1e", 1.0},             {"1e-2x", 0.01},        {"-4.5", -4.5},
-        {"", std::nullopt},      {"x1", std::nullopt},   {"1e400", std::nullopt},
+        {"2.54", 2.54},     {" \t0.0833", 0.0833}, {"12 inches", 12.0},
+        {"1e", 1.0},        {"1e-2x", 0.01},       {"-4.5", -4.5},
+        {"", std::nullopt}, {"x1", std::nullopt},  {"1e400", std::nullopt},
         {"0", 0.0},
     };
     for (const Row& row : rows) {

@@ -18,12 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::vector<std::uint8_t> bytes = input.ConsumeBytes<std::uint8_t>(sizeof rec);
     if (!bytes.empty())
         std::memcpy(&rec, bytes.data(), bytes.size());
-    const CLocalTime t = CLocalTime::FromFields(input.ConsumeIntegralInRange(1900, 2200),
-                                                input.ConsumeIntegralInRange(1, 12),
-                                                input.ConsumeIntegralInRange(1, 31),
-                                                input.ConsumeIntegralInRange(0, 23),
-                                                input.ConsumeIntegralInRange(0, 59),
-                                                input.ConsumeIntegralInRange(0, 59));
+    const CLocalTime t =
+        CLocalTime::FromFields(input.ConsumeIntegralInRange(1900, 2200), input.ConsumeIntegralInRange(1, 12),
+                               input.ConsumeIntegralInRange(1, 31), input.ConsumeIntegralInRange(0, 23),
+                               input.ConsumeIntegralInRange(0, 59), input.ConsumeIntegralInRange(0, 59));
     const bool bInEffect = IsDstInEffectAt(rec, t);
     const std::int16_t nAdjust = GetDstAdjustmentAt(rec, t);
     if (!bInEffect && nAdjust != 0)

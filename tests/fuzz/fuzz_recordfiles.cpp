@@ -18,12 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     static const std::string clockPath = qvfuzz::ScratchPath(kClockFileName);
     static const std::string alarmPath = qvfuzz::ScratchPath(kAlarmFileName);
     FuzzedDataProvider input(pData, nSize);
-    const CLocalTime now = CLocalTime::FromFields(input.ConsumeIntegralInRange(1970, 2100),
-                                                  input.ConsumeIntegralInRange(1, 12),
-                                                  input.ConsumeIntegralInRange(1, 31),
-                                                  input.ConsumeIntegralInRange(0, 23),
-                                                  input.ConsumeIntegralInRange(0, 59),
-                                                  input.ConsumeIntegralInRange(0, 59));
+    const CLocalTime now =
+        CLocalTime::FromFields(input.ConsumeIntegralInRange(1970, 2100), input.ConsumeIntegralInRange(1, 12),
+                               input.ConsumeIntegralInRange(1, 31), input.ConsumeIntegralInRange(0, 23),
+                               input.ConsumeIntegralInRange(0, 59), input.ConsumeIntegralInRange(0, 59));
     // Whole records mostly, with a trailing piece now and then.
     const std::string cities = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 8 * 377 + 50));
     const std::string clocks = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 8 * 144 + 50));
@@ -34,12 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
     ClockList list;
     std::size_t nOpened = 0;
-    list.LoadOpenClocks(now, [&](int nClock) {
-        if (nClock < 0 || nClock >= list.Count())
-            __builtin_trap();
-        ++nOpened;
-        (void)ClockTitle(list.At(nClock));
-    }, clockPath, cityPath);
+    list.LoadOpenClocks(
+        now,
+        [&](int nClock) {
+            if (nClock < 0 || nClock >= list.Count())
+                __builtin_trap();
+            ++nOpened;
+            (void)ClockTitle(list.At(nClock));
+        },
+        clockPath, cityPath);
     AlarmScheduler scheduler(list, alarmPath, cityPath);
     scheduler.ScheduleAlarms(now);
     if (scheduler.Plan().timeNextEvent <= now)

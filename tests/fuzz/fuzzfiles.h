@@ -31,4 +31,4 @@ inline void WriteWholeFile(const std::string& strPath, std::string_view data)
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-} // namespace qvfuzz
+}  // namespace qvfuzz

@@ -27,7 +27,7 @@ struct NotifyCall {
     int nTimeout = 0;
 };
 
-} // namespace
+}  // namespace
 
 // The server side of org.freedesktop.Notifications, as far as the program uses it.
 class CTestNotificationServer : public QObject {
@@ -96,8 +96,9 @@ void TestAlertSignals::initTestCase()
                    .arg(m_dir.path())
                    .toUtf8());
     file.close();
-    m_daemon.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                            QStringLiteral("--print-address")});
+    m_daemon.start(
+        daemon,
+        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     QVERIFY2(m_daemon.waitForStarted(10000), qPrintable(m_daemon.errorString()));
     while (!m_daemon.canReadLine())
         QVERIFY2(m_daemon.waitForReadyRead(10000), "dbus-daemon printed no address");
@@ -120,7 +121,7 @@ bool TestAlertSignals::RegisterServer(CTestNotificationServer& server)
 {
     QDBusConnection bus = QDBusConnection::connectToBus(m_strAddress, QStringLiteral("server"));
     return bus.isConnected() && bus.registerObject(kPath, &server, QDBusConnection::ExportAllSlots) &&
-           bus.registerService(kService);
+        bus.registerService(kService);
 }
 
 void TestAlertSignals::UnregisterServer()

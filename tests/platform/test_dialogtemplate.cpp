@@ -17,21 +17,23 @@
 
 namespace {
 
-const DialogTemplate kTemplate{
-    900, "Test", 200, 100,
-    {
-        {-1, CtlKind::Static, "&Name", 4, 4, 40, 10},
-        {10, CtlKind::Edit, "", 50, 4, 80, 12, CtlStyle::TabStop},
-        {20, CtlKind::Radio, "One", 4, 20, 40, 10, CtlStyle::Group | CtlStyle::TabStop},
-        {21, CtlKind::Radio, "Two", 4, 32, 40, 10},
-        {30, CtlKind::Radio, "Three", 60, 20, 40, 10, CtlStyle::Group | CtlStyle::TabStop},
-        {31, CtlKind::Radio, "Four", 60, 32, 40, 10},
-        {5, CtlKind::Button, "&Other", 140, 40, 50, 14, CtlStyle::TabStop},
-        {CtlId::Ok, CtlKind::DefButton, "&OK", 140, 60, 50, 14, CtlStyle::TabStop},
-        {CtlId::Cancel, CtlKind::Button, "&Cancel", 140, 80, 50, 14, CtlStyle::TabStop},
-    }};
+const DialogTemplate kTemplate{900,
+                               "Test",
+                               200,
+                               100,
+                               {
+                                   {-1, CtlKind::Static, "&Name", 4, 4, 40, 10},
+                                   {10, CtlKind::Edit, "", 50, 4, 80, 12, CtlStyle::TabStop},
+                                   {20, CtlKind::Radio, "One", 4, 20, 40, 10, CtlStyle::Group | CtlStyle::TabStop},
+                                   {21, CtlKind::Radio, "Two", 4, 32, 40, 10},
+                                   {30, CtlKind::Radio, "Three", 60, 20, 40, 10, CtlStyle::Group | CtlStyle::TabStop},
+                                   {31, CtlKind::Radio, "Four", 60, 32, 40, 10},
+                                   {5, CtlKind::Button, "&Other", 140, 40, 50, 14, CtlStyle::TabStop},
+                                   {CtlId::Ok, CtlKind::DefButton, "&OK", 140, 60, 50, 14, CtlStyle::TabStop},
+                                   {CtlId::Cancel, CtlKind::Button, "&Cancel", 140, 80, 50, 14, CtlStyle::TabStop},
+                               }};
 
-} // namespace
+}  // namespace
 
 class TestDialogTemplate : public QObject {
     Q_OBJECT
@@ -55,18 +57,20 @@ private slots:
 
     void dropDownListsAndRadioButtonsFitTheirTexts()
     {
-        const DialogTemplate tmpl{
-            901, "Fit", 200, 100,
-            {
-                {-1, CtlKind::Static, "Kind", 4, 4, 30, 10},
-                {40, CtlKind::ComboDropList, "", 40, 4, 60, 60, CtlStyle::TabStop},
-                {-1, CtlKind::Static, "System", 4, 70, 30, 10},
-                // Template widths too narrow for the texts; the second radio button has a
-                // neighbour 8 units to its right, the first the other radio button.
-                {50, CtlKind::Radio, "A rather long choice", 4, 84, 20, 10, CtlStyle::Group},
-                {51, CtlKind::Radio, "Another long choice", 60, 84, 20, 10},
-                {52, CtlKind::Button, "Go", 88, 84, 30, 12},
-            }};
+        const DialogTemplate tmpl{901,
+                                  "Fit",
+                                  200,
+                                  100,
+                                  {
+                                      {-1, CtlKind::Static, "Kind", 4, 4, 30, 10},
+                                      {40, CtlKind::ComboDropList, "", 40, 4, 60, 60, CtlStyle::TabStop},
+                                      {-1, CtlKind::Static, "System", 4, 70, 30, 10},
+                                      // Template widths too narrow for the texts; the second radio button has a
+                                      // neighbour 8 units to its right, the first the other radio button.
+                                      {50, CtlKind::Radio, "A rather long choice", 4, 84, 20, 10, CtlStyle::Group},
+                                      {51, CtlKind::Radio, "Another long choice", 60, 84, 20, 10},
+                                      {52, CtlKind::Button, "Go", 88, 84, 30, 12},
+                                  }};
         QDialog dlg;
         BuildDialog(&dlg, tmpl);
         const DialogUnits du(DialogFont());
@@ -141,7 +145,12 @@ private slots:
             return MsgResult::Ok;
         });
         // Not a whole number: a plain box; out of range: a warning.
-        struct Row { const char* text; bool bOk; const char* message; MsgIcon icon; };
+        struct Row {
+            const char* text;
+            bool bOk;
+            const char* message;
+            MsgIcon icon;
+        };
         const Row rows[] = {
             {" 12 ", true, "", MsgIcon::None},
             {"", false, "Please enter an integer.", MsgIcon::None},

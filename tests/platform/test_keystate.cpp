@@ -18,7 +18,7 @@ std::array<unsigned char, 32> XkbEvent(unsigned nCode, unsigned nKind, std::uint
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 class TestKeyState : public QObject {
     Q_OBJECT

@@ -46,9 +46,9 @@ private:
 
 struct AlarmFields {
     std::string_view event = "Event";
-    int nMonth = 0;      // 0 = January
+    int nMonth = 0;  // 0 = January
     int nDay = 1;
-    int nHour = 8;       // 12-hour dial
+    int nHour = 8;  // 12-hour dial
     int bPm = 0;
     int nMinute = 0;
     int nFrequency = AlarmDaily;
@@ -116,4 +116,4 @@ inline CityRecord MakeCity(std::string_view name, int nWestHours, int nWestMinut
     return rec;
 }
 
-} // namespace alarmtest
+}  // namespace alarmtest

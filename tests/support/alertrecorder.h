@@ -36,4 +36,4 @@ private:
     QList<RecordedNotification> m_notifications;
 };
 
-} // namespace fixture
+}  // namespace fixture

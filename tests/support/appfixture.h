@@ -91,4 +91,4 @@ struct StartedApp {
     }
 };
 
-} // namespace appfixture
+}  // namespace appfixture

@@ -120,4 +120,4 @@ void WhenModal(std::function<void(T*)> fn, QWidget* pNotThis = nullptr)
     pTimer->start();
 }
 
-} // namespace fixture
+}  // namespace fixture

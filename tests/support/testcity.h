@@ -6,8 +6,8 @@
 #include "timemodel/fieldtext.h"
 
 // A city record for a test fixture: no daylight saving, the given standard offset.
-inline CityRecord MakeTestCity(const char* pName, const char* pCountry, int nZoneHours = 0,
-                               int nZoneMinutes = 0, bool bEast = false, const char* pFacts = "")
+inline CityRecord MakeTestCity(const char* pName, const char* pCountry, int nZoneHours = 0, int nZoneMinutes = 0,
+                               bool bEast = false, const char* pFacts = "")
 {
     CityRecord rec = MakeEmptyCityRecord();
     SetFieldText(rec.szCity, pName);

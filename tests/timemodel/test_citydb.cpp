@@ -22,7 +22,6 @@ namespace {
 // Runs each test in a fresh temporary working directory: the program finds its files by bare name.
 class CityFileTest : public TempWorkDirTest {
 protected:
-
     static CityRecord Rec(const char* city, const char* country, const char* facts = "")
     {
         CityRecord rec = MakeEmptyCityRecord();
@@ -47,10 +46,9 @@ protected:
             names.push_back(CityName(r));
         return names;
     }
-
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CityFileTest, LookupIsExactAndTakesTheFirstMatch)
 {
@@ -234,8 +232,8 @@ struct FactsRow {
 
 TEST_F(CityFileTest, FactsMessage)
 {
-    WriteFile({Rec("Paris", "France", "Telephone (country/city) : 33/1\r\nPopulation 2 million"),
-               Rec("Oslo", "Norway")});
+    WriteFile(
+        {Rec("Paris", "France", "Telephone (country/city) : 33/1\r\nPopulation 2 million"), Rec("Oslo", "Norway")});
     const FactsRow rows[] = {
         {"facts present", "Paris", "Facts about Paris, France",
          "Telephone (country/city) : 33/1\r\nPopulation 2 million", CityFactsMessage::Icon::Information},

@@ -42,9 +42,9 @@ CityRecord WithSummerTime(CityRecord rec)
 
 ClockRecord Clock(const char* pCity, const char* pCountry, int nHours, int nMinutes, bool bBase = false)
 {
-    ClockRecord clock = MakeNewClockRecord(City(pCity, pCountry, 0, 0, false),
-                                           ClockOffset{static_cast<std::int8_t>(nHours),
-                                                       static_cast<std::int8_t>(nMinutes)});
+    ClockRecord clock =
+        MakeNewClockRecord(City(pCity, pCountry, 0, 0, false),
+                           ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
     clock.bBase = bBase ? 1 : 0;
     return clock;
 }
@@ -92,14 +92,11 @@ std::vector<std::string> Cities(const std::vector<ClockRecord>& clocks)
 
 class ClockFileTest : public TempWorkDirTest {
 protected:
-
     // Loads actvclks.dat and records which clock each window was opened for.
     ClockList::LoadResult Load(ClockList& clocks, CLocalTime now)
     {
         m_opened.clear();
-        return clocks.LoadOpenClocks(now, [&](int nClock) {
-            m_opened.push_back(nClock);
-        });
+        return clocks.LoadOpenClocks(now, [&](int nClock) { m_opened.push_back(nClock); });
     }
 
     std::vector<int> m_opened;
@@ -108,7 +105,7 @@ protected:
 const CLocalTime kJuly = CLocalTime::FromFields(1995, 7, 14, 10, 0, 0);
 const CLocalTime kJanuary = CLocalTime::FromFields(1995, 1, 14, 10, 0, 0);
 
-} // namespace
+}  // namespace
 
 TEST(ClockRecordLayout, NewClockHasTheDefaultLook)
 {
@@ -173,8 +170,8 @@ TEST(ClockListSearch, OpenClockIsTheLatestOfItsCityWhenOpen)
 
 TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
 {
-    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true),
-                                             WithSummerTime(City("Paris", "France", 1, 0, true))});
+    WriteRecords<CityRecord>(kCityFileName,
+                             {City("Tokyo", "Japan", 9, 0, true), WithSummerTime(City("Paris", "France", 1, 0, true))});
     // Stored offsets are stale on purpose: loading computes them afresh.
     ClockRecord paris = Clock("Paris", "France", 7, 0, true);
     ClockRecord tokyo = Clock("Tokyo", "Japan", 3, 0);
@@ -198,9 +195,10 @@ TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
 
 TEST_F(ClockFileTest, WinterLoadGivesStandardOffsets)
 {
-    WriteRecords<CityRecord>(kCityFileName, {WithSummerTime(City("Paris", "France", 1, 0, true)),
-                                             City("New Delhi", "India", 5, 30, true)});
-    WriteRecords<ClockRecord>(kClockFileName, {Clock("Paris", "France", 0, 0, true), Clock("New Delhi", "India", 0, 0)});
+    WriteRecords<CityRecord>(
+        kCityFileName, {WithSummerTime(City("Paris", "France", 1, 0, true)), City("New Delhi", "India", 5, 30, true)});
+    WriteRecords<ClockRecord>(kClockFileName,
+                              {Clock("Paris", "France", 0, 0, true), Clock("New Delhi", "India", 0, 0)});
     ClockList clocks;
     Load(clocks, kJanuary);
     ASSERT_EQ(clocks.Count(), 2);
@@ -214,7 +212,7 @@ TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
     WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
     const ClockRecord atlantis = Clock("Atlantis", "Ocean", 4, 0);
     ClockRecord lima = Clock("Lima", "Peru", 0, 0);
-    lima.bOpen = 0;  // a stored clock is open whatever its flag says: it gets a window
+    lima.bOpen = 0;            // a stored clock is open whatever its flag says: it gets a window
     lima.crText = 0x00123456;  // the look loads as stored
     WriteRecords<ClockRecord>(kClockFileName, {Clock("Tokyo", "Japan", -9, 0, true), atlantis, lima});
 
@@ -251,7 +249,8 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pSituation);
         WriteFile(kCityFileName, c.cityFile);
-        WriteRecords<ClockRecord>(kClockFileName, {Clock("Paris", "France", -2, 0, true), Clock("Tokyo", "Japan", -9, 0)});
+        WriteRecords<ClockRecord>(kClockFileName,
+                                  {Clock("Paris", "France", -2, 0, true), Clock("Tokyo", "Japan", -9, 0)});
         const std::string saved = ReadFile(kClockFileName);
         ClockList clocks;
         const auto result = Load(clocks, kJuly);
@@ -277,7 +276,11 @@ TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
         std::function<void()> make;
         const char* pReason;
     } cases[] = {
-        {"no read permission", [&] { WriteFile(kClockFileName, stored); fs::permissions(kClockFileName, fs::perms::none); },
+        {"no read permission",
+         [&] {
+             WriteFile(kClockFileName, stored);
+             fs::permissions(kClockFileName, fs::perms::none);
+         },
          "Permission denied"},
         {"dangling symbolic link", [] { fs::create_symlink("gone.dat", kClockFileName); }, "does not exist"},
         {"symbolic link loop", [] { fs::create_symlink(kClockFileName, kClockFileName); },
@@ -480,8 +483,9 @@ TEST_F(ClockFileTest, SaveThroughASymbolicLinkReplacesTheTargetAndKeepsItsMode)
 {
     fs::create_directories("elsewhere/deeper");
     WriteFile("elsewhere/deeper/clocks.dat", std::string(144, 'A'));
-    fs::permissions("elsewhere/deeper/clocks.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::create_symlink("deeper/clocks.dat", "elsewhere/link.dat");    // relative, two hops
+    fs::permissions("elsewhere/deeper/clocks.dat",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("deeper/clocks.dat", "elsewhere/link.dat");  // relative, two hops
     fs::create_symlink("elsewhere/link.dat", kClockFileName);
     ClockList clocks;
     clocks.Append(Clock("Paris", "France", -1, 0, true));
@@ -496,8 +500,8 @@ TEST_F(ClockFileTest, SaveThroughASymbolicLinkReplacesTheTargetAndKeepsItsMode)
 
 TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)
 {
-    WriteRecords<CityRecord>(kCityFileName, {WithSummerTime(City("Paris", "France", 1, 0, true)),
-                                             City("Tokyo", "Japan", 9, 0, true)});
+    WriteRecords<CityRecord>(kCityFileName,
+                             {WithSummerTime(City("Paris", "France", 1, 0, true)), City("Tokyo", "Japan", 9, 0, true)});
     ClockList clocks;
     clocks.Append(Clock("Tokyo", "Japan", 0, 0));
     clocks.Append(Clock("Paris", "France", 0, 0, true));

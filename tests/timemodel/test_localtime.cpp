@@ -72,7 +72,7 @@ constexpr Rule kUs1995{1, 0, 0, 3, 2, 0, 5, 0, 9, 2, 0, 1};
 // 1st Sun. in Oct. at 2 am until 1st Sun. in Mar. at 2 am.
 constexpr Rule kSouthern{1, 0, 0, 9, 2, 0, 0, 0, 2, 2, 0, 1};
 
-} // namespace
+}  // namespace
 
 // --- CLocalTime -------------------------------------------------------------------------------
 
@@ -158,11 +158,11 @@ TEST(LocalTimeNow, TheSeamSetsNowAndAnEmptySourceRestoresTheWallClock)
     EXPECT_EQ(Ymd(CLocalTime::Now()), "1995-03-14 10:15:30");
     CLocalTime::SetNowSource({});
     std::time_t t = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&t, &tm);
     EXPECT_NEAR(static_cast<double>(CLocalTime::Now().Seconds()),
-                static_cast<double>(T(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                                      tm.tm_min, tm.tm_sec).Seconds()),
+                static_cast<double>(
+                    T(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec).Seconds()),
                 5.0);
 }
 
@@ -229,14 +229,21 @@ INSTANTIATE_TEST_SUITE_P(
         RuleRow{"US 1995 at the begin", kUs1995, T(1995, 4, 2, 2), true},
         RuleRow{"US 1995 a second before the end", kUs1995, T(1995, 10, 29, 1, 59, 59), true},
         RuleRow{"US 1995 at the end", kUs1995, T(1995, 10, 29, 2), false},
-        RuleRow{"5th Sunday of February 1995 runs on into March: not yet on the 4th", BeginOn(4, 0, 1), T(1995, 3, 4, 23, 59, 59), false},
+        RuleRow{"5th Sunday of February 1995 runs on into March: not yet on the 4th", BeginOn(4, 0, 1),
+                T(1995, 3, 4, 23, 59, 59), false},
         RuleRow{"5th Sunday of February 1995 is 5 March", BeginOn(4, 0, 1), T(1995, 3, 5), true},
-        RuleRow{"last Saturday of December 1995 is the 30th: not on the 29th", Rule{1, 5, 6, 11, 12, 0, 0, 0, 0, 12, 0, 1}, T(1995, 12, 29, 23, 59, 59), false},
-        RuleRow{"last Saturday of December 1995 is the 30th", Rule{1, 5, 6, 11, 12, 0, 0, 0, 0, 12, 0, 1}, T(1995, 12, 30), true},
-        RuleRow{"last Sunday of April 1995 is the 30th", Rule{1, 5, 0, 3, 12, 0, 0, 0, 9, 12, 0, 1}, T(1995, 4, 29, 23), false},
-        RuleRow{"last Sunday of April 1995 begins on the 30th", Rule{1, 5, 0, 3, 12, 0, 0, 0, 9, 12, 0, 1}, T(1995, 4, 30), true},
-        RuleRow{"last Monday of April 1995 is the 24th, not 1 May", Rule{1, 5, 1, 3, 12, 0, 0, 0, 9, 12, 0, 1}, T(1995, 4, 24), true},
-        RuleRow{"last Monday of April 1995, the day before", Rule{1, 5, 1, 3, 12, 0, 0, 0, 9, 12, 0, 1}, T(1995, 4, 23, 23, 59, 59), false},
+        RuleRow{"last Saturday of December 1995 is the 30th: not on the 29th",
+                Rule{1, 5, 6, 11, 12, 0, 0, 0, 0, 12, 0, 1}, T(1995, 12, 29, 23, 59, 59), false},
+        RuleRow{"last Saturday of December 1995 is the 30th", Rule{1, 5, 6, 11, 12, 0, 0, 0, 0, 12, 0, 1},
+                T(1995, 12, 30), true},
+        RuleRow{"last Sunday of April 1995 is the 30th", Rule{1, 5, 0, 3, 12, 0, 0, 0, 9, 12, 0, 1}, T(1995, 4, 29, 23),
+                false},
+        RuleRow{"last Sunday of April 1995 begins on the 30th", Rule{1, 5, 0, 3, 12, 0, 0, 0, 9, 12, 0, 1},
+                T(1995, 4, 30), true},
+        RuleRow{"last Monday of April 1995 is the 24th, not 1 May", Rule{1, 5, 1, 3, 12, 0, 0, 0, 9, 12, 0, 1},
+                T(1995, 4, 24), true},
+        RuleRow{"last Monday of April 1995, the day before", Rule{1, 5, 1, 3, 12, 0, 0, 0, 9, 12, 0, 1},
+                T(1995, 4, 23, 23, 59, 59), false},
         RuleRow{"ordinals above 5 count as last", Rule{1, 9, 1, 3, 12, 0, 0, 0, 9, 12, 0, 1}, T(1995, 4, 24), true},
         RuleRow{"southern rule in January", kSouthern, T(1995, 1, 15), true},
         RuleRow{"southern rule in June", kSouthern, T(1995, 6, 15), false},
@@ -245,28 +252,42 @@ INSTANTIATE_TEST_SUITE_P(
         RuleRow{"southern rule at its end (1st Sun. in Mar. 1995 is the 5th)", kSouthern, T(1995, 3, 5, 2), false},
         RuleRow{"southern rule at its begin (1st Sun. in Oct. 1995 is the 1st)", kSouthern, T(1995, 10, 1, 2), true},
         RuleRow{"equal months, before the begin", Rule{2, 4, -1, 5, 12, 0, 19, -1, 5, 12, 0, 1}, T(1995, 6, 3), true},
-        RuleRow{"equal months, between begin and end", Rule{2, 4, -1, 5, 12, 0, 19, -1, 5, 12, 0, 1}, T(1995, 6, 10), false},
+        RuleRow{"equal months, between begin and end", Rule{2, 4, -1, 5, 12, 0, 19, -1, 5, 12, 0, 1}, T(1995, 6, 10),
+                false},
         RuleRow{"equal months, from the end on", Rule{2, 4, -1, 5, 12, 0, 19, -1, 5, 12, 0, 1}, T(1995, 6, 20), true},
-        RuleRow{"specific April 15 at 12 pm: a second before", Rule{2, 14, -1, 3, 12, 1, 14, -1, 9, 12, 0, 1}, T(1995, 4, 15, 11, 59, 59), false},
-        RuleRow{"specific April 15 at 12 pm: noon", Rule{2, 14, -1, 3, 12, 1, 14, -1, 9, 12, 0, 1}, T(1995, 4, 15, 12), true},
-        RuleRow{"specific October 15 at 12 am: a second before midnight", Rule{2, 14, -1, 3, 12, 1, 14, -1, 9, 12, 0, 1}, T(1995, 10, 14, 23, 59, 59), true},
-        RuleRow{"specific October 15 at 12 am: midnight", Rule{2, 14, -1, 3, 12, 1, 14, -1, 9, 12, 0, 1}, T(1995, 10, 15), false},
-        RuleRow{"February 30 begins on 2 March in a common year", Rule{2, 29, -1, 1, 12, 0, 0, -1, 9, 12, 0, 1}, T(1995, 3, 1, 23), false},
-        RuleRow{"February 30 begins on 2 March in a common year (the day)", Rule{2, 29, -1, 1, 12, 0, 0, -1, 9, 12, 0, 1}, T(1995, 3, 2), true},
-        RuleRow{"February 30 begins on 1 March in a leap year", Rule{2, 29, -1, 1, 12, 0, 0, -1, 9, 12, 0, 1}, T(1996, 3, 1), true},
-        RuleRow{"no day selected begins on the last day of the month before", Rule{2, -1, -1, 3, 12, 0, 0, -1, 9, 12, 0, 1}, T(1995, 3, 31), true},
-        RuleRow{"no day selected: the day before that", Rule{2, -1, -1, 3, 12, 0, 0, -1, 9, 12, 0, 1}, T(1995, 3, 30, 23), false},
+        RuleRow{"specific April 15 at 12 pm: a second before", Rule{2, 14, -1, 3, 12, 1, 14, -1, 9, 12, 0, 1},
+                T(1995, 4, 15, 11, 59, 59), false},
+        RuleRow{"specific April 15 at 12 pm: noon", Rule{2, 14, -1, 3, 12, 1, 14, -1, 9, 12, 0, 1}, T(1995, 4, 15, 12),
+                true},
+        RuleRow{"specific October 15 at 12 am: a second before midnight",
+                Rule{2, 14, -1, 3, 12, 1, 14, -1, 9, 12, 0, 1}, T(1995, 10, 14, 23, 59, 59), true},
+        RuleRow{"specific October 15 at 12 am: midnight", Rule{2, 14, -1, 3, 12, 1, 14, -1, 9, 12, 0, 1},
+                T(1995, 10, 15), false},
+        RuleRow{"February 30 begins on 2 March in a common year", Rule{2, 29, -1, 1, 12, 0, 0, -1, 9, 12, 0, 1},
+                T(1995, 3, 1, 23), false},
+        RuleRow{"February 30 begins on 2 March in a common year (the day)",
+                Rule{2, 29, -1, 1, 12, 0, 0, -1, 9, 12, 0, 1}, T(1995, 3, 2), true},
+        RuleRow{"February 30 begins on 1 March in a leap year", Rule{2, 29, -1, 1, 12, 0, 0, -1, 9, 12, 0, 1},
+                T(1996, 3, 1), true},
+        RuleRow{"no day selected begins on the last day of the month before",
+                Rule{2, -1, -1, 3, 12, 0, 0, -1, 9, 12, 0, 1}, T(1995, 3, 31), true},
+        RuleRow{"no day selected: the day before that", Rule{2, -1, -1, 3, 12, 0, 0, -1, 9, 12, 0, 1},
+                T(1995, 3, 30, 23), false},
         RuleRow{"kind 0 with garbage rule bytes", Rule{0, 3, 3, 0, 7, 1, 2, 2, 11, 9, 0, 2}, T(1995, 6, 15), false},
         RuleRow{"an unknown kind reads as relative", Rule{7, 0, 0, 3, 2, 0, 5, 0, 9, 2, 0, 1}, T(1995, 6, 15), true},
         RuleRow{"weekday 7 names no day", Rule{1, 5, 7, 3, 2, 0, 5, 0, 9, 2, 0, 1}, T(1995, 6, 15), false},
         RuleRow{"negative ordinal names no day", Rule{1, -1, 0, 3, 2, 0, 5, 0, 9, 2, 0, 1}, T(1995, 6, 15), false},
-        RuleRow{"all bytes 0xFF: kind -1, weekday -1", Rule{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, T(1995, 6, 15), false},
-        RuleRow{"month 12 rolls into January of the next year", Rule{1, 0, 0, 12, 12, 0, 5, 0, 9, 12, 0, 1}, T(1995, 6, 15), true}));
+        RuleRow{"all bytes 0xFF: kind -1, weekday -1", Rule{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+                T(1995, 6, 15), false},
+        RuleRow{"month 12 rolls into January of the next year", Rule{1, 0, 0, 12, 12, 0, 5, 0, 9, 12, 0, 1},
+                T(1995, 6, 15), true}));
 
 TEST(DstRuleHour, TwelveAmIsMidnightAndOnePmIsThirteen)
 {
     // Begin on 1 June at the given hour; the instant is found by probing around it.
-    struct Row { int hour, ampm, expected24; };
+    struct Row {
+        int hour, ampm, expected24;
+    };
     for (const Row& r : {Row{12, 0, 0}, Row{12, 1, 12}, Row{1, 1, 13}, Row{11, 0, 11}, Row{2, -1, 2}}) {
         const CityRecord rec = City("X", 0, 0, false, Rule{2, 0, -1, 5, r.hour, r.ampm, 0, -1, 9, 12, 0, 1});
         EXPECT_FALSE(IsDstInEffectAt(rec, T(1995, 6, 1, r.expected24) - 1)) << r.hour << " " << r.ampm;
@@ -367,7 +388,7 @@ TEST(AgainstZoneData, EveryHourOf2026)
         ::tzset();
         int nMismatches = 0;
         for (std::time_t u = start; u < start + 365 * 86400; u += 3600) {
-            std::tm tm {};
+            std::tm tm{};
             localtime_r(&u, &tm);
             const std::int64_t nExpected = -tm.tm_gmtoff;  // west-positive
             // The city's standard time at that instant, as a non-base clock judges its rule.

@@ -104,8 +104,9 @@ TEST(Strip, FirstRowRunsFromOneAmToTwelveAm)
         const int h = StripCellHour(k, false, 12345);
         row += StripHourNumber(h) + StripHourLabel(h) + " ";
     }
-    EXPECT_EQ(row, "1am 2am 3am 4am 5am 6am 7am 8am 9am 10am 11am 12pm 1pm 2pm 3pm 4pm 5pm 6pm 7pm 8pm "
-                   "9pm 10pm 11pm 12am ");
+    EXPECT_EQ(row,
+              "1am 2am 3am 4am 5am 6am 7am 8am 9am 10am 11am 12pm 1pm 2pm 3pm 4pm 5pm 6pm 7pm 8pm "
+              "9pm 10pm 11pm 12am ");
 }
 
 TEST(Strip, EveryShiftKeepsTheRowsInStep)
@@ -176,4 +177,4 @@ TEST(CityClockTexts, WallPlusBaseMinusOffsetAcrossMidnight)
     EXPECT_EQ(clock.strDate, " 01/01/1994 ");
 }
 
-} // namespace
+}  // namespace

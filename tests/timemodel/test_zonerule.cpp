@@ -69,8 +69,8 @@ struct ZoneCase {
     const char* situation;
     const char* zone;
     CLocalTime firstDay;
-    const char* offset;    // DescribeStandardOffset
-    const char* rule;      // DescribeDstRule
+    const char* offset;  // DescribeStandardOffset
+    const char* rule;    // DescribeDstRule
     int nWrongHours;
 };
 
@@ -85,8 +85,7 @@ const ZoneCase kZoneCases[] = {
     {"zone that changes on dates of its own", "Asia/Jerusalem", Day(2026, 12, 16), "UTC+2",
      "begins 4th Fri. of Mar. at 2 am, ends last Sun. of Oct. at 1 am", 0},
     {"zone without daylight saving", "Asia/Tokyo", Day(2026, 12, 16), "UTC+9", "is not observed", 0},
-    {"half-hour zone without daylight saving", "Asia/Kolkata", Day(2026, 12, 16), "UTC+5:30",
-     "is not observed", 0},
+    {"half-hour zone without daylight saving", "Asia/Kolkata", Day(2026, 12, 16), "UTC+5:30", "is not observed", 0},
     {"standard offset changes inside the period", "America/Vancouver", Day(2026, 1, 1), "UTC-8",
      "begins Mar. 8 at 2 am, ends Dec. 31 at 4 pm", 0},
     // +01, a Ramadan break at +00, +01 again, then +00 for good: one stretch stays wrong.
@@ -96,8 +95,7 @@ const ZoneCase kZoneCases[] = {
     {"permanent daylight time through most of the period", "America/Havana", Day(2026, 12, 16), "UTC-5",
      "begins 3rd Tues. of Dec. at 7 pm, ends 1st Sun. of Nov. at 12 am", 0},
     // No record holds 30 minutes of daylight saving: +11 all year is wrong for the fewest hours.
-    {"half-hour daylight saving", "Australia/Lord_Howe", Day(2026, 12, 16), "UTC+11",
-     "is not observed", 4369},
+    {"half-hour daylight saving", "Australia/Lord_Howe", Day(2026, 12, 16), "UTC+11", "is not observed", 4369},
     // Changes at 2:45 standard time: 2 am is right at every whole hour of Universal Time.
     {"quarter-hour zone changing at 2:45", "Pacific/Chatham", Day(2026, 12, 16), "UTC+12:45",
      "begins last Sun. of Sept. at 2 am, ends 1st Sun. of Apr. at 2 am", 0},
@@ -147,10 +145,16 @@ CityRecord Relative(int stdHoursEast, int bOrd, int bWd, int bMonth, int eOrd, i
     r.nEarlierLater = stdHoursEast > 0 ? 1 : 0;
     r.nZoneHours = static_cast<std::int8_t>(std::abs(stdHoursEast));
     r.nDstKind = DstRelativeDates;
-    r.nBeginAmPm = 0; r.nBeginHour = 2; r.nBeginWeekOrDay = static_cast<std::int8_t>(bOrd);
-    r.nBeginWeekday = static_cast<std::int8_t>(bWd); r.nBeginMonth = static_cast<std::int8_t>(bMonth);
-    r.nEndAmPm = 0; r.nEndHour = 2; r.nEndWeekOrDay = static_cast<std::int8_t>(eOrd);
-    r.nEndWeekday = static_cast<std::int8_t>(eWd); r.nEndMonth = static_cast<std::int8_t>(eMonth);
+    r.nBeginAmPm = 0;
+    r.nBeginHour = 2;
+    r.nBeginWeekOrDay = static_cast<std::int8_t>(bOrd);
+    r.nBeginWeekday = static_cast<std::int8_t>(bWd);
+    r.nBeginMonth = static_cast<std::int8_t>(bMonth);
+    r.nEndAmPm = 0;
+    r.nEndHour = 2;
+    r.nEndWeekOrDay = static_cast<std::int8_t>(eOrd);
+    r.nEndWeekday = static_cast<std::int8_t>(eWd);
+    r.nEndMonth = static_cast<std::int8_t>(eMonth);
     r.nDstHours = 1;
     return r;
 }
@@ -160,11 +164,16 @@ TEST(ZoneRuleText, DescribesRulesInWords)
     const CityRecord us = Relative(-5, 1, 0, 2, 0, 0, 10);
     EXPECT_EQ(DescribeDstRule(us), "begins 2nd Sun. of Mar. at 2 am, ends 1st Sun. of Nov. at 2 am");
     CityRecord pm = us;
-    pm.nBeginAmPm = 1; pm.nBeginHour = 12; pm.nEndWeekOrDay = 5; pm.nEndWeekday = 6;
+    pm.nBeginAmPm = 1;
+    pm.nBeginHour = 12;
+    pm.nEndWeekOrDay = 5;
+    pm.nEndWeekday = 6;
     EXPECT_EQ(DescribeDstRule(pm), "begins 2nd Sun. of Mar. at 12 pm, ends last Sat. of Nov. at 2 am");
     CityRecord specific = us;
     specific.nDstKind = DstSpecificDates;
-    specific.nBeginWeekOrDay = 25; specific.nEndWeekOrDay = 0; specific.nDstHours = 2;
+    specific.nBeginWeekOrDay = 25;
+    specific.nEndWeekOrDay = 0;
+    specific.nDstHours = 2;
     EXPECT_EQ(DescribeDstRule(specific), "begins Mar. 26 at 2 am, ends Nov. 1 at 2 am, 2 hours");
     EXPECT_EQ(DescribeDstRule(MakeEmptyCityRecord()), "is not observed");
     EXPECT_EQ(DescribeStandardOffset(us), "UTC-5");
@@ -193,7 +202,10 @@ TEST(ZoneRuleText, SameRuleIgnoresBytesWithoutMeaning)
 
 TEST(ZoneRuleText, ZoneFromFactsLine)
 {
-    struct Row { const char* facts; const char* zone; };
+    struct Row {
+        const char* facts;
+        const char* zone;
+    };
     const Row rows[] = {
         {"Telephone (country/city) : 33\r\nTime zone: Europe/Paris\r\nPosition: 1", "Europe/Paris"},
         {"Time zone: America/Argentina/Buenos_Aires", "America/Argentina/Buenos_Aires"},

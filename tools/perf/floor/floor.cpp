@@ -96,7 +96,7 @@ int MsToNext(bool bSecond)
     return static_cast<int>(period - ms % period) + 5;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
