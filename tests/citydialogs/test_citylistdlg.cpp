@@ -20,6 +20,7 @@
 #include "platform/simplecombo.h"
 #include "resources/dlg_citylist.h"
 #include "timemodel/clockrecord.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/cityfixture.h"
 
 using namespace fixture;
@@ -119,27 +120,6 @@ QStringList Items(const QDialog& dlg, int nId)
 
 constexpr int kRuleLists[] = {605, 606, 607, 608, 609, 610, 611, 612};
 
-// Writes past this many bytes of any file fail, while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t nBytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = nBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 }  // namespace
 

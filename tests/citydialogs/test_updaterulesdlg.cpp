@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "citydialogs/updaterulesdlg.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/cityfixture.h"
 #include "timemodel/clockrecord.h"
 #include "timemodel/zonerule.h"
@@ -65,27 +66,6 @@ void OpenClocks(ClockList& clocks, CLocalTime now)
     clocks.Append(MakeNewClockRecord(cities[1], ComputeClockOffset(cities[1], clocks.Context(now))));
 }
 
-// Writes past this many bytes of any file fail while it is alive.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t nBytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = nBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 }  // namespace
 
