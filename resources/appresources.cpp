@@ -133,12 +133,16 @@ QIcon ToolbarPicture(const char* pName)
 
 QIcon ProgramIcon()
 {
-    InitQvResources();
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/quorvel/images/quorvel.png"), QSize(32, 32));
-    for (int n : {64, 128, 256})
-        icon.addFile(QStringLiteral(":/quorvel/images/quorvel-%1.png").arg(n), QSize(n, n));
-    return icon;
+    // Read once: every clock window carries the icon, and its pictures are decoded when added.
+    static const QIcon* pIcon = [] {
+        InitQvResources();
+        auto* p = new QIcon;
+        p->addFile(QStringLiteral(":/quorvel/images/quorvel.png"), QSize(32, 32));
+        for (int n : {64, 128, 256})
+            p->addFile(QStringLiteral(":/quorvel/images/quorvel-%1.png").arg(n), QSize(n, n));
+        return p;
+    }();
+    return *pIcon;
 }
 
 QIcon ClockDocumentIcon()
