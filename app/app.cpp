@@ -91,6 +91,7 @@ bool CQvApp::InitInstance()
     m_pNotices =
         std::make_unique<CClockNotices>(m_clocks, *pFrame, *pFrame->NoticeBar(), [this] { OnUpdateDstRules(); });
     m_pNotices->Start();
+    connect(pFrame, &CMainFrame::offsetsRecomputed, m_pNotices.get(), &CClockNotices::CheckComputerZone);
     if (pFrame->layout())
         pFrame->layout()->activate();
     // From here on an end of the session without Exit saves what the run changed.

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kCheckMilliseconds = 30 * 60 * 1000;
 const char* const kZoneLinks = "/usr/share/zoneinfo/tzdata.zi";
 
 CClockNotices::ZoneSource& Source()
@@ -75,8 +74,6 @@ CClockNotices::CClockNotices(ClockList& clocks, IClockWindows& windows, CNoticeB
                              std::function<void()> runUpdateRules, QObject* pParent)
     : QObject(pParent), m_clocks(clocks), m_windows(windows), m_bar(bar), m_runUpdateRules(std::move(runUpdateRules))
 {
-    m_timer.setInterval(kCheckMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, &CClockNotices::CheckComputerZone);
 }
 
 CClockNotices::~CClockNotices()
@@ -92,7 +89,6 @@ CClockNotices::~CClockNotices()
 void CClockNotices::Start(bool bWait)
 {
     CheckComputerZone();
-    m_timer.start();
     CheckRules(bWait);
 }
 

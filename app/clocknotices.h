@@ -36,7 +36,8 @@ public:
     // The start-up checks; the rules comparison runs in the background unless bWait.
     void Start(bool bWait = false);
     // Compares the computer's offset with the base clock's and shows, replaces or removes the
-    // notice.
+    // notice. Run at start-up and whenever the clock offsets were recomputed or the base changed
+    // (the main frame's offsetsRecomputed), so at every full and half hour.
     void CheckComputerZone();
     // Makes the clock of the computer's zone's city the base clock, opening it first if needed.
     void UseComputerZoneCity();
@@ -62,7 +63,6 @@ private:
     IClockWindows& m_windows;
     CNoticeBar& m_bar;
     std::function<void()> m_runUpdateRules;
-    QTimer m_timer;
     // The situation the user closed the notice on: computer zone and base clock.
     std::optional<std::string> m_dismissed;
     QPointer<QThread> m_pRulesCheck;

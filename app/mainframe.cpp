@@ -425,6 +425,7 @@ void CMainFrame::ClockOffsetsChanged()
 {
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->View()->UpdateView();
+    emit offsetsRecomputed();
 }
 
 QList<CClockFrame*> CMainFrame::ClockFrames() const

@@ -130,6 +130,11 @@ public:
     const AlarmScheduler& Scheduler() const { return m_scheduler; }
     std::int16_t m_bAlwaysOnTop = 0;
 
+signals:
+    // The clock offsets were recomputed (every full and half hour, after a base change, after a
+    // saved city) and the clock windows show them.
+    void offsetsRecomputed();
+
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
     QMenu* createPopupMenu() override { return nullptr; }

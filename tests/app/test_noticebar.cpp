@@ -118,6 +118,24 @@ private slots:
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
     }
 
+    void halfHourEventChecksTheComputerZoneAgain()
+    {
+        StartedApp app;
+        Prepare(app);
+        SetNow(2027, 1, 15, 12, 29, 50);
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
+        // The computer now keeps the base clock's time; the notice goes at the next half hour.
+        CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });
+        SetNow(2027, 1, 15, 12, 29, 59);
+        app.Frame()->OnTimer();
+        QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
+        SetNow(2027, 1, 15, 12, 30, 0);
+        app.Frame()->OnTimer();
+        QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
+    }
+
     void smallDisplayHidesTheBar()
     {
         StartedApp app;
