@@ -1,0 +1,12 @@
+#pragma once
+
+// Texts shown by more than one window, and the texts of file failures. A dialog's texts of its own
+// live beside its template (dlg_*.h); the main window's in appresources.h. Placeholders are %1, %2.
+
+// Shared by the editing dialogs (city list, alarms).
+
+// Files: opening, reading, writing.
+
+// Clock windows and the main window.
+
+// Conversions.
