@@ -1,15 +1,20 @@
 #include <cstdio>
+#include <cstring>
 
 #include <QApplication>
 #include <QDir>
 
 #include "app/app.h"
+#include "app/clocknotices.h"
 #include "app/startoptions.h"
 #include "app/mainframe.h"
 #include "app/singlecopy.h"
 
 int main(int argc, char* argv[])
 {
+    // The once-a-day rules comparison, run by the program in a copy of itself (no window system).
+    if (argc == 3 && std::strcmp(argv[1], CClockNotices::kCompareRulesOption) == 0)
+        return CClockNotices::CompareRulesMain(argv[2]);
     QApplication::setApplicationName(QStringLiteral("quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QV_DESKTOP_ID));

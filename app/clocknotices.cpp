@@ -1,10 +1,13 @@
 #include "app/clocknotices.h"
 
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 #include <cstdlib>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 
@@ -21,6 +24,12 @@
 namespace {
 
 const char* const kZoneLinks = "/usr/share/zoneinfo/tzdata.zi";
+
+QString& RulesCheckProgram()
+{
+    static QString program;
+    return program;
+}
 
 CClockNotices::ZoneSource& Source()
 {
@@ -79,6 +88,11 @@ CClockNotices::CClockNotices(ClockList& clocks, IClockWindows& windows, CNoticeB
 CClockNotices::~CClockNotices()
 {
     // The comparison only reads files; the program waits for it rather than cutting it off.
+    if (m_pRulesProcess) {
+        m_pRulesProcess->disconnect(this);
+        m_pRulesProcess->kill();
+        m_pRulesProcess->waitForFinished();
+    }
     if (m_pRulesCheck) {
         m_pRulesCheck->disconnect(this);
         m_pRulesCheck->wait();
@@ -163,6 +177,29 @@ void CClockNotices::CheckRules(bool bWait)
             ShowRulesNotice();
         return;
     }
+    if (m_pRulesCheck || m_pRulesProcess)
+        return;
+    auto* pProcess = new QProcess(this);
+    m_pRulesProcess = pProcess;
+    pProcess->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(pProcess, &QProcess::finished, this, [this, pProcess](int nStatus, QProcess::ExitStatus exit) {
+        pProcess->deleteLater();
+        if (exit == QProcess::NormalExit && nStatus == kRulesOutOfDateStatus)
+            ShowRulesNotice();
+    });
+    connect(pProcess, &QProcess::errorOccurred, this, [this, pProcess, today](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        pProcess->deleteLater();
+        CheckRulesInThread(today);
+    });
+    const QString program =
+        RulesCheckProgram().isEmpty() ? QCoreApplication::applicationFilePath() : RulesCheckProgram();
+    pProcess->start(program, {QString::fromLatin1(kCompareRulesOption), QString::number(today.Seconds())});
+}
+
+void CClockNotices::CheckRulesInThread(CLocalTime today)
+{
     if (m_pRulesCheck)
         return;
     auto pOutOfDate = std::make_shared<std::atomic<bool>>(false);
@@ -173,6 +210,21 @@ void CClockNotices::CheckRules(bool bWait)
             ShowRulesNotice();
     });
     m_pRulesCheck->start(QThread::LowPriority);
+}
+
+int CClockNotices::CompareRulesMain(const char* pDay)
+{
+    char* pEnd = nullptr;
+    errno = 0;
+    const long long nDay = std::strtoll(pDay, &pEnd, 10);
+    if (errno != 0 || pEnd == pDay || *pEnd != '\0')
+        return 2;
+    return ProgramMadeRulesOutOfDate(CLocalTime(nDay)) ? kRulesOutOfDateStatus : 0;
+}
+
+void CClockNotices::SetRulesCheckProgram(const QString& strProgram)
+{
+    RulesCheckProgram() = strProgram;
 }
 
 void CClockNotices::ShowRulesNotice()

@@ -10,9 +10,12 @@
 #include <QString>
 #include <QTimer>
 
+#include "timemodel/localtime.h"
+
 class CNoticeBar;
 class ClockList;
 class IClockWindows;
+class QProcess;
 class QThread;
 
 // What the operating system says of the computer's own clock: its offset from Universal Time now
@@ -44,6 +47,16 @@ public:
     // The quiet rules comparison, at most once a day (the day is kept in dstrules.txt).
     void CheckRules(bool bWait);
 
+    // The background comparison runs in a short-lived copy of the program, started as
+    // `PROGRAM --compare-rules DAY` (DAY in seconds), so the zone data it reads is given back when
+    // it ends: exit status 0 when up to date, kRulesOutOfDateStatus when rules of the program's own
+    // making are out of date. The program is this one's own file unless a test names another;
+    // when it can't be started the comparison runs in a thread instead.
+    static constexpr const char* kCompareRulesOption = "--compare-rules";
+    static constexpr int kRulesOutOfDateStatus = 3;
+    static int CompareRulesMain(const char* pDay);
+    static void SetRulesCheckProgram(const QString& strProgram);
+
     // Test seam: where the computer's zone comes from; an empty function restores the system's.
     using ZoneSource = std::function<ComputerZone()>;
     static void SetComputerZoneSource(ZoneSource source);
@@ -54,6 +67,7 @@ public:
 
 private:
     void ShowRulesNotice();
+    void CheckRulesInThread(CLocalTime today);
     // The clock index of the zone city's open clock, opening one when needed; -1 when the city
     // database has no city for the computer's zone.
     int ZoneCityClock();
@@ -66,4 +80,5 @@ private:
     // The situation the user closed the notice on: computer zone and base clock.
     std::optional<std::string> m_dismissed;
     QPointer<QThread> m_pRulesCheck;
+    QPointer<QProcess> m_pRulesProcess;
 };

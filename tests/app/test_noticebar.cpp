@@ -149,8 +149,16 @@ private slots:
         QVERIFY(pBar->isVisible());
     }
 
+    void outOfDateRulesOfTheProgramAreNoticedOnceADay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("in a copy of the program") << QStringLiteral(QV_PROGRAM);
+        QTest::newRow("in a thread when no copy starts") << QStringLiteral("/nonexistent/quorvel");
+    }
+
     void outOfDateRulesOfTheProgramAreNoticedOnceADay()
     {
+        QFETCH(QString, program);
         StartedApp app;
         Prepare(app);
         // Havana as made for the 365 days from 2026-12-16, a year later.
@@ -158,7 +166,7 @@ private slots:
                      Zoned("Havana", "Cuba", "America/Havana")});
         SetNow(2027, 12, 22, 12, 0, 0);
         CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });
-        QVERIFY(app.Start());
+        QVERIFY(app.Start(program));
         CNoticeBar* pBar = app.Frame()->NoticeBar();
         QTRY_VERIFY_WITH_TIMEOUT(pBar->HasNotice(CClockNotices::kRulesNotice), 30000);
         QCOMPARE(pBar->ActionButton(CClockNotices::kRulesNotice)->text(),

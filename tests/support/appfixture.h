@@ -68,9 +68,12 @@ struct StartedApp {
 
     // Unless a test says otherwise, the computer's clock keeps the base clock's offset, so no
     // notice depends on the zone of the machine that runs the tests.
-    bool Start()
+    // rulesCheckProgram: the program the background rules comparison starts.
+    bool Start(const QString& rulesCheckProgram = QStringLiteral(QV_PROGRAM))
     {
         pApp = std::make_unique<CQvApp>();
+        // The rules comparison runs in a copy of the program; a test binary is not one.
+        CClockNotices::SetRulesCheckProgram(rulesCheckProgram);
         if (!bOwnComputerZone)
             CClockNotices::SetComputerZoneSource([this] {
                 ComputerZone zone;
