@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -182,6 +184,8 @@ void CClockNotices::CheckRules(bool bWait)
     auto* pProcess = new QProcess(this);
     m_pRulesProcess = pProcess;
     pProcess->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Like the thread it replaces, it yields to the program's own start-up and to the desktop.
+    pProcess->setChildProcessModifier([] { static_cast<void>(::nice(19)); });
     connect(pProcess, &QProcess::finished, this, [this, pProcess](int nStatus, QProcess::ExitStatus exit) {
         pProcess->deleteLater();
         if (exit == QProcess::NormalExit && nStatus == kRulesOutOfDateStatus)
