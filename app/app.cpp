@@ -107,7 +107,7 @@ void CQvApp::SaveForSessionEnd()
 {
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
     if (saved.status == ClockList::SaveResult::Status::Failed)
-        std::fprintf(stderr, "quorvel: %s\n", saved.strError.c_str());
+        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromStdString(saved.strError))), stderr);
 }
 
 int CQvApp::ExitInstance()
@@ -118,7 +118,7 @@ int CQvApp::ExitInstance()
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
     if (saved.status == ClockList::SaveResult::Status::Failed) {
         ShowMessageBox(nullptr,
-                       tr("Quorvel could not save the open clocks.\n%1\n\nThe previous %2 is unchanged.")
+                       QString::fromUtf8(kClocksNotSaved)
                            .arg(QString::fromStdString(saved.strError), QString::fromUtf8(kClockFileName)),
                        kCaptionWarning, MsgIcon::Warning);
         return 1;

@@ -37,7 +37,7 @@ void CChooseClocksDlg::accept()
     const QList<QListWidgetItem*> selected = m_pList->selectedItems();
     m_nSelected = static_cast<std::int16_t>(selected.size());
     if (m_nSelected > 6) {
-        ShowMessageBox(this, tr("You have selected more than six clocks!"), kCaptionReminder, MsgIcon::Warning);
+        ShowMessageBox(this, QString::fromUtf8(kTooManySmallClocks), kCaptionReminder, MsgIcon::Warning);
         return;
     }
     for (int i = 0; i < m_clocks.Count(); ++i)

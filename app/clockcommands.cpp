@@ -16,6 +16,7 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/recordtext.h"
+#include "resources/messages.h"
 #include "timemodel/fieldtext.h"
 
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
@@ -44,10 +45,11 @@ bool WarnIfClockOpen(const ClockList& clocks, std::string_view city)
     if (nOpen < 0)
         return false;
     const ClockRecord& clock = clocks.At(nOpen);
-    ShowMessageBox(nullptr,
-                   QStringLiteral("There is already a clock for\n") + QString::fromStdString(FieldText(clock.szCity)) +
-                       QStringLiteral(", ") + QString::fromStdString(FieldText(clock.szCountry)) + u'.',
-                   kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
+    ShowMessageBox(
+        nullptr,
+        QString::fromUtf8(kClockAlreadyOpen)
+            .arg(QString::fromStdString(FieldText(clock.szCity)), QString::fromStdString(FieldText(clock.szCountry))),
+        kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
     return true;
 }
 
@@ -55,33 +57,23 @@ int ChangeBaseClock(ClockList& clocks, int nClock)
 {
     const int nOld = clocks.FindBaseClock();
     if (nClock == nOld) {
-        ShowMessageBox(nullptr, QStringLiteral("This is already the base clock!"), kCaptionReminder, MsgIcon::Warning,
+        ShowMessageBox(nullptr, QString::fromUtf8(kAlreadyBaseClock), kCaptionReminder, MsgIcon::Warning,
                        MsgButtons::Ok);
         return 0;
     }
     ClockRecord& next = clocks.At(nClock);
     const QString newCity = QString::fromStdString(FieldText(next.szCity));
-    const QString question = (nOld >= 0 ? QStringLiteral("The old base clock is on ") +
-                                      QString::fromStdString(FieldText(clocks.At(nOld).szCity)) + QStringLiteral(".\n")
-                                        : QStringLiteral("There is no base clock yet.\n")) +
-        QStringLiteral("The new base clock will be on ") + newCity +
-        QStringLiteral(".\n\nDo you really want to change that?");
+    const QString question =
+        (nOld >= 0 ? QString::fromUtf8(kOldBaseClockOn).arg(QString::fromStdString(FieldText(clocks.At(nOld).szCity)))
+                   : QString::fromUtf8(kNoBaseClockYet)) +
+        QString::fromUtf8(kNewBaseClockQuestion).arg(newCity);
     if (ShowMessageBox(nullptr, question, kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return 0;
 
     clocks.SetBaseClock(nClock);
 
-    ShowMessageBox(nullptr,
-                   QStringLiteral("You've changed the base clock. The base clock\n"
-                                  "directly uses the system time on this computer\n"
-                                  "as its local time. It is your responsibility to\n"
-                                  "adjust the system time on your computer each\n"
-                                  "time you change the base clock to another city.\n\n"
-                                  "To change the system date, time or time zone, use\n"
-                                  "the Date & Time settings of your desktop, or the\n"
-                                  "command timedatectl (for example: timedatectl\n"
-                                  "set-timezone Europe/Paris, or timedatectl set-time)."),
-                   kCaptionReminder, MsgIcon::Information, MsgButtons::Ok);
+    ShowMessageBox(nullptr, QString::fromUtf8(kBaseClockChanged), kCaptionReminder, MsgIcon::Information,
+                   MsgButtons::Ok);
     return 1;
 }
 
@@ -118,10 +110,8 @@ void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows, QWidge
 {
     ClockRecord& clock = clocks.At(nClock);
     if (clock.bBase == 1) {
-        ShowMessageBox(
-            pClockWindow,
-            QStringLiteral("This is the base clock. You can't close\nit without specifying a new base clock!"),
-            kCaptionWarning, MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessageBox(pClockWindow, QString::fromUtf8(kCantCloseBaseClock), kCaptionWarning, MsgIcon::Warning,
+                       MsgButtons::Ok);
         return;
     }
     clock.bOpen = 0;

@@ -17,6 +17,7 @@
 #include "app/clockwindows.h"
 #include "app/noticebar.h"
 #include "citydialogs/updaterulesdlg.h"
+#include "resources/appresources.h"
 #include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/rulerefresh.h"
@@ -125,13 +126,14 @@ void CClockNotices::CheckComputerZone()
         return;
     m_dismissed.reset();
 
-    const QString computerText = Utf8(DescribeUtcOffset(computer.nEastSeconds)) +
-        (computer.strZone.empty() ? QString() : QStringLiteral(" (%1)").arg(Utf8(computer.strZone)));
-    QString text = tr("This computer's clock keeps %1, but the base clock, %2, is at %3: every clock "
-                      "shows the wrong time.")
-                       .arg(computerText, Utf8(baseCity), Utf8(DescribeUtcOffset(nBaseEast)));
+    const QString computerOffset = Utf8(DescribeUtcOffset(computer.nEastSeconds));
+    const QString computerText = computer.strZone.empty()
+        ? computerOffset
+        : QString::fromUtf8(kComputerZoneNamed).arg(computerOffset, Utf8(computer.strZone));
+    const QString text =
+        QString::fromUtf8(kComputerZoneNotice).arg(computerText, Utf8(baseCity), Utf8(DescribeUtcOffset(nBaseEast)));
     const QString city = ZoneCityName();
-    const QString action = city.isEmpty() ? QString() : tr("Make %1 the Base Clock").arg(city);
+    const QString action = city.isEmpty() ? QString() : QString::fromUtf8(kMakeBaseClock).arg(city);
     m_bar.SetNotice(
         kZoneNotice, text, action, [this] { UseComputerZoneCity(); }, [this, situation] { m_dismissed = situation; });
 }
@@ -233,10 +235,8 @@ void CClockNotices::SetRulesCheckProgram(const QString& strProgram)
 
 void CClockNotices::ShowRulesNotice()
 {
-    m_bar.SetNotice(kRulesNotice,
-                    tr("The zone data of this computer has newer daylight-saving rules for some "
-                       "cities than the city database."),
-                    tr("Update Daylight Saving Rules..."), [this] {
+    m_bar.SetNotice(kRulesNotice, QString::fromUtf8(kRulesOutOfDateNotice), QString::fromUtf8(kRulesNoticeAction),
+                    [this] {
                         m_bar.RemoveNotice(kRulesNotice);
                         if (m_runUpdateRules)
                             m_runUpdateRules();

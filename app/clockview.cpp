@@ -21,6 +21,7 @@
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
+#include "resources/messages.h"
 #include "timemodel/fieldtext.h"
 
 namespace {
@@ -149,9 +150,9 @@ std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHo
     auto fmt = [&](const char* pPattern) { return QString::fromStdString(shown.Format(pPattern)); };
     if (mode == DisplayMode::Small) {
         const std::string name = clock.bUseAltName ? FieldText(clock.szAltName) : FieldText(clock.szCity);
-        return {QString::fromStdString(name), fmt("%a. %m/%d/%Y"), fmt("%I:%M:%S %p")};
+        return {QString::fromStdString(name), fmt(kSmallClockDateFormat), fmt(kSmallClockTimeFormat)};
     }
-    return {fmt("%I:%M %p"), fmt("%A"), fmt("%m/%d/%Y")};
+    return {fmt(kClockTimeFormat), fmt(kClockDayFormat), fmt(kClockDateFormat)};
 }
 
 CQvView::CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent) : QWidget(pParent), m_ctx(ctx)
@@ -229,7 +230,7 @@ std::array<QString, 3> CQvView::CurrentLines() const
 
 void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
 {
-    const QString name = lines[0] + QStringLiteral(", ") + lines[1] + QStringLiteral(", ") + lines[2];
+    const QString name = QString::fromUtf8(kClockLinesSpoken).arg(lines[0], lines[1], lines[2]);
     if (accessibleName() != name) {
         setAccessibleName(name);
         setAccessibleDescription(lines[0] + u'\n' + lines[1] + u'\n' + lines[2]);

@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "resources/appresources.h"
+
 namespace {
 
 // The page's headings that carry an id, in page order.
@@ -37,7 +39,7 @@ QString LocalPath(const QUrl& page)
 
 CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, Qt::Window), m_page(page)
 {
-    setWindowTitle(tr("Quorvel Help"));
+    setWindowTitle(QString::fromUtf8(kHelpCaption));
     setObjectName(QStringLiteral("helpWindow"));
     resize(760, 560);
 
@@ -47,11 +49,12 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
 
     auto* pToolBar = new QToolBar(this);
     pToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_pBack = pToolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("&Back"));
+    m_pBack = pToolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QString::fromUtf8(kHelpBack));
     m_pBack->setShortcut(QKeySequence::Back);
-    m_pForward = pToolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("&Forward"));
+    m_pForward = pToolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QString::fromUtf8(kHelpForward));
     m_pForward->setShortcut(QKeySequence::Forward);
-    QAction* pHome = pToolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("&Contents"));
+    QAction* pHome =
+        pToolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QString::fromUtf8(kHelpContents));
     auto* pClose = new QAction(this);
     pClose->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Close});
     addAction(pClose);

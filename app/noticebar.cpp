@@ -7,10 +7,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "resources/appresources.h"
+
 CNoticeBar::CNoticeBar(QWidget* pParent) : QFrame(pParent)
 {
     setObjectName(QStringLiteral("NoticeBar"));
-    setAccessibleName(tr("Notices"));
+    setAccessibleName(QString::fromUtf8(kNoticeBarName));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -50,9 +52,9 @@ void CNoticeBar::SetNotice(const QString& strKey, const QString& strText, const 
         pRow->addWidget(notice.pAction);
     }
     notice.pClose = new QToolButton(notice.pRow);
-    notice.pClose->setText(QStringLiteral("\u00D7"));
-    notice.pClose->setAccessibleName(tr("Close this notice"));
-    notice.pClose->setToolTip(tr("Close this notice"));
+    notice.pClose->setText(QString::fromUtf8(kCloseNoticeButton));
+    notice.pClose->setAccessibleName(QString::fromUtf8(kCloseNotice));
+    notice.pClose->setToolTip(QString::fromUtf8(kCloseNotice));
     notice.pClose->setFocusPolicy(Qt::NoFocus);
     notice.pClose->setAutoRaise(true);
     connect(notice.pClose, &QToolButton::clicked, this, [this, strKey, onClose = std::move(onClose)] {

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "resources/appresources.h"
+
 namespace {
 
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
@@ -46,10 +48,8 @@ QString CSingleCopy::ServerName(const QString& strFolder)
 
 QString CSingleCopy::AlreadyRunningText(bool bReached) const
 {
-    return bReached
-        ? tr("Quorvel is already running in %1: its window has been brought to the front.")
-              .arg(QDir::toNativeSeparators(m_strFolder))
-        : tr("Quorvel is already running in %1, but did not answer.").arg(QDir::toNativeSeparators(m_strFolder));
+    return bReached ? QString::fromUtf8(kAlreadyRunningShown).arg(QDir::toNativeSeparators(m_strFolder))
+                    : QString::fromUtf8(kAlreadyRunningSilent).arg(QDir::toNativeSeparators(m_strFolder));
 }
 
 CSingleCopy::Outcome CSingleCopy::Claim()
@@ -61,11 +61,11 @@ CSingleCopy::Outcome CSingleCopy::Claim()
     if (m_pLock->tryLock(0))
         return Outcome::First;
     if (m_pLock->error() != QLockFile::LockFailedError) {
-        std::fprintf(stderr,
-                     "quorvel: can't make the lock file %s (%s); running without a check for "
-                     "another copy in this folder\n",
-                     qPrintable(QDir(m_strFolder).filePath(QString::fromUtf8(kLockFileName))),
-                     m_pLock->error() == QLockFile::PermissionError ? "no permission" : "unknown error");
+        const QString why =
+            QString::fromUtf8(m_pLock->error() == QLockFile::PermissionError ? kLockNoPermission : kLockUnknownError);
+        const QString failed =
+            QString::fromUtf8(kLockFileFailed).arg(QDir(m_strFolder).filePath(QString::fromUtf8(kLockFileName)), why);
+        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(failed)), stderr);
         m_pLock.reset();
         return Outcome::First;
     }
@@ -87,7 +87,7 @@ CSingleCopy::Outcome CSingleCopy::Claim()
             QThread::msleep(kReachPauseMs);
         }
     }
-    std::fprintf(stderr, "quorvel: %s\n", qPrintable(AlreadyRunningText(bReached)));
+    std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(AlreadyRunningText(bReached))), stderr);
     return Outcome::AlreadyRunning;
 }
 
@@ -100,7 +100,8 @@ void CSingleCopy::Listen(std::function<void()> onShow)
     // A socket left by a copy that crashed: the lock says nobody else uses the name.
     QLocalServer::removeServer(name);
     if (!m_pServer->listen(name)) {
-        std::fprintf(stderr, "quorvel: later copies can't reach this one: %s\n", qPrintable(m_pServer->errorString()));
+        const QString failed = QString::fromUtf8(kLaterCopiesCantReach).arg(m_pServer->errorString());
+        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(failed)), stderr);
         return;
     }
     connect(m_pServer, &QLocalServer::newConnection, this, [this] {

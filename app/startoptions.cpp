@@ -4,39 +4,39 @@
 #include <cstdlib>
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "platform/messagebox.h"
+#include "resources/appresources.h"
 #include "timemodel/citydb.h"
 #include "tools/workfolder.h"
+
+namespace {
+
+void PrintError(const QString& strText)
+{
+    std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(strText)), stderr);
+}
+
+}  // namespace
 
 StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString& strDataHome)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Quorvel, a world clock. Without options it keeps its files (cityinfo.dat, actvclks.dat, "
-                       "alarms.dat, measures.dat) in the current folder."));
+    parser.setApplicationDescription(QString::fromUtf8(kCommandLineDescription));
     // Parsed before the application object exists: Qt's own options are not taken here (its
     // environment variables serve), so the help lists only the program's.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show these options and end."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString::fromUtf8(kHelpOption));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and end."));
+                                     QString::fromUtf8(kVersionOption));
     parser.addOption(help);
     parser.addOption(version);
-    const QCommandLineOption userFolder(QStringLiteral("user-folder"),
-                                        QStringLiteral("Keep the files in %1, prepared on the first start.")
-                                            .arg(QStringLiteral("$XDG_DATA_HOME/quorvel")));
-    const QCommandLineOption folder(QStringLiteral("folder"),
-                                    QStringLiteral("Keep the files in <dir>, prepared on the first start: created, "
-                                                   "the shipped data files that are missing copied in, the first "
-                                                   "clocks chosen."),
-                                    QStringLiteral("dir"));
-    const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
-                                       QStringLiteral("End after <seconds>, as Exit answered with Yes does."),
-                                       QStringLiteral("seconds"));
+    const QCommandLineOption userFolder(QStringLiteral("user-folder"), QString::fromUtf8(kUserFolderOption));
+    const QCommandLineOption folder(QStringLiteral("folder"), QString::fromUtf8(kFolderOption),
+                                    QString::fromUtf8(kFolderOptionValue));
+    const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QString::fromUtf8(kQuitAfterOption),
+                                       QString::fromUtf8(kQuitAfterOptionValue));
     parser.addOption(userFolder);
     parser.addOption(folder);
     parser.addOption(quitAfter);
@@ -48,7 +48,7 @@ StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString
     auto fail = [&result, &helpText](const QString& strWhy) {
         result.bError = true;
         result.nExitCode = 2;
-        result.strOutput = QStringLiteral("quorvel: %1\n\n%2").arg(strWhy, helpText());
+        result.strOutput = QString::fromUtf8(kCommandLineMistake).arg(strWhy, helpText());
         return result;
     };
     if (!parser.parse(arguments))
@@ -58,24 +58,24 @@ StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString
         return result;
     }
     if (parser.isSet(version)) {
-        result.strOutput = QStringLiteral("quorvel " QV_VERSION "\n");
+        result.strOutput = QString::fromUtf8(kVersionOutput).arg(QStringLiteral(QV_VERSION));
         return result;
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        return fail(QString::fromUtf8(kUnexpectedArgument).arg(parser.positionalArguments().first()));
 
     StartOptions options;
     if (parser.isSet(userFolder) && parser.isSet(folder))
-        return fail(QStringLiteral("--user-folder and --folder can't be used together"));
+        return fail(QString::fromUtf8(kFolderOptionsTogether));
     if (parser.isSet(userFolder)) {
         if (strDataHome.isEmpty())
-            return fail(QStringLiteral("--user-folder needs HOME or XDG_DATA_HOME"));
+            return fail(QString::fromUtf8(kUserFolderNeedsHome));
         options.folder = StartOptions::Folder::Prepared;
         options.strFolder = QDir(strDataHome).filePath(QStringLiteral("quorvel"));
     } else if (parser.isSet(folder)) {
         const QString strDir = parser.value(folder);
         if (strDir.isEmpty())
-            return fail(QStringLiteral("--folder needs a folder"));
+            return fail(QString::fromUtf8(kFolderNeedsFolder));
         options.folder = StartOptions::Folder::Prepared;
         options.strFolder = QDir::cleanPath(QDir::current().absoluteFilePath(strDir));
     }
@@ -84,8 +84,7 @@ StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString
         const int nSeconds = parser.value(quitAfter).toInt(&bNumber);
         // Past a day the timer's milliseconds would no longer be a plain int on every platform.
         if (!bNumber || nSeconds < 0 || nSeconds > 86400)
-            return fail(QStringLiteral("--quit-after needs a number of seconds from 0 to 86400, not \"%1\"")
-                            .arg(parser.value(quitAfter)));
+            return fail(QString::fromUtf8(kQuitAfterNeedsSeconds).arg(parser.value(quitAfter)));
         options.nQuitAfterSeconds = nSeconds;
     }
     result.options = options;
@@ -134,17 +133,13 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
         const QString strWhy = prepared.status == WorkFolderResult::Status::Failed
             ? QString::fromStdString(prepared.strMessage)
             : options.strFolder;
-        std::fprintf(stderr, "quorvel: can't use the folder %s\n", qPrintable(strWhy));
-        ShowMessageBox(
-            nullptr,
-            QCoreApplication::translate("CQvApp", "Quorvel can't keep its files in this folder:\n%1").arg(strWhy),
-            kCaptionWarning, MsgIcon::Warning);
+        PrintError(QString::fromUtf8(kCantUseFolderOutput).arg(strWhy));
+        ShowMessageBox(nullptr, QString::fromUtf8(kCantUseFolder).arg(strWhy), kCaptionWarning, MsgIcon::Warning);
         return false;
     }
     for (const std::string& problem : prepared.problems)
-        std::fprintf(stderr, "quorvel: could not copy a data file: %s\n", problem.c_str());
+        PrintError(QString::fromUtf8(kDataFileNotCopied).arg(QString::fromStdString(problem)));
     if (prepared.seed.status == SeedResult::Status::Failed)
-        std::fprintf(stderr, "quorvel: could not prepare the first clocks (%s); starting without them\n",
-                     prepared.seed.strMessage.c_str());
+        PrintError(QString::fromUtf8(kFirstClocksNotPrepared).arg(QString::fromStdString(prepared.seed.strMessage)));
     return true;
 }

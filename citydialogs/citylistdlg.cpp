@@ -17,19 +17,13 @@
 #include "platform/narrowarrow.h"
 #include "platform/recordtext.h"
 #include "resources/dlg_citylist.h"
+#include "resources/messages.h"
 #include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 
 namespace {
 
-const QString kKinds =
-    QStringLiteral("is not observed.,begins and ends on relative dates.,begins and ends on specific dates.");
-const QString kEarlierLater = QStringLiteral("earlier,later");
-const QString kAmPm = QStringLiteral("am,pm");
-const QString kWeeks = QStringLiteral("1st,2nd,3rd,4th,5th,last");
-const QString kWeekdays = QStringLiteral("Sun.,Mon.,Tues.,Wed.,Thur.,Fri.,Sat.");
-const QString kMonths = QStringLiteral("Jan.,Feb.,Mar.,Apr.,May,June,July,Aug.,Sept.,Oct.,Nov.,Dec.");
 constexpr int kApril = 3;
 constexpr int kOctober = 9;
 constexpr int kFebruary = 1;
@@ -71,6 +65,11 @@ void FillList(QComboBox* pList, const QString& strItems, int nPosition)
     pList->clear();
     pList->addItems(items);
     pList->setCurrentIndex(nPosition >= 0 && nPosition < items.size() ? nPosition : 0);
+}
+
+void FillList(QComboBox* pList, const char* pItems, int nPosition)
+{
+    FillList(pList, QString::fromUtf8(pItems), nPosition);
 }
 
 void EmptyList(QComboBox* pList)
@@ -282,13 +281,13 @@ void CCityListDlg::SetRuleLists(int nKind)
         break;
     case DstRelativeDates:
     case DstSpecificDates:
-        FillList(List(IdCityList::BeginAmPm), kAmPm, 0);
-        FillList(List(IdCityList::EndAmPm), kAmPm, 0);
+        FillList(List(IdCityList::BeginAmPm), kCityListAmPm, 0);
+        FillList(List(IdCityList::EndAmPm), kCityListAmPm, 0);
         if (nKind == DstRelativeDates) {
-            FillList(List(IdCityList::BeginWeekOrDay), kWeeks, 0);
-            FillList(List(IdCityList::EndWeekOrDay), kWeeks, 0);
-            FillList(List(IdCityList::BeginWeekday), kWeekdays, 0);
-            FillList(List(IdCityList::EndWeekday), kWeekdays, 0);
+            FillList(List(IdCityList::BeginWeekOrDay), kCityListWeeks, 0);
+            FillList(List(IdCityList::EndWeekOrDay), kCityListWeeks, 0);
+            FillList(List(IdCityList::BeginWeekday), kCityListWeekdays, 0);
+            FillList(List(IdCityList::EndWeekday), kCityListWeekdays, 0);
         } else {
             // The day lists of the default months, April and October.
             FillList(List(IdCityList::BeginWeekOrDay), DayList(30), 0);
@@ -296,8 +295,8 @@ void CCityListDlg::SetRuleLists(int nKind)
             EmptyList(List(IdCityList::BeginWeekday));
             EmptyList(List(IdCityList::EndWeekday));
         }
-        FillList(List(IdCityList::BeginMonth), kMonths, kApril);
-        FillList(List(IdCityList::EndMonth), kMonths, kOctober);
+        FillList(List(IdCityList::BeginMonth), kCityListMonths, kApril);
+        FillList(List(IdCityList::EndMonth), kCityListMonths, kOctober);
         for (int nId : kRuleLists)
             List(nId)->setEnabled(nKind == DstRelativeDates ||
                                   (nId != IdCityList::BeginWeekday && nId != IdCityList::EndWeekday));
@@ -378,16 +377,16 @@ void CCityListDlg::UpdateClockOfCity()
 
 void CCityListDlg::OnInitDialog()
 {
-    FillList(List(IdCityList::DstKind), kKinds, DstRelativeDates);
-    FillList(List(IdCityList::EarlierLater), kEarlierLater, 0);
-    FillList(List(IdCityList::BeginAmPm), kAmPm, 0);
-    FillList(List(IdCityList::EndAmPm), kAmPm, 0);
-    FillList(List(IdCityList::BeginWeekOrDay), kWeeks, 0);
-    FillList(List(IdCityList::EndWeekOrDay), kWeeks, 5);
-    FillList(List(IdCityList::BeginWeekday), kWeekdays, 0);
-    FillList(List(IdCityList::EndWeekday), kWeekdays, 0);
-    FillList(List(IdCityList::BeginMonth), kMonths, kApril);
-    FillList(List(IdCityList::EndMonth), kMonths, kOctober);
+    FillList(List(IdCityList::DstKind), kCityListDstKinds, DstRelativeDates);
+    FillList(List(IdCityList::EarlierLater), kCityListEarlierLater, 0);
+    FillList(List(IdCityList::BeginAmPm), kCityListAmPm, 0);
+    FillList(List(IdCityList::EndAmPm), kCityListAmPm, 0);
+    FillList(List(IdCityList::BeginWeekOrDay), kCityListWeeks, 0);
+    FillList(List(IdCityList::EndWeekOrDay), kCityListWeeks, 5);
+    FillList(List(IdCityList::BeginWeekday), kCityListWeekdays, 0);
+    FillList(List(IdCityList::EndWeekday), kCityListWeekdays, 0);
+    FillList(List(IdCityList::BeginMonth), kCityListMonths, kApril);
+    FillList(List(IdCityList::EndMonth), kCityListMonths, kOctober);
     m_pActivate->setChecked(false);
 
     // An existing file is opened for reading and writing; a missing one is created empty. When
@@ -396,9 +395,9 @@ void CCityListDlg::OnInitDialog()
     if (!m_bWritable) {
         m_strOpenError = m_file.Error();
         if (m_file.Open(kCityFileName, RecordFile::Mode::Read))
-            ReportFileError(tr("The city list can be browsed but not changed."));
+            ReportFileError(QString::fromUtf8(kCityListReadOnly));
         else
-            ReportFileError(tr("The city list can't be shown."));
+            ReportFileError(QString::fromUtf8(kCityListUnreadable));
     }
     CityRecord first;
     if (ReadCityAt(m_file, 0, first)) {
@@ -417,7 +416,7 @@ void CCityListDlg::OnNextCity()
 {
     CityRecord next;
     if (!ReadCityAt(m_file, m_nCurRecord + 1, next)) {
-        ShowWarning(QStringLiteral("This is last one.\nNo next record!"));
+        ShowWarning(QString::fromUtf8(kNoNextCity));
         return;
     }
     m_record = next;
@@ -428,12 +427,12 @@ void CCityListDlg::OnNextCity()
 void CCityListDlg::OnPreviousCity()
 {
     if (m_nCurRecord <= 0) {
-        ShowWarning(QStringLiteral("This is the first one.\n No previous record!"));
+        ShowWarning(QString::fromUtf8(kNoPreviousCity));
         return;
     }
     CityRecord previous;
     if (!ReadCityAt(m_file, m_nCurRecord - 1, previous)) {
-        ReportFileError(tr("The previous city could not be read from %1.").arg(QString::fromUtf8(kCityFileName)));
+        ReportFileError(QString::fromUtf8(kPreviousCityUnreadable).arg(QString::fromUtf8(kCityFileName)));
         return;
     }
     m_record = previous;
@@ -477,16 +476,15 @@ void CCityListDlg::OnAdd()
         return;
     m_nMode = ModeAdd;
     Edit(IdCityList::City)->clear();
-    const MsgResult answer =
-        ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
-                       kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
+    const MsgResult answer = ShowMessageBox(this, QString::fromUtf8(kCopyFieldsQuestion), kCaptionCopyFrom,
+                                            MsgIcon::Question, MsgButtons::YesNo);
     Button(IdCityList::Delete)->setEnabled(false);
     Button(IdCityList::Modify)->setEnabled(false);
     if (answer != MsgResult::Yes) {
         for (int nId : {IdCityList::Country, IdCityList::ZoneHours, IdCityList::ZoneMinutes, IdCityList::BeginHour,
                         IdCityList::EndHour, IdCityList::DstHours})
             Edit(nId)->clear();
-        m_pFacts->setPlainText(QStringLiteral("Telephone (country/city) :"));
+        m_pFacts->setPlainText(QString::fromUtf8(kNewCityFacts));
     }
     Edit(IdCityList::City)->setFocus();
 }
@@ -497,7 +495,7 @@ void CCityListDlg::OnSave()
         return;
     // With no current record there is nothing to rewrite: a new city is entered with Add.
     if (m_nMode == ModeModify && m_nCurRecord < 0) {
-        ShowWarning(tr("There is no city to modify.\nUse Add to enter a new city."));
+        ShowWarning(QString::fromUtf8(kNoCityToModify));
         return;
     }
     if (!UpdateData(true))
@@ -507,18 +505,18 @@ void CCityListDlg::OnSave()
         StoreFields();
         if (!RewriteCityAt(m_file, m_nCurRecord, m_record)) {
             m_record = previous;
-            ReportFileError(tr("The city could not be saved."));
+            ReportFileError(QString::fromUtf8(kCityNotSaved));
             return;
         }
         UpdateClockOfCity();
     } else {
         if (m_strCity.isEmpty()) {
-            ShowWarning(QStringLiteral("You didn't enter the city name!"));
+            ShowWarning(QString::fromUtf8(kNoCityName));
             Edit(IdCityList::City)->setFocus();
             return;
         }
         if (m_strCountry.isEmpty()) {
-            ShowWarning(QStringLiteral("You didn't enter the country name!"));
+            ShowWarning(QString::fromUtf8(kNoCountryName));
             Edit(IdCityList::Country)->setFocus();
             return;
         }
@@ -526,7 +524,7 @@ void CCityListDlg::OnSave()
         const std::int64_t nIndex = AppendCityRecord(m_file, m_record);
         if (nIndex < 0) {
             m_record = previous;
-            ReportFileError(tr("The city could not be added."));
+            ReportFileError(QString::fromUtf8(kCityNotAdded));
             return;
         }
         m_nCurRecord = nIndex;
@@ -538,18 +536,18 @@ void CCityListDlg::OnSave()
 void CCityListDlg::OnDelete()
 {
     if (m_nCurRecord < 0) {
-        ShowWarning(tr("There is no city to delete."));
+        ShowWarning(QString::fromUtf8(kNoCityToDelete));
         return;
     }
-    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you really want delete this city?"),
-                                            kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
+    const MsgResult answer = ShowMessageBox(this, QString::fromUtf8(kDeleteCityQuestion), kCaptionConfirmation,
+                                            MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgResult::Yes)
         return;
 
     const std::int64_t k = m_nCurRecord;
     const std::int64_t n = m_file.Count();
     if (!DeleteCityAt(m_file, k)) {
-        ReportFileError(tr("The city could not be deleted."));
+        ReportFileError(QString::fromUtf8(kCityNotDeleted));
         return;
     }
     // Its clocks are no longer open: they are not saved at the exit, their windows stay.

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kAllCountries = QStringLiteral(" All countries");
+const QString kAllCountries = QString::fromUtf8(kAllCountriesItem);
 
 // The preview's bands inside group box 160, in pixels: [top, bottom).
 struct PreviewBand {
@@ -32,9 +32,9 @@ struct PreviewBand {
     const char* pPattern;
 };
 constexpr PreviewBand kPreviewBands[3] = {
-    {20, 35, "  %I:%M:%S %p  "},
-    {42, 60, "    %A    "},
-    {65, 85, "  %m/%d/%Y  "},
+    {20, 35, kPreviewTimeFormat},
+    {42, 60, kPreviewDayFormat},
+    {65, 85, kPreviewDateFormat},
 };
 
 const QColor kPreviewBack(192, 192, 192);
@@ -91,7 +91,7 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent) : QDialog(par
     m_cbCity = Control<CSimpleComboBox>(this, IdSelectCity::CityList);
     m_pPreviewBox = Control<QGroupBox>(this, IdSelectCity::Preview);
     m_pPreview = new CCityPreview(m_pPreviewBox);
-    m_pPreviewBox->setAccessibleName(QStringLiteral("Local time"));
+    m_pPreviewBox->setAccessibleName(QString::fromUtf8(kPreviewName));
     m_cbCity->SetEditHScroll(true);
     m_cbCountry->SetEditHScroll(false);
 
@@ -199,9 +199,9 @@ void CSelectCityDlg::DrawPreview()
         texts.push_back(QString::fromStdString(local.Format(band.pPattern)));
     m_pPreview->SetTexts(texts);
 
-    m_pPreviewBox->setAccessibleName(QStringLiteral("Local time of ") + city);
-    m_pPreviewBox->setAccessibleDescription(texts[0].trimmed() + QStringLiteral(", ") + texts[1].trimmed() +
-                                            QStringLiteral(", ") + texts[2].trimmed());
+    m_pPreviewBox->setAccessibleName(QString::fromUtf8(kPreviewNameOfCity).arg(city));
+    m_pPreviewBox->setAccessibleDescription(
+        QString::fromUtf8(kPreviewDescription).arg(texts[0].trimmed(), texts[1].trimmed(), texts[2].trimmed()));
 }
 
 QStringList CSelectCityDlg::PreviewTexts() const
@@ -213,8 +213,7 @@ void CSelectCityDlg::OnFacts()
 {
     const int nRow = m_cbCity->CurSel();
     if (nRow < 0) {
-        ShowMessageBox(this, QStringLiteral("You have to select a city from the city list."), kCaptionReminder,
-                       MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessageBox(this, QString::fromUtf8(kSelectCityFirst), kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
     ShowCityFacts(ToBytes(m_cbCity->Text(nRow)), true);
@@ -224,8 +223,7 @@ void CSelectCityDlg::accept()
 {
     const int nRow = m_cbCity->CurSel();
     if (nRow < 0) {
-        ShowMessageBox(this, QStringLiteral("You have to select a city from the city list."), kCaptionReminder,
-                       MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessageBox(this, QString::fromUtf8(kSelectCityFirst), kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
     const QString city = m_cbCity->Text(nRow);
@@ -237,8 +235,8 @@ void CSelectCityDlg::accept()
     if (!lookup.Found()) {
         // The file changed while the picker was open: the callers need a city of the database,
         // so the user picks again from the lists as they are now.
-        ShowMessageBox(this, city + QStringLiteral(" is no longer in the city list.\nPlease select another city."),
-                       kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessageBox(this, QString::fromUtf8(kCityGoneSelectAnother).arg(city), kCaptionReminder, MsgIcon::Warning,
+                       MsgButtons::Ok);
         FillBothLists();
         return;
     }

@@ -159,7 +159,7 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, QWidget* parent) : QDialog(parent)
     m_pLabel1 = new CRowLabel(pBox1);
     m_pLabel2 = new CRowLabel(pBox2);
     m_pStrip = new CComparisonStrip(pStripBox);
-    pStripBox->setAccessibleName(QStringLiteral("Comparison"));
+    pStripBox->setAccessibleName(QString::fromUtf8(kStripName));
 
     connect(Control<QPushButton>(this, IdTimeDiff::Switch), &QPushButton::clicked, this, &CTimeDiffDlg::SwitchCities);
     connect(Control<QPushButton>(this, IdTimeDiff::Browse1), &QPushButton::clicked, this, [this] { BrowseCity(1); });
@@ -233,7 +233,7 @@ QString CTimeDiffDlg::StripText() const
             text += u' ' + QString::fromStdString(StripHourNumber(nHour) + ' ' + StripHourLabel(nHour));
         }
         if (nRow == 0)
-            text += QStringLiteral(" / ");
+            text += QString::fromUtf8(kStripRowSeparator);
     }
     return text;
 }

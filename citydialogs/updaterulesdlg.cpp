@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/messagebox.h"
+#include "resources/dlg_updaterules.h"
 #include "timemodel/clockrecord.h"
 
 namespace {
@@ -42,38 +43,36 @@ std::vector<RuleChange> PlanFromFile(CLocalTime now, bool& bOpened, std::string&
 
 QString RuleInWords(const CityRecord& rec)
 {
-    const QString dst = Utf8(DescribeDstRule(rec));
-    return Utf8(DescribeStandardOffset(rec)) + QStringLiteral("; daylight saving ") + dst;
+    return QString::fromUtf8(kRuleInWords).arg(Utf8(DescribeStandardOffset(rec)), Utf8(DescribeDstRule(rec)));
 }
 
 CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime firstDay, QWidget* pParent)
     : QDialog(pParent), m_changes(std::move(changes))
 {
-    setWindowTitle(tr("Update Daylight Saving Rules"));
+    setWindowTitle(QString::fromUtf8(kUpdateRulesCaption));
     setObjectName(QStringLiteral("CUpdateRulesDlg"));
     auto* pLayout = new QVBoxLayout(this);
-    auto* pIntro = new QLabel(tr("The zone data of this computer gives these cities another offset or daylight-saving "
-                                 "rule for the 365 days from %1. Ticked cities are updated. A city whose rule was "
-                                 "edited by hand is not ticked: tick it to replace your rule.")
-                                  .arg(Utf8(firstDay.Format("%B %d, %Y"))),
-                              this);
+    auto* pIntro =
+        new QLabel(QString::fromUtf8(kUpdateRulesIntro).arg(Utf8(firstDay.Format(kUpdateRulesDayFormat))), this);
     pIntro->setTextFormat(Qt::PlainText);
     pIntro->setWordWrap(true);
     pLayout->addWidget(pIntro);
 
     m_pList = new QTreeWidget(this);
     m_pList->setRootIsDecorated(false);
-    m_pList->setHeaderLabels({tr("City"), tr("Offset and daylight saving: now, and from the zone data")});
-    m_pList->setAccessibleName(tr("Cities whose rules change"));
+    m_pList->setHeaderLabels({QString::fromUtf8(kUpdateRulesCityColumn), QString::fromUtf8(kUpdateRulesRuleColumn)});
+    m_pList->setAccessibleName(QString::fromUtf8(kUpdateRulesListName));
     for (const RuleChange& change : m_changes) {
         auto* pItem = new QTreeWidgetItem(m_pList);
-        pItem->setText(0, Utf8(CityName(change.oldRecord) + ", " + CityCountry(change.oldRecord)));
+        pItem->setText(0,
+                       QString::fromUtf8(kUpdateRulesCityItem)
+                           .arg(Utf8(CityName(change.oldRecord)), Utf8(CityCountry(change.oldRecord))));
         pItem->setToolTip(0, Utf8(change.strZone));
 
         QString newRule = RuleInWords(change.newRecord);
         if (change.nWrongHours > 0)
-            newRule += tr(" (wrong for %1 hours: no rule of a city record holds this zone)").arg(change.nWrongHours);
-        pItem->setText(1, tr("Now: %1\nNew: %2").arg(RuleInWords(change.oldRecord), newRule));
+            newRule += QString::fromUtf8(kRuleWrongHours).arg(change.nWrongHours);
+        pItem->setText(1, QString::fromUtf8(kUpdateRulesNowAndNew).arg(RuleInWords(change.oldRecord), newRule));
         pItem->setToolTip(1, pItem->text(1));
         pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
         pItem->setCheckState(0, change.bProgramMade ? Qt::Checked : Qt::Unchecked);
@@ -111,15 +110,12 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
         QApplication::restoreOverrideCursor();
     }
     if (!bOpened) {
-        ShowMessageBox(pOwner, QObject::tr("The city database can't be read:\n%1").arg(Utf8(strError)), kCaptionWarning,
+        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(Utf8(strError)), kCaptionWarning,
                        MsgIcon::Warning);
         return 0;
     }
     if (changes.empty()) {
-        ShowMessageBox(pOwner,
-                       QObject::tr("Every city's offset and daylight-saving rule already agrees "
-                                   "with the zone data of this computer."),
-                       kCaptionReminder, MsgIcon::Information);
+        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesNothingToDo), kCaptionReminder, MsgIcon::Information);
         return 0;
     }
     CUpdateRulesDlg dlg(changes, StartOfDay(now), pOwner);
@@ -131,7 +127,7 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
 
     CityFile file;
     if (!file.Open(kCityFileName, RecordFile::Mode::ReadWrite)) {
-        ShowMessageBox(pOwner, QObject::tr("No city was changed:\n%1").arg(Utf8(file.Error())), kCaptionWarning,
+        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesNoCityChanged).arg(Utf8(file.Error())), kCaptionWarning,
                        MsgIcon::Warning);
         return 0;
     }
@@ -152,8 +148,8 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
     if (onChanged)
         onChanged();
     ShowMessageBox(pOwner,
-                   written.nWritten == 1 ? QObject::tr("The rules of 1 city were updated.")
-                                         : QObject::tr("The rules of %1 cities were updated.").arg(written.nWritten),
+                   written.nWritten == 1 ? QString::fromUtf8(kUpdateRulesOneUpdated)
+                                         : QString::fromUtf8(kUpdateRulesManyUpdated).arg(written.nWritten),
                    kCaptionReminder, MsgIcon::Information);
     return written.nWritten;
 }

@@ -21,6 +21,7 @@
 #include <canberra.h>
 
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 
 namespace qvnotify {
 
@@ -110,8 +111,8 @@ void SendNotification(QDBusConnection bus, const QString& strSummary, const QStr
             const bool bMarkup = reply.value().contains(QStringLiteral("body-markup"));
             QDBusMessage notify =
                 QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("Notify"));
-            notify << kAppTitle << 0u << QString() << strSummary << (bMarkup ? strBody.toHtmlEscaped() : strBody)
-                   << QStringList() << NotificationHints() << -1;
+            notify << QString::fromUtf8(kAppTitle) << 0u << QString() << strSummary
+                   << (bMarkup ? strBody.toHtmlEscaped() : strBody) << QStringList() << NotificationHints() << -1;
             bus.send(notify);
         });
 }
@@ -147,11 +148,12 @@ void PlayThemeSound(const QString& strEventId)
             ca_context* p = nullptr;
             if (ca_context_create(&p) != CA_SUCCESS)
                 return static_cast<ca_context*>(nullptr);
-            ca_context_change_props(p, CA_PROP_APPLICATION_NAME, "Quorvel", CA_PROP_APPLICATION_ID, "quorvel", nullptr);
+            ca_context_change_props(p, CA_PROP_APPLICATION_NAME, kAppTitle, CA_PROP_APPLICATION_ID, "quorvel", nullptr);
             return p;
         }();
         if (pContext)
-            ca_context_play(pContext, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION, "Alarm", nullptr);
+            ca_context_play(pContext, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION,
+                            kAlarmSoundDescription, nullptr);
     }).detach();
 }
 

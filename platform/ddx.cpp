@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 
 int DdxCharCount(const QString& text)
 {
@@ -45,11 +46,11 @@ std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax
 {
     const auto n = ParseInteger(pEdit->text());
     if (!n) {
-        DdxFail(pDialog, pEdit, QStringLiteral("Please enter an integer."), false);
+        DdxFail(pDialog, pEdit, QString::fromUtf8(kEnterInteger), false);
         return std::nullopt;
     }
     if (*n < nMin || *n > nMax) {
-        DdxFail(pDialog, pEdit, QStringLiteral("Please enter an integer between %1 and %2.").arg(nMin).arg(nMax));
+        DdxFail(pDialog, pEdit, QString::fromUtf8(kEnterIntegerBetween).arg(nMin).arg(nMax));
         return std::nullopt;
     }
     return static_cast<int>(*n);
@@ -58,7 +59,7 @@ std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax
 std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars)
 {
     if (DdxCharCount(text) > nMaxChars) {
-        DdxFail(pDialog, pField, QStringLiteral("Please enter no more than %1 characters.").arg(nMaxChars));
+        DdxFail(pDialog, pField, QString::fromUtf8(kEnterNoMoreCharacters).arg(nMaxChars));
         return std::nullopt;
     }
     return text;

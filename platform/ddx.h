@@ -10,9 +10,8 @@ class QWidget;
 // Data exchange of edit fields. Each check that fails shows its refusal in a box captioned with
 // the application's title, gives the field the focus with its text selected, and returns
 // nothing: the caller keeps the dialog open.
-//   "Please enter an integer."                      (no icon)
-//   "Please enter an integer between %1 and %2."    (warning icon)
-//   "Please enter no more than %1 characters."      (warning icon)
+// The refusals (resources/messages.h): kEnterInteger (no icon), kEnterIntegerBetween and
+// kEnterNoMoreCharacters (warning icon).
 
 // The field's value as an integer in [nMin, nMax] (blanks around the number are allowed).
 std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax);

@@ -11,23 +11,9 @@
 #include <QVBoxLayout>
 
 #include "platform/fonts.h"
+#include "resources/dlg_fontcolor.h"
 
 namespace {
-
-struct NamedColor {
-    const char* pName;
-    QRgb rgb;
-};
-
-// The sixteen colours of the system's font dialog, in its order.
-constexpr NamedColor kColors[] = {
-    {"Black", qRgb(0, 0, 0)},       {"Maroon", qRgb(128, 0, 0)},    {"Green", qRgb(0, 128, 0)},
-    {"Olive", qRgb(128, 128, 0)},   {"Navy", qRgb(0, 0, 128)},      {"Purple", qRgb(128, 0, 128)},
-    {"Teal", qRgb(0, 128, 128)},    {"Gray", qRgb(128, 128, 128)},  {"Silver", qRgb(192, 192, 192)},
-    {"Red", qRgb(255, 0, 0)},       {"Lime", qRgb(0, 255, 0)},      {"Yellow", qRgb(255, 255, 0)},
-    {"Blue", qRgb(0, 0, 255)},      {"Fuchsia", qRgb(255, 0, 255)}, {"Aqua", qRgb(0, 255, 255)},
-    {"White", qRgb(255, 255, 255)},
-};
 
 constexpr int kOtherRole = Qt::UserRole + 1;
 
@@ -55,16 +41,16 @@ ColorDialogResponder& ColorResponder()
 CFontColorDialog::CFontColorDialog(QWidget* pParent)
     : QDialog(pParent), m_pFontPart(new QFontDialog(this)), m_pColors(new QComboBox(this))
 {
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(QString::fromUtf8(kFontDialogCaption));
     ApplyDialogColors(this);
     // The font dialog's own page, without its buttons, as a part of this one.
     m_pFontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_pFontPart->setWindowFlags(Qt::Widget);
     m_pFontPart->setSizeGripEnabled(false);
 
-    for (const NamedColor& c : kColors)
-        m_pColors->addItem(Swatch(QColor(c.rgb)), QString::fromLatin1(c.pName), QColor(c.rgb));
-    m_pColors->addItem(QStringLiteral("Other..."));
+    for (const NamedColor& c : kFontDialogColors)
+        m_pColors->addItem(Swatch(QColor(c.rgb)), QString::fromUtf8(c.pName), QColor(c.rgb));
+    m_pColors->addItem(QString::fromUtf8(kOtherColor));
     m_pColors->setItemData(m_pColors->count() - 1, true, kOtherRole);
     connect(m_pColors, &QComboBox::currentIndexChanged, this, [this](int nIndex) {
         if (nIndex >= 0 && !m_pColors->itemData(nIndex, kOtherRole).toBool())
@@ -72,7 +58,7 @@ CFontColorDialog::CFontColorDialog(QWidget* pParent)
     });
     connect(m_pColors, &QComboBox::activated, this, &CFontColorDialog::OnColorActivated);
 
-    auto* pColorLabel = new QLabel(QStringLiteral("&Color:"), this);
+    auto* pColorLabel = new QLabel(QString::fromUtf8(kColorLabel), this);
     pColorLabel->setBuddy(m_pColors);
     auto* pColorRow = new QHBoxLayout;
     pColorRow->addWidget(pColorLabel);
@@ -109,8 +95,8 @@ int CFontColorDialog::AddCustomColor(const QColor& color)
 {
     // One custom entry, just before "Other...".
     const int nOther = m_pColors->count() - 1;
-    const QString name = QStringLiteral("Custom (%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
-    if (nOther > static_cast<int>(std::size(kColors))) {
+    const QString name = QString::fromUtf8(kCustomColor).arg(color.red()).arg(color.green()).arg(color.blue());
+    if (nOther > static_cast<int>(std::size(kFontDialogColors))) {
         m_pColors->setItemText(nOther - 1, name);
         m_pColors->setItemIcon(nOther - 1, Swatch(color));
         m_pColors->setItemData(nOther - 1, color);
@@ -122,8 +108,8 @@ int CFontColorDialog::AddCustomColor(const QColor& color)
 
 void CFontColorDialog::SetColor(const QColor& color)
 {
-    for (int i = 0; i < static_cast<int>(std::size(kColors)); ++i) {
-        if (QColor(kColors[i].rgb).rgb() == color.rgb()) {
+    for (int i = 0; i < static_cast<int>(std::size(kFontDialogColors)); ++i) {
+        if (QColor(kFontDialogColors[i].rgb).rgb() == color.rgb()) {
             m_pColors->setCurrentIndex(i);
             return;
         }

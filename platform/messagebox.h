@@ -4,10 +4,13 @@
 
 #include <QString>
 
+#include "resources/messages.h"
+
 class QWidget;
 
 // Every message box of the program goes through ShowMessageBox. Texts are always shown as plain
-// text: a city name or a fact from a data file is never read as markup.
+// text: a city name or a fact from a data file is never read as markup. The captions (kAppTitle,
+// kCaptionWarning, ...) are in resources/messages.h.
 
 enum class MsgIcon { None, Information, Warning, Question, Stop };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -20,12 +23,6 @@ struct MessageBoxRequest {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
 };
-
-inline const QString kAppTitle = QStringLiteral("Quorvel");
-inline const QString kCaptionWarning = QStringLiteral("Warning");
-inline const QString kCaptionReminder = QStringLiteral("Reminder");
-inline const QString kCaptionConfirmation = QStringLiteral("Confirmation");
-inline const QString kCaptionCopyFrom = QStringLiteral("Copy from");
 
 // Shows a modal box and returns the button the user chose (Escape or closing the box answers
 // Cancel, or No when the box has no Cancel button).

@@ -62,6 +62,89 @@ inline constexpr const char* kIndicatorScroll = "SCRL";
 inline constexpr const char* kExitQuestion = "Do you really want to exit from Quorvel?";
 inline constexpr const char* kAboutVersion = "Quorvel Version 1.1";
 inline constexpr const char* kSecondsIndicatorFormat = " : %02d ";
+inline constexpr const char* kTooManySmallClocks = "You have selected more than six clocks!";
+
+// The notice bar under the toolbar, and its notices.
+inline constexpr const char* kNoticeBarName = "Notices";
+inline constexpr const char* kCloseNoticeButton = "\u00D7";
+inline constexpr const char* kCloseNotice = "Close this notice";
+// %1 the computer's offset (kComputerZoneNamed when the zone has a name), %2 the base clock's city,
+// %3 its offset.
+inline constexpr const char* kComputerZoneNotice =
+    "This computer's clock keeps %1, but the base clock, %2, is at %3: every clock shows the wrong time.";
+inline constexpr const char* kComputerZoneNamed = "%1 (%2)";
+inline constexpr const char* kMakeBaseClock = "Make %1 the Base Clock";
+inline constexpr const char* kRulesOutOfDateNotice =
+    "The zone data of this computer has newer daylight-saving rules for some cities than the city database.";
+inline constexpr const char* kRulesNoticeAction = "Update Daylight Saving Rules...";
+
+// The help window.
+inline constexpr const char* kHelpCaption = "Quorvel Help";
+inline constexpr const char* kHelpBack = "&Back";
+inline constexpr const char* kHelpForward = "&Forward";
+inline constexpr const char* kHelpContents = "&Contents";
+
+// The saved clocks: what the start says of those it could not open, and the exit of a failed save.
+// %1 is the clock file, %2 the city database or the reason.
+inline constexpr const char* kClocksKept = "The clocks saved in %1 are kept: %1 will not be changed when Quorvel ends.";
+inline constexpr const char* kClockFileUnreadable =
+    "The saved clocks in %1 can't be read:\n%2\n\nNo clocks are opened. %1 will not be changed when Quorvel ends.";
+// %1 the city database, %2 the reason, %3 the clock file.
+inline constexpr const char* kCityFileUnreadable =
+    "The city database %1 can't be opened:\n%2\n\nThe clocks saved in %3 can't be shown without it. They are "
+    "kept: %3 will not be changed when Quorvel ends.";
+// %1 the city database, %2 kClocksKept.
+inline constexpr const char* kCityFileUnusable =
+    "The city database %1 holds none of the cities of the saved clocks: it may be damaged or empty.\n\nNo clocks "
+    "are opened. %2";
+inline constexpr const char* kOneClockDropped =
+    "This saved clock was not opened because its city is no longer in the city database %1:";
+inline constexpr const char* kClocksDropped =
+    "These saved clocks were not opened because their cities are no longer in the city database %1:";
+inline constexpr const char* kMoreClocksDropped = "and %1 more";
+inline constexpr const char* kDroppedNotSaved = "They will not be saved again when Quorvel ends.";
+// %1 the reason, %2 the clock file.
+inline constexpr const char* kClocksNotSaved =
+    "Quorvel could not save the open clocks.\n%1\n\nThe previous %2 is unchanged.";
+
+// One copy per folder.
+inline constexpr const char* kAlreadyRunningShown =
+    "Quorvel is already running in %1: its window has been brought to the front.";
+inline constexpr const char* kAlreadyRunningSilent = "Quorvel is already running in %1, but did not answer.";
+inline constexpr const char* kLockFileFailed =
+    "can't make the lock file %1 (%2); running without a check for another copy in this folder";
+inline constexpr const char* kLockNoPermission = "no permission";
+inline constexpr const char* kLockUnknownError = "unknown error";
+inline constexpr const char* kLaterCopiesCantReach = "later copies can't reach this one: %1";
+
+// The command line and the folder of the files.
+inline constexpr const char* kErrorOutputLine = "quorvel: %1\n";
+inline constexpr const char* kCommandLineDescription =
+    "Quorvel, a world clock. Without options it keeps its files (cityinfo.dat, actvclks.dat, alarms.dat, "
+    "measures.dat) in the current folder.";
+inline constexpr const char* kHelpOption = "Show these options and end.";
+inline constexpr const char* kVersionOption = "Show the version and end.";
+inline constexpr const char* kUserFolderOption =
+    "Keep the files in $XDG_DATA_HOME/quorvel, prepared on the first start.";
+inline constexpr const char* kFolderOption =
+    "Keep the files in <dir>, prepared on the first start: created, the shipped data files that are missing "
+    "copied in, the first clocks chosen.";
+inline constexpr const char* kFolderOptionValue = "dir";
+inline constexpr const char* kQuitAfterOption = "End after <seconds>, as Exit answered with Yes does.";
+inline constexpr const char* kQuitAfterOptionValue = "seconds";
+// %1 the mistake, %2 the help text.
+inline constexpr const char* kCommandLineMistake = "quorvel: %1\n\n%2";
+inline constexpr const char* kVersionOutput = "quorvel %1\n";
+inline constexpr const char* kUnexpectedArgument = "unexpected argument \"%1\"";
+inline constexpr const char* kFolderOptionsTogether = "--user-folder and --folder can't be used together";
+inline constexpr const char* kUserFolderNeedsHome = "--user-folder needs HOME or XDG_DATA_HOME";
+inline constexpr const char* kFolderNeedsFolder = "--folder needs a folder";
+inline constexpr const char* kQuitAfterNeedsSeconds =
+    "--quit-after needs a number of seconds from 0 to 86400, not \"%1\"";
+inline constexpr const char* kCantUseFolderOutput = "can't use the folder %1";
+inline constexpr const char* kCantUseFolder = "Quorvel can't keep its files in this folder:\n%1";
+inline constexpr const char* kDataFileNotCopied = "could not copy a data file: %1";
+inline constexpr const char* kFirstClocksNotPrepared = "could not prepare the first clocks (%1); starting without them";
 
 // Dialog 100, "About Quorvel".
 const DialogTemplate& AboutDialogTemplate();

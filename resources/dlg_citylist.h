@@ -45,3 +45,29 @@ enum : int {
 // The names a screen reader gives the fields: the form reads as sentences, so the label before a
 // field alone ("hrs", "on", "in") would not say what it holds.
 const std::vector<std::pair<int, const char*>>& CityListFieldNames();
+
+// The lists of the daylight-saving rule, items separated by commas.
+inline constexpr const char* kCityListDstKinds =
+    "is not observed.,begins and ends on relative dates.,begins and ends on specific dates.";
+inline constexpr const char* kCityListEarlierLater = "earlier,later";
+inline constexpr const char* kCityListAmPm = "am,pm";
+inline constexpr const char* kCityListWeeks = "1st,2nd,3rd,4th,5th,last";
+inline constexpr const char* kCityListWeekdays = "Sun.,Mon.,Tues.,Wed.,Thur.,Fri.,Sat.";
+inline constexpr const char* kCityListMonths = "Jan.,Feb.,Mar.,Apr.,May,June,July,Aug.,Sept.,Oct.,Nov.,Dec.";
+
+// What a new city's facts start with when the fields are not copied.
+inline constexpr const char* kNewCityFacts = "Telephone (country/city) :";
+
+// Messages of the dialog.
+inline constexpr const char* kNoNextCity = "This is last one.\nNo next record!";
+inline constexpr const char* kNoPreviousCity = "This is the first one.\n No previous record!";
+inline constexpr const char* kNoCityToModify = "There is no city to modify.\nUse Add to enter a new city.";
+inline constexpr const char* kNoCityToDelete = "There is no city to delete.";
+inline constexpr const char* kDeleteCityQuestion = "Do you really want delete this city?";
+// File failures; the reason follows on the next line.
+inline constexpr const char* kCityListReadOnly = "The city list can be browsed but not changed.";
+inline constexpr const char* kCityListUnreadable = "The city list can't be shown.";
+inline constexpr const char* kPreviousCityUnreadable = "The previous city could not be read from %1.";
+inline constexpr const char* kCityNotSaved = "The city could not be saved.";
+inline constexpr const char* kCityNotAdded = "The city could not be added.";
+inline constexpr const char* kCityNotDeleted = "The city could not be deleted.";

@@ -14,3 +14,19 @@ enum : int {
     CountryList = 702,
 };
 }
+
+// The first item of the country list: every city.
+inline constexpr const char* kAllCountriesItem = " All countries";
+
+// The preview's three lines (the blanks keep them clear of the box's edges), and what a screen
+// reader hears of them.
+inline constexpr const char* kPreviewTimeFormat = "  %I:%M:%S %p  ";
+inline constexpr const char* kPreviewDayFormat = "    %A    ";
+inline constexpr const char* kPreviewDateFormat = "  %m/%d/%Y  ";
+inline constexpr const char* kPreviewName = "Local time";
+inline constexpr const char* kPreviewNameOfCity = "Local time of %1";
+inline constexpr const char* kPreviewDescription = "%1, %2, %3";
+
+// Messages of the picker.
+inline constexpr const char* kSelectCityFirst = "You have to select a city from the city list.";
+inline constexpr const char* kCityGoneSelectAnother = "%1 is no longer in the city list.\nPlease select another city.";

@@ -22,3 +22,7 @@ enum : int {
     Strip = 513,
 };
 }
+
+// What a screen reader hears of the comparison strip: its name, and between its two rows.
+inline constexpr const char* kStripName = "Comparison";
+inline constexpr const char* kStripRowSeparator = " / ";

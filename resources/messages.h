@@ -3,10 +3,54 @@
 // Texts shown by more than one window, and the texts of file failures. A dialog's texts of its own
 // live beside its template (dlg_*.h); the main window's in appresources.h. Placeholders are %1, %2.
 
+// Message-box captions, used by every window.
+inline constexpr const char* kAppTitle = "Quorvel";
+inline constexpr const char* kCaptionWarning = "Warning";
+inline constexpr const char* kCaptionReminder = "Reminder";
+inline constexpr const char* kCaptionConfirmation = "Confirmation";
+inline constexpr const char* kCaptionCopyFrom = "Copy from";
+
+// Data exchange: what every dialog says of a field it can't take.
+inline constexpr const char* kEnterInteger = "Please enter an integer.";
+inline constexpr const char* kEnterIntegerBetween = "Please enter an integer between %1 and %2.";
+inline constexpr const char* kEnterNoMoreCharacters = "Please enter no more than %1 characters.";
+
+// Alarm signals: how the sound server names the program's sound.
+inline constexpr const char* kAlarmSoundDescription = "Alarm";
+
 // Shared by the editing dialogs (city list, alarms).
+inline constexpr const char* kCopyFieldsQuestion = "Do you want to copy the fields\nfrom the current record?";
+inline constexpr const char* kNoCityName = "You didn't enter the city name!";
+inline constexpr const char* kNoCountryName = "You didn't enter the country name!";
 
 // Files: opening, reading, writing.
 
 // Clock windows and the main window.
+// A clock's three lines: regular display "08:29 AM", "Tuesday", "03/29/1993"; small display the
+// clock's name, "Tue. 03/29/1993", "08:29:32 AM". A screen reader hears them as kClockLinesSpoken.
+inline constexpr const char* kClockTimeFormat = "%I:%M %p";
+inline constexpr const char* kClockDayFormat = "%A";
+inline constexpr const char* kClockDateFormat = "%m/%d/%Y";
+inline constexpr const char* kSmallClockDateFormat = "%a. %m/%d/%Y";
+inline constexpr const char* kSmallClockTimeFormat = "%I:%M:%S %p";
+inline constexpr const char* kClockLinesSpoken = "%1, %2, %3";
+// The clock commands. %1 a city, %2 its country.
+inline constexpr const char* kClockAlreadyOpen = "There is already a clock for\n%1, %2.";
+inline constexpr const char* kAlreadyBaseClock = "This is already the base clock!";
+inline constexpr const char* kOldBaseClockOn = "The old base clock is on %1.\n";
+inline constexpr const char* kNoBaseClockYet = "There is no base clock yet.\n";
+inline constexpr const char* kNewBaseClockQuestion =
+    "The new base clock will be on %1.\n\nDo you really want to change that?";
+inline constexpr const char* kBaseClockChanged = "You've changed the base clock. The base clock\n"
+                                                 "directly uses the system time on this computer\n"
+                                                 "as its local time. It is your responsibility to\n"
+                                                 "adjust the system time on your computer each\n"
+                                                 "time you change the base clock to another city.\n\n"
+                                                 "To change the system date, time or time zone, use\n"
+                                                 "the Date & Time settings of your desktop, or the\n"
+                                                 "command timedatectl (for example: timedatectl\n"
+                                                 "set-timezone Europe/Paris, or timedatectl set-time).";
+inline constexpr const char* kCantCloseBaseClock =
+    "This is the base clock. You can't close\nit without specifying a new base clock!";
 
 // Conversions.

@@ -175,6 +175,22 @@ private slots:
         QCOMPARE(boxes.Count(), 1);
     }
 
+    // The boxes fill names into patterns: a name holding a pattern's own marks ("%1", "%2") still
+    // shows as it was typed.
+    void namesHoldingPercentMarksShowAsTyped()
+    {
+        ClockList clocks;
+        AddTestClock(clocks, "50%2 Town", "%1land", 5, 0, true);
+        const int nOther = AddTestClock(clocks, "Big%1", "%2ia", -1, 0, false);
+        BoxRecorder boxes(MsgResult::No);
+        QVERIFY(WarnIfClockOpen(clocks, "50%2 Town"));
+        QCOMPARE(boxes.Last().strText, QString("There is already a clock for\n50%2 Town, %1land."));
+        QCOMPARE(ChangeBaseClock(clocks, nOther), 0);
+        QCOMPARE(boxes.Last().strText,
+                 QString("The old base clock is on 50%2 Town.\nThe new base clock will be on "
+                         "Big%1.\n\nDo you really want to change that?"));
+    }
+
     void changeBaseClockToTheBaseItselfOnlyReminds()
     {
         ClockList clocks;

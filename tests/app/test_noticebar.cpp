@@ -99,6 +99,9 @@ private slots:
         Prepare(app);
         QVERIFY(app.Start());
         CNoticeBar* pBar = app.Frame()->NoticeBar();
+        // A multiplication sign (the texts are UTF-8), named for a screen reader.
+        QCOMPARE(pBar->CloseButton(CClockNotices::kZoneNotice)->text(), QString(QChar(0x00D7)));
+        QCOMPARE(pBar->CloseButton(CClockNotices::kZoneNotice)->accessibleName(), QStringLiteral("Close this notice"));
         QTest::mouseClick(pBar->CloseButton(CClockNotices::kZoneNotice), Qt::LeftButton);
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
         QVERIFY(!pBar->isVisible());
