@@ -16,3 +16,45 @@ QList<QRect> CascadeRects(QSize area, int nStep, QSize minimum, int nWindows)
     }
     return rects;
 }
+
+namespace {
+
+constexpr int kSmallFrameHeight = 97;
+// A small clock window is 75 pixels high with its caption of 22: a client area of 53.
+constexpr int kSmallClientHeight = 75 - 22;
+
+// Width of each clock window and of the main window, by the number of chosen clocks.
+struct SmallWidths {
+    int nWindow;
+    int nFrame;
+};
+
+SmallWidths SmallDisplayWidths(qsizetype nChosen)
+{
+    switch (nChosen) {
+    case 1: return {450, 455};
+    case 2: return {225, 455};
+    case 3: return {150, 455};
+    case 4: return {113, 458};
+    case 5: return {100, 505};
+    default: return {100, 606};
+    }
+}
+
+}  // namespace
+
+SmallStrip SmallStripLayout(const QList<bool>& chosen)
+{
+    const SmallWidths widths = SmallDisplayWidths(chosen.count(true));
+    SmallStrip strip{QSize(widths.nFrame, kSmallFrameHeight), {}};
+    int xChosen = 0;
+    int xOther = 0;
+    for (bool bChosen : chosen) {
+        int& x = bChosen ? xChosen : xOther;
+        strip.clients.append(QRect(x, 0, widths.nWindow, kSmallClientHeight));
+        x += widths.nWindow;
+        if (x + 6 >= widths.nFrame)
+            x = 0;
+    }
+    return strip;
+}

@@ -792,6 +792,74 @@ private slots:
         QCOMPARE(CascadeRects(area, 20, QSize(110, 80), nWindows), expected);
     }
 
+    void smallStripPlacesTheWindows_data()
+    {
+        QTest::addColumn<QList<bool>>("chosen");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QList<int>>("xs");
+        QTest::addColumn<int>("nWidth");
+        QTest::newRow("one clock fills the strip") << QList<bool>{true} << QSize(455, 97) << QList<int>{0} << 450;
+        QTest::newRow("two halves") << QList<bool>{true, true} << QSize(455, 97) << QList<int>{0, 225} << 225;
+        QTest::newRow("three thirds") << QList<bool>{true, true, true} << QSize(455, 97) << QList<int>{0, 150, 300}
+                                      << 150;
+        QTest::newRow("four: a wider frame") << QList<bool>(4, true) << QSize(458, 97)
+                                             << QList<int>{0, 113, 226, 339} << 113;
+        QTest::newRow("five") << QList<bool>(5, true) << QSize(505, 97) << QList<int>{0, 100, 200, 300, 400} << 100;
+        QTest::newRow("six") << QList<bool>(6, true) << QSize(606, 97) << QList<int>{0, 100, 200, 300, 400, 500}
+                             << 100;
+        QTest::newRow("others wait behind in a row of their own, from the left")
+            << QList<bool>{false, true, false, true, false, false, true, true, true, true}
+            << QSize(606, 97) << QList<int>{0, 0, 100, 100, 200, 300, 200, 300, 400, 500} << 100;
+        QTest::newRow("the row of others starts again when the strip is full")
+            << QList<bool>{true, true, true, false, false, false, false}
+            << QSize(455, 97) << QList<int>{0, 150, 300, 0, 150, 300, 0} << 150;
+        QTest::newRow("none chosen") << QList<bool>{false, false} << QSize(606, 97) << QList<int>{0, 100} << 100;
+        QTest::newRow("no clock window") << QList<bool>{} << QSize(606, 97) << QList<int>{} << 100;
+    }
+
+    void smallStripPlacesTheWindows()
+    {
+        QFETCH(QList<bool>, chosen);
+        QFETCH(QSize, frame);
+        QFETCH(QList<int>, xs);
+        QFETCH(int, nWidth);
+        const SmallStrip strip = SmallStripLayout(chosen);
+        QCOMPARE(strip.frame, frame);
+        QList<QRect> expected;
+        for (int x : xs)
+            expected << QRect(x, 0, nWidth, 53);
+        QCOMPARE(strip.clients, expected);
+    }
+
+    // Two clocks of one city: each window goes where its own clock's choice puts it.
+    void smallDisplayTellsTwoClocksOfOneCityApart()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Paris", "France"), StoredClock("Tokyo", "Japan")});
+        SetNow(1995, 7, 14, 10, 0, 30);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        app.Clocks().At(0).bSmallShown = 1;
+        app.Clocks().At(1).bSmallShown = 0;
+        app.Clocks().At(2).bSmallShown = 1;
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QCOMPARE(pFrame->frameGeometry().width(), 455);
+        const QList<QMdiSubWindow*> stack = pFrame->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(stack.size(), 3);
+        QCOMPARE(stack.first(), pFrame->FrameOfClock(1));
+        QList<int> xs;
+        for (int nClock : {0, 2}) {
+            CClockFrame* pClock = pFrame->FrameOfClock(nClock);
+            QVERIFY2(stack.indexOf(pClock) > 0, "a chosen clock lies above the one left out");
+            QCOMPARE(pClock->width(), 225);
+            xs << pClock->x();
+        }
+        std::sort(xs.begin(), xs.end());
+        QCOMPARE(xs, QList<int>({0, 225}));
+        QCOMPARE(pFrame->FrameOfClock(1)->x(), 0);
+    }
+
     void everyClockRepaintsAtOnceAfterABaseChange()
     {
         StartedApp app;
