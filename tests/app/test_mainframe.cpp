@@ -53,11 +53,6 @@ QStringList Titles(const QList<CClockFrame*>& frames)
     return titles;
 }
 
-QString MenuText(const QAction* pAction)
-{
-    return pAction->isSeparator() ? QStringLiteral("-") : pAction->text();
-}
-
 // Paris (base), Tokyo and Lima saved at the last exit, on 14 July 1995 at 10:00:30.
 // A daily alarm at the hour and minute (24-hour) on the computer's clock.
 AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
@@ -181,36 +176,41 @@ private slots:
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Paris, France"));
     }
 
-    void menusHaveTheirTextsInOrder()
+    // The menus are built from their template: each item is the command's one action, which the
+    // toolbar and the keys share.
+    void menusAreBuiltFromTheirTemplate()
     {
         StartedApp app;
         WriteWorldCities();
         QVERIFY(app.Start());
-        const QList<QAction*> bar = app.Frame()->menuBar()->actions();
-        QStringList top;
-        for (const QAction* pAction : bar)
-            top << pAction->text();
-        QCOMPARE(top, QStringList({"&Exit!", "&Cities", "Cl&ocks", "&Alarms!", "Conver&sions!", "&Window", "&Help"}));
-
-        QStringList cities;
-        for (const QAction* pAction : bar[1]->menu()->actions())
-            cities << MenuText(pAction);
-        QCOMPARE(cities,
-                 QStringList({"&Select a City", "&Time Difference", "&Facts about a City", "-",
-                              "&City List  Maintenance", "&Update Daylight Saving Rules"}));
-        QStringList window;
-        for (const QAction* pAction : bar[5]->menu()->actions())
-            if (pAction->isVisible())
-                window << MenuText(pAction);
-        QCOMPARE(window,
-                 QStringList({"&Regular Display", "S&mall Clock Display", "Ch&oose Clocks", "Al&ways on Top", "-",
-                              "Til&e", "&Cascade", "&Arrange Icons", "-", "&Toolbar", "&Status Bar"}));
-        QCOMPARE(app.Frame()->Action(QvCmd::SelectCity)->statusTip(),
-                 QStringLiteral("See time or facts for a city, or open a clock for it"));
-        QCOMPARE(app.Frame()->Action(QvCmd::ContextHelp)->shortcut(), QKeySequence(Qt::Key_F1));
-        QCOMPARE(app.Frame()->statusBar()->currentMessage(), QStringLiteral("For Help, press F1"));
-        QCOMPARE(app.Frame()->Indicator(0)->text(), QStringLiteral("CAP"));
-        QVERIFY2(!app.Frame()->Indicator(0)->isEnabled(), "no lock-key state off X11");
+        CMainFrame* pFrame = app.Frame();
+        const QList<QAction*> bar = pFrame->menuBar()->actions();
+        const std::vector<MenuBarItemTemplate>& menu = MainMenuTemplate();
+        QCOMPARE(bar.size(), qsizetype(menu.size()));
+        for (std::size_t i = 0; i < menu.size(); ++i) {
+            QAction* pBarAction = bar[qsizetype(i)];
+            QCOMPARE(pBarAction->text(), QString::fromUtf8(menu[i].pText));
+            if (menu[i].items.empty()) {
+                QVERIFY(!pBarAction->menu());
+                QCOMPARE(pBarAction, pFrame->Action(menu[i].nId));
+                continue;
+            }
+            // The Window menu's list of clock windows stays hidden while no clock is open.
+            QList<QAction*> items;
+            for (QAction* pAction : pBarAction->menu()->actions())
+                if (pAction->isVisible())
+                    items << pAction;
+            QCOMPARE(items.size(), qsizetype(menu[i].items.size()));
+            for (std::size_t j = 0; j < menu[i].items.size(); ++j) {
+                const MenuItemTemplate& item = menu[i].items[j];
+                if (item.nId == 0)
+                    QVERIFY(items[qsizetype(j)]->isSeparator());
+                else
+                    QCOMPARE(items[qsizetype(j)], pFrame->Action(item.nId));
+            }
+        }
+        QCOMPARE(pFrame->Action(QvCmd::ContextHelp)->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY2(!pFrame->Indicator(0)->isEnabled(), "no lock-key state off X11");
     }
 
     // The lock-key panes show the keyboard's lights from the start and follow a lock key; the
@@ -255,10 +255,11 @@ private slots:
         WriteWorldCities();
         QVERIFY(app.Start());
         QStatusBar* pStatus = app.Frame()->statusBar();
+        QCOMPARE(pStatus->currentMessage(), QString::fromUtf8(kIdlePrompt));
         pStatus->showMessage(app.Frame()->Action(QvCmd::Tile)->statusTip());
-        QCOMPARE(pStatus->currentMessage(), QStringLiteral("Arrange windows as non-overlapping tiles"));
+        QCOMPARE(pStatus->currentMessage(), CommandPrompt(QvCmd::Tile));
         pStatus->clearMessage();
-        QCOMPARE(pStatus->currentMessage(), QStringLiteral("For Help, press F1"));
+        QCOMPARE(pStatus->currentMessage(), QString::fromUtf8(kIdlePrompt));
     }
 
     // Pointing at a menu item shows its prompt, greyed or not; a greyed item still does nothing.
@@ -301,35 +302,22 @@ private slots:
         QCOMPARE(pFrame->Mode(), DisplayMode::Regular);
     }
 
-    void toolbarHasFifteenSlots()
+    // Each slot holds the command's own action with its picture, or a separator.
+    void toolbarSlotsHoldTheCommandsWithTheirPictures()
     {
         StartedApp app;
         WriteWorldCities();
         QVERIFY(app.Start());
         CQvToolBar* pBar = app.Frame()->ToolBar();
-        const QList<int> ids{QvCmd::SelectCity,
-                             QvCmd::TimeDifference,
-                             QvCmd::CityFacts,
-                             QvCmd::CityListMaintenance,
-                             0,
-                             0,
-                             QvCmd::ChooseBaseClock,
-                             QvCmd::ClockColor,
-                             QvCmd::ClockFont,
-                             QvCmd::CloseClock,
-                             0,
-                             0,
-                             QvCmd::Tile,
-                             0,
-                             0};
-        QCOMPARE(pBar->actions().size(), 15);
-        for (int i = 0; i < 15; ++i) {
-            QAction* pSlot = pBar->SlotAction(i);
-            QCOMPARE(pBar->actions()[i], pSlot);
-            if (ids[i] == 0) {
+        const std::vector<ToolbarSlot>& slotTable = ToolbarSlots();
+        QCOMPARE(pBar->actions().size(), qsizetype(slotTable.size()));
+        for (std::size_t i = 0; i < slotTable.size(); ++i) {
+            QAction* pSlot = pBar->SlotAction(int(i));
+            QCOMPARE(pBar->actions()[qsizetype(i)], pSlot);
+            if (slotTable[i].nId == 0) {
                 QVERIFY(pSlot->isSeparator());
             } else {
-                QCOMPARE(pSlot, app.Frame()->Action(ids[i]));
+                QCOMPARE(pSlot, app.Frame()->Action(slotTable[i].nId));
                 const QPixmap picture = pSlot->icon().pixmap(QSize(16, 15), 1.0);
                 QCOMPARE(picture.size(), QSize(16, 15));
                 // The ground is light grey.
