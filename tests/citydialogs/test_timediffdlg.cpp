@@ -47,20 +47,19 @@ private slots:
         m_pDir = std::make_unique<WorkDir>();
         SetNow(1995, 3, 14, 10, 15, 30);
         WriteCities(Cities());
+        m_pClocks = std::make_unique<ClockList>();
     }
     void cleanup()
     {
+        m_pDlg.reset();
+        m_pClocks.reset();
         CLocalTime::SetNowSource({});
         m_pDir.reset();
     }
 
     void openingShowsNamesSentenceAndStripButNoTimesYet()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
         QCOMPARE(EditText(dlg, 505), QString("Delhi, India"));
         QCOMPARE(dlg.m_lOffset1, 18000);
@@ -87,17 +86,13 @@ private slots:
 
     void timesFollowTheBaseOffsetAtEachTick()
     {
-        ClockList clocks;
-        AddBaseClock(clocks, 5);  // the wall clock shows New York time
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Auckland";
-        dlg.show();
+        AddBaseClock(*m_pClocks, 5);  // the wall clock shows New York time
+        CTimeDiffDlg& dlg = Open("New York", "Auckland");
         dlg.RefreshTimes();
         QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
         QCOMPARE(EditText(dlg, 506), QString(" 03:15:30 AM "));
         QCOMPARE(EditText(dlg, 507), QString(" 03/15/1995 "));
-        SetBaseOffset(clocks, 0);
+        SetBaseOffset(*m_pClocks, 0);
         dlg.RefreshTimes();
         QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
         // The sentence is not touched by the tick.
@@ -131,21 +126,13 @@ private slots:
         QFETCH(QString, city1);
         QFETCH(QString, city2);
         QFETCH(QString, secondRow);
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = city1;
-        dlg.m_strCity2 = city2;
-        dlg.show();
+        CTimeDiffDlg& dlg = Open(city1, city2);
         QVERIFY2(dlg.StripText().contains(" / " + secondRow), qPrintable(dlg.StripText()));
     }
 
     void stripIsPaintedToThePixel()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Berlin";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Berlin");
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const QImage image = Control<QGroupBox>(&dlg, 513)->grab().toImage();
         QVERIFY(image.width() >= 408);
@@ -183,11 +170,7 @@ private slots:
 
     void rowLabelsShowTheFirstFifteenCharacters()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "Rio de Janeiro and around";
-        dlg.m_strCity2 = "Berlin";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("Rio de Janeiro and around", "Berlin");
         QCOMPARE(Control<QGroupBox>(&dlg, 511)->accessibleName(), QString("Rio de Janeiro "));
         QCOMPARE(Control<QGroupBox>(&dlg, 512)->accessibleName(), QString("Berlin, Germany"));
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -203,11 +186,7 @@ private slots:
 
     void switchCitiesTwiceGivesBackTheFirstState()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         dlg.RefreshTimes();
         const QString sentence = EditText(dlg, 509);
         const QString strip = dlg.StripText();
@@ -230,12 +209,8 @@ private slots:
 
     void unknownCityKeepsItsNameAndReadsTheWallClock()
     {
-        ClockList clocks;
-        AddBaseClock(clocks, 5);
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "Atlantis";
-        dlg.m_strCity2 = "New York";
-        dlg.show();
+        AddBaseClock(*m_pClocks, 5);
+        CTimeDiffDlg& dlg = Open("Atlantis", "New York");
         QCOMPARE(EditText(dlg, 501), QString("Atlantis"));
         QCOMPARE(dlg.m_lOffset1, 18000);
         QCOMPARE(EditText(dlg, 509), QString("Atlantis time is 0 hours earlier than New York, USA time.   "));
@@ -246,13 +221,9 @@ private slots:
     void missingDatabaseAtOpeningIsReportedAndBothCitiesReadTheWallClock()
     {
         QFile::remove(kCityFileName);
-        ClockList clocks;
-        AddBaseClock(clocks, 5);
+        AddBaseClock(*m_pClocks, 5);
         BoxRecorder boxes;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QString("Internal application error."));
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
@@ -264,11 +235,7 @@ private slots:
 
     void browseReplacesOneCityThroughThePicker()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
             pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact("Berlin"));
             QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
@@ -292,11 +259,7 @@ private slots:
 
     void closeEndsTheDialog()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QTest::mouseClick(Control<QPushButton>(&dlg, CtlId::Ok), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.m_strCity1, QString("New York, USA"));
@@ -304,8 +267,7 @@ private slots:
 
     void controlsStandWhereTheTemplatePutsThem()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
+        CTimeDiffDlg dlg(*m_pClocks, nullptr);
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.windowTitle(), QString("Time Difference"));
         QCOMPARE(Control<QWidget>(&dlg, 511)->geometry(), du.Rect(7, 135, 68, 18));
@@ -328,7 +290,20 @@ private slots:
     }
 
 private:
+    // The dialog comparing the two cities, shown as the Time Difference command shows it, on the
+    // test's clock list.
+    CTimeDiffDlg& Open(const QString& city1, const QString& city2)
+    {
+        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, nullptr);
+        m_pDlg->m_strCity1 = city1;
+        m_pDlg->m_strCity2 = city2;
+        m_pDlg->show();
+        return *m_pDlg;
+    }
+
     std::unique_ptr<WorkDir> m_pDir;
+    std::unique_ptr<ClockList> m_pClocks;
+    std::unique_ptr<CTimeDiffDlg> m_pDlg;
 };
 
 QTEST_MAIN(TestTimeDiffDlg)
