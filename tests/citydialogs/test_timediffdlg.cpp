@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "timemodel/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
@@ -11,6 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/firetimer.h"
 #include "tests/support/testclocks.h"
 
 using namespace fixture;
@@ -20,6 +20,12 @@ namespace {
 QString EditText(const QDialog& dlg, int nId)
 {
     return Control<QLineEdit>(&dlg, nId)->text();
+}
+
+// What the strip and its row labels show, as a screen reader reads it.
+QString Strip(const QDialog& dlg)
+{
+    return Control<QGroupBox>(&dlg, 513)->accessibleDescription();
 }
 
 std::vector<CityRecord> Cities()
@@ -62,38 +68,32 @@ private slots:
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
         QCOMPARE(EditText(dlg, 505), QString("Delhi, India"));
-        QCOMPARE(dlg.m_lOffset1, 18000);
-        QCOMPARE(dlg.m_lOffset2, -19800);
         QCOMPARE(EditText(dlg, 509),
                  QString("New York, USA time is 10 hours and 30 minutes earlier than Delhi, India time.   "));
         for (int nId : {502, 503, 506, 507})
             QVERIFY(EditText(dlg, nId).isEmpty());
-        QVERIFY(dlg.StripText().startsWith("New York, USA: 1 am 2 am 3 am"));
-        QVERIFY(dlg.StripText().contains(" / Delhi, India: 11 am 12 pm 1 pm"));
-        QCOMPARE(Control<QGroupBox>(&dlg, 513)->accessibleDescription(), dlg.StripText());
+        QVERIFY(Strip(dlg).startsWith("New York, USA: 1 am 2 am 3 am"));
+        QVERIFY(Strip(dlg).contains(" / Delhi, India: 11 am 12 pm 1 pm"));
         QCOMPARE(Control<QGroupBox>(&dlg, 511)->accessibleName(), QString("New York, USA"));
 
         // The first tick, a second later, brings the times: base at UT here.
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
         QCOMPARE(EditText(dlg, 503), QString(" 03/14/1995 "));
         QCOMPARE(EditText(dlg, 506), QString(" 03:45:30 PM "));
         QCOMPARE(EditText(dlg, 507), QString(" 03/14/1995 "));
-        const auto timers = dlg.findChildren<QTimer*>();
-        QVERIFY(std::any_of(timers.begin(), timers.end(),
-                            [](QTimer* t) { return t->isActive() && t->interval() == 1000; }));
     }
 
     void timesFollowTheBaseOffsetAtEachTick()
     {
         AddBaseClock(*m_pClocks, 5);  // the wall clock shows New York time
         CTimeDiffDlg& dlg = Open("New York", "Auckland");
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
         QCOMPARE(EditText(dlg, 506), QString(" 03:15:30 AM "));
         QCOMPARE(EditText(dlg, 507), QString(" 03/15/1995 "));
         SetBaseOffset(*m_pClocks, 0);
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
         // The sentence is not touched by the tick.
         QCOMPARE(EditText(dlg, 509),
@@ -127,7 +127,7 @@ private slots:
         QFETCH(QString, city2);
         QFETCH(QString, secondRow);
         CTimeDiffDlg& dlg = Open(city1, city2);
-        QVERIFY2(dlg.StripText().contains(" / " + secondRow), qPrintable(dlg.StripText()));
+        QVERIFY2(Strip(dlg).contains(" / " + secondRow), qPrintable(Strip(dlg)));
     }
 
     void stripIsPaintedToThePixel()
@@ -187,9 +187,9 @@ private slots:
     void switchCitiesTwiceGivesBackTheFirstState()
     {
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         const QString sentence = EditText(dlg, 509);
-        const QString strip = dlg.StripText();
+        const QString strip = Strip(dlg);
         const QString time1 = EditText(dlg, 502);
 
         QTest::mouseClick(Control<QPushButton>(&dlg, 510), Qt::LeftButton);
@@ -197,14 +197,13 @@ private slots:
         QCOMPARE(EditText(dlg, 505), QString("New York, USA"));
         QCOMPARE(EditText(dlg, 509),
                  QString("Delhi, India time is 10 hours and 30 minutes later than New York, USA time.   "));
-        QVERIFY(dlg.StripText().contains(" / New York, USA: 3 pm 4 pm"));
+        QVERIFY(Strip(dlg).contains(" / New York, USA: 3 pm 4 pm"));
         // The times stay where they were until the next tick.
         QCOMPARE(EditText(dlg, 502), time1);
 
         QTest::mouseClick(Control<QPushButton>(&dlg, 510), Qt::LeftButton);
         QCOMPARE(EditText(dlg, 509), sentence);
-        QCOMPARE(dlg.StripText(), strip);
-        QCOMPARE(dlg.m_lOffset1, 18000);
+        QCOMPARE(Strip(dlg), strip);
     }
 
     void unknownCityKeepsItsNameAndReadsTheWallClock()
@@ -212,9 +211,8 @@ private slots:
         AddBaseClock(*m_pClocks, 5);
         CTimeDiffDlg& dlg = Open("Atlantis", "New York");
         QCOMPARE(EditText(dlg, 501), QString("Atlantis"));
-        QCOMPARE(dlg.m_lOffset1, 18000);
         QCOMPARE(EditText(dlg, 509), QString("Atlantis time is 0 hours earlier than New York, USA time.   "));
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
     }
 
@@ -229,7 +227,7 @@ private slots:
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
         QCOMPARE(EditText(dlg, 501), QString("New York"));
         QCOMPARE(EditText(dlg, 509), QString("New York time is 0 hours earlier than Delhi time.   "));
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 506), QString(" 10:15:30 AM "));
     }
 
@@ -243,9 +241,8 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(&dlg, 508), Qt::LeftButton);
         QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
         QCOMPARE(EditText(dlg, 505), QString("Berlin, Germany"));
-        QCOMPARE(dlg.m_lOffset2, -3600);
         QCOMPARE(EditText(dlg, 509), QString("New York, USA time is 6 hours earlier than Berlin, Germany time.   "));
-        QVERIFY(dlg.StripText().contains(" / Berlin, Germany: 7 am"));
+        QVERIFY(Strip(dlg).contains(" / Berlin, Germany: 7 am"));
 
         // Cancel changes nothing.
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
@@ -254,7 +251,6 @@ private slots:
         });
         QTest::mouseClick(Control<QPushButton>(&dlg, 504), Qt::LeftButton);
         QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
-        QCOMPARE(dlg.m_lOffset1, 18000);
     }
 
     void closeEndsTheDialog()
