@@ -1,6 +1,7 @@
 #include "app/arrange.h"
 
 #include <algorithm>
+#include <cmath>
 
 QList<QRect> CascadeRects(QSize area, int nStep, QSize minimum, int nWindows)
 {
@@ -13,6 +14,32 @@ QList<QRect> CascadeRects(QSize area, int nStep, QSize minimum, int nWindows)
         if (k > 0 && (k * nStep + size.width() > area.width() || k * nStep + size.height() > area.height()))
             k = 0;
         rects.append(QRect(QPoint(k * nStep, k * nStep), size));
+    }
+    return rects;
+}
+
+QList<QRect> TileRects(QSize area, int nWindows)
+{
+    QList<QRect> rects;
+    if (nWindows <= 0)
+        return rects;
+    int nRows = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(nWindows))));
+    const int nColumns = nWindows / nRows;
+    int ySize = area.height() / nRows;
+    const int xSize = area.width() / nColumns;
+    int i = 0;
+    int x = 0;
+    for (int c = 1; c <= nColumns && i < nWindows; ++c) {
+        if (c == nColumns) {
+            nRows = nWindows - i;
+            ySize = area.height() / nRows;
+        }
+        int y = 0;
+        for (int r = 1; r <= nRows && i < nWindows; ++r, ++i) {
+            rects.append(QRect(x, y, xSize, ySize));
+            y += ySize;
+        }
+        x += xSize;
     }
     return rects;
 }

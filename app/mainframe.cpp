@@ -1,7 +1,6 @@
 #include "app/mainframe.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -493,30 +492,14 @@ void CMainFrame::TileSideBySide()
         return;
     if (layout())
         layout()->activate();
-    QRect area = m_pMdiArea->viewport()->rect();
+    QSize area = m_pMdiArea->viewport()->size();
     if (bIcons)
-        area.setBottom(area.bottom() - nIconHeight);
-    const int nTotal = static_cast<int>(windows.size());
-    int nRows = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(nTotal))));
-    const int nColumns = nTotal / nRows;
-    int ySize = area.height() / nRows;
-    const int xSize = area.width() / nColumns;
-    int i = 0;
-    int x = 0;
-    for (int c = 1; c <= nColumns && i < nTotal; ++c) {
-        if (c == nColumns) {
-            nRows = nTotal - i;
-            ySize = area.height() / nRows;
-        }
-        int y = 0;
-        for (int r = 1; r <= nRows && i < nTotal; ++r, ++i) {
-            QMdiSubWindow* pWindow = windows[i];
-            if (pWindow->isMaximized())
-                pWindow->showNormal();
-            pWindow->setGeometry(x, y, xSize, ySize);
-            y += ySize;
-        }
-        x += xSize;
+        area.rheight() -= nIconHeight;
+    const QList<QRect> rects = TileRects(area, static_cast<int>(windows.size()));
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(rects[i]);
     }
 }
 

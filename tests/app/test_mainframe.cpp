@@ -786,6 +786,34 @@ private slots:
         QCOMPARE(CascadeRects(area, 20, QSize(110, 80), nWindows), expected);
     }
 
+    void tileRects_data()
+    {
+        QTest::addColumn<int>("nWindows");
+        QTest::addColumn<QList<QRect>>("expected");
+        QTest::newRow("no window") << 0 << QList<QRect>{};
+        QTest::newRow("one fills the area") << 1 << QList<QRect>{{0, 0, 600, 400}};
+        QTest::newRow("three in a row of columns")
+            << 3 << QList<QRect>{{0, 0, 200, 400}, {200, 0, 200, 400}, {400, 0, 200, 400}};
+        QTest::newRow("four in two by two, column by column")
+            << 4 << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 200}, {300, 200, 300, 200}};
+        QTest::newRow("five: the last column takes three")
+            << 5
+            << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 133}, {300, 133, 300, 133},
+                            {300, 266, 300, 133}};
+        QTest::newRow("ten: three rows, the last column takes four")
+            << 10
+            << QList<QRect>{{0, 0, 200, 133},   {0, 133, 200, 133},   {0, 266, 200, 133},   {200, 0, 200, 133},
+                            {200, 133, 200, 133}, {200, 266, 200, 133}, {400, 0, 200, 100},   {400, 100, 200, 100},
+                            {400, 200, 200, 100}, {400, 300, 200, 100}};
+    }
+
+    void tileRects()
+    {
+        QFETCH(int, nWindows);
+        QFETCH(QList<QRect>, expected);
+        QCOMPARE(TileRects(QSize(600, 400), nWindows), expected);
+    }
+
     void smallStripPlacesTheWindows_data()
     {
         QTest::addColumn<QList<bool>>("chosen");
