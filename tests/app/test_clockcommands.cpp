@@ -47,7 +47,7 @@ public:
 bool IsBaseReminder(const MessageBoxRequest& box)
 {
     return box.strCaption == QStringLiteral("Reminder") && box.icon == MsgIcon::Information &&
-           box.strText.startsWith(QStringLiteral("You've changed the base clock."));
+        box.strText.startsWith(QStringLiteral("You've changed the base clock."));
 }
 
 // Picks a city in the picker that the command is about to run, ticks the box or not, and OKs.

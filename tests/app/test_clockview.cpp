@@ -209,8 +209,7 @@ private slots:
                      {1, 29, false}, {1, 30, false}, {2, 4, true},  {2, 5, false}};
         for (const auto& tick : ticks) {
             QCOMPARE(tickAt(tick.nMinute, tick.nSecond), QList<int>(3, tick.bRepaint ? 1 : 0));
-            QCOMPARE(ToolBar(pFrame)->IndicatorText(),
-                     QStringLiteral(" : %1 ").arg(tick.nSecond, 2, 10, QChar(u'0')));
+            QCOMPARE(ToolBar(pFrame)->IndicatorText(), QStringLiteral(" : %1 ").arg(tick.nSecond, 2, 10, QChar(u'0')));
             if (tick.bRepaint)
                 for (CClockFrame* pClock : frames)
                     QCOMPARE(pClock->View()->LastRepaintRect(), pClock->View()->rect());

@@ -796,15 +796,16 @@ private slots:
             << 3 << QList<QRect>{{0, 0, 200, 400}, {200, 0, 200, 400}, {400, 0, 200, 400}};
         QTest::newRow("four in two by two, column by column")
             << 4 << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 200}, {300, 200, 300, 200}};
-        QTest::newRow("five: the last column takes three")
-            << 5
-            << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 133}, {300, 133, 300, 133},
-                            {300, 266, 300, 133}};
+        QTest::newRow("five: the last column takes three") << 5
+                                                           << QList<QRect>{{0, 0, 300, 200},
+                                                                           {0, 200, 300, 200},
+                                                                           {300, 0, 300, 133},
+                                                                           {300, 133, 300, 133},
+                                                                           {300, 266, 300, 133}};
         QTest::newRow("ten: three rows, the last column takes four")
-            << 10
-            << QList<QRect>{{0, 0, 200, 133},   {0, 133, 200, 133},   {0, 266, 200, 133},   {200, 0, 200, 133},
-                            {200, 133, 200, 133}, {200, 266, 200, 133}, {400, 0, 200, 100},   {400, 100, 200, 100},
-                            {400, 200, 200, 100}, {400, 300, 200, 100}};
+            << 10 << QList<QRect>{{0, 0, 200, 133},     {0, 133, 200, 133},   {0, 266, 200, 133}, {200, 0, 200, 133},
+                                  {200, 133, 200, 133}, {200, 266, 200, 133}, {400, 0, 200, 100}, {400, 100, 200, 100},
+                                  {400, 200, 200, 100}, {400, 300, 200, 100}};
     }
 
     void tileRects()
@@ -824,17 +825,16 @@ private slots:
         QTest::newRow("two halves") << QList<bool>{true, true} << QSize(455, 97) << QList<int>{0, 225} << 225;
         QTest::newRow("three thirds") << QList<bool>{true, true, true} << QSize(455, 97) << QList<int>{0, 150, 300}
                                       << 150;
-        QTest::newRow("four: a wider frame") << QList<bool>(4, true) << QSize(458, 97)
-                                             << QList<int>{0, 113, 226, 339} << 113;
+        QTest::newRow("four: a wider frame")
+            << QList<bool>(4, true) << QSize(458, 97) << QList<int>{0, 113, 226, 339} << 113;
         QTest::newRow("five") << QList<bool>(5, true) << QSize(505, 97) << QList<int>{0, 100, 200, 300, 400} << 100;
-        QTest::newRow("six") << QList<bool>(6, true) << QSize(606, 97) << QList<int>{0, 100, 200, 300, 400, 500}
-                             << 100;
+        QTest::newRow("six") << QList<bool>(6, true) << QSize(606, 97) << QList<int>{0, 100, 200, 300, 400, 500} << 100;
         QTest::newRow("others wait behind in a row of their own, from the left")
-            << QList<bool>{false, true, false, true, false, false, true, true, true, true}
-            << QSize(606, 97) << QList<int>{0, 0, 100, 100, 200, 300, 200, 300, 400, 500} << 100;
+            << QList<bool>{false, true, false, true, false, false, true, true, true, true} << QSize(606, 97)
+            << QList<int>{0, 0, 100, 100, 200, 300, 200, 300, 400, 500} << 100;
         QTest::newRow("the row of others starts again when the strip is full")
-            << QList<bool>{true, true, true, false, false, false, false}
-            << QSize(455, 97) << QList<int>{0, 150, 300, 0, 150, 300, 0} << 150;
+            << QList<bool>{true, true, true, false, false, false, false} << QSize(455, 97)
+            << QList<int>{0, 150, 300, 0, 150, 300, 0} << 150;
         QTest::newRow("none chosen") << QList<bool>{false, false} << QSize(606, 97) << QList<int>{0, 100} << 100;
         QTest::newRow("no clock window") << QList<bool>{} << QSize(606, 97) << QList<int>{} << 100;
     }
@@ -858,7 +858,8 @@ private slots:
     {
         StartedApp app;
         WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Paris", "France"), StoredClock("Tokyo", "Japan")});
+        WriteClocks(
+            {StoredClock("Paris", "France", true), StoredClock("Paris", "France"), StoredClock("Tokyo", "Japan")});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();

@@ -94,7 +94,7 @@ inline QList<QAction*> WindowList(const CMainFrame* pFrame)
 // The lock-key panes of the status bar: 0 Caps, 1 Num, 2 Scroll Lock.
 inline QLabel* KeyPane(const CMainFrame* pFrame, int nIndex)
 {
-    return const_cast<CMainFrame*>(pFrame)->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(nIndex);
+    return pFrame->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(nIndex);
 }
 
 // Paris (1 h east, summer time), Tokyo (9 h east), Lima (5 h west), New Delhi (5 h 30 east).
