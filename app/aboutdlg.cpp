@@ -10,7 +10,6 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
 {
     setWindowIcon(ProgramIcon());
     BuildDialog(this, AboutDialogTemplate());
-    m_pVersion = Control<QLabel>(this, QvCtl::AboutVersion);
-    m_pVersion->setText(QString::fromUtf8(kAboutVersion));
+    Control<QLabel>(this, QvCtl::AboutVersion)->setText(QString::fromUtf8(kAboutVersion));
     connect(Control<QPushButton>(this, CtlId::Ok), &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -2,13 +2,9 @@
 
 #include <QDialog>
 
-class QLabel;
-
 // About Quorvel (dialog 100): the program icon, the version and a Close button.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* pParent = nullptr);
-
-    QLabel* m_pVersion = nullptr;  // static text 165
 };

@@ -14,7 +14,6 @@ class CChooseClocksDlg : public QDialog {
 public:
     CChooseClocksDlg(ClockList& clocks, QWidget* pParent = nullptr);
 
-    QListWidget* List() const { return m_pList; }
     std::int16_t m_nSelected = 0;
 
     void accept() override;

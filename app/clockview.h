@@ -82,14 +82,6 @@ public:
     int RepaintRequests() const { return m_nRepaintRequests; }
     QRect LastRepaintRect() const { return m_lastRepaintRect; }
 
-    std::int16_t m_bMinuteDone = 0;
-    char m_szFontFace[30] = {};
-    std::int16_t m_nFontWeight = 0;
-    std::uint8_t m_bFontItalic = 0;
-    std::uint32_t m_crText = 0;
-    std::uint32_t m_crBackground = 0;
-    std::int16_t m_nClock = -1;
-
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
@@ -99,6 +91,13 @@ private:
     void RequestRepaint(const QRect& rect);
     void UpdateAccessibleText(const std::array<QString, 3>& lines);
 
+    std::int16_t m_bMinuteDone = 0;
+    char m_szFontFace[30] = {};
+    std::int16_t m_nFontWeight = 0;
+    std::uint8_t m_bFontItalic = 0;
+    std::uint32_t m_crText = 0;
+    std::uint32_t m_crBackground = 0;
+    std::int16_t m_nClock = -1;
     ClockViewContext m_ctx;
     int m_nRepaintRequests = 0;
     QRect m_lastRepaintRect;

@@ -121,11 +121,6 @@ void CHelpWindow::ShowSection(const QString& strSection)
     activateWindow();
 }
 
-QString CHelpWindow::CurrentSection() const
-{
-    return m_pBrowser->source().fragment();
-}
-
 void CHelpWindow::OnSourceChanged(const QUrl& source)
 {
     const QString strSection = source.fragment();

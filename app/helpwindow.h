@@ -28,13 +28,6 @@ public:
     // Opened from a modal dialog, it is modal too, so it can be read and closed before the dialog.
     void ShowSection(const QString& strSection);
 
-    // The section the window was last sent to, by a link, the list or Back ("" for the start).
-    QString CurrentSection() const;
-    const QList<Section>& Sections() const { return m_sections; }
-    QTextBrowser* Browser() const { return m_pBrowser; }
-    QListWidget* ContentsList() const { return m_pContents; }
-    QAction* BackAction() const { return m_pBack; }
-
 private:
     void OnSourceChanged(const QUrl& source);
 

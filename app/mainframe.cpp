@@ -1,7 +1,6 @@
 #include "app/mainframe.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyle>
@@ -30,7 +28,6 @@
 #include "platform/keystate.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
-#include "timemodel/fieldtext.h"
 
 
 namespace {
@@ -38,28 +35,6 @@ namespace {
 constexpr QPoint kRegularPos(26, 16);
 constexpr QSize kRegularSize(600, 440);
 constexpr QPoint kSmallPos(30, 100);
-constexpr int kSmallHeight = 97;
-// The small display's clock windows: the caption lies above the strip, the client area below.
-constexpr int kSmallWindowHeight = 75;
-constexpr int kSmallCaptionHeight = 22;
-
-// Width of each clock window and of the main window in the small display, by the number of
-// chosen clocks.
-struct SmallWidths {
-    int w;
-    int F;
-};
-SmallWidths SmallDisplayWidths(int n)
-{
-    switch (n) {
-    case 1: return {450, 455};
-    case 2: return {225, 455};
-    case 3: return {150, 455};
-    case 4: return {113, 458};
-    case 5: return {100, 505};
-    default: return {100, 606};
-    }
-}
 
 // The popup menus let the pointer rest on a greyed item too: it is highlighted and its prompt
 // shows in the status bar, as for any other item; choosing it still does nothing.
@@ -84,68 +59,7 @@ QStyle* MenuStyle()
     return pStyle;
 }
 
-// Black text on an opaque white ground, as a plain device context draws it.
-class CSecondsPane : public QWidget {
-public:
-    explicit CSecondsPane(CQvToolBar* pToolBar) : QWidget(pToolBar), m_pToolBar(pToolBar)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setPen(Qt::black);
-        painter.setFont(font());
-        painter.drawText(0, QFontMetrics(font()).ascent(), m_pToolBar->IndicatorText());
-    }
-
-private:
-    const CQvToolBar* m_pToolBar;
-};
-
 }  // namespace
-
-CQvToolBar::CQvToolBar(QWidget* pParent) : QToolBar(pParent)
-{
-    m_pIndicator = new CSecondsPane(this);
-    m_pIndicator->hide();
-}
-
-QRect CQvToolBar::IndicatorRect() const
-{
-    QAction* pSlot = SlotAction(kSecondsIndicatorSlot);
-    if (!pSlot || m_strIndicator.isEmpty())
-        return {};
-    const QRect slot = actionGeometry(pSlot);
-    const QFontMetrics fm(font());
-    return QRect(slot.left() + 20, slot.top() + 3, fm.horizontalAdvance(m_strIndicator), fm.height());
-}
-
-void CQvToolBar::SetIndicatorText(const QString& text)
-{
-    if (text == m_strIndicator)
-        return;
-    m_strIndicator = text;
-    PlaceIndicator();
-    m_pIndicator->update();
-}
-
-void CQvToolBar::PlaceIndicator()
-{
-    const QRect rect = IndicatorRect();
-    m_pIndicator->setGeometry(rect);
-    m_pIndicator->setVisible(!rect.isEmpty());
-}
-
-void CQvToolBar::resizeEvent(QResizeEvent* pEvent)
-{
-    QToolBar::resizeEvent(pEvent);
-    PlaceIndicator();
-}
 
 CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     : QMainWindow(pParent), m_clocks(clocks), m_scheduler(clocks)
@@ -578,30 +492,14 @@ void CMainFrame::TileSideBySide()
         return;
     if (layout())
         layout()->activate();
-    QRect area = m_pMdiArea->viewport()->rect();
+    QSize area = m_pMdiArea->viewport()->size();
     if (bIcons)
-        area.setBottom(area.bottom() - nIconHeight);
-    const int nTotal = static_cast<int>(windows.size());
-    int nRows = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(nTotal))));
-    const int nColumns = nTotal / nRows;
-    int ySize = area.height() / nRows;
-    const int xSize = area.width() / nColumns;
-    int i = 0;
-    int x = 0;
-    for (int c = 1; c <= nColumns && i < nTotal; ++c) {
-        if (c == nColumns) {
-            nRows = nTotal - i;
-            ySize = area.height() / nRows;
-        }
-        int y = 0;
-        for (int r = 1; r <= nRows && i < nTotal; ++r, ++i) {
-            QMdiSubWindow* pWindow = windows[i];
-            if (pWindow->isMaximized())
-                pWindow->showNormal();
-            pWindow->setGeometry(x, y, xSize, ySize);
-            y += ySize;
-        }
-        x += xSize;
+        area.rheight() -= nIconHeight;
+    const QList<QRect> rects = TileRects(area, static_cast<int>(windows.size()));
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(rects[i]);
     }
 }
 
@@ -681,59 +579,55 @@ void CMainFrame::OnSmallDisplay()
 void CMainFrame::LayoutSmallDisplay()
 {
     m_mode = DisplayMode::Small;
-    int n = 0;
-    for (int i = 0; i < m_clocks.Count(); ++i)
-        if (m_clocks.At(i).bSmallShown == 1 && m_clocks.At(i).bOpen == 1)
-            ++n;
-    const SmallWidths widths = SmallDisplayWidths(n);
-
+    // The clock windows with the active one first, then down the stack, and whether each one's
+    // clock is chosen for the strip.
+    QList<CClockFrame*> windows;
+    QList<bool> chosenFlags;
+    auto collect = [&] {
+        QList<QMdiSubWindow*> stack = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+        std::reverse(stack.begin(), stack.end());
+        if (QMdiSubWindow* pActive = m_pMdiArea->currentSubWindow()) {
+            stack.removeAll(pActive);
+            stack.prepend(pActive);
+        }
+        windows.clear();
+        chosenFlags.clear();
+        for (QMdiSubWindow* pWindow : stack) {
+            if (auto* pFrame = qobject_cast<CClockFrame*>(pWindow)) {
+                const int nClock = pFrame->Clock();
+                windows.append(pFrame);
+                chosenFlags.append(nClock >= 0 && nClock < m_clocks.Count() && m_clocks.At(nClock).bSmallShown == 1);
+            }
+        }
+    };
+    collect();
     statusBar()->hide();
     m_pToolBar->hide();
     m_pNoticeBar->SetShownInMode(false);
     SetStaysOnTop(m_bAlwaysOnTop == 1);
-    PlaceFrame(kSmallPos, QSize(widths.F, kSmallHeight));
+    PlaceFrame(kSmallPos, SmallStripLayout(chosenFlags).frame);
     show();
     if (layout())
         layout()->activate();
 
-    // Start with the active window, then go down the stack: each window once.
-    QList<QMdiSubWindow*> stack = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
-    std::reverse(stack.begin(), stack.end());
-    if (QMdiSubWindow* pActive = m_pMdiArea->currentSubWindow()) {
-        stack.removeAll(pActive);
-        stack.prepend(pActive);
-    }
-    int xChosen = 0;
-    int xOther = 0;
+    // Showing the main window again may have made another clock window the current one.
+    collect();
+    const SmallStrip strip = SmallStripLayout(chosenFlags);
     QList<CClockFrame*> chosen;
-    for (QMdiSubWindow* pWindow : stack) {
-        auto* pFrame = qobject_cast<CClockFrame*>(pWindow);
-        if (!pFrame)
-            continue;
-        int nClock = -1;
-        for (int i = m_clocks.Count() - 1; i >= 0; --i) {
-            if (FieldEquals(m_clocks.At(i).szCity, FieldText(pFrame->Doc()->m_szCity))) {
-                nClock = i;
-                break;
-            }
-        }
-        const bool bChosen = nClock >= 0 && m_clocks.At(nClock).bSmallShown == 1;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        CClockFrame* pFrame = windows[i];
         if (pFrame->isMinimized() || pFrame->isMaximized())
             pFrame->showNormal();
         // Only the client area shows in the strip: the caption lies above its top edge.
         const int nCaption = pFrame->View()->geometry().top();
-        int& x = bChosen ? xChosen : xOther;
-        pFrame->setGeometry(x, -nCaption, widths.w, kSmallWindowHeight - kSmallCaptionHeight + nCaption);
+        pFrame->setGeometry(strip.clients[i].adjusted(0, -nCaption, 0, 0));
         pFrame->show();
-        if (bChosen) {
+        if (chosenFlags[i]) {
             chosen.append(pFrame);
             pFrame->raise();
         } else {
             pFrame->lower();
         }
-        x += widths.w;
-        if (x + 6 >= widths.F)
-            x = 0;
     }
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
         (*it)->raise();

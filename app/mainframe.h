@@ -8,11 +8,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
-#include <QToolBar>
 
 #include "app/clockview.h"
 #include "alarms/alarmplan.h"
 #include "app/clockwindows.h"
+#include "app/toolbar.h"
 #include "platform/keystate.h"
 #include "platform/ticksource.h"
 #include "timemodel/localtime.h"
@@ -25,32 +25,6 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-
-// The toolbar: its buttons and separators in their 15 slots, and the seconds indicator drawn at
-// the last slot.
-class CQvToolBar : public QToolBar {
-    Q_OBJECT
-public:
-    explicit CQvToolBar(QWidget* pParent = nullptr);
-
-    QAction* SlotAction(int nSlot) const { return m_slots.at(static_cast<std::size_t>(nSlot)); }
-    void SetSlotAction(int nSlot, QAction* pAction) { m_slots.at(static_cast<std::size_t>(nSlot)) = pAction; }
-    // Draws the text at 20 pixels right of and 3 pixels below the top left corner of the slot.
-    void SetIndicatorText(const QString& text);
-    const QString& IndicatorText() const { return m_strIndicator; }
-    QRect IndicatorRect() const;
-
-protected:
-    void resizeEvent(QResizeEvent* pEvent) override;
-
-private:
-    void PlaceIndicator();
-
-    std::array<QAction*, 15> m_slots{};
-    QString m_strIndicator;
-    // The indicator's own opaque pane: a new second repaints it alone, not the toolbar beneath.
-    QWidget* m_pIndicator = nullptr;
-};
 
 // The program's main window: menus, toolbar, status bar, the clock windows inside it, the
 // one-second timer and the display modes.
@@ -73,18 +47,11 @@ public:
 
     // The command's action (menu item, toolbar button or key), or null.
     QAction* Action(int nId) const { return m_actions.value(nId); }
-    CQvToolBar* ToolBar() const { return m_pToolBar; }
-    QMdiArea* MdiArea() const { return m_pMdiArea; }
     // The strip of notices above the clock windows.
     CNoticeBar* NoticeBar() const { return m_pNoticeBar; }
-    QMenu* WindowMenu() const { return m_pWindowMenu; }
-    // The clock-window entries at the end of the Window menu.
-    const QList<QAction*>& WindowListActions() const { return m_windowList; }
-    QLabel* Indicator(int nIndex) const { return m_pIndicators.at(static_cast<std::size_t>(nIndex)); }
 
     DisplayMode Mode() const { return m_mode; }
     CClockFrame* ActiveClockFrame() const;
-    CQvView* ActiveView() const;
     // The clock windows in the order they were opened.
     QList<CClockFrame*> ClockFrames() const;
     CClockFrame* FrameOfClock(int nClock) const;
@@ -92,9 +59,31 @@ public:
     // The enabling rules of every command; run whenever the active clock window or the display
     // mode changes.
     void UpdateCommandUI();
-
     // Window arrangements of the regular display.
     void TileSideBySide();
+    // Plans the next alarm event (at start-up, after each event, after the Alarms dialog).
+    void ScheduleAlarms();
+
+    bool IsExiting() const { return m_bExiting; }
+    // Ends the program as Exit answered with Yes does, without the question.
+    void ExitWithoutQuestion();
+    // The one-second beat of the main timer; the clock windows tick with it.
+    CTickSource& Ticks() { return m_ticks; }
+
+    const AlarmScheduler& Scheduler() const { return m_scheduler; }
+
+signals:
+    // The clock offsets were recomputed (every full and half hour, after a base change, after a
+    // saved city) and the clock windows show them.
+    void offsetsRecomputed();
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    QMenu* createPopupMenu() override { return nullptr; }
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    CQvView* ActiveView() const;
     // Each clock window three quarters of the client area (never too small for its three lines),
     // one title bar apart.
     void CascadeWindows();
@@ -112,35 +101,11 @@ public:
 
     // The one-second timer's work: the seconds indicator and the alarm check.
     void OnTimer();
-    // Plans the next alarm event (at start-up, after each event, after the Alarms dialog).
-    void ScheduleAlarms();
     void OnAlarms();
-
     // The lock-key panes of the status bar show the keyboard's lights as last reported (read
     // again here only where the X server sends no reports).
     void UpdateKeyIndicators();
 
-    bool IsExiting() const { return m_bExiting; }
-    // Ends the program as Exit answered with Yes does, without the question.
-    void ExitWithoutQuestion();
-    const QTimer& MainTimer() const { return m_ticks.Timer(); }
-    // The one-second beat of the main timer; the clock windows tick with it.
-    CTickSource& Ticks() { return m_ticks; }
-
-    const AlarmScheduler& Scheduler() const { return m_scheduler; }
-    std::int16_t m_bAlwaysOnTop = 0;
-
-signals:
-    // The clock offsets were recomputed (every full and half hour, after a base change, after a
-    // saved city) and the clock windows show them.
-    void offsetsRecomputed();
-
-protected:
-    void closeEvent(QCloseEvent* pEvent) override;
-    QMenu* createPopupMenu() override { return nullptr; }
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-
-private:
     void CreateActions();
     void CreateMenus();
     bool CreateToolBar();
@@ -173,4 +138,5 @@ private:
     CLockKeyWatcher m_keys;
     bool m_bExiting = false;
     int m_nNewWindows = 0;
+    std::int16_t m_bAlwaysOnTop = 0;
 };

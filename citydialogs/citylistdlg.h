@@ -28,6 +28,21 @@ public:
 
     enum Mode : qint16 { ModeBrowse = 0, ModeModify = 1, ModeAdd = 2 };
 
+    // Where the dialog stands: the index of the current record (-1 when there is none) and the
+    // mode (browse, modify or add).
+    std::int64_t CurrentRecord() const { return m_nCurRecord; }
+    qint16 CurrentMode() const { return m_nMode; }
+
+signals:
+    // A saved city changed the offsets of a clock (and perhaps the base offset): the clock
+    // windows show their times again.
+    void ClockOffsetsChanged();
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
     // Members exchanged with the edits (UpdateData).
     QString m_strCity;          // 601, at most 25 bytes of UTF-8
     QString m_strCountry;       // 602, at most 35
@@ -72,16 +87,6 @@ public:
     static constexpr int kMaxCountry = 35;
     static constexpr int kMaxFacts = 299;
 
-signals:
-    // A saved city changed the offsets of a clock (and perhaps the base offset): the clock
-    // windows show their times again.
-    void ClockOffsetsChanged();
-
-protected:
-    void showEvent(QShowEvent* pEvent) override;
-    void closeEvent(QCloseEvent* pEvent) override;
-
-private:
     void OnInitDialog();
     void ShowWarning(const QString& strText);
     void ReportFileError(const QString& strWhat);

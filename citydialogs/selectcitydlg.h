@@ -33,13 +33,9 @@ public:
     // State of "Start Clock on Exit": 0 at construction (the box opens empty), read back on OK.
     int m_bStartClock = 0;
 
-    // The steps of the dialog, public so tests and callers can drive them directly.
-    // Both lists from one reading of cityinfo.dat: " All countries" and every city.
-    void FillBothLists();
     // Every city of strCountry (compared byte for byte), or of all countries for " All
     // countries"; selects the first and previews it.
     void FillCityList(const QString& strCountry);
-    void DrawPreview();
 
     // The three texts the preview shows now (blank-padded as painted); empty before the first.
     QStringList PreviewTexts() const;
@@ -53,6 +49,10 @@ public slots:
     void accept() override;  // OK
 
 private:
+    // Both lists from one reading of cityinfo.dat: " All countries" and every city.
+    void FillBothLists();
+    // Timer 50: the preview of the highlighted city at the wall clock's time now.
+    void DrawPreview();
     void FillCountryList(const std::vector<CityRecord>& records);
     void FillCityList(const QString& strCountry, const std::vector<CityRecord>& records);
     void OnCountryChange();

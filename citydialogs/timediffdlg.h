@@ -20,10 +20,15 @@ public:
     CTimeDiffDlg(ClockList& clocks, QWidget* parent);
     ~CTimeDiffDlg() override;
 
+    QString m_strCity1;  // 501: a bare city name before initialisation, then "City, Country"
+    QString m_strCity2;  // 505
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
     QString m_strDifference;  // 509
-    QString m_strCity1;       // 501: a bare city name before initialisation, then "City, Country"
     QString m_strTime1;       // 502
-    QString m_strCity2;       // 505
     QString m_strTime2;       // 506
     QString m_strDate1;       // 503
     QString m_strDate2;       // 507
@@ -39,15 +44,10 @@ public:
     // Browse Cities for the first (nCity 1) or the second city (2), through the city picker.
     void BrowseCity(int nCity);
 
-    // What the strip and its row labels show, as read by a screen reader.
-    QString StripText() const;
-
     static constexpr int kTimerInterval = 1000;  // timer 20
 
-protected:
-    void showEvent(QShowEvent* pEvent) override;
-
-private:
+    // What the strip and its row labels show, as read by a screen reader.
+    QString StripText() const;
     // The sentence and the strip from the two offsets, then the texts into the edits.
     void ShowDifference();
     void PutTexts();

@@ -20,7 +20,6 @@ class CUpdateRulesDlg : public QDialog {
 public:
     CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime firstDay, QWidget* pParent = nullptr);
 
-    QTreeWidget* List() const { return m_pList; }
     // The changes whose boxes are ticked, in file order.
     std::vector<RuleChange> Chosen() const;
 

@@ -23,6 +23,11 @@ public:
     explicit CConversionsDlg(QWidget* parent = nullptr);
     ~CConversionsDlg() override;
 
+public slots:
+    // The Close button: closes unless the amount text is no number.
+    void accept() override;
+
+private:
     // Data exchange. Writing (false) sets the radio groups, the result edits and the amount text;
     // reading (true) takes them back, the amount last. Returns false when the amount text is no
     // number: "Please enter a number." has been shown, the amount edit has the focus with its
@@ -35,8 +40,6 @@ public:
     // Recomputes the result lines from the controls.
     void Convert();
 
-    bool IsMeasuresFileOpen() const { return m_file.IsOpen(); }
-
     qint16 m_nFromSystem = kEnglishSystem;
     qint16 m_nToSystem = kMetricSystem;
     QString m_strResult1;
@@ -44,12 +47,6 @@ public:
     QString m_strResult3;
     double m_dAmount = 1.0;
 
-
-public slots:
-    // The Close button: closes unless the amount text is no number.
-    void accept() override;
-
-private:
     void OnSystemClicked(Side side, int nSystem);
     void OnAmountChanged(const QString& text);
     QComboBox* UnitList(Side side) const;

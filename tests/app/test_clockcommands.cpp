@@ -43,15 +43,12 @@ public:
 };
 
 
-const QString kBaseReminder = QStringLiteral("You've changed the base clock. The base clock\n"
-                                             "directly uses the system time on this computer\n"
-                                             "as its local time. It is your responsibility to\n"
-                                             "adjust the system time on your computer each\n"
-                                             "time you change the base clock to another city.\n\n"
-                                             "To change the system date, time or time zone, use\n"
-                                             "the Date & Time settings of your desktop, or the\n"
-                                             "command timedatectl (for example: timedatectl\n"
-                                             "set-timezone Europe/Paris, or timedatectl set-time).");
+// The reminder that follows a change of the base clock, whose wording lives with the command.
+bool IsBaseReminder(const MessageBoxRequest& box)
+{
+    return box.strCaption == QStringLiteral("Reminder") && box.icon == MsgIcon::Information &&
+        box.strText.startsWith(QStringLiteral("You've changed the base clock."));
+}
 
 // Picks a city in the picker that the command is about to run, ticks the box or not, and OKs.
 void PickWhenShown(const QString& city, bool bStartClock)
@@ -231,9 +228,7 @@ private slots:
         BoxRecorder boxes(MsgResult::Yes);
         QCOMPARE(ChangeBaseClock(clocks, nOther), 1);
         QCOMPARE(boxes.Count(), 2);
-        QCOMPARE(boxes.Last().strText, kBaseReminder);
-        QCOMPARE(boxes.Last().strCaption, QString("Reminder"));
-        QCOMPARE(boxes.Last().icon, MsgIcon::Information);
+        QVERIFY(IsBaseReminder(boxes.Last()));
         QCOMPARE(int(clocks.At(nBase).bBase), 0);
         QCOMPARE(int(clocks.At(nOther).bBase), 1);
         QCOMPARE(clocks.FindBaseClock(), nOther);
@@ -251,7 +246,7 @@ private slots:
         QCOMPARE(boxes.Boxes().first().strText,
                  QString("There is no base clock yet.\nThe new base clock will be on Delhi.\n\n"
                          "Do you really want to change that?"));
-        QCOMPARE(boxes.Last().strText, kBaseReminder);
+        QVERIFY(IsBaseReminder(boxes.Last()));
         QCOMPARE(int(clocks.At(nClock).bBase), 1);
         QCOMPARE(int(clocks.BaseMinutes()), -30);
         QVERIFY(windows.changed.isEmpty());

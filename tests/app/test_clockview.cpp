@@ -141,7 +141,6 @@ private slots:
         LoneView lone(ClockAt(0, 0));
         CQvView& view = *lone.pView;
         view.OnInitialUpdate();
-        QCOMPARE(view.m_bMinuteDone, 0);
         const struct {
             int nSecond;
             bool bRepaint;
@@ -210,22 +209,21 @@ private slots:
                      {1, 29, false}, {1, 30, false}, {2, 4, true},  {2, 5, false}};
         for (const auto& tick : ticks) {
             QCOMPARE(tickAt(tick.nMinute, tick.nSecond), QList<int>(3, tick.bRepaint ? 1 : 0));
-            QCOMPARE(pFrame->ToolBar()->IndicatorText(),
-                     QStringLiteral(" : %1 ").arg(tick.nSecond, 2, 10, QChar(u'0')));
+            QCOMPARE(ToolBar(pFrame)->IndicatorText(), QStringLiteral(" : %1 ").arg(tick.nSecond, 2, 10, QChar(u'0')));
             if (tick.bRepaint)
                 for (CClockFrame* pClock : frames)
                     QCOMPARE(pClock->View()->LastRepaintRect(), pClock->View()->rect());
         }
 
         // The small display: the band of the two lower lines of every window, each second.
-        pFrame->OnSmallDisplay();
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
         for (int nSecond : {6, 7, 8}) {
             QCOMPARE(tickAt(2, nSecond), QList<int>(3, 1));
             for (CClockFrame* pClock : frames)
                 QCOMPARE(pClock->View()->LastRepaintRect(), kSmallSecondsBand);
         }
         // And back: the regular display again repaints only at the next minute.
-        pFrame->OnRegularDisplay();
+        pFrame->Action(QvCmd::RegularDisplay)->trigger();
         QCOMPARE(tickAt(2, 9), QList<int>(3, 0));
         QCOMPARE(tickAt(2, 30), QList<int>(3, 0));
         QCOMPARE(tickAt(3, 1), QList<int>(3, 1));
@@ -320,9 +318,7 @@ private slots:
         QCOMPARE(app.Frame()->ClockFrames().size(), 1);
         QCOMPARE(int(app.Clocks().At(0).bOpen), 1);
         QVERIFY(pFrame->windowIcon().availableSizes().contains(QSize(32, 32)));
-        QCOMPARE(pFrame->View()->m_nClock, 0);
-        QCOMPARE(QString::fromLatin1(pFrame->View()->m_szFontFace), QStringLiteral("Times New Roman"));
-        QCOMPARE(pFrame->View()->m_crText, 0x00007F00u);
+        QCOMPARE(pFrame->View()->Clock(), 0);
         QCOMPARE(QString::fromLatin1(pFrame->Doc()->m_szCity), QStringLiteral("Paris"));
     }
 
@@ -357,7 +353,8 @@ private slots:
         SetFieldText(clock.szAltName, "Home");
         clock.bUseAltName = 1;
         app.Frame()->ClockLookChanged(0);
-        QCOMPARE(pFrame->View()->m_crBackground, 0x00123456u);
+        // The colour reference is blue, green, red from the high byte down.
+        QCOMPARE(pFrame->View()->grab().toImage().pixelColor(0, 0), QColor(0x56, 0x34, 0x12));
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Home"));
         QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Quorvel - Home"));
     }

@@ -53,11 +53,6 @@ QStringList Titles(const QList<CClockFrame*>& frames)
     return titles;
 }
 
-QString MenuText(const QAction* pAction)
-{
-    return pAction->isSeparator() ? QStringLiteral("-") : pAction->text();
-}
-
 // Paris (base), Tokyo and Lima saved at the last exit, on 14 July 1995 at 10:00:30.
 // A daily alarm at the hour and minute (24-hour) on the computer's clock.
 AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
@@ -92,6 +87,12 @@ void CheckSignalsMatchBoxes(const BoxRecorder& boxes, const AlertRecorder& alert
     QCOMPARE(notified, BoxLines(boxes));
 }
 
+// The section the guide was last sent to, by a link, the list or Back ("" for the start).
+QString HelpSection(const CHelpWindow* pHelp)
+{
+    return pHelp->findChild<QTextBrowser*>()->source().fragment();
+}
+
 void PrepareThreeClocks()
 {
     WriteWorldCities();
@@ -119,9 +120,9 @@ private slots:
         QCOMPARE(pFrame->pos(), QPoint(26, 16));
         QCOMPARE(pFrame->frameGeometry().size(), QSize(600, 440));
         // Aimed at the wall clock's next second.
-        QVERIFY(pFrame->MainTimer().isActive());
-        QVERIFY(pFrame->MainTimer().isSingleShot());
-        QVERIFY(pFrame->MainTimer().interval() <= 1000 + kTickLateMs);
+        QVERIFY(pFrame->Ticks().Timer().isActive());
+        QVERIFY(pFrame->Ticks().Timer().isSingleShot());
+        QVERIFY(pFrame->Ticks().Timer().interval() <= 1000 + kTickLateMs);
 
         const QList<CClockFrame*> frames = pFrame->ClockFrames();
         QCOMPARE(Titles(frames), QStringList({"Paris, France", "Tokyo, Japan", "Lima, Peru"}));
@@ -131,7 +132,7 @@ private slots:
 
         // Tiled side by side: three columns over the whole client area, the active (last opened)
         // window first, as the window system orders them.
-        const QRect area = pFrame->MdiArea()->viewport()->rect();
+        const QRect area = MdiArea(pFrame)->viewport()->rect();
         const int w = area.width() / 3;
         QCOMPARE(frames[2]->geometry(), QRect(0, 0, w, area.height()));
         QCOMPARE(frames[1]->geometry(), QRect(w, 0, w, area.height()));
@@ -148,15 +149,15 @@ private slots:
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         const QList<CClockFrame*> frames = pFrame->ClockFrames();
-        pFrame->MdiArea()->setActiveSubWindow(frames[1]);
-        emit pFrame->WindowMenu()->aboutToShow();
-        const QList<QAction*>& list = pFrame->WindowListActions();
+        MdiArea(pFrame)->setActiveSubWindow(frames[1]);
+        emit WindowMenu(pFrame)->aboutToShow();
+        const QList<QAction*>& list = WindowList(pFrame);
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[0]->text(), QStringLiteral("&1 Paris, France"));
         QCOMPARE(list[2]->text(), QStringLiteral("&3 Lima, Peru"));
         QVERIFY(!list[0]->isChecked());
         QVERIFY(list[1]->isChecked());
-        QCOMPARE(pFrame->WindowMenu()->actions().back(), list[2]);
+        QCOMPARE(WindowMenu(pFrame)->actions().back(), list[2]);
 
         list[0]->trigger();
         QCOMPARE(pFrame->ActiveClockFrame(), frames[0]);
@@ -170,7 +171,7 @@ private slots:
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         CClockFrame* pParis = pFrame->ClockFrames()[0];
-        pFrame->MdiArea()->setActiveSubWindow(pParis);
+        MdiArea(pFrame)->setActiveSubWindow(pParis);
         pParis->showMaximized();
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - [Paris, France]"));
         // No buttons (and so no close button) move into the menu bar.
@@ -181,36 +182,41 @@ private slots:
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Paris, France"));
     }
 
-    void menusHaveTheirTextsInOrder()
+    // The menus are built from their template: each item is the command's one action, which the
+    // toolbar and the keys share.
+    void menusAreBuiltFromTheirTemplate()
     {
         StartedApp app;
         WriteWorldCities();
         QVERIFY(app.Start());
-        const QList<QAction*> bar = app.Frame()->menuBar()->actions();
-        QStringList top;
-        for (const QAction* pAction : bar)
-            top << pAction->text();
-        QCOMPARE(top, QStringList({"&Exit!", "&Cities", "Cl&ocks", "&Alarms!", "Conver&sions!", "&Window", "&Help"}));
-
-        QStringList cities;
-        for (const QAction* pAction : bar[1]->menu()->actions())
-            cities << MenuText(pAction);
-        QCOMPARE(cities,
-                 QStringList({"&Select a City", "&Time Difference", "&Facts about a City", "-",
-                              "&City List  Maintenance", "&Update Daylight Saving Rules"}));
-        QStringList window;
-        for (const QAction* pAction : bar[5]->menu()->actions())
-            if (pAction->isVisible())
-                window << MenuText(pAction);
-        QCOMPARE(window,
-                 QStringList({"&Regular Display", "S&mall Clock Display", "Ch&oose Clocks", "Al&ways on Top", "-",
-                              "Til&e", "&Cascade", "&Arrange Icons", "-", "&Toolbar", "&Status Bar"}));
-        QCOMPARE(app.Frame()->Action(QvCmd::SelectCity)->statusTip(),
-                 QStringLiteral("See time or facts for a city, or open a clock for it"));
-        QCOMPARE(app.Frame()->Action(QvCmd::ContextHelp)->shortcut(), QKeySequence(Qt::Key_F1));
-        QCOMPARE(app.Frame()->statusBar()->currentMessage(), QStringLiteral("For Help, press F1"));
-        QCOMPARE(app.Frame()->Indicator(0)->text(), QStringLiteral("CAP"));
-        QVERIFY2(!app.Frame()->Indicator(0)->isEnabled(), "no lock-key state off X11");
+        CMainFrame* pFrame = app.Frame();
+        const QList<QAction*> bar = pFrame->menuBar()->actions();
+        const std::vector<MenuBarItemTemplate>& menu = MainMenuTemplate();
+        QCOMPARE(bar.size(), qsizetype(menu.size()));
+        for (std::size_t i = 0; i < menu.size(); ++i) {
+            QAction* pBarAction = bar[qsizetype(i)];
+            QCOMPARE(pBarAction->text(), QString::fromUtf8(menu[i].pText));
+            if (menu[i].items.empty()) {
+                QVERIFY(!pBarAction->menu());
+                QCOMPARE(pBarAction, pFrame->Action(menu[i].nId));
+                continue;
+            }
+            // The Window menu's list of clock windows stays hidden while no clock is open.
+            QList<QAction*> items;
+            for (QAction* pAction : pBarAction->menu()->actions())
+                if (pAction->isVisible())
+                    items << pAction;
+            QCOMPARE(items.size(), qsizetype(menu[i].items.size()));
+            for (std::size_t j = 0; j < menu[i].items.size(); ++j) {
+                const MenuItemTemplate& item = menu[i].items[j];
+                if (item.nId == 0)
+                    QVERIFY(items[qsizetype(j)]->isSeparator());
+                else
+                    QCOMPARE(items[qsizetype(j)], pFrame->Action(item.nId));
+            }
+        }
+        QCOMPARE(pFrame->Action(QvCmd::ContextHelp)->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY2(!KeyPane(pFrame, 0)->isEnabled(), "no lock-key state off X11");
     }
 
     // The lock-key panes show the keyboard's lights from the start and follow a lock key; the
@@ -231,8 +237,8 @@ private slots:
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         auto panes = [pFrame] {
-            return QList<bool>{pFrame->Indicator(0)->isEnabled(), pFrame->Indicator(1)->isEnabled(),
-                               pFrame->Indicator(2)->isEnabled()};
+            return QList<bool>{KeyPane(pFrame, 0)->isEnabled(), KeyPane(pFrame, 1)->isEnabled(),
+                               KeyPane(pFrame, 2)->isEnabled()};
         };
         QCOMPARE(panes(), QList<bool>({true, false, true}));
 
@@ -255,10 +261,11 @@ private slots:
         WriteWorldCities();
         QVERIFY(app.Start());
         QStatusBar* pStatus = app.Frame()->statusBar();
+        QCOMPARE(pStatus->currentMessage(), QString::fromUtf8(kIdlePrompt));
         pStatus->showMessage(app.Frame()->Action(QvCmd::Tile)->statusTip());
-        QCOMPARE(pStatus->currentMessage(), QStringLiteral("Arrange windows as non-overlapping tiles"));
+        QCOMPARE(pStatus->currentMessage(), CommandPrompt(QvCmd::Tile));
         pStatus->clearMessage();
-        QCOMPARE(pStatus->currentMessage(), QStringLiteral("For Help, press F1"));
+        QCOMPARE(pStatus->currentMessage(), QString::fromUtf8(kIdlePrompt));
     }
 
     // Pointing at a menu item shows its prompt, greyed or not; a greyed item still does nothing.
@@ -282,8 +289,8 @@ private slots:
             int nId;
             bool bEnabled;
         } rows[] = {{pClocks, QvCmd::CloseClock, false},
-                    {pFrame->WindowMenu(), QvCmd::RegularDisplay, false},
-                    {pFrame->WindowMenu(), QvCmd::Cascade, true}};
+                    {WindowMenu(pFrame), QvCmd::RegularDisplay, false},
+                    {WindowMenu(pFrame), QvCmd::Cascade, true}};
         for (const auto& row : rows) {
             QAction* pAction = pFrame->Action(row.nId);
             QCOMPARE(pAction->isEnabled(), row.bEnabled);
@@ -301,35 +308,22 @@ private slots:
         QCOMPARE(pFrame->Mode(), DisplayMode::Regular);
     }
 
-    void toolbarHasFifteenSlots()
+    // Each slot holds the command's own action with its picture, or a separator.
+    void toolbarSlotsHoldTheCommandsWithTheirPictures()
     {
         StartedApp app;
         WriteWorldCities();
         QVERIFY(app.Start());
-        CQvToolBar* pBar = app.Frame()->ToolBar();
-        const QList<int> ids{QvCmd::SelectCity,
-                             QvCmd::TimeDifference,
-                             QvCmd::CityFacts,
-                             QvCmd::CityListMaintenance,
-                             0,
-                             0,
-                             QvCmd::ChooseBaseClock,
-                             QvCmd::ClockColor,
-                             QvCmd::ClockFont,
-                             QvCmd::CloseClock,
-                             0,
-                             0,
-                             QvCmd::Tile,
-                             0,
-                             0};
-        QCOMPARE(pBar->actions().size(), 15);
-        for (int i = 0; i < 15; ++i) {
-            QAction* pSlot = pBar->SlotAction(i);
-            QCOMPARE(pBar->actions()[i], pSlot);
-            if (ids[i] == 0) {
+        CQvToolBar* pBar = ToolBar(app.Frame());
+        const std::vector<ToolbarSlot>& slotTable = ToolbarSlots();
+        QCOMPARE(pBar->actions().size(), qsizetype(slotTable.size()));
+        for (std::size_t i = 0; i < slotTable.size(); ++i) {
+            QAction* pSlot = pBar->SlotAction(int(i));
+            QCOMPARE(pBar->actions()[qsizetype(i)], pSlot);
+            if (slotTable[i].nId == 0) {
                 QVERIFY(pSlot->isSeparator());
             } else {
-                QCOMPARE(pSlot, app.Frame()->Action(ids[i]));
+                QCOMPARE(pSlot, app.Frame()->Action(slotTable[i].nId));
                 const QPixmap picture = pSlot->icon().pixmap(QSize(16, 15), 1.0);
                 QCOMPARE(picture.size(), QSize(16, 15));
                 // The ground is light grey.
@@ -349,13 +343,13 @@ private slots:
         WriteWorldCities();
         SetNow(1995, 7, 14, 10, 0, 7);
         QVERIFY(app.Start());
-        app.Frame()->OnTimer();
-        QCOMPARE(app.Frame()->ToolBar()->IndicatorText(), QStringLiteral(" : 07 "));
-        const QRect slot = app.Frame()->ToolBar()->actionGeometry(app.Frame()->ToolBar()->SlotAction(14));
-        QCOMPARE(app.Frame()->ToolBar()->IndicatorRect().topLeft(), slot.topLeft() + QPoint(20, 3));
+        app.Frame()->Ticks().Tick();
+        QCOMPARE(ToolBar(app.Frame())->IndicatorText(), QStringLiteral(" : 07 "));
+        const QRect slot = ToolBar(app.Frame())->actionGeometry(ToolBar(app.Frame())->SlotAction(14));
+        QCOMPARE(ToolBar(app.Frame())->IndicatorRect().topLeft(), slot.topLeft() + QPoint(20, 3));
         SetNow(1995, 7, 14, 10, 0, 59);
-        app.Frame()->OnTimer();
-        QCOMPARE(app.Frame()->ToolBar()->IndicatorText(), QStringLiteral(" : 59 "));
+        app.Frame()->Ticks().Tick();
+        QCOMPARE(ToolBar(app.Frame())->IndicatorText(), QStringLiteral(" : 59 "));
     }
 
     // A new second repaints the indicator's own small pane, not the toolbar beneath it.
@@ -365,8 +359,8 @@ private slots:
         WriteWorldCities();
         SetNow(1995, 7, 14, 10, 0, 7);
         QVERIFY(app.Start());
-        CQvToolBar* pBar = app.Frame()->ToolBar();
-        app.Frame()->OnTimer();
+        CQvToolBar* pBar = ToolBar(app.Frame());
+        app.Frame()->Ticks().Tick();
         QTest::qWait(1);
         QWidget* pPane = nullptr;
         for (QWidget* pChild : pBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -387,7 +381,7 @@ private slots:
         pBar->installEventFilter(&painted);
         pPane->installEventFilter(&painted);
         SetNow(1995, 7, 14, 10, 0, 8);
-        app.Frame()->OnTimer();
+        app.Frame()->Ticks().Tick();
         QTRY_COMPARE(painted.counts.value(pPane), 1);
         QCOMPARE(painted.counts.value(pBar), 0);
         QCOMPARE(pBar->IndicatorText(), QStringLiteral(" : 08 "));
@@ -422,7 +416,7 @@ private slots:
                                        QvCmd::CloseClock,     QvCmd::Alarms};
         for (int nId : clockCommands) {
             QCOMPARE(pFrame->Action(nId)->isEnabled(), bClockWindow);
-            if (QWidget* pButton = pFrame->ToolBar()->widgetForAction(pFrame->Action(nId)))
+            if (QWidget* pButton = ToolBar(pFrame)->widgetForAction(pFrame->Action(nId)))
                 QCOMPARE(pButton->isEnabled(), bClockWindow);
         }
         for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::Conversions),
@@ -471,7 +465,7 @@ private slots:
         QCOMPARE(boxes.Last().buttons, MsgButtons::YesNo);
         QCOMPARE(boxes.Last().pOwner, pFrame);
         QVERIFY(pFrame->isVisible());
-        QVERIFY(pFrame->MainTimer().isActive());
+        QVERIFY(pFrame->Ticks().Timer().isActive());
         QCOMPARE(pFrame->ClockFrames().size(), 3);
         for (CClockFrame* pClock : pFrame->ClockFrames())
             QVERIFY(pClock->isVisible());
@@ -496,7 +490,7 @@ private slots:
         pFrame->Action(QvCmd::Exit)->trigger();
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(!pFrame->isVisible());
-        QVERIFY(!pFrame->MainTimer().isActive());
+        QVERIFY(!pFrame->Ticks().Timer().isActive());
         QCOMPARE(app.pApp->ExitInstance(), 0);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(SavedCities(), (std::vector<std::string>{"Lima", "Paris"}));
@@ -649,18 +643,18 @@ private slots:
         PrepareThreeClocks();
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
-        QVERIFY(pFrame->WindowListActions().isEmpty());
-        emit pFrame->WindowMenu()->aboutToShow();
-        const QList<QAction*> first = pFrame->WindowListActions();
+        QVERIFY(WindowList(pFrame).isEmpty());
+        emit WindowMenu(pFrame)->aboutToShow();
+        const QList<QAction*> first = WindowList(pFrame);
         QCOMPARE(first.size(), 3);
-        const qsizetype nMenuEntries = pFrame->WindowMenu()->actions().size();
+        const qsizetype nMenuEntries = WindowMenu(pFrame)->actions().size();
         pFrame->CloseClockWindow(0);
-        emit pFrame->WindowMenu()->aboutToShow();
-        const QList<QAction*>& second = pFrame->WindowListActions();
+        emit WindowMenu(pFrame)->aboutToShow();
+        const QList<QAction*>& second = WindowList(pFrame);
         QCOMPARE(second.size(), 2);
         QCOMPARE(second[0], first[0]);
         QCOMPARE(second[0]->text(), QStringLiteral("&1 Tokyo, Japan"));
-        QCOMPARE(pFrame->WindowMenu()->actions().size(), nMenuEntries - 1);
+        QCOMPARE(WindowMenu(pFrame)->actions().size(), nMenuEntries - 1);
         second[0]->trigger();
         QCOMPARE(pFrame->ActiveClockFrame()->windowTitle(), QStringLiteral("Tokyo, Japan"));
     }
@@ -686,9 +680,9 @@ private slots:
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         SetNow(1995, 7, 14, 8, 50, 0);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 9, 0, 0));
         QCOMPARE(pFrame->Scheduler().Plan().strAlarmText, std::string("Nine o'clock"));
     }
@@ -701,15 +695,15 @@ private slots:
         CMainFrame* pFrame = app.Frame();
         const int nBefore = pFrame->ClockFrames()[0]->height();
         pFrame->Action(QvCmd::Toolbar)->trigger();
-        QVERIFY(!pFrame->ToolBar()->isVisible());
-        const QRect area = pFrame->MdiArea()->viewport()->rect();
+        QVERIFY(!ToolBar(pFrame)->isVisible());
+        const QRect area = MdiArea(pFrame)->viewport()->rect();
         QVERIFY(pFrame->ClockFrames()[0]->height() > nBefore);
         QCOMPARE(pFrame->ClockFrames()[0]->height(), area.height());
         pFrame->Action(QvCmd::StatusBar)->trigger();
         QVERIFY(!pFrame->statusBar()->isVisible());
-        QCOMPARE(pFrame->ClockFrames()[0]->height(), pFrame->MdiArea()->viewport()->height());
+        QCOMPARE(pFrame->ClockFrames()[0]->height(), MdiArea(pFrame)->viewport()->height());
         pFrame->Action(QvCmd::Toolbar)->trigger();
-        QVERIFY(pFrame->ToolBar()->isVisible());
+        QVERIFY(ToolBar(pFrame)->isVisible());
     }
 
     void tileFollowsTheWindowSystemsRowsAndColumns()
@@ -722,7 +716,7 @@ private slots:
         QVERIFY(app.Start());
         const QList<CClockFrame*> frames = app.Frame()->ClockFrames();
         QCOMPARE(frames.size(), 5);
-        const QRect area = app.Frame()->MdiArea()->viewport()->rect();
+        const QRect area = MdiArea(app.Frame())->viewport()->rect();
         // Window system order: the last opened first.
         QCOMPARE(frames[4]->geometry(), QRect(0, 0, area.width() / 2, area.height() / 2));
         QCOMPARE(frames[3]->geometry(), QRect(0, area.height() / 2, area.width() / 2, area.height() / 2));
@@ -739,10 +733,10 @@ private slots:
         // The regular window: each clock three quarters of the client area, a title bar apart,
         // the active one on top.
         pFrame->Action(QvCmd::Cascade)->trigger();
-        const QSize area = pFrame->MdiArea()->viewport()->size();
-        const QList<QMdiSubWindow*> stack = pFrame->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        const QSize area = MdiArea(pFrame)->viewport()->size();
+        const QList<QMdiSubWindow*> stack = MdiArea(pFrame)->subWindowList(QMdiArea::StackingOrder);
         QCOMPARE(stack.size(), 3);
-        QCOMPARE(stack.last(), pFrame->MdiArea()->activeSubWindow());
+        QCOMPARE(stack.last(), MdiArea(pFrame)->activeSubWindow());
         const int nStep = stack[1]->y() - stack[0]->y();
         QVERIFY(nStep >= 10);
         for (int k = 0; k < 3; ++k) {
@@ -756,7 +750,7 @@ private slots:
         stack[1]->showMaximized();
         pFrame->resize(220, 170);
         pFrame->Action(QvCmd::Cascade)->trigger();
-        for (QMdiSubWindow* pWindow : pFrame->MdiArea()->subWindowList()) {
+        for (QMdiSubWindow* pWindow : MdiArea(pFrame)->subWindowList()) {
             QVERIFY(!pWindow->isMaximized());
             const QSize client = static_cast<CClockFrame*>(pWindow)->View()->size();
             QVERIFY2(client.width() >= kMinClockClientSize.width() && client.height() >= kMinClockClientSize.height(),
@@ -792,6 +786,103 @@ private slots:
         QCOMPARE(CascadeRects(area, 20, QSize(110, 80), nWindows), expected);
     }
 
+    void tileRects_data()
+    {
+        QTest::addColumn<int>("nWindows");
+        QTest::addColumn<QList<QRect>>("expected");
+        QTest::newRow("no window") << 0 << QList<QRect>{};
+        QTest::newRow("one fills the area") << 1 << QList<QRect>{{0, 0, 600, 400}};
+        QTest::newRow("three in a row of columns")
+            << 3 << QList<QRect>{{0, 0, 200, 400}, {200, 0, 200, 400}, {400, 0, 200, 400}};
+        QTest::newRow("four in two by two, column by column")
+            << 4 << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 200}, {300, 200, 300, 200}};
+        QTest::newRow("five: the last column takes three") << 5
+                                                           << QList<QRect>{{0, 0, 300, 200},
+                                                                           {0, 200, 300, 200},
+                                                                           {300, 0, 300, 133},
+                                                                           {300, 133, 300, 133},
+                                                                           {300, 266, 300, 133}};
+        QTest::newRow("ten: three rows, the last column takes four")
+            << 10 << QList<QRect>{{0, 0, 200, 133},     {0, 133, 200, 133},   {0, 266, 200, 133}, {200, 0, 200, 133},
+                                  {200, 133, 200, 133}, {200, 266, 200, 133}, {400, 0, 200, 100}, {400, 100, 200, 100},
+                                  {400, 200, 200, 100}, {400, 300, 200, 100}};
+    }
+
+    void tileRects()
+    {
+        QFETCH(int, nWindows);
+        QFETCH(QList<QRect>, expected);
+        QCOMPARE(TileRects(QSize(600, 400), nWindows), expected);
+    }
+
+    void smallStripPlacesTheWindows_data()
+    {
+        QTest::addColumn<QList<bool>>("chosen");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QList<int>>("xs");
+        QTest::addColumn<int>("nWidth");
+        QTest::newRow("one clock fills the strip") << QList<bool>{true} << QSize(455, 97) << QList<int>{0} << 450;
+        QTest::newRow("two halves") << QList<bool>{true, true} << QSize(455, 97) << QList<int>{0, 225} << 225;
+        QTest::newRow("three thirds") << QList<bool>{true, true, true} << QSize(455, 97) << QList<int>{0, 150, 300}
+                                      << 150;
+        QTest::newRow("four: a wider frame")
+            << QList<bool>(4, true) << QSize(458, 97) << QList<int>{0, 113, 226, 339} << 113;
+        QTest::newRow("five") << QList<bool>(5, true) << QSize(505, 97) << QList<int>{0, 100, 200, 300, 400} << 100;
+        QTest::newRow("six") << QList<bool>(6, true) << QSize(606, 97) << QList<int>{0, 100, 200, 300, 400, 500} << 100;
+        QTest::newRow("others wait behind in a row of their own, from the left")
+            << QList<bool>{false, true, false, true, false, false, true, true, true, true} << QSize(606, 97)
+            << QList<int>{0, 0, 100, 100, 200, 300, 200, 300, 400, 500} << 100;
+        QTest::newRow("the row of others starts again when the strip is full")
+            << QList<bool>{true, true, true, false, false, false, false} << QSize(455, 97)
+            << QList<int>{0, 150, 300, 0, 150, 300, 0} << 150;
+        QTest::newRow("none chosen") << QList<bool>{false, false} << QSize(606, 97) << QList<int>{0, 100} << 100;
+        QTest::newRow("no clock window") << QList<bool>{} << QSize(606, 97) << QList<int>{} << 100;
+    }
+
+    void smallStripPlacesTheWindows()
+    {
+        QFETCH(QList<bool>, chosen);
+        QFETCH(QSize, frame);
+        QFETCH(QList<int>, xs);
+        QFETCH(int, nWidth);
+        const SmallStrip strip = SmallStripLayout(chosen);
+        QCOMPARE(strip.frame, frame);
+        QList<QRect> expected;
+        for (int x : xs)
+            expected << QRect(x, 0, nWidth, 53);
+        QCOMPARE(strip.clients, expected);
+    }
+
+    // Two clocks of one city: each window goes where its own clock's choice puts it.
+    void smallDisplayTellsTwoClocksOfOneCityApart()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks(
+            {StoredClock("Paris", "France", true), StoredClock("Paris", "France"), StoredClock("Tokyo", "Japan")});
+        SetNow(1995, 7, 14, 10, 0, 30);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        app.Clocks().At(0).bSmallShown = 1;
+        app.Clocks().At(1).bSmallShown = 0;
+        app.Clocks().At(2).bSmallShown = 1;
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QCOMPARE(pFrame->frameGeometry().width(), 455);
+        const QList<QMdiSubWindow*> stack = MdiArea(pFrame)->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(stack.size(), 3);
+        QCOMPARE(stack.first(), pFrame->FrameOfClock(1));
+        QList<int> xs;
+        for (int nClock : {0, 2}) {
+            CClockFrame* pClock = pFrame->FrameOfClock(nClock);
+            QVERIFY2(stack.indexOf(pClock) > 0, "a chosen clock lies above the one left out");
+            QCOMPARE(pClock->width(), 225);
+            xs << pClock->x();
+        }
+        std::sort(xs.begin(), xs.end());
+        QCOMPARE(xs, QList<int>({0, 225}));
+        QCOMPARE(pFrame->FrameOfClock(1)->x(), 0);
+    }
+
     void everyClockRepaintsAtOnceAfterABaseChange()
     {
         StartedApp app;
@@ -808,7 +899,7 @@ private slots:
 
         // Tokyo becomes the base clock at 10:00:40: no view's minute comes round meanwhile.
         SetNow(1995, 7, 14, 10, 0, 40);
-        pFrame->MdiArea()->setActiveSubWindow(pTokyo);
+        MdiArea(pFrame)->setActiveSubWindow(pTokyo);
         BoxRecorder boxes(MsgResult::Yes);
         pFrame->Action(QvCmd::ChooseBaseClock)->trigger();
         QCOMPARE(boxes.Count(), 2);
@@ -826,7 +917,7 @@ private slots:
         // No to the question: nothing repaints.
         for (int i = 0; i < frames.size(); ++i)
             before[i] = frames[i]->View()->RepaintRequests();
-        pFrame->MdiArea()->setActiveSubWindow(pParis);
+        MdiArea(pFrame)->setActiveSubWindow(pParis);
         boxes.Answer(MsgResult::No);
         pFrame->Action(QvCmd::ChooseBaseClock)->trigger();
         for (int i = 0; i < frames.size(); ++i)
@@ -861,7 +952,7 @@ private slots:
         pFrame->OpenClockWindow(nSeventh);
         QCOMPARE(int(app.Clocks().At(nSeventh).bSmallShown), 0);
         QCOMPARE(pFrame->frameGeometry().width(), 606);
-        const QList<QMdiSubWindow*> stack = pFrame->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        const QList<QMdiSubWindow*> stack = MdiArea(pFrame)->subWindowList(QMdiArea::StackingOrder);
         CClockFrame* pSeventh = pFrame->FrameOfClock(nSeventh);
         for (QMdiSubWindow* pWindow : stack)
             if (pWindow != pSeventh && pWindow->geometry().intersects(pSeventh->geometry()))
@@ -877,7 +968,7 @@ private slots:
         CMainFrame* pFrame = app.Frame();
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
         QCOMPARE(pFrame->Mode(), DisplayMode::Small);
-        QVERIFY(!pFrame->ToolBar()->isVisible());
+        QVERIFY(!ToolBar(pFrame)->isVisible());
         QVERIFY(!pFrame->statusBar()->isVisible());
         QCOMPARE(pFrame->frameGeometry(), QRect(30, 100, 455, 97));
         QList<int> xs;
@@ -890,23 +981,24 @@ private slots:
         QCOMPARE(xs, QList<int>({0, 150, 300}));
 
         pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
-        QCOMPARE(pFrame->m_bAlwaysOnTop, 1);
         QVERIFY(pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
         QVERIFY(pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
         pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
-        QCOMPARE(pFrame->m_bAlwaysOnTop, 0);
         QVERIFY(!pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
         QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
 
         pFrame->Action(QvCmd::RegularDisplay)->trigger();
         QCOMPARE(pFrame->Mode(), DisplayMode::Regular);
-        QCOMPARE(pFrame->m_bAlwaysOnTop, 1);
-        QVERIFY(pFrame->ToolBar()->isVisible());
+        QVERIFY(ToolBar(pFrame)->isVisible());
         QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(pFrame->frameGeometry(), QRect(26, 16, 600, 440));
-        QCOMPARE(pFrame->ClockFrames()[0]->height(), pFrame->MdiArea()->viewport()->height());
+        QCOMPARE(pFrame->ClockFrames()[0]->height(), MdiArea(pFrame)->viewport()->height());
+        // The choice is kept for the next small display.
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QVERIFY(pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
+        QVERIFY(pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     void chooseClocksRefusesMoreThanSix()
@@ -930,17 +1022,18 @@ private slots:
         int nShown = 0;
         WhenModal<CChooseClocksDlg>([&](CChooseClocksDlg* pDlg) {
             ++nShown;
-            QCOMPARE(pDlg->List()->count(), 8);
-            QCOMPARE(pDlg->List()->selectedItems().size(), 0);
+            auto* pList = Control<QListWidget>(pDlg, QvCtl::ChooseClocksList);
+            QCOMPARE(pList->count(), 8);
+            QCOMPARE(pList->selectedItems().size(), 0);
             for (int i = 0; i < 7; ++i)
-                pDlg->List()->item(i)->setSelected(true);
+                pList->item(i)->setSelected(true);
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
             QCOMPARE(boxes.Count(), 1);
             QCOMPARE(boxes.Last().strText, QStringLiteral("You have selected more than six clocks!"));
             QCOMPARE(boxes.Last().strCaption, QStringLiteral("Reminder"));
             QVERIFY(pDlg->isVisible());
-            pDlg->List()->item(0)->setSelected(false);
-            pDlg->List()->item(1)->setSelected(false);
+            pList->item(0)->setSelected(false);
+            pList->item(1)->setSelected(false);
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
         });
         pFrame->Action(QvCmd::ChooseClocks)->trigger();
@@ -959,7 +1052,7 @@ private slots:
         WhenModal<CAboutDlg>([&](CAboutDlg* pDlg) {
             bSeen = true;
             QCOMPARE(pDlg->windowTitle(), QStringLiteral("About Quorvel"));
-            QCOMPARE(pDlg->m_pVersion->text(), QStringLiteral("Quorvel Version 1.1"));
+            QCOMPARE(Control<QLabel>(pDlg, QvCtl::AboutVersion)->text(), QStringLiteral("Quorvel Version 1.1"));
             QCOMPARE(pDlg->palette().color(QPalette::Window), QColor(192, 192, 192));
             QPushButton* pClose = Control<QPushButton>(pDlg, CtlId::Ok);
             QCOMPARE(pClose->text(), QStringLiteral("&Close"));
@@ -981,41 +1074,45 @@ private slots:
         QVERIFY(pHelp);
         QVERIFY(pHelp->isVisible());
         QVERIFY(!pHelp->isModal());
-        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("index"));
-        const QString text = pHelp->Browser()->toPlainText();
+        QCOMPARE(HelpSection(pHelp), QStringLiteral("index"));
+        const QString text = pHelp->findChild<QTextBrowser*>()->toPlainText();
         for (const char* pText : {"Quorvel Help", "Select a City", "GeoNames", "CC BY 4.0"})
             QVERIFY2(text.contains(QLatin1String(pText)), pText);
 
         app.Frame()->Action(QvCmd::HelpUsing)->trigger();
-        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("using-help"));
+        QCOMPARE(HelpSection(pHelp), QStringLiteral("using-help"));
         // F1 in the main window with a clock window active: the section on clock windows, scrolled
         // to its heading, in the same window.
         QCOMPARE(CQvApp::HelpSectionFor(app.Frame(), app.Frame()), QStringLiteral("clock-window"));
         app.pApp->OpenHelp(CQvApp::HelpSectionFor(app.Frame(), app.Frame()));
         QCOMPARE(app.pApp->HelpWindow(), pHelp);
-        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("clock-window"));
-        QTextBrowser* pBrowser = pHelp->Browser();
+        QCOMPARE(HelpSection(pHelp), QStringLiteral("clock-window"));
+        QTextBrowser* pBrowser = pHelp->findChild<QTextBrowser*>();
         QVERIFY(pBrowser->verticalScrollBar()->value() > 0);
         QCOMPARE(pBrowser->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Clock windows"));
 
-        QVERIFY(pHelp->BackAction()->isEnabled());
-        pHelp->BackAction()->trigger();
-        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("using-help"));
+        QAction* pBack = nullptr;
+        for (QAction* pAction : pHelp->findChildren<QAction*>())
+            if (pAction->shortcut() == QKeySequence(QKeySequence::Back))
+                pBack = pAction;
+        QVERIFY(pBack);
+        QVERIFY(pBack->isEnabled());
+        pBack->trigger();
+        QCOMPARE(HelpSection(pHelp), QStringLiteral("using-help"));
 
         // The table of contents lists every section and goes to the one clicked.
+        QListWidget* pList = pHelp->findChild<QListWidget*>();
         QStringList ids;
-        for (const CHelpWindow::Section& section : pHelp->Sections())
-            ids << section.strId;
+        for (int i = 0; i < pList->count(); ++i)
+            ids << pList->item(i)->data(Qt::UserRole).toString();
         for (const char* pId : {"index", "using-help", "main-window", "clock-window", "select-city", "alarms",
                                 "conversions", "small-display", "about"})
             QVERIFY2(ids.contains(QLatin1String(pId)), pId);
-        QListWidget* pList = pHelp->ContentsList();
-        QCOMPARE(pList->count(), ids.size());
         const int nAlarms = static_cast<int>(ids.indexOf(QStringLiteral("alarms")));
         QCOMPARE(pList->item(nAlarms)->text(), QStringLiteral("Alarms"));
         pList->scrollToItem(pList->item(nAlarms));
         QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(nAlarms)).center());
-        QCOMPARE(pHelp->CurrentSection(), QStringLiteral("alarms"));
+        QCOMPARE(HelpSection(pHelp), QStringLiteral("alarms"));
         QCOMPARE(pBrowser->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Alarms"));
 
         CAboutDlg about;
@@ -1047,7 +1144,7 @@ private slots:
         BoxRecorder boxes;
         AlertRecorder alerts;
         SetNow(1995, 7, 14, 9, 59, 59);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QCOMPARE(boxes.Count(), 0);
 
         // While the box is open the timer ticks on; those ticks find nothing due. The offsets were
@@ -1058,11 +1155,11 @@ private slots:
             QCOMPARE(pView->RepaintRequests(), nRepaintsBefore + 1);
             QCOMPARE(pView->LastRepaintRect(), pView->rect());
             SetNow(1995, 7, 14, 10, 0, 1);
-            pFrame->OnTimer();
-            QCOMPARE(pFrame->ToolBar()->IndicatorText(), QStringLiteral(" : 01 "));
+            pFrame->Ticks().Tick();
+            QCOMPARE(ToolBar(pFrame)->IndicatorText(), QStringLiteral(" : 01 "));
         });
         SetNow(1995, 7, 14, 10, 0, 0);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Call Tokyo"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Alarm - 10:00:00 AM"));
@@ -1115,15 +1212,15 @@ private slots:
             // The first box stays open while the clock runs on; the ticks start no other box.
             for (int s = 1; s <= 3; ++s) {
                 SetNow(1995, 7, 14, 10, 0, s);
-                pFrame->OnTimer();
+                pFrame->Ticks().Tick();
             }
             const QDate d = closed.date();
             const QTime t = closed.time();
             SetNow(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
-            pFrame->OnTimer();
+            pFrame->Ticks().Tick();
         });
         SetNow(1995, 7, 14, 10, 0, 0);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QCOMPARE(BoxLines(boxes), expected);
         CheckSignalsMatchBoxes(boxes, alerts);
         const QDate d = next.date();
@@ -1134,7 +1231,7 @@ private slots:
         boxes.OnBox({});
         boxes.Clear();
         SetNow(d.year(), d.month(), d.day(), t.hour(), t.minute(), 0);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         if (t.minute() == 30)
             QCOMPARE(boxes.Count(), 0);
         else
@@ -1196,7 +1293,7 @@ private slots:
         QCOMPARE(pFrame->Scheduler().Plan().strAlarmText, std::string("Call Tokyo"));
         boxes.Clear();
         SetNow(1995, 7, 14, 11, 6, 0);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QCOMPARE(BoxLines(boxes), QStringList{"Alarm - 11:06:00 AM|Call Tokyo"});
         CheckSignalsMatchBoxes(boxes, alerts);
     }
@@ -1217,7 +1314,7 @@ private slots:
             QVERIFY(pHelp && pHelp->isVisible());
             QVERIFY(pHelp->isModal());
             QCOMPARE(QApplication::activeModalWidget(), pHelp);
-            sections << pHelp->CurrentSection();
+            sections << HelpSection(pHelp);
             pHelp->close();
             QCOMPARE(QApplication::activeModalWidget(), pDlg);
         };

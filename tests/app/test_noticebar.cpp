@@ -132,10 +132,10 @@ private slots:
         // The computer now keeps the base clock's time; the notice goes at the next half hour.
         CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });
         SetNow(2027, 1, 15, 12, 29, 59);
-        app.Frame()->OnTimer();
+        app.Frame()->Ticks().Tick();
         QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
         SetNow(2027, 1, 15, 12, 30, 0);
-        app.Frame()->OnTimer();
+        app.Frame()->Ticks().Tick();
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
     }
 
@@ -146,9 +146,9 @@ private slots:
         QVERIFY(app.Start());
         CNoticeBar* pBar = app.Frame()->NoticeBar();
         QVERIFY(pBar->isVisible());
-        app.Frame()->OnSmallDisplay();
+        app.Frame()->Action(QvCmd::SmallDisplay)->trigger();
         QVERIFY(!pBar->isVisible());
-        app.Frame()->OnRegularDisplay();
+        app.Frame()->Action(QvCmd::RegularDisplay)->trigger();
         QVERIFY(pBar->isVisible());
     }
 

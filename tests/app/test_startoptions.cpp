@@ -223,7 +223,7 @@ private slots:
         QTRY_VERIFY(app.Frame()->IsExiting());
         QTRY_VERIFY(!app.Frame()->isVisible());
         QCOMPARE(boxes.Count(), 0);  // no exit question
-        QVERIFY(!app.Frame()->MainTimer().isActive());
+        QVERIFY(!app.Frame()->Ticks().Timer().isActive());
         QCOMPARE(app.pApp->ExitInstance(), 0);
         QCOMPARE(SavedCities(), (std::vector<std::string>{"Tokyo", "Lima"}));
     }

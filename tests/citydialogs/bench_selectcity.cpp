@@ -19,6 +19,7 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/firetimer.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void BM_PreviewTick(benchmark::State& state, const QString* pDir)
     ClockList clocks;
     CSelectCityDlg dlg(clocks, nullptr);
     for (auto _ : state)
-        dlg.DrawPreview();
+        FireTimer(&dlg, 1000);
 }
 
 void BM_TypeAhead(benchmark::State& state, const QString* pDir)

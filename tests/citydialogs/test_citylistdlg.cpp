@@ -148,8 +148,8 @@ private slots:
         dlg.show();
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("City List Maintenance"));
-        QCOMPARE(dlg.m_nCurRecord, 0);
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeBrowse));
+        QCOMPARE(dlg.CurrentRecord(), 0);
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
         QCOMPARE(Shown(dlg, 601), QStringLiteral("Avila"));
         QCOMPARE(Shown(dlg, 602), QStringLiteral("Spain"));
         QCOMPARE(Shown(dlg, 603), QStringLiteral("1"));
@@ -188,7 +188,7 @@ private slots:
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
         Click(dlg, 618);
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeModify));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
         Choose(dlg, 606, 29);  // day 30, in February
         Click(dlg, 621);
         QCOMPARE(boxes.Count(), 0);
@@ -255,7 +255,7 @@ private slots:
         Type(dlg, 602, "Nowhere");
         const std::uintmax_t nBefore = FileSize();
         Click(dlg, 622);
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeBrowse));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
         QVERIFY(!Control<QCheckBox>(&dlg, 618)->isChecked());
         QCOMPARE(Shown(dlg, 602), QStringLiteral("Colombia"));
         QCOMPARE(List(dlg, 137)->currentIndex(), 0);
@@ -276,11 +276,11 @@ private slots:
         QCOMPARE(boxes.Last().strText, QStringLiteral("This is the first one.\n No previous record!"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
-        QCOMPARE(dlg.m_nCurRecord, 0);
+        QCOMPARE(dlg.CurrentRecord(), 0);
         QCOMPARE(Shown(dlg, 601), QStringLiteral("Avila"));
         for (int i = 0; i < 3; ++i)
             Click(dlg, 617);
-        QCOMPARE(dlg.m_nCurRecord, 3);
+        QCOMPARE(dlg.CurrentRecord(), 3);
         QCOMPARE(Shown(dlg, 601), QStringLiteral("Delhi"));
         QCOMPARE(Shown(dlg, 626), QStringLiteral("30"));
         Click(dlg, 617);
@@ -288,10 +288,10 @@ private slots:
         QCOMPARE(boxes.Last().strText, QStringLiteral("This is last one.\nNo next record!"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
-        QCOMPARE(dlg.m_nCurRecord, 3);
+        QCOMPARE(dlg.CurrentRecord(), 3);
         QCOMPARE(Shown(dlg, 601), QStringLiteral("Delhi"));
         Click(dlg, 616);
-        QCOMPARE(dlg.m_nCurRecord, 2);
+        QCOMPARE(dlg.CurrentRecord(), 2);
         QCOMPARE(Shown(dlg, 601), QStringLiteral("Chicago"));
         QCOMPARE(List(dlg, 606)->currentText(), QStringLiteral("1st"));
         QCOMPARE(List(dlg, 610)->currentText(), QStringLiteral("last"));
@@ -312,13 +312,13 @@ private slots:
             },
             &dlg);
         Click(dlg, 615);
-        QCOMPARE(dlg.m_nCurRecord, 2);
+        QCOMPARE(dlg.CurrentRecord(), 2);
         QCOMPARE(Shown(dlg, 601), QStringLiteral("Chicago"));
 
         // A picker ended otherwise changes nothing.
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) { pPicker->reject(); }, &dlg);
         Click(dlg, 615);
-        QCOMPARE(dlg.m_nCurRecord, 2);
+        QCOMPARE(dlg.CurrentRecord(), 2);
     }
 
     void deleteMakesTheNextRecordCurrent_data()
@@ -363,9 +363,9 @@ private slots:
         for (const QString& name : file)
             expected.push_back(name.toStdString());
         QCOMPARE(FileCities(), expected);
-        QCOMPARE(dlg.m_nCurRecord, qint64(current));
+        QCOMPARE(dlg.CurrentRecord(), qint64(current));
         QCOMPARE(Shown(dlg, 601), file.at(current));
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeBrowse));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
         QVERIFY(!Control<QCheckBox>(&dlg, 618)->isChecked());
         // The deleted city's clock is no longer open; the others are.
         for (int i = 0; i < clocks.Count(); ++i)
@@ -392,7 +392,7 @@ private slots:
         Click(dlg, 618);
         Click(dlg, 620);
         QCOMPARE(FileSize(), std::uintmax_t(0));
-        QCOMPARE(dlg.m_nCurRecord, qint64(-1));
+        QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         QCOMPARE(Shown(dlg, 601), QString());
         QCOMPARE(List(dlg, 137)->currentText(), QStringLiteral("is not observed."));
     }
@@ -405,7 +405,7 @@ private slots:
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
         QVERIFY(QFile::exists(QString::fromUtf8(kCityFileName)));
-        QCOMPARE(dlg.m_nCurRecord, qint64(-1));
+        QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(Shown(dlg, 601), QString());
         QCOMPARE(Shown(dlg, 603), QStringLiteral("0"));
@@ -419,7 +419,7 @@ private slots:
         Click(dlg, 617);
         Click(dlg, 616);
         QCOMPARE(boxes.Count(), 2);
-        QCOMPARE(dlg.m_nCurRecord, qint64(-1));
+        QCOMPARE(dlg.CurrentRecord(), qint64(-1));
 
         // No record to rewrite or delete: a box says so and the file stays empty.
         Click(dlg, 618);
@@ -438,7 +438,7 @@ private slots:
         Type(dlg, 602, "Noland");
         Click(dlg, 621);
         QCOMPARE(FileCities(), std::vector<std::string>{"Nowhere"});
-        QCOMPARE(dlg.m_nCurRecord, qint64(0));
+        QCOMPARE(dlg.CurrentRecord(), qint64(0));
     }
 
     void addAnsweredNoRefusesTheEmptiedNumbers()
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(boxes.Last().strText, QStringLiteral("Do you want to copy the fields\nfrom the current record?"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Copy from"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Question);
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeAdd));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
         for (int nId : {601, 602, 603, 626, 623, 624, 613})
             QCOMPARE(Shown(dlg, nId), QString());
         QCOMPARE(Control<QPlainTextEdit>(&dlg, 614)->toPlainText(), QStringLiteral("Telephone (country/city) :"));
@@ -474,7 +474,7 @@ private slots:
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
         QCOMPARE(dlg.focusWidget(), Edit(dlg, 624));  // the end hour, tested first
         QCOMPARE(FileSize(), nBefore);
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeAdd));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
     }
 
     void addChecksTheCityThenTheCountry()
@@ -499,13 +499,13 @@ private slots:
         QCOMPARE(boxes.Last().strText, QStringLiteral("You didn't enter the country name!"));
         QCOMPARE(dlg.focusWidget(), Edit(dlg, 602));
         QCOMPARE(FileCities().size(), std::size_t(4));
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeAdd));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
 
         Type(dlg, 602, "Colombia");
         Click(dlg, 621);
         QCOMPARE(FileCities(), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi", "Cali"}));
-        QCOMPARE(dlg.m_nCurRecord, qint64(4));
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeBrowse));
+        QCOMPARE(dlg.CurrentRecord(), qint64(4));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
         QCOMPARE(Shown(dlg, 601), QStringLiteral("Cali"));
         const CityRecord added = ReadCityRecords().records.at(4);
         QCOMPARE(int(added.nZoneHours), 5);
@@ -643,7 +643,7 @@ private slots:
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("Is a directory")));
-        QCOMPARE(dlg.m_nCurRecord, qint64(-1));
+        QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         Click(dlg, 617);
         QCOMPARE(boxes.Last().strText, QStringLiteral("This is last one.\nNo next record!"));
         Click(dlg, 618);
@@ -653,10 +653,10 @@ private slots:
         Click(dlg, 621);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("Is a directory")));
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeAdd));
-        QCOMPARE(dlg.m_nCurRecord, qint64(-1));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
+        QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         Click(dlg, 622);
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeBrowse));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
     }
 
     void aFailedWriteIsReportedAndLeavesNoPieceBehind_data()
@@ -684,9 +684,8 @@ private slots:
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("File too large")));
         QCOMPARE(FileSize(), nBefore);
-        QCOMPARE(dlg.m_nMode, qint16(CCityListDlg::ModeAdd));
-        QCOMPARE(dlg.m_nCurRecord, qint64(0));
-        QCOMPARE(CityName(dlg.m_record), std::string("Avila"));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
+        QCOMPARE(dlg.CurrentRecord(), qint64(0));
         // Once there is room again, the same Save succeeds.
         Click(dlg, 621);
         QCOMPARE(FileCities().back(), std::string("Cali"));

@@ -15,6 +15,7 @@
 #include "platform/simplecombo.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/testclocks.h"
+#include "tests/support/firetimer.h"
 
 using namespace fixture;
 
@@ -332,7 +333,7 @@ private slots:
         // The next tick follows the wall clock and the base offset as they are then.
         SetNow(1995, 3, 14, 23, 59, 59);
         SetBaseOffset(clocks, 0);
-        dlg.DrawPreview();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(dlg.PreviewTexts(), (QStringList{"  12:59:59 AM  ", "    Wednesday    ", "  03/15/1995  "}));
         QCOMPARE(pBox->accessibleDescription(), QString("12:59:59 AM, Wednesday, 03/15/1995"));
     }
@@ -373,7 +374,7 @@ private slots:
         const QStringList before = dlg.PreviewTexts();
         WriteCities({City("Oslo", "Norway", 1, 0, true)});
         SetNow(1995, 3, 14, 11, 0, 0);
-        dlg.DrawPreview();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(dlg.PreviewTexts(), before);
     }
 

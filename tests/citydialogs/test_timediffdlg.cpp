@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "timemodel/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
@@ -11,6 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/firetimer.h"
 #include "tests/support/testclocks.h"
 
 using namespace fixture;
@@ -20,6 +20,12 @@ namespace {
 QString EditText(const QDialog& dlg, int nId)
 {
     return Control<QLineEdit>(&dlg, nId)->text();
+}
+
+// What the strip and its row labels show, as a screen reader reads it.
+QString Strip(const QDialog& dlg)
+{
+    return Control<QGroupBox>(&dlg, 513)->accessibleDescription();
 }
 
 std::vector<CityRecord> Cities()
@@ -47,58 +53,47 @@ private slots:
         m_pDir = std::make_unique<WorkDir>();
         SetNow(1995, 3, 14, 10, 15, 30);
         WriteCities(Cities());
+        m_pClocks = std::make_unique<ClockList>();
     }
     void cleanup()
     {
+        m_pDlg.reset();
+        m_pClocks.reset();
         CLocalTime::SetNowSource({});
         m_pDir.reset();
     }
 
     void openingShowsNamesSentenceAndStripButNoTimesYet()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
         QCOMPARE(EditText(dlg, 505), QString("Delhi, India"));
-        QCOMPARE(dlg.m_lOffset1, 18000);
-        QCOMPARE(dlg.m_lOffset2, -19800);
         QCOMPARE(EditText(dlg, 509),
                  QString("New York, USA time is 10 hours and 30 minutes earlier than Delhi, India time.   "));
         for (int nId : {502, 503, 506, 507})
             QVERIFY(EditText(dlg, nId).isEmpty());
-        QVERIFY(dlg.StripText().startsWith("New York, USA: 1 am 2 am 3 am"));
-        QVERIFY(dlg.StripText().contains(" / Delhi, India: 11 am 12 pm 1 pm"));
-        QCOMPARE(Control<QGroupBox>(&dlg, 513)->accessibleDescription(), dlg.StripText());
+        QVERIFY(Strip(dlg).startsWith("New York, USA: 1 am 2 am 3 am"));
+        QVERIFY(Strip(dlg).contains(" / Delhi, India: 11 am 12 pm 1 pm"));
         QCOMPARE(Control<QGroupBox>(&dlg, 511)->accessibleName(), QString("New York, USA"));
 
         // The first tick, a second later, brings the times: base at UT here.
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
         QCOMPARE(EditText(dlg, 503), QString(" 03/14/1995 "));
         QCOMPARE(EditText(dlg, 506), QString(" 03:45:30 PM "));
         QCOMPARE(EditText(dlg, 507), QString(" 03/14/1995 "));
-        const auto timers = dlg.findChildren<QTimer*>();
-        QVERIFY(std::any_of(timers.begin(), timers.end(),
-                            [](QTimer* t) { return t->isActive() && t->interval() == 1000; }));
     }
 
     void timesFollowTheBaseOffsetAtEachTick()
     {
-        ClockList clocks;
-        AddBaseClock(clocks, 5);  // the wall clock shows New York time
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Auckland";
-        dlg.show();
-        dlg.RefreshTimes();
+        AddBaseClock(*m_pClocks, 5);  // the wall clock shows New York time
+        CTimeDiffDlg& dlg = Open("New York", "Auckland");
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
         QCOMPARE(EditText(dlg, 506), QString(" 03:15:30 AM "));
         QCOMPARE(EditText(dlg, 507), QString(" 03/15/1995 "));
-        SetBaseOffset(clocks, 0);
-        dlg.RefreshTimes();
+        SetBaseOffset(*m_pClocks, 0);
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
         // The sentence is not touched by the tick.
         QCOMPARE(EditText(dlg, 509),
@@ -131,21 +126,13 @@ private slots:
         QFETCH(QString, city1);
         QFETCH(QString, city2);
         QFETCH(QString, secondRow);
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = city1;
-        dlg.m_strCity2 = city2;
-        dlg.show();
-        QVERIFY2(dlg.StripText().contains(" / " + secondRow), qPrintable(dlg.StripText()));
+        CTimeDiffDlg& dlg = Open(city1, city2);
+        QVERIFY2(Strip(dlg).contains(" / " + secondRow), qPrintable(Strip(dlg)));
     }
 
     void stripIsPaintedToThePixel()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Berlin";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Berlin");
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const QImage image = Control<QGroupBox>(&dlg, 513)->grab().toImage();
         QVERIFY(image.width() >= 408);
@@ -183,11 +170,7 @@ private slots:
 
     void rowLabelsShowTheFirstFifteenCharacters()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "Rio de Janeiro and around";
-        dlg.m_strCity2 = "Berlin";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("Rio de Janeiro and around", "Berlin");
         QCOMPARE(Control<QGroupBox>(&dlg, 511)->accessibleName(), QString("Rio de Janeiro "));
         QCOMPARE(Control<QGroupBox>(&dlg, 512)->accessibleName(), QString("Berlin, Germany"));
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -203,14 +186,10 @@ private slots:
 
     void switchCitiesTwiceGivesBackTheFirstState()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
-        dlg.RefreshTimes();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
+        QVERIFY(FireTimer(&dlg, 1000));
         const QString sentence = EditText(dlg, 509);
-        const QString strip = dlg.StripText();
+        const QString strip = Strip(dlg);
         const QString time1 = EditText(dlg, 502);
 
         QTest::mouseClick(Control<QPushButton>(&dlg, 510), Qt::LeftButton);
@@ -218,57 +197,43 @@ private slots:
         QCOMPARE(EditText(dlg, 505), QString("New York, USA"));
         QCOMPARE(EditText(dlg, 509),
                  QString("Delhi, India time is 10 hours and 30 minutes later than New York, USA time.   "));
-        QVERIFY(dlg.StripText().contains(" / New York, USA: 3 pm 4 pm"));
+        QVERIFY(Strip(dlg).contains(" / New York, USA: 3 pm 4 pm"));
         // The times stay where they were until the next tick.
         QCOMPARE(EditText(dlg, 502), time1);
 
         QTest::mouseClick(Control<QPushButton>(&dlg, 510), Qt::LeftButton);
         QCOMPARE(EditText(dlg, 509), sentence);
-        QCOMPARE(dlg.StripText(), strip);
-        QCOMPARE(dlg.m_lOffset1, 18000);
+        QCOMPARE(Strip(dlg), strip);
     }
 
     void unknownCityKeepsItsNameAndReadsTheWallClock()
     {
-        ClockList clocks;
-        AddBaseClock(clocks, 5);
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "Atlantis";
-        dlg.m_strCity2 = "New York";
-        dlg.show();
+        AddBaseClock(*m_pClocks, 5);
+        CTimeDiffDlg& dlg = Open("Atlantis", "New York");
         QCOMPARE(EditText(dlg, 501), QString("Atlantis"));
-        QCOMPARE(dlg.m_lOffset1, 18000);
         QCOMPARE(EditText(dlg, 509), QString("Atlantis time is 0 hours earlier than New York, USA time.   "));
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
     }
 
     void missingDatabaseAtOpeningIsReportedAndBothCitiesReadTheWallClock()
     {
         QFile::remove(kCityFileName);
-        ClockList clocks;
-        AddBaseClock(clocks, 5);
+        AddBaseClock(*m_pClocks, 5);
         BoxRecorder boxes;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QString("Internal application error."));
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
         QCOMPARE(EditText(dlg, 501), QString("New York"));
         QCOMPARE(EditText(dlg, 509), QString("New York time is 0 hours earlier than Delhi time.   "));
-        dlg.RefreshTimes();
+        QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(EditText(dlg, 506), QString(" 10:15:30 AM "));
     }
 
     void browseReplacesOneCityThroughThePicker()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
             pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact("Berlin"));
             QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
@@ -276,9 +241,8 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(&dlg, 508), Qt::LeftButton);
         QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
         QCOMPARE(EditText(dlg, 505), QString("Berlin, Germany"));
-        QCOMPARE(dlg.m_lOffset2, -3600);
         QCOMPARE(EditText(dlg, 509), QString("New York, USA time is 6 hours earlier than Berlin, Germany time.   "));
-        QVERIFY(dlg.StripText().contains(" / Berlin, Germany: 7 am"));
+        QVERIFY(Strip(dlg).contains(" / Berlin, Germany: 7 am"));
 
         // Cancel changes nothing.
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
@@ -287,16 +251,11 @@ private slots:
         });
         QTest::mouseClick(Control<QPushButton>(&dlg, 504), Qt::LeftButton);
         QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
-        QCOMPARE(dlg.m_lOffset1, 18000);
     }
 
     void closeEndsTheDialog()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
-        dlg.m_strCity1 = "New York";
-        dlg.m_strCity2 = "Delhi";
-        dlg.show();
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QTest::mouseClick(Control<QPushButton>(&dlg, CtlId::Ok), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.m_strCity1, QString("New York, USA"));
@@ -304,8 +263,7 @@ private slots:
 
     void controlsStandWhereTheTemplatePutsThem()
     {
-        ClockList clocks;
-        CTimeDiffDlg dlg(clocks, nullptr);
+        CTimeDiffDlg dlg(*m_pClocks, nullptr);
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.windowTitle(), QString("Time Difference"));
         QCOMPARE(Control<QWidget>(&dlg, 511)->geometry(), du.Rect(7, 135, 68, 18));
@@ -328,7 +286,20 @@ private slots:
     }
 
 private:
+    // The dialog comparing the two cities, shown as the Time Difference command shows it, on the
+    // test's clock list.
+    CTimeDiffDlg& Open(const QString& city1, const QString& city2)
+    {
+        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, nullptr);
+        m_pDlg->m_strCity1 = city1;
+        m_pDlg->m_strCity2 = city2;
+        m_pDlg->show();
+        return *m_pDlg;
+    }
+
     std::unique_ptr<WorkDir> m_pDir;
+    std::unique_ptr<ClockList> m_pClocks;
+    std::unique_ptr<CTimeDiffDlg> m_pDlg;
 };
 
 QTEST_MAIN(TestTimeDiffDlg)

@@ -89,7 +89,7 @@ private slots:
         BoxRecorder boxes;
         QStringList cities, ticks, oldRules, newRules;
         WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
-            QTreeWidget* pList = pDlg->List();
+            QTreeWidget* pList = pDlg->findChild<QTreeWidget*>();
             for (int i = 0; i < pList->topLevelItemCount(); ++i) {
                 cities << pList->topLevelItem(i)->text(0);
                 ticks << (pList->topLevelItem(i)->checkState(0) == Qt::Checked ? "ticked" : "unticked");
@@ -136,8 +136,8 @@ private slots:
         // The next refresh finds nothing of the program's own to change: Havana is up to date and
         // Vancouver is still the user's.
         WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
-            QCOMPARE(pDlg->List()->topLevelItemCount(), 1);
-            QCOMPARE(pDlg->List()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+            QCOMPARE(pDlg->findChild<QTreeWidget*>()->topLevelItemCount(), 1);
+            QCOMPARE(pDlg->findChild<QTreeWidget*>()->topLevelItem(0)->checkState(0), Qt::Unchecked);
             pDlg->reject();
         });
         QCOMPARE(RunUpdateRules(nullptr, clocks, now), 0);
@@ -156,7 +156,7 @@ private slots:
         BoxRecorder boxes;
         WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
             // The user takes the zone data's rule for Vancouver too.
-            pDlg->List()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            pDlg->findChild<QTreeWidget*>()->topLevelItem(1)->setCheckState(0, Qt::Checked);
             pDlg->accept();
         });
         int nWritten = -1;

@@ -170,9 +170,6 @@ void TestConversionsDlg::opening()
     QCOMPARE(c.pToUnit->currentText(), QStringLiteral("centimeter"));
     QCOMPARE(c.pAmount->text(), QStringLiteral("1."));
     QCOMPARE(c.Results(), (QStringList{"", "1 inch = 2.54 centimeter", "1 centimeter = 0.3937007874 inch"}));
-    QCOMPARE(dlg.m_dAmount, 1.0);
-    QCOMPARE(dlg.m_nFromSystem, qint16(0));
-    QCOMPARE(dlg.m_nToSystem, qint16(1));
     // The result lines are read-only and not on the Tab path.
     QVERIFY(c.pResult1->isReadOnly());
     QCOMPARE(c.pResult2->focusPolicy(), Qt::ClickFocus);
@@ -195,7 +192,6 @@ void TestConversionsDlg::inchToYardInOneSystem()
     const Controls c(dlg);
     ClickRadio(c.pToEnglish);
     QVERIFY(c.pToEnglish->isChecked());
-    QCOMPARE(dlg.m_nToSystem, qint16(0));
     QCOMPARE(Items(c.pToUnit), (QStringList{"inch", "foot", "yard"}));
     QCOMPARE(c.pToUnit->currentText(), QStringLiteral("inch"));
     QCOMPARE(c.Results(), (QStringList{"", "1 inch = 1 inch", "1 inch = 1 inch"}));
@@ -226,7 +222,6 @@ void TestConversionsDlg::clickingASystemTwice()
     ClickRadio(c.pFromMetric);
     QVERIFY(c.pFromMetric->isChecked());
     QVERIFY(!c.pFromEnglish->isChecked());
-    QCOMPARE(dlg.m_nFromSystem, qint16(1));
     QCOMPARE(Items(c.pFromUnit), (QStringList{"centimeter", "meter"}));
     QCOMPARE(c.pFromUnit->currentText(), QStringLiteral("centimeter"));
     QCOMPARE(
@@ -321,7 +316,6 @@ void TestConversionsDlg::amountThatIsNoNumber()
     QCOMPARE(box.pOwner, &dlg);
     // The amount edit has the focus with its whole text selected.
     QCOMPARE(c.pAmount->selectedText(), amount);
-    QCOMPARE(dlg.m_dAmount, 3.0);
     QCOMPARE(c.Results(),
              (QStringList{"3 inch = 7.62e-002 meter", "1 inch = 2.54e-002 meter", "1 meter = 39.37007874 inch"}));
 }
@@ -348,7 +342,6 @@ void TestConversionsDlg::closeAndEscape()
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.m_dAmount, 12.0);
     }
     {
         // Escape closes without reading the amount.
@@ -417,7 +410,6 @@ void TestConversionsDlg::missingFile()
     QCOMPARE(box.strCaption, QStringLiteral("Warning"));
     QCOMPARE(box.icon, MsgIcon::None);
     QCOMPARE(box.buttons, MsgButtons::Ok);
-    QVERIFY(!dlg.IsMeasuresFileOpen());
     QCOMPARE(c.pMeasure->count(), 0);
     QCOMPARE(c.pFromUnit->count(), 0);
     QCOMPARE(c.pToUnit->count(), 0);
@@ -430,8 +422,8 @@ void TestConversionsDlg::missingFile()
     m_boxes.clear();
     ClickRadio(c.pFromMetric);
     ClickRadio(c.pToEnglish);
-    QCOMPARE(dlg.m_nFromSystem, qint16(1));
-    QCOMPARE(dlg.m_nToSystem, qint16(0));
+    QVERIFY(c.pFromMetric->isChecked());
+    QVERIFY(c.pToEnglish->isChecked());
     QCOMPARE(c.pFromUnit->count(), 0);
     QCOMPARE(c.pToUnit->count(), 0);
     TypeAmount(c.pAmount, "5");

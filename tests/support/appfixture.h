@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
 #include "app/app.h"
+#include "resources/commandids.h"
 #include "app/clocknotices.h"
 #include "timemodel/clockrecord.h"
 #include "app/mainframe.h"
@@ -50,6 +57,44 @@ inline std::vector<std::string> SavedCities()
         cities.push_back(FieldText(clock.szCity));
     }
     return cities;
+}
+
+// The main window's parts as a test finds them: by their type, or by the commands they hold.
+inline QMdiArea* MdiArea(const CMainFrame* pFrame)
+{
+    return pFrame->findChild<QMdiArea*>();
+}
+
+inline CQvToolBar* ToolBar(const CMainFrame* pFrame)
+{
+    return pFrame->findChild<CQvToolBar*>();
+}
+
+inline QMenu* WindowMenu(const CMainFrame* pFrame)
+{
+    for (QAction* pBarAction : pFrame->menuBar()->actions())
+        if (pBarAction->menu() && pBarAction->menu()->actions().contains(pFrame->Action(QvCmd::RegularDisplay)))
+            return pBarAction->menu();
+    return nullptr;
+}
+
+// The clock-window entries at the end of the Window menu, after its last separator.
+inline QList<QAction*> WindowList(const CMainFrame* pFrame)
+{
+    QList<QAction*> entries;
+    for (QAction* pAction : WindowMenu(pFrame)->actions()) {
+        if (pAction->isSeparator())
+            entries.clear();
+        else
+            entries.append(pAction);
+    }
+    return entries;
+}
+
+// The lock-key panes of the status bar: 0 Caps, 1 Num, 2 Scroll Lock.
+inline QLabel* KeyPane(const CMainFrame* pFrame, int nIndex)
+{
+    return pFrame->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(nIndex);
 }
 
 // Paris (1 h east, summer time), Tokyo (9 h east), Lima (5 h west), New Delhi (5 h 30 east).

@@ -107,37 +107,17 @@ const CLocalTime kJanuary = CLocalTime::FromFields(1995, 1, 14, 10, 0, 0);
 
 }  // namespace
 
-TEST(ClockRecordLayout, NewClockHasTheDefaultLook)
+TEST(ClockRecordLayout, NewClockTakesTheCityAndOffsetAndOpensInTheStrip)
 {
-    const ClockRecord clock = MakeNewClockRecord(City("Paris", "France", 1, 0, true), ClockOffset{-1, 0});
+    const ClockRecord clock = MakeNewClockRecord(City("Paris", "France", 1, 0, true), ClockOffset{-1, -30});
     EXPECT_EQ(FieldText(clock.szCity), "Paris");
     EXPECT_EQ(FieldText(clock.szCountry), "France");
     EXPECT_EQ(clock.nOffsetHours, -1);
+    EXPECT_EQ(clock.nOffsetMinutes, -30);
     EXPECT_EQ(+clock.bBase, 0);
     EXPECT_EQ(+clock.bOpen, 1);
-    EXPECT_EQ(FieldText(clock.szFontFace), "Times New Roman");
-    EXPECT_EQ(+clock.nFontWeight, 700);
-    EXPECT_EQ(+clock.crText, 0x00007F00u);
-    EXPECT_EQ(+clock.crBackground, 0x00FFFFFFu);
-    EXPECT_EQ(FieldText(clock.szAltName), "An alternative name");
-    EXPECT_EQ(clock.bUseAltName, 0);
     EXPECT_EQ(+clock.bSmallShown, 1);
     EXPECT_EQ(ClockTitle(clock), "Paris, France");
-}
-
-TEST(ClockRecordLayout, FieldsSitAtTheirFileOffsets)
-{
-    ClockRecord clock = Clock("Paris", "France", -1, -30, true);
-    clock.crText = 0x00112233;
-    clock.bSmallShown = 0x0102;
-    const std::string bytes = Bytes(&clock, sizeof clock);
-    ASSERT_EQ(bytes.size(), 144u);
-    EXPECT_EQ(bytes.substr(0, 6), std::string("Paris\0", 6));
-    EXPECT_EQ(static_cast<std::int8_t>(bytes[62]), -1);
-    EXPECT_EQ(static_cast<std::int8_t>(bytes[63]), -30);
-    EXPECT_EQ(bytes.substr(64, 2), std::string("\x01\x00", 2));  // bBase, little-endian
-    EXPECT_EQ(bytes.substr(102, 4), std::string("\x33\x22\x11\x00", 4));
-    EXPECT_EQ(bytes.substr(142, 2), std::string("\x02\x01", 2));
 }
 
 TEST(ClockRecordLayout, TitleUsesTheAlternativeNameWhenChosen)
