@@ -127,7 +127,7 @@ void CMainFrame::CreateActions()
                 make(item.nId, item.pText, item.bInactive);
     }
     // F1, the accelerator of the context help.
-    auto* pHelp = new QAction(tr("Help"), this);
+    auto* pHelp = new QAction(QString::fromUtf8(kContextHelpAction), this);
     pHelp->setShortcut(QKeySequence(Qt::Key_F1));
     pHelp->setShortcutContext(Qt::WindowShortcut);
     pHelp->setData(int(QvCmd::ContextHelp));
@@ -182,7 +182,7 @@ bool CMainFrame::CreateToolBar()
 {
     m_pToolBar = new CQvToolBar(this);
     m_pToolBar->setObjectName(QStringLiteral("toolbar59392"));
-    m_pToolBar->setWindowTitle(tr("Toolbar"));
+    m_pToolBar->setWindowTitle(QString::fromUtf8(kToolbarName));
     m_pToolBar->setMovable(false);
     m_pToolBar->setFloatable(false);
     m_pToolBar->setIconSize(QSize(kToolbarPictureWidth, kToolbarPictureHeight));
@@ -216,7 +216,7 @@ bool CMainFrame::CreateStatusBar()
         auto* pLabel = new QLabel(QString::fromUtf8(names[i]), pStatus);
         pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pLabel->setAlignment(Qt::AlignCenter);
-        pLabel->setMinimumWidth(pLabel->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 10);
+        pLabel->setMinimumWidth(pLabel->fontMetrics().horizontalAdvance(QString::fromUtf8(kIndicatorScroll)) + 10);
         pLabel->setEnabled(false);
         pStatus->addPermanentWidget(pLabel);
         m_pIndicators[i] = pLabel;
@@ -390,7 +390,8 @@ void CMainFrame::UpdateFrameTitle()
     QString title = QString::fromUtf8(kAppName);
     if (pFrame) {
         const QString doc = pFrame->Doc()->Title();
-        title += QStringLiteral(" - ") + (pFrame->isMaximized() ? u'[' + doc + u']' : doc);
+        title = QString::fromUtf8(kFrameTitleFormat)
+                    .arg(title, pFrame->isMaximized() ? QString::fromUtf8(kMaximisedTitleFormat).arg(doc) : doc);
     }
     setWindowTitle(title);
 }
@@ -412,7 +413,7 @@ void CMainFrame::RebuildWindowList()
     while (m_windowList.size() < frames.size()) {
         const qsizetype nEntry = m_windowList.size();
         auto* pAction = new QAction(m_pWindowMenu);
-        pAction->setStatusTip(tr("Activate this window"));
+        pAction->setStatusTip(QString::fromUtf8(kWindowListPrompt));
         connect(pAction, &QAction::triggered, this, [this, nEntry] {
             if (nEntry >= m_windowListFrames.size())
                 return;
@@ -432,7 +433,7 @@ void CMainFrame::RebuildWindowList()
         QString title = pFrame->Doc()->Title();
         title.replace(u'&', QStringLiteral("&&"));
         const QString text =
-            n < 9 ? QStringLiteral("&%1 %2").arg(n + 1).arg(title) : QStringLiteral("%1 %2").arg(n + 1).arg(title);
+            QString::fromUtf8(n < 9 ? kWindowListEntry : kWindowListEntryPast9).arg(QString::number(n + 1), title);
         QAction* pAction = m_windowList[n];
         pAction->setText(text);
         // Only the active window carries a check mark; the others show none at all.

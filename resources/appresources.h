@@ -63,6 +63,15 @@ inline constexpr const char* kExitQuestion = "Do you really want to exit from Qu
 inline constexpr const char* kAboutVersion = "Quorvel Version 1.1";
 inline constexpr const char* kSecondsIndicatorFormat = " : %02d ";
 inline constexpr const char* kTooManySmallClocks = "You have selected more than six clocks!";
+inline constexpr const char* kContextHelpAction = "Help";
+inline constexpr const char* kToolbarName = "Toolbar";
+// The main window's title with a clock window's: "Quorvel - Paris, France", "[...]" while maximised.
+inline constexpr const char* kFrameTitleFormat = "%1 - %2";
+inline constexpr const char* kMaximisedTitleFormat = "[%1]";
+// The Window menu's list: "&1 Paris, France" for the first nine, "10 Tokyo, Japan" after.
+inline constexpr const char* kWindowListEntry = "&%1 %2";
+inline constexpr const char* kWindowListEntryPast9 = "%1 %2";
+inline constexpr const char* kWindowListPrompt = "Activate this window";
 
 // The notice bar under the toolbar, and its notices.
 inline constexpr const char* kNoticeBarName = "Notices";
