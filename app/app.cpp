@@ -107,7 +107,7 @@ void CQvApp::SaveForSessionEnd()
 {
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
     if (saved.status == ClockList::SaveResult::Status::Failed)
-        std::fprintf(stderr, "quorvel: %s\n", saved.strError.c_str());
+        std::fprintf(stderr, "quorvel: %s\n", saved.written.Message().c_str());
 }
 
 int CQvApp::ExitInstance()
@@ -119,7 +119,7 @@ int CQvApp::ExitInstance()
     if (saved.status == ClockList::SaveResult::Status::Failed) {
         ShowMessageBox(nullptr,
                        tr("Quorvel could not save the open clocks.\n%1\n\nThe previous %2 is unchanged.")
-                           .arg(QString::fromStdString(saved.strError), QString::fromUtf8(kClockFileName)),
+                           .arg(QString::fromStdString(saved.written.Message()), QString::fromUtf8(kClockFileName)),
                        kCaptionWarning, MsgIcon::Warning);
         return 1;
     }

@@ -132,7 +132,7 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
         MachineZoneName(std::getenv("TZ")), CLocalTime::Now(), ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi"));
     if (prepared.status == WorkFolderResult::Status::Failed || !QDir::setCurrent(options.strFolder)) {
         const QString strWhy = prepared.status == WorkFolderResult::Status::Failed
-            ? QString::fromStdString(prepared.strMessage)
+            ? QString::fromStdString(prepared.folder.Message())
             : options.strFolder;
         std::fprintf(stderr, "quorvel: can't use the folder %s\n", qPrintable(strWhy));
         ShowMessageBox(
@@ -141,10 +141,10 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
             kCaptionWarning, MsgIcon::Warning);
         return false;
     }
-    for (const std::string& problem : prepared.problems)
-        std::fprintf(stderr, "quorvel: could not copy a data file: %s\n", problem.c_str());
+    for (const FileResult& problem : prepared.problems)
+        std::fprintf(stderr, "quorvel: could not copy a data file: %s\n", problem.Message().c_str());
     if (prepared.seed.status == SeedResult::Status::Failed)
         std::fprintf(stderr, "quorvel: could not prepare the first clocks (%s); starting without them\n",
-                     prepared.seed.strMessage.c_str());
+                     prepared.seed.failure.Message().c_str());
     return true;
 }

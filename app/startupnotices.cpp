@@ -32,11 +32,11 @@ void ReportClockLoad(QWidget* pOwner, const ClockList::LoadResult& loaded)
     if (loaded.bClockFileFailed) {
         text = Tr("The saved clocks in %1 can't be read:\n%2\n\nNo clocks are opened. %1 will not be "
                   "changed when Quorvel ends.")
-                   .arg(clockFile, QString::fromStdString(loaded.strClockFileError));
+                   .arg(clockFile, QString::fromStdString(loaded.clockFile.Message()));
     } else if (loaded.bCityFileFailed) {
         text = Tr("The city database %1 can't be opened:\n%2\n\nThe clocks saved in %3 can't be shown "
                   "without it. They are kept: %3 will not be changed when Quorvel ends.")
-                   .arg(cityFile, QString::fromStdString(loaded.strError), clockFile);
+                   .arg(cityFile, QString::fromStdString(loaded.cityFile.Message()), clockFile);
     } else if (loaded.bCityFileUnusable) {
         text = Tr("The city database %1 holds none of the cities of the saved clocks: it may be damaged "
                   "or empty.\n\nNo clocks are opened. %2")

@@ -194,7 +194,7 @@ void CTimeDiffDlg::OnInitDialog()
     // Both names through one opening of the city database.
     const TimeContext ctx = m_clocks.Context(CLocalTime::Now());
     RecordFile file;
-    const bool bOpened = file.Open(kCityFileName, RecordFile::Mode::Read);
+    const bool bOpened = file.Open(kCityFileName, RecordFile::Mode::Read).Ok();
     if (!bOpened)
         ShowCityFileFailure(this, false);
     const auto lookUp = [&](QString& strCity, qint32& lOffset) {

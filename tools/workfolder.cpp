@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,27 +44,26 @@ std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
     return names;
 }
 
-bool CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied, std::string& strError)
+FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied)
 {
     bCopied = false;
     if (::access(strTo.c_str(), F_OK) == 0)
-        return true;
+        return {};
     const int in = ::open(strFrom.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        strError = strFrom + ": " + std::strerror(errno);
-        return false;
-    }
+    if (in < 0)
+        return FileResult::Failure(strFrom, "open", errno);
     std::string strTemp = strTo + ".XXXXXX";
     const int out = ::mkstemp(strTemp.data());
     if (out < 0) {
-        strError = strTo + ": can't create a temporary file: " + std::strerror(errno);
+        FileResult failure = FileResult::Failure(strTo, "creating a temporary file", errno);
         ::close(in);
-        return false;
+        return failure;
     }
     const mode_t nMask = ::umask(0);
     ::umask(nMask);
     bool bOk = ::fchmod(out, 0666 & ~nMask) == 0;
     std::string strWhere = strTo;
+    const char* pOperation = "write";
     char buffer[65536];
     while (bOk) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -71,6 +71,7 @@ bool CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCo
             continue;
         if (n < 0) {
             strWhere = strFrom;
+            pOperation = "read";
             bOk = false;
         } else if (n == 0) {
             break;
@@ -83,18 +84,15 @@ bool CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCo
     const int nErrno = errno;
     ::close(in);
     ::close(out);
-    bool bResult = true;
-    if (!bOk) {
-        strError = strWhere + ": " + std::strerror(nErrno);
-        bResult = false;
-    } else if (::link(strTemp.c_str(), strTo.c_str()) == 0) {
+    FileResult result;
+    if (!bOk)
+        result = FileResult::Failure(strWhere, pOperation, nErrno);
+    else if (::link(strTemp.c_str(), strTo.c_str()) == 0)
         bCopied = true;
-    } else if (errno != EEXIST) {
-        strError = strTo + ": " + std::strerror(errno);
-        bResult = false;
-    }
+    else if (errno != EEXIST)
+        result = FileResult::Failure(strTo, "link", errno);
     ::unlink(strTemp.c_str());
-    return bResult;
+    return result;
 }
 
 WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::string& strDataDir,
@@ -105,15 +103,16 @@ WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::stri
     std::error_code ec;
     fs::create_directories(strFolder, ec);
     if (ec || !fs::is_directory(strFolder, ec)) {
-        result.strMessage = strFolder + ": " + (ec ? ec.message() : std::string("not a folder"));
+        result.folder = ec ? FileResult::Failure(strFolder, "create", ec.value())
+                           : FileResult::Failure(strFolder, "", 0, "not a folder");
         return result;
     }
     result.status = WorkFolderResult::Status::Ready;
     for (const std::string& name : ShippedDataFiles(strDataDir)) {
         bool bCopied = false;
-        std::string strError;
-        if (!CopyNewFile(strDataDir + "/" + name, strFolder + "/" + name, bCopied, strError))
-            result.problems.push_back(strError);
+        FileResult copied = CopyNewFile(strDataDir + "/" + name, strFolder + "/" + name, bCopied);
+        if (!copied)
+            result.problems.push_back(std::move(copied));
         else if (bCopied)
             result.copied.push_back(name);
     }
