@@ -14,6 +14,7 @@
 
 #include "timemodel/fieldtext.h"
 #include "timemodel/recordfile.h"
+#include "timemodel/writeall.h"
 
 ClockRecord MakeNewClockRecord(const CityRecord& city, ClockOffset offset)
 {
@@ -329,17 +330,10 @@ FileResult WriteFileAtomically(const std::string& strPath, std::string_view data
     }
     if (::fchmod(fd, mode) != 0)
         return failClosing("setting the permissions");
-    std::size_t nDone = 0;
-    while (nDone < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return failClosing("write");
-        }
-        nDone += static_cast<std::size_t>(n);
+    if (FileResult written = WriteAll(fd, data, strPath); !written) {
+        ::close(fd);
+        ::unlink(strTemp.c_str());
+        return written;
     }
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
         return failClosing("flush");

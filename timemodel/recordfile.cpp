@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "timemodel/writeall.h"
+
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_strPath(std::move(other.m_strPath)),
       m_failure(std::move(other.m_failure))
@@ -125,18 +127,11 @@ FileResult RecordFile::WriteAt(std::int64_t nIndex, const void* pRecord, std::si
 {
     if (m_fd < 0 || nIndex < 0)
         return Fail("write", 0, "no record " + std::to_string(nIndex));
-    const auto* p = static_cast<const char*>(pRecord);
-    const off_t pos = static_cast<off_t>(nIndex) * static_cast<off_t>(nRecordSize);
-    std::size_t nDone = 0;
-    while (nDone < nRecordSize) {
-        const ssize_t n = ::pwrite(m_fd, p + nDone, nRecordSize - nDone, pos + static_cast<off_t>(nDone));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail("write");
-        nDone += static_cast<std::size_t>(n);
-    }
-    return {};
+    FileResult written = WriteAll(m_fd, std::string_view(static_cast<const char*>(pRecord), nRecordSize), m_strPath,
+                                  nIndex * static_cast<std::int64_t>(nRecordSize));
+    if (!written)
+        m_failure = written;
+    return written;
 }
 
 std::int64_t RecordFile::Append(const void* pRecord, std::size_t nRecordSize)

@@ -12,6 +12,7 @@
 
 #include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
+#include "timemodel/writeall.h"
 #include "timemodel/zonerule.h"
 
 namespace {
@@ -107,26 +108,20 @@ FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool&
     // The permissions of a file made the ordinary way, not mkstemp's private ones.
     const mode_t nMask = ::umask(0);
     ::umask(nMask);
-    bool bOk = ::fchmod(fd, 0666 & ~nMask) == 0;
-    for (std::size_t nDone = 0; bOk && nDone < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        bOk = n > 0;
-        if (bOk)
-            nDone += static_cast<std::size_t>(n);
-    }
-    if (bOk)
-        bOk = ::fsync(fd) == 0;
-    const int nWriteErrno = errno;
-    ::close(fd);
     FileResult result;
-    if (!bOk)
-        result = FileResult::Failure(strPath, "write", nWriteErrno);
-    else if (::link(strTemp.c_str(), strPath.c_str()) == 0)
-        bWritten = true;
-    else if (errno != EEXIST)
-        result = FileResult::Failure(strPath, "link", errno);
+    if (::fchmod(fd, 0666 & ~nMask) != 0)
+        result = FileResult::Failure(strPath, "setting the permissions", errno);
+    if (result)
+        result = WriteAll(fd, data, strPath);
+    if (result && ::fsync(fd) != 0)
+        result = FileResult::Failure(strPath, "flush", errno);
+    ::close(fd);
+    if (result) {
+        if (::link(strTemp.c_str(), strPath.c_str()) == 0)
+            bWritten = true;
+        else if (errno != EEXIST)
+            result = FileResult::Failure(strPath, "link", errno);
+    }
     ::unlink(strTemp.c_str());
     return result;
 }

@@ -11,24 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "timemodel/writeall.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-bool WriteAll(int fd, const char* pData, std::size_t nSize)
-{
-    for (std::size_t nDone = 0; nDone < nSize;) {
-        const ssize_t n = ::write(fd, pData + nDone, nSize - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        nDone += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
 {
@@ -61,36 +46,31 @@ FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, boo
     }
     const mode_t nMask = ::umask(0);
     ::umask(nMask);
-    bool bOk = ::fchmod(out, 0666 & ~nMask) == 0;
-    std::string strWhere = strTo;
-    const char* pOperation = "write";
+    FileResult result;
+    if (::fchmod(out, 0666 & ~nMask) != 0)
+        result = FileResult::Failure(strTo, "setting the permissions", errno);
     char buffer[65536];
-    while (bOk) {
+    while (result) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            strWhere = strFrom;
-            pOperation = "read";
-            bOk = false;
-        } else if (n == 0) {
+        if (n < 0)
+            result = FileResult::Failure(strFrom, "read", errno);
+        else if (n == 0)
             break;
-        } else {
-            bOk = WriteAll(out, buffer, static_cast<std::size_t>(n));
-        }
+        else
+            result = WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)), strTo);
     }
-    if (bOk)
-        bOk = ::fsync(out) == 0;
-    const int nErrno = errno;
+    if (result && ::fsync(out) != 0)
+        result = FileResult::Failure(strTo, "flush", errno);
     ::close(in);
     ::close(out);
-    FileResult result;
-    if (!bOk)
-        result = FileResult::Failure(strWhere, pOperation, nErrno);
-    else if (::link(strTemp.c_str(), strTo.c_str()) == 0)
-        bCopied = true;
-    else if (errno != EEXIST)
-        result = FileResult::Failure(strTo, "link", errno);
+    if (result) {
+        if (::link(strTemp.c_str(), strTo.c_str()) == 0)
+            bCopied = true;
+        else if (errno != EEXIST)
+            result = FileResult::Failure(strTo, "link", errno);
+    }
     ::unlink(strTemp.c_str());
     return result;
 }
