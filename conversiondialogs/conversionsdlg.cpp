@@ -1,6 +1,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "resources/dlg_conversions.h"
+#include "resources/messages.h"
 
 namespace {
 
@@ -82,9 +84,13 @@ CConversionsDlg::CConversionsDlg(QWidget* parent) : QDialog(parent)
 
     // Initialisation.
     UpdateData(false);
-    if (!m_file.Open(kMeasuresFileName)) {
-        ShowMessageBox(this, QStringLiteral("The file, measures.dat, doesn't exist!"), kCaptionWarning, MsgIcon::None,
-                       MsgButtons::Ok);
+    if (const FileResult opened = m_file.Open(kMeasuresFileName); !opened) {
+        // Only a missing file "doesn't exist"; any other failure says what stands in the way.
+        const QString strText = opened.ErrorNumber() == ENOENT
+            ? QString::fromUtf8(kMeasuresFileMissing)
+            : QString::fromUtf8(kFileCantBeOpened)
+                  .arg(QString::fromStdString(opened.File()), QString::fromStdString(opened.Reason()));
+        ShowMessageBox(this, strText, kCaptionWarning, MsgIcon::None, MsgButtons::Ok);
     } else {
         m_bFilling = true;
         std::vector<std::string> measures = m_file.ListMeasures();

@@ -5,8 +5,10 @@
 
 // Shared by the editing dialogs (city list, alarms).
 
-// Files: opening, reading, writing.
+// Files: opening, reading, writing. %1 the file's name, %2 the reason.
+inline constexpr const char* kFileCantBeOpened = "The file, %1, can't be opened: %2.";
 
 // Clock windows and the main window.
 
 // Conversions.
+inline constexpr const char* kMeasuresFileMissing = "The file, measures.dat, doesn't exist!";
