@@ -7,6 +7,9 @@
 
 // Files: opening, reading, writing. %1 the file's name, %2 the reason.
 inline constexpr const char* kFileCantBeOpened = "The file, %1, can't be opened: %2.";
+inline constexpr const char* kAlarmFileUnreadable = "No alarm can go off: the file, %1, can't be read: %2.";
+inline constexpr const char* kAlarmCitiesUnreadable =
+    "Remote alarms go off by this computer's clock: the file, %1, can't be read: %2.";
 
 // Clock windows and the main window.
 
