@@ -10,6 +10,9 @@ inline constexpr const char* kFileCantBeOpened = "The file, %1, can't be opened:
 inline constexpr const char* kAlarmFileUnreadable = "No alarm can go off: the file, %1, can't be read: %2.";
 inline constexpr const char* kAlarmCitiesUnreadable =
     "Remote alarms go off by this computer's clock: the file, %1, can't be read: %2.";
+// A reader of the city database: a user's command, or a step the program took on its own.
+inline constexpr const char* kCommandFailed = "Command failed.\nThe file, %1, can't be read: %2.";
+inline constexpr const char* kInternalError = "Internal application error.\nThe file, %1, can't be read: %2.";
 
 // Clock windows and the main window.
 

@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -254,7 +257,7 @@ private slots:
         dlg.m_strCity2 = "Delhi";
         dlg.show();
         QCOMPARE(boxes.Count(), 1);
-        QCOMPARE(boxes.Last().strText, QString("Internal application error."));
+        QCOMPARE(boxes.Last().strText, QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") + QString::fromUtf8(std::strerror(ENOENT)) + ".");
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
         QCOMPARE(EditText(dlg, 501), QString("New York"));
         QCOMPARE(EditText(dlg, 509), QString("New York time is 0 hours earlier than Delhi time.   "));
