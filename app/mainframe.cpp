@@ -831,11 +831,13 @@ void CMainFrame::ReportAlarmPass()
     const AlarmPassReport& pass = m_scheduler.LastPass();
     QString strText;
     if (!pass.alarmFile.Ok() && pass.alarmFile.ErrorNumber() != ENOENT)
-        strText = QString::fromUtf8(kAlarmFileUnreadable)
-                      .arg(QString::fromStdString(pass.alarmFile.File()), QString::fromStdString(pass.alarmFile.Reason()));
+        strText =
+            QString::fromUtf8(kAlarmFileUnreadable)
+                .arg(QString::fromStdString(pass.alarmFile.File()), QString::fromStdString(pass.alarmFile.Reason()));
     else if (!pass.cityFile.Ok())
-        strText = QString::fromUtf8(kAlarmCitiesUnreadable)
-                      .arg(QString::fromStdString(pass.cityFile.File()), QString::fromStdString(pass.cityFile.Reason()));
+        strText =
+            QString::fromUtf8(kAlarmCitiesUnreadable)
+                .arg(QString::fromStdString(pass.cityFile.File()), QString::fromStdString(pass.cityFile.Reason()));
     // The same failure is never set again, so a notice the user closed stays closed.
     if (strText == m_strAlarmPassFailure)
         return;

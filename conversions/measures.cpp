@@ -89,7 +89,8 @@ FileResult MeasuresFile::Open(const std::string& strPath)
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         const std::string kind = DescribeFileKind(st.st_mode);
-        return FileResult::Failure(strPath, "", 0, "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
+        return FileResult::Failure(strPath, "", 0,
+                                   "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_pFile = ::fdopen(fd, "rb");

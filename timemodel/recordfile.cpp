@@ -12,8 +12,7 @@
 #include "timemodel/writeall.h"
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_strPath(std::move(other.m_strPath)),
-      m_failure(std::move(other.m_failure))
+    : m_fd(std::exchange(other.m_fd, -1)), m_strPath(std::move(other.m_strPath)), m_failure(std::move(other.m_failure))
 {
 }
 

@@ -77,7 +77,7 @@ public:
 // Result of reading a whole record file in one pass.
 template <class Record>
 struct RecordList {
-    FileResult opened;  // a failure: the file could not be opened, and there are no records
+    FileResult opened;            // a failure: the file could not be opened, and there are no records
     std::vector<Record> records;  // every whole record, in file order
 };
 

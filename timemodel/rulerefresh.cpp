@@ -130,8 +130,8 @@ RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& 
     for (std::size_t i = 0; i < changes.size(); ++i) {
         if (RewriteCityAt(file, changes[i].nIndex, changes[i].newRecord))
             continue;
-        result.strError =
-            file.Path() + ": " + CityName(changes[i].oldRecord) + " could not be written (" + file.LastFailure().Message() + ")";
+        result.strError = file.Path() + ": " + CityName(changes[i].oldRecord) + " could not be written (" +
+            file.LastFailure().Message() + ")";
         // The failed record may hold part of its new bytes: it is restored with the others, and
         // every one is read back, since a restoring write can fail where the first one did.
         bool bRestored = true;

@@ -10,10 +10,9 @@ FileResult WriteAll(int fd, std::string_view data, const std::string& strFile, s
 {
     std::size_t nDone = 0;
     while (nDone < data.size()) {
-        const ssize_t n = nOffset >= 0
-            ? ::pwrite(fd, data.data() + nDone, data.size() - nDone,
-                       static_cast<off_t>(nOffset) + static_cast<off_t>(nDone))
-            : ::write(fd, data.data() + nDone, data.size() - nDone);
+        const ssize_t n = nOffset >= 0 ? ::pwrite(fd, data.data() + nDone, data.size() - nDone,
+                                                  static_cast<off_t>(nOffset) + static_cast<off_t>(nDone))
+                                       : ::write(fd, data.data() + nDone, data.size() - nDone);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -21,7 +21,7 @@ struct WorkFolderResult {
     FileResult folder;
     std::vector<std::string> copied;   // the data files copied in, by name
     std::vector<FileResult> problems;  // copies that failed
-    SeedResult seed;                    // the first clocks (Kept when actvclks.dat was there)
+    SeedResult seed;                   // the first clocks (Kept when actvclks.dat was there)
 };
 
 // The shipped data files of strDataDir: its regular files named *.dat, sorted by name. Empty when

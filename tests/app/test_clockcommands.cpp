@@ -470,10 +470,14 @@ private slots:
 
         QFile::remove(kCityFileName);
         CmdClockFacts(clocks, n, windows);
-        QCOMPARE(boxes.Last().strText, QString("Command failed.\nThe file, cityinfo.dat, can't be read: ") + QString::fromUtf8(std::strerror(ENOENT)) + ".");
+        QCOMPARE(boxes.Last().strText,
+                 QString("Command failed.\nThe file, cityinfo.dat, can't be read: ") +
+                     QString::fromUtf8(std::strerror(ENOENT)) + ".");
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
         ShowCityFacts("Paris", false);
-        QCOMPARE(boxes.Last().strText, QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") + QString::fromUtf8(std::strerror(ENOENT)) + ".");
+        QCOMPARE(boxes.Last().strText,
+                 QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") +
+                     QString::fromUtf8(std::strerror(ENOENT)) + ".");
         // Whatever stands in the file's place is named as the reason.
         QVERIFY(QDir().mkdir(QString::fromUtf8(kCityFileName)));
         CmdClockFacts(clocks, n, windows);

@@ -345,7 +345,9 @@ private slots:
         QFile::remove(QStringLiteral("cityinfo.dat"));
         QTest::mouseDClick(pView, Qt::LeftButton);
         QCOMPARE(boxes.Count(), 2);
-        QCOMPARE(boxes.Last().strText, QStringLiteral("Command failed.\nThe file, cityinfo.dat, can't be read: ") + QString::fromUtf8(std::strerror(ENOENT)) + ".");
+        QCOMPARE(boxes.Last().strText,
+                 QStringLiteral("Command failed.\nThe file, cityinfo.dat, can't be read: ") +
+                     QString::fromUtf8(std::strerror(ENOENT)) + ".");
     }
 
     void lookChangesReachTheViewAndTheTitles()

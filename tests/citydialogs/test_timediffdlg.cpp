@@ -257,7 +257,9 @@ private slots:
         dlg.m_strCity2 = "Delhi";
         dlg.show();
         QCOMPARE(boxes.Count(), 1);
-        QCOMPARE(boxes.Last().strText, QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") + QString::fromUtf8(std::strerror(ENOENT)) + ".");
+        QCOMPARE(boxes.Last().strText,
+                 QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") +
+                     QString::fromUtf8(std::strerror(ENOENT)) + ".");
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
         QCOMPARE(EditText(dlg, 501), QString("New York"));
         QCOMPARE(EditText(dlg, 509), QString("New York time is 0 hours earlier than Delhi time.   "));

@@ -454,11 +454,13 @@ void TestConversionsDlg::fileThatCantBeOpenedSaysWhy_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("folder") << "folder" << "The file, measures.dat, can't be opened: not a regular file but a folder.";
+    QTest::newRow("folder") << "folder"
+                            << "The file, measures.dat, can't be opened: not a regular file but a folder.";
     QTest::newRow("named pipe") << "pipe"
                                 << "The file, measures.dat, can't be opened: not a regular file but a named pipe.";
-    QTest::newRow("symbolic link loop")
-        << "loop" << "The file, measures.dat, can't be opened: " + QString::fromUtf8(std::strerror(ELOOP)) + ".";
+    QTest::newRow("symbolic link loop") << "loop"
+                                        << "The file, measures.dat, can't be opened: " +
+            QString::fromUtf8(std::strerror(ELOOP)) + ".";
 }
 
 // Only a missing file "doesn't exist": a file that is there but can't be read says why.

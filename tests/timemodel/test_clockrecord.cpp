@@ -461,7 +461,8 @@ TEST_F(ClockFileTest, UncreatableTemporaryFileIsReported)
     clocks.Append(Clock("Paris", "France", -1, 0, true));
     const auto result = clocks.SaveOpenClocks("no-such-folder/actvclks.dat");
     EXPECT_EQ(result.status, ClockList::SaveResult::Status::Failed);
-    EXPECT_NE(result.written.Message().find("no-such-folder/actvclks.dat"), std::string::npos) << result.written.Message();
+    EXPECT_NE(result.written.Message().find("no-such-folder/actvclks.dat"), std::string::npos)
+        << result.written.Message();
 }
 
 TEST_F(ClockFileTest, TemporaryFileHasAUniqueNameAndNeverFollowsALink)

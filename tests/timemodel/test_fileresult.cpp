@@ -27,8 +27,8 @@ TEST(FileResultTest, FailureNamesTheFileTheOperationAndTheReason)
     } rows[] = {
         {"errno kept, its text the reason", FileResult::Failure("alarms.dat", "open", EACCES), EACCES,
          std::string("alarms.dat: open failed: ") + std::strerror(EACCES)},
-        {"a reason of its own for errno", FileResult::Failure("actvclks.dat", "open", ENOENT, "a dangling link"), ENOENT,
-         "actvclks.dat: open failed: a dangling link"},
+        {"a reason of its own for errno", FileResult::Failure("actvclks.dat", "open", ENOENT, "a dangling link"),
+         ENOENT, "actvclks.dat: open failed: a dangling link"},
         {"no system call failed", FileResult::Failure("measures.dat", "", 0, "not a regular file but a folder"), 0,
          "measures.dat: not a regular file but a folder"},
     };
