@@ -349,7 +349,8 @@ void CAlarmsDlg::SetReadOnly(bool bReadOnly)
 
 void CAlarmsDlg::ReportFileError(const QString& strWhat)
 {
-    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(m_file.Error()), kAppTitle, MsgIcon::Stop);
+    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(m_file.LastFailure().Message()), kAppTitle,
+                   MsgIcon::Stop);
 }
 
 // -- Handlers -------------------------------------------------------------------------------------

@@ -76,7 +76,7 @@ bool RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec
     // zero bytes that reads back as records nobody saved.
     if (nIndex < 0 || nIndex >= file.Count())
         return false;
-    return file.WriteAt(nIndex, rec);
+    return file.WriteAt(nIndex, rec).Ok();
 }
 
 std::int64_t AppendAlarm(AlarmFile& file, const AlarmRecord& rec)
@@ -90,7 +90,7 @@ AlarmDeletion DeleteAlarmAt(AlarmFile& file, std::int64_t nIndex)
     const std::int64_t nCount = file.Count();
     if (nCount < 0 || nIndex < 0 || nIndex >= nCount)
         return result;
-    if (!file.DeleteAt(nIndex))
+    if (!file.DeleteAt(nIndex).Ok())
         return result;
     result.bDeleted = true;
     result.bMoved = nIndex != nCount - 1;

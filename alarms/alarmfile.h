@@ -97,7 +97,7 @@ std::optional<FoundAlarm> FindAlarmByEvent(const AlarmFile& file, std::string_vi
 bool ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& rec);
 // Only records that exist are rewritten: false for an index at or past the end.
 bool RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec);
-// The new record's index, -1 on a failure (file.Error() says why).
+// The new record's index, -1 on a failure (file.LastFailure() says why).
 std::int64_t AppendAlarm(AlarmFile& file, const AlarmRecord& rec);
 
 struct AlarmDeletion {

@@ -241,13 +241,12 @@ public:
             return;
         m_bTried = true;
         RecordList<CityRecord> read = ReadAllRecords<CityRecord>(m_strPath);
-        if (read.bOpened) {
+        if (read.opened) {
             m_cities = std::move(read.records);
             m_report.bCityFileRead = true;
         } else {
             m_report.bCityFileFailed = true;
-            if (m_report.strError.empty())
-                m_report.strError = read.strError;
+            m_report.cityFile = std::move(read.opened);
         }
     }
     const std::vector<CityRecord>& Cities() const { return m_cities; }
@@ -265,11 +264,10 @@ template <class Search>
 void SearchAlarmFile(const std::string& strAlarmPath, LazyCities& cities, AlarmPassReport& report, Search& search)
 {
     AlarmFile file;
-    report.bAlarmFileOpened = file.Open(strAlarmPath, RecordFile::Mode::Read);
-    if (!report.bAlarmFileOpened) {
-        report.strError = file.Error();
+    report.alarmFile = file.Open(strAlarmPath, RecordFile::Mode::Read);
+    report.bAlarmFileOpened = report.alarmFile.Ok();
+    if (!report.bAlarmFileOpened)
         return;
-    }
     ForEachRecordRun(file, [&](const AlarmRecord* pRecords, std::size_t nRecords) {
         for (std::size_t i = 0; i < nRecords; ++i) {
             if (AlarmNeedsCity(pRecords[i]))

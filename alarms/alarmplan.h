@@ -172,7 +172,8 @@ struct AlarmPassReport {
     bool bCityFileRead = false;     // false: cityinfo.dat was not needed or could not be read
     bool bCityFileFailed = false;   // remote alarms read on the computer's clock, offsets kept
     bool bOffsetsRecomputed = false;
-    std::string strError;
+    FileResult alarmFile;  // why alarms.dat could not be opened
+    FileResult cityFile;   // why cityinfo.dat could not be read
 };
 
 // The alarm plan of the main frame. Each pass reads alarms.dat once and cityinfo.dat at most

@@ -107,7 +107,8 @@ void CQvApp::SaveForSessionEnd()
 {
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
     if (saved.status == ClockList::SaveResult::Status::Failed)
-        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromStdString(saved.strError))), stderr);
+        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromStdString(saved.written.Message()))),
+                   stderr);
 }
 
 int CQvApp::ExitInstance()
@@ -119,7 +120,7 @@ int CQvApp::ExitInstance()
     if (saved.status == ClockList::SaveResult::Status::Failed) {
         ShowMessageBox(nullptr,
                        QString::fromUtf8(kClocksNotSaved)
-                           .arg(QString::fromStdString(saved.strError), QString::fromUtf8(kClockFileName)),
+                           .arg(QString::fromStdString(saved.written.Message()), QString::fromUtf8(kClockFileName)),
                        kCaptionWarning, MsgIcon::Warning);
         return 1;
     }

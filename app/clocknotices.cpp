@@ -56,7 +56,7 @@ std::optional<CityRecord> CityOfZone(const std::string& strZone)
     if (strZone.empty())
         return std::nullopt;
     const RecordList<CityRecord> cities = ReadCityRecords();
-    if (!cities.bOpened)
+    if (!cities.opened)
         return std::nullopt;
     const CLocalTime now = CLocalTime::Now();
     return FindZoneCity(cities.records, strZone, ReadZoneLinks(kZoneLinks), &now);

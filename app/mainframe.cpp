@@ -1,6 +1,8 @@
 #include "app/mainframe.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -28,9 +30,13 @@
 #include "platform/keystate.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
+#include "resources/messages.h"
+#include "timemodel/fieldtext.h"
 
 
 namespace {
+
+constexpr const char* kAlarmPassNotice = "alarm-pass";
 
 constexpr QPoint kRegularPos(26, 16);
 constexpr QSize kRegularSize(600, 440);
@@ -706,12 +712,37 @@ void CMainFrame::OnTimer()
         while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
             ShowAlarmBox(this, *text);
     }
+    ReportAlarmPass();
 }
 
 void CMainFrame::ScheduleAlarms()
 {
     if (m_scheduler.ScheduleAlarms(CLocalTime::Now()).bOffsetsRecomputed)
         ClockOffsetsChanged();
+    ReportAlarmPass();
+}
+
+void CMainFrame::ReportAlarmPass()
+{
+    // A missing alarms.dat only means that no alarm was saved yet.
+    const AlarmPassReport& pass = m_scheduler.LastPass();
+    QString strText;
+    if (!pass.alarmFile.Ok() && pass.alarmFile.ErrorNumber() != ENOENT)
+        strText =
+            QString::fromUtf8(kAlarmFileUnreadable)
+                .arg(QString::fromStdString(pass.alarmFile.File()), QString::fromStdString(pass.alarmFile.Reason()));
+    else if (!pass.cityFile.Ok())
+        strText =
+            QString::fromUtf8(kAlarmCitiesUnreadable)
+                .arg(QString::fromStdString(pass.cityFile.File()), QString::fromStdString(pass.cityFile.Reason()));
+    // The same failure is never set again, so a notice the user closed stays closed.
+    if (strText == m_strAlarmPassFailure)
+        return;
+    m_strAlarmPassFailure = strText;
+    if (strText.isEmpty())
+        m_pNoticeBar->RemoveNotice(QString::fromLatin1(kAlarmPassNotice));
+    else
+        m_pNoticeBar->SetNotice(QString::fromLatin1(kAlarmPassNotice), strText, QString(), {});
 }
 
 void CMainFrame::OnAlarms()

@@ -120,9 +120,13 @@ private:
     void SetStaysOnTop(bool bOnTop);
     // The exit after a Yes: the timer stops and the clock windows may close.
     void PrepareExit();
+    // A failure of the latest alarm pass on the notice bar, once: shown again only after a pass
+    // that went well.
+    void ReportAlarmPass();
 
     ClockList& m_clocks;
     AlarmScheduler m_scheduler;
+    QString m_strAlarmPassFailure;  // the failure on the notice bar, empty when the last pass went well
     DisplayMode m_mode = DisplayMode::Regular;
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;

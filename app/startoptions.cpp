@@ -131,15 +131,16 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
         MachineZoneName(std::getenv("TZ")), CLocalTime::Now(), ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi"));
     if (prepared.status == WorkFolderResult::Status::Failed || !QDir::setCurrent(options.strFolder)) {
         const QString strWhy = prepared.status == WorkFolderResult::Status::Failed
-            ? QString::fromStdString(prepared.strMessage)
+            ? QString::fromStdString(prepared.folder.Message())
             : options.strFolder;
         PrintError(QString::fromUtf8(kCantUseFolderOutput).arg(strWhy));
         ShowMessageBox(nullptr, QString::fromUtf8(kCantUseFolder).arg(strWhy), kCaptionWarning, MsgIcon::Warning);
         return false;
     }
-    for (const std::string& problem : prepared.problems)
-        PrintError(QString::fromUtf8(kDataFileNotCopied).arg(QString::fromStdString(problem)));
+    for (const FileResult& problem : prepared.problems)
+        PrintError(QString::fromUtf8(kDataFileNotCopied).arg(QString::fromStdString(problem.Message())));
     if (prepared.seed.status == SeedResult::Status::Failed)
-        PrintError(QString::fromUtf8(kFirstClocksNotPrepared).arg(QString::fromStdString(prepared.seed.strMessage)));
+        PrintError(
+            QString::fromUtf8(kFirstClocksNotPrepared).arg(QString::fromStdString(prepared.seed.failure.Message())));
     return true;
 }

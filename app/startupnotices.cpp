@@ -24,9 +24,11 @@ void ReportClockLoad(QWidget* pOwner, const ClockList::LoadResult& loaded)
     const QString cityFile = QString::fromUtf8(kCityFileName);
     QString text;
     if (loaded.bClockFileFailed) {
-        text = QString::fromUtf8(kClockFileUnreadable).arg(clockFile, QString::fromStdString(loaded.strClockFileError));
+        text =
+            QString::fromUtf8(kClockFileUnreadable).arg(clockFile, QString::fromStdString(loaded.clockFile.Message()));
     } else if (loaded.bCityFileFailed) {
-        text = QString::fromUtf8(kCityFileUnreadable).arg(cityFile, QString::fromStdString(loaded.strError), clockFile);
+        text = QString::fromUtf8(kCityFileUnreadable)
+                   .arg(cityFile, QString::fromStdString(loaded.cityFile.Message()), clockFile);
     } else if (loaded.bCityFileUnusable) {
         text = QString::fromUtf8(kCityFileUnusable).arg(cityFile, KeptNote());
     } else if (!loaded.droppedClocks.empty()) {

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "timemodel/citydb.h"
 
-void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand)
+void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand, const FileResult& failure)
 {
     ShowMessageBox(pOwner,
-                   bFromCommand ? QStringLiteral("Command failed.") : QStringLiteral("Internal application error."),
+                   QString::fromUtf8(bFromCommand ? kCommandFailed : kInternalError)
+                       .arg(QString::fromStdString(failure.File()), QString::fromStdString(failure.Reason())),
                    kAppTitle, MsgIcon::Stop, MsgButtons::Ok);
 }
 
@@ -16,7 +18,7 @@ void ShowCityFacts(std::string_view city, bool bFromCommand)
 {
     const CityLookup lookup = FindCityRecord(city);
     if (lookup.FileFailed()) {
-        ShowCityFileFailure(nullptr, bFromCommand);
+        ShowCityFileFailure(nullptr, bFromCommand, lookup.failure);
         return;
     }
     const CityFactsMessage msg = BuildCityFacts(city, lookup);

@@ -356,7 +356,7 @@ void CCityListDlg::ShowWarning(const QString& strText)
 
 void CCityListDlg::ReportFileError(const QString& strWhat)
 {
-    const std::string& reason = m_bWritable ? m_file.Error() : m_strOpenError;
+    const std::string reason = m_bWritable ? m_file.LastFailure().Message() : m_strOpenError;
     ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(reason), kAppTitle, MsgIcon::Stop);
 }
 
@@ -391,9 +391,10 @@ void CCityListDlg::OnInitDialog()
 
     // An existing file is opened for reading and writing; a missing one is created empty. When
     // it can't be opened for writing, the cities can still be browsed.
-    m_bWritable = m_file.Open(kCityFileName, RecordFile::Mode::ReadWriteCreate);
+    const FileResult opened = m_file.Open(kCityFileName, RecordFile::Mode::ReadWriteCreate);
+    m_bWritable = opened.Ok();
     if (!m_bWritable) {
-        m_strOpenError = m_file.Error();
+        m_strOpenError = opened.Message();
         if (m_file.Open(kCityFileName, RecordFile::Mode::Read))
             ReportFileError(QString::fromUtf8(kCityListReadOnly));
         else

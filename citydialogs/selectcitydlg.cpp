@@ -229,7 +229,7 @@ void CSelectCityDlg::accept()
     const QString city = m_cbCity->Text(nRow);
     const CityLookup lookup = FindCityRecord(ToBytes(city));
     if (lookup.FileFailed()) {
-        ShowCityFileFailure(this, true);
+        ShowCityFileFailure(this, true, lookup.failure);
         return;
     }
     if (!lookup.Found()) {

@@ -194,9 +194,10 @@ void CTimeDiffDlg::OnInitDialog()
     // Both names through one opening of the city database.
     const TimeContext ctx = m_clocks.Context(CLocalTime::Now());
     RecordFile file;
-    const bool bOpened = file.Open(kCityFileName, RecordFile::Mode::Read);
+    const FileResult opened = file.Open(kCityFileName, RecordFile::Mode::Read);
+    const bool bOpened = opened.Ok();
     if (!bOpened)
-        ShowCityFileFailure(this, false);
+        ShowCityFileFailure(this, false, opened);
     const auto lookUp = [&](QString& strCity, qint32& lOffset) {
         const std::string name = ToBytes(strCity);
         const CityLookup lookup = bOpened ? FindCityRecordIn(file, name) : CityLookup{};
@@ -264,7 +265,7 @@ void CTimeDiffDlg::BrowseCity(int nCity)
         const std::string name = ToBytes(picker.m_szCity);
         const CityLookup lookup = FindCityRecord(name);
         if (lookup.FileFailed()) {
-            ShowCityFileFailure(this, true);
+            ShowCityFileFailure(this, true, lookup.failure);
         } else {
             const TimeDiffCity city = LookUpCity(name, lookup, m_clocks.Context(CLocalTime::Now()));
             (nCity == 1 ? m_strCity1 : m_strCity2) = QString::fromStdString(city.strText);

@@ -31,9 +31,9 @@ CLocalTime StartOfDay(CLocalTime t)
 std::vector<RuleChange> PlanFromFile(CLocalTime now, bool& bOpened, std::string& strError)
 {
     const RecordList<CityRecord> cities = ReadCityRecords();
-    bOpened = cities.bOpened;
-    strError = cities.strError;
-    if (!cities.bOpened)
+    bOpened = cities.opened.Ok();
+    strError = cities.opened.Message();
+    if (!bOpened)
         return {};
     ZoneRuleCache cache;
     return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState()), cache);
@@ -126,9 +126,9 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
         return 0;
 
     CityFile file;
-    if (!file.Open(kCityFileName, RecordFile::Mode::ReadWrite)) {
-        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesNoCityChanged).arg(Utf8(file.Error())), kCaptionWarning,
-                       MsgIcon::Warning);
+    if (const FileResult opened = file.Open(kCityFileName, RecordFile::Mode::ReadWrite); !opened) {
+        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesNoCityChanged).arg(Utf8(opened.Message())),
+                       kCaptionWarning, MsgIcon::Warning);
         return 0;
     }
     const RuleWriteResult written = WriteRuleChanges(file, chosen);

@@ -1,6 +1,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "resources/dlg_conversions.h"
+#include "resources/messages.h"
 
 namespace {
 
@@ -74,17 +76,21 @@ CConversionsDlg::CConversionsDlg(QWidget* parent) : QDialog(parent)
     // The result lines can be selected and copied, but Tab passes them by.
     for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
         pResult->setFocusPolicy(Qt::ClickFocus);
-    m_cbFromUnit->setAccessibleName(QStringLiteral("From unit"));
-    m_cbToUnit->setAccessibleName(QStringLiteral("To unit"));
-    m_editResult1->setAccessibleName(QStringLiteral("Result 1"));
-    m_editResult2->setAccessibleName(QStringLiteral("Result 2"));
-    m_editResult3->setAccessibleName(QStringLiteral("Result 3"));
+    m_cbFromUnit->setAccessibleName(QString::fromUtf8(kFromUnitName));
+    m_cbToUnit->setAccessibleName(QString::fromUtf8(kToUnitName));
+    m_editResult1->setAccessibleName(QString::fromUtf8(kResult1Name));
+    m_editResult2->setAccessibleName(QString::fromUtf8(kResult2Name));
+    m_editResult3->setAccessibleName(QString::fromUtf8(kResult3Name));
 
     // Initialisation.
     UpdateData(false);
-    if (!m_file.Open(kMeasuresFileName)) {
-        ShowMessageBox(this, QStringLiteral("The file, measures.dat, doesn't exist!"), kCaptionWarning, MsgIcon::None,
-                       MsgButtons::Ok);
+    if (const FileResult opened = m_file.Open(kMeasuresFileName); !opened) {
+        // Only a missing file "doesn't exist"; any other failure says what stands in the way.
+        const QString strText = opened.ErrorNumber() == ENOENT
+            ? QString::fromUtf8(kMeasuresFileMissing)
+            : QString::fromUtf8(kFileCantBeOpened)
+                  .arg(QString::fromStdString(opened.File()), QString::fromStdString(opened.Reason()));
+        ShowMessageBox(this, strText, kCaptionWarning, MsgIcon::None, MsgButtons::Ok);
     } else {
         m_bFilling = true;
         std::vector<std::string> measures = m_file.ListMeasures();
@@ -147,7 +153,7 @@ bool CConversionsDlg::UpdateData(bool bSaveAndValidate)
     m_strResult3 = m_editResult3->text();
     const std::optional<double> dAmount = ParseAmount(m_editAmount->text().toStdString());
     if (!dAmount) {
-        ShowMessageBox(this, QStringLiteral("Please enter a number."), kAppTitle, MsgIcon::None, MsgButtons::Ok);
+        ShowMessageBox(this, QString::fromUtf8(kEnterNumber), kAppTitle, MsgIcon::None, MsgButtons::Ok);
         m_editAmount->setFocus(Qt::OtherFocusReason);
         m_editAmount->selectAll();
         return false;
@@ -199,7 +205,7 @@ void CConversionsDlg::Convert()
         SelectedName(m_cbMeasure), m_nFromSystem, SelectedName(m_cbFromUnit), m_nToSystem, SelectedName(m_cbToUnit));
     if (!factor.bValid) {
         m_editResult1->setText(
-            QStringLiteral("measures.dat: no usable factor in the line \"%1\"")
+            QString::fromUtf8(kNoUsableFactor)
                 .arg(QString::fromUtf8(factor.strBadLine.data(), static_cast<qsizetype>(factor.strBadLine.size()))));
         m_editResult1->setCursorPosition(0);
         return;
@@ -210,12 +216,10 @@ void CConversionsDlg::Convert()
     double dG = dF;
     if (m_dAmount != 1) {
         dG = m_dAmount * dF;
-        m_editResult1->setText(text(m_dAmount) + u' ' + fromUnit + QStringLiteral(" = ") + text(dG) + u' ' + toUnit);
+        m_editResult1->setText(QString::fromUtf8(kConversionLine).arg(text(m_dAmount), fromUnit, text(dG), toUnit));
     }
-    m_editResult2->setText(QStringLiteral("1 ") + fromUnit + QStringLiteral(" = ") + text(dG / m_dAmount) + u' ' +
-                           toUnit);
-    m_editResult3->setText(QStringLiteral("1 ") + toUnit + QStringLiteral(" = ") + text(m_dAmount / dG) + u' ' +
-                           fromUnit);
+    m_editResult2->setText(QString::fromUtf8(kOneUnitLine).arg(fromUnit, text(dG / m_dAmount), toUnit));
+    m_editResult3->setText(QString::fromUtf8(kOneUnitLine).arg(toUnit, text(m_dAmount / dG), fromUnit));
     for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
         pResult->setCursorPosition(0);
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "conversions/numbertext.h"
+#include "timemodel/recordfile.h"
 
 namespace {
 
@@ -71,25 +72,34 @@ MeasuresFile::~MeasuresFile()
     Close();
 }
 
-bool MeasuresFile::Open(const std::string& strPath)
+FileResult MeasuresFile::Open(const std::string& strPath)
 {
     Close();
     // Opened without blocking, and anything but a regular file refused: a named pipe or a device
     // in the file's place would otherwise hang the dialog that opens it.
     const int fd = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return FileResult::Failure(strPath, "open", errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        FileResult failure = FileResult::Failure(strPath, "open", errno);
         ::close(fd);
-        errno = EINVAL;
-        return false;
+        return failure;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        const std::string kind = DescribeFileKind(st.st_mode);
+        return FileResult::Failure(strPath, "", 0,
+                                   "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_pFile = ::fdopen(fd, "rb");
-    if (!m_pFile)
+    if (!m_pFile) {
+        FileResult failure = FileResult::Failure(strPath, "open", errno);
         ::close(fd);
-    return m_pFile != nullptr;
+        return failure;
+    }
+    return {};
 }
 
 void MeasuresFile::Close()

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "timemodel/fileresult.h"
+
 inline constexpr const char* kMeasuresFileName = "measures.dat";
 
 // Unit systems of measures.dat.
@@ -36,8 +38,8 @@ public:
     MeasuresFile& operator=(MeasuresFile&& other) noexcept;
     ~MeasuresFile();
 
-    // False when the file can't be opened for reading.
-    bool Open(const std::string& strPath);
+    // A failure when the file can't be opened for reading or is no regular file.
+    FileResult Open(const std::string& strPath);
     void Close();
     bool IsOpen() const { return m_pFile != nullptr; }
 

@@ -20,3 +20,16 @@ enum : int {
     Result3 = 212,
 };
 }
+
+// The dialog's texts.
+inline constexpr const char* kFromUnitName = "From unit";
+inline constexpr const char* kToUnitName = "To unit";
+inline constexpr const char* kResult1Name = "Result 1";
+inline constexpr const char* kResult2Name = "Result 2";
+inline constexpr const char* kResult3Name = "Result 3";
+inline constexpr const char* kEnterNumber = "Please enter a number.";
+inline constexpr const char* kNoUsableFactor = "measures.dat: no usable factor in the line \"%1\"";
+// "12 inch = 30.48 cm": the amount, its unit, the converted amount, its unit.
+inline constexpr const char* kConversionLine = "%1 %2 = %3 %4";
+// "1 inch = 2.54 cm": one of a unit in the other.
+inline constexpr const char* kOneUnitLine = "1 %1 = %2 %3";

@@ -23,7 +23,14 @@ inline constexpr const char* kCopyFieldsQuestion = "Do you want to copy the fiel
 inline constexpr const char* kNoCityName = "You didn't enter the city name!";
 inline constexpr const char* kNoCountryName = "You didn't enter the country name!";
 
-// Files: opening, reading, writing.
+// Files: opening, reading, writing. %1 the file's name, %2 the reason.
+inline constexpr const char* kFileCantBeOpened = "The file, %1, can't be opened: %2.";
+inline constexpr const char* kAlarmFileUnreadable = "No alarm can go off: the file, %1, can't be read: %2.";
+inline constexpr const char* kAlarmCitiesUnreadable =
+    "Remote alarms go off by this computer's clock: the file, %1, can't be read: %2.";
+// A reader of the city database: a user's command, or a step the program took on its own.
+inline constexpr const char* kCommandFailed = "Command failed.\nThe file, %1, can't be read: %2.";
+inline constexpr const char* kInternalError = "Internal application error.\nThe file, %1, can't be read: %2.";
 
 // Clock windows and the main window.
 // A clock's three lines: regular display "08:29 AM", "Tuesday", "03/29/1993"; small display the
@@ -54,3 +61,4 @@ inline constexpr const char* kCantCloseBaseClock =
     "This is the base clock. You can't close\nit without specifying a new base clock!";
 
 // Conversions.
+inline constexpr const char* kMeasuresFileMissing = "The file, measures.dat, doesn't exist!";

@@ -1,6 +1,7 @@
 #include "timemodel/citydb.h"
 
 #include <cstring>
+#include <utility>
 
 #include "timemodel/fieldtext.h"
 
@@ -51,10 +52,10 @@ CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name)
 CityLookup FindCityRecord(std::string_view name, const std::string& strPath)
 {
     RecordFile file;
-    if (!file.Open(strPath, RecordFile::Mode::Read)) {
+    if (FileResult opened = file.Open(strPath, RecordFile::Mode::Read); !opened) {
         CityLookup result;
         result.status = CityLookup::Status::FileError;
-        result.strError = file.Error();
+        result.failure = std::move(opened);
         return result;
     }
     return FindCityRecordIn(file, name);
@@ -72,7 +73,7 @@ bool ReadCityAt(const CityFile& file, std::int64_t nIndex, CityRecord& rec)
 
 bool RewriteCityAt(CityFile& file, std::int64_t nIndex, const CityRecord& rec)
 {
-    return file.WriteAt(nIndex, rec);
+    return file.WriteAt(nIndex, rec).Ok();
 }
 
 std::int64_t AppendCityRecord(CityFile& file, const CityRecord& rec)
@@ -82,7 +83,7 @@ std::int64_t AppendCityRecord(CityFile& file, const CityRecord& rec)
 
 bool DeleteCityAt(CityFile& file, std::int64_t nIndex)
 {
-    return file.DeleteAt(nIndex);
+    return file.DeleteAt(nIndex).Ok();
 }
 
 CityFactsMessage BuildCityFacts(std::string_view name, const CityLookup& lookup)

@@ -75,7 +75,7 @@ struct CityLookup {
     enum class Status { Found, NotFound, FileError };
     Status status = Status::NotFound;
     CityRecord record{};
-    std::string strError;  // set with FileError
+    FileResult failure;  // set with FileError
 
     bool Found() const { return status == Status::Found; }
     bool FileFailed() const { return status == Status::FileError; }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include "timemodel/fieldtext.h"
 #include "timemodel/recordfile.h"
+#include "timemodel/writeall.h"
 
 ClockRecord MakeNewClockRecord(const CityRecord& city, ClockOffset offset)
 {
@@ -122,22 +124,22 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
 {
     LoadResult result;
     TypedRecordFile<ClockRecord> clockFile;
-    if (!clockFile.Open(strClockPath, RecordFile::Mode::Read)) {
+    if (FileResult opened = clockFile.Open(strClockPath, RecordFile::Mode::Read); !opened) {
         struct stat st {};
-        if (clockFile.ErrorNumber() == ENOENT && ::lstat(strClockPath.c_str(), &st) != 0 && errno == ENOENT)
+        if (opened.ErrorNumber() == ENOENT && ::lstat(strClockPath.c_str(), &st) != 0 && errno == ENOENT)
             return result;  // no clocks saved yet
         result.bClockFileFailed = true;
-        result.strClockFileError = clockFile.ErrorNumber() == ENOENT
-            ? strClockPath + ": a symbolic link to a file that does not exist"
-            : clockFile.Error();
+        result.clockFile = opened.ErrorNumber() == ENOENT
+            ? FileResult::Failure(strClockPath, "open", ENOENT, "a symbolic link to a file that does not exist")
+            : std::move(opened);
         m_bKeepClockFile = true;
         return result;
     }
     result.bClockFileOpened = true;
     TypedRecordFile<CityRecord> cityFile;
-    if (!cityFile.Open(strCityPath, RecordFile::Mode::Read)) {
+    if (FileResult opened = cityFile.Open(strCityPath, RecordFile::Mode::Read); !opened) {
         result.bCityFileFailed = true;
-        result.strError = cityFile.Error();
+        result.cityFile = std::move(opened);
         m_bKeepClockFile = true;
         return result;
     }
@@ -232,8 +234,8 @@ ClockList::SaveResult ClockList::SaveOpenClocks(const std::string& strClockPath)
         result.status = SaveResult::Status::Kept;
         return result;
     }
-    result.strError = WriteFileAtomically(strClockPath, OpenClocksImage());
-    if (!result.strError.empty())
+    result.written = WriteFileAtomically(strClockPath, OpenClocksImage());
+    if (!result.written)
         result.status = SaveResult::Status::Failed;
     return result;
 }
@@ -294,7 +296,7 @@ std::string FollowSymlinks(const std::string& strPath)
     return path;
 }
 
-std::string WriteFileAtomically(const std::string& strPath, std::string_view data)
+FileResult WriteFileAtomically(const std::string& strPath, std::string_view data)
 {
     // Through a symbolic link the link's target is replaced, beside the target, so the link
     // stays a link and the rename never crosses a file system.
@@ -304,11 +306,11 @@ std::string WriteFileAtomically(const std::string& strPath, std::string_view dat
     // file, and a link planted at the name is never followed.
     const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
     if (fd < 0)
-        return strPath + ": cannot create a temporary file beside " + strTarget + ": " + std::strerror(errno);
+        return FileResult::Failure(strPath, "creating a temporary file beside " + strTarget, errno);
     auto fail = [&](const char* pWhat) {
-        std::string msg = strPath + ": " + pWhat + " failed: " + std::strerror(errno);
+        FileResult failure = FileResult::Failure(strPath, pWhat, errno);
         ::unlink(strTemp.c_str());
-        return msg;
+        return failure;
     };
     auto failClosing = [&](const char* pWhat) {
         const int err = errno;
@@ -328,17 +330,10 @@ std::string WriteFileAtomically(const std::string& strPath, std::string_view dat
     }
     if (::fchmod(fd, mode) != 0)
         return failClosing("setting the permissions");
-    std::size_t nDone = 0;
-    while (nDone < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return failClosing("write");
-        }
-        nDone += static_cast<std::size_t>(n);
+    if (FileResult written = WriteAll(fd, data, strPath); !written) {
+        ::close(fd);
+        ::unlink(strTemp.c_str());
+        return written;
     }
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
         return failClosing("flush");

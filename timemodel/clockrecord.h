@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "timemodel/citydb.h"
+#include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
 
 inline constexpr const char* kClockFileName = "actvclks.dat";
@@ -78,19 +79,19 @@ public:
         // actvclks.dat is there but can't be read (no permission, a dangling or looping link, a
         // folder or a pipe in its place): no clock is loaded and the file is kept at exit.
         bool bClockFileFailed = false;
-        std::string strClockFileError;
+        FileResult clockFile;
         bool bCityFileFailed = false;  // actvclks.dat exists but cityinfo.dat can't be opened
+        FileResult cityFile;
         // cityinfo.dat holds none of the stored clocks' cities: taken as damaged, no clock is
         // loaded and actvclks.dat is kept at exit.
         bool bCityFileUnusable = false;
-        std::string strError;
         int nDropped = 0;                        // stored clocks whose city is no longer in the database
         std::vector<std::string> droppedClocks;  // their titles, in file order
     };
     struct SaveResult {
         enum class Status { Saved, Kept, Failed };
         Status status = Status::Saved;
-        std::string strError;  // names the file and the reason when Failed
+        FileResult written;  // the failure when Failed
     };
 
     int Count() const { return static_cast<int>(m_clocks.size()); }
@@ -154,9 +155,8 @@ private:
 
 // Writes data to a new temporary file of a unique name beside strPath, flushes it and renames it
 // over strPath. When strPath is a symbolic link the link stays and its target is replaced, in the
-// target's folder; the target's permission bits are kept. Returns an empty string on success,
-// else a message naming the file and the reason.
-std::string WriteFileAtomically(const std::string& strPath, std::string_view data);
+// target's folder; the target's permission bits are kept. A failure names strPath.
+FileResult WriteFileAtomically(const std::string& strPath, std::string_view data);
 // The file a path finally names when its symbolic links are followed (the path itself when it is
 // no link; the last name reached when a link dangles or the chain is too long).
 std::string FollowSymlinks(const std::string& strPath);

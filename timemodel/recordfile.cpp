@@ -9,9 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "timemodel/writeall.h"
+
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_strPath(std::move(other.m_strPath)),
-      m_strError(std::move(other.m_strError))
+    : m_fd(std::exchange(other.m_fd, -1)), m_strPath(std::move(other.m_strPath)), m_failure(std::move(other.m_failure))
 {
 }
 
@@ -21,7 +22,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
         Close();
         m_fd = std::exchange(other.m_fd, -1);
         m_strPath = std::move(other.m_strPath);
-        m_strError = std::move(other.m_strError);
+        m_failure = std::move(other.m_failure);
     }
     return *this;
 }
@@ -31,12 +32,11 @@ RecordFile::~RecordFile()
     Close();
 }
 
-bool RecordFile::Open(const std::string& strPath, Mode mode)
+FileResult RecordFile::Open(const std::string& strPath, Mode mode)
 {
     Close();
     m_strPath = strPath;
-    m_strError.clear();
-    m_nErrno = 0;
+    m_failure = FileResult();
     int flags = O_CLOEXEC;
     switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
@@ -53,11 +53,10 @@ bool RecordFile::Open(const std::string& strPath, Mode mode)
         ::close(m_fd);
         m_fd = -1;
         const std::string kind = DescribeFileKind(st.st_mode);
-        m_strError = strPath + ": not a regular file" + (kind.empty() ? std::string() : " but " + kind);
-        return false;
+        return Fail("", 0, "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
     }
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-    return true;
+    return {};
 }
 
 void RecordFile::Close()
@@ -67,11 +66,15 @@ void RecordFile::Close()
     m_fd = -1;
 }
 
-bool RecordFile::Fail(const char* pWhat)
+FileResult RecordFile::Fail(const char* pOperation)
 {
-    m_nErrno = errno;
-    m_strError = m_strPath + ": " + pWhat + " failed: " + std::strerror(errno);
-    return false;
+    return Fail(pOperation, errno, {});
+}
+
+FileResult RecordFile::Fail(const char* pOperation, int nErrno, std::string strReason)
+{
+    m_failure = FileResult::Failure(m_strPath, pOperation, nErrno, std::move(strReason));
+    return m_failure;
 }
 
 std::int64_t RecordFile::Count(std::size_t nRecordSize) const
@@ -119,24 +122,15 @@ std::size_t RecordFile::ReadRun(std::int64_t nFirst, std::size_t nCount, void* p
     return nDone / nRecordSize;
 }
 
-bool RecordFile::WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize)
+FileResult RecordFile::WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize)
 {
-    if (m_fd < 0 || nIndex < 0) {
-        m_strError = m_strPath + ": no record " + std::to_string(nIndex);
-        return false;
-    }
-    const auto* p = static_cast<const char*>(pRecord);
-    const off_t pos = static_cast<off_t>(nIndex) * static_cast<off_t>(nRecordSize);
-    std::size_t nDone = 0;
-    while (nDone < nRecordSize) {
-        const ssize_t n = ::pwrite(m_fd, p + nDone, nRecordSize - nDone, pos + static_cast<off_t>(nDone));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail("write");
-        nDone += static_cast<std::size_t>(n);
-    }
-    return true;
+    if (m_fd < 0 || nIndex < 0)
+        return Fail("write", 0, "no record " + std::to_string(nIndex));
+    FileResult written = WriteAll(m_fd, std::string_view(static_cast<const char*>(pRecord), nRecordSize), m_strPath,
+                                  nIndex * static_cast<std::int64_t>(nRecordSize));
+    if (!written)
+        m_failure = written;
+    return written;
 }
 
 std::int64_t RecordFile::Append(const void* pRecord, std::size_t nRecordSize)
@@ -160,34 +154,32 @@ std::int64_t RecordFile::Append(const void* pRecord, std::size_t nRecordSize)
     return n;
 }
 
-bool RecordFile::DeleteAt(std::int64_t nIndex, std::size_t nRecordSize)
+FileResult RecordFile::DeleteAt(std::int64_t nIndex, std::size_t nRecordSize)
 {
     const std::int64_t n = Count(nRecordSize);
     if (n < 0)
         return Fail("delete");
-    if (nIndex < 0 || nIndex >= n) {
-        m_strError = m_strPath + ": no record " + std::to_string(nIndex);
-        return false;
-    }
+    if (nIndex < 0 || nIndex >= n)
+        return Fail("delete", 0, "no record " + std::to_string(nIndex));
     if (nIndex != n - 1) {
         std::vector<char> last(nRecordSize);
         if (!ReadAt(n - 1, last.data(), nRecordSize))
             return Fail("read");
-        if (!WriteAt(nIndex, last.data(), nRecordSize))
-            return false;
+        if (FileResult written = WriteAt(nIndex, last.data(), nRecordSize); !written)
+            return written;
     }
     if (::ftruncate(m_fd, static_cast<off_t>((n - 1) * static_cast<std::int64_t>(nRecordSize))) != 0)
         return Fail("truncate");
-    return true;
+    return {};
 }
 
-bool RecordFile::Flush()
+FileResult RecordFile::Flush()
 {
     if (m_fd < 0)
-        return false;
+        return Fail("flush", EBADF, {});
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         return Fail("flush");
-    return true;
+    return {};
 }
 
 std::string DescribeFileKind(unsigned int nMode)

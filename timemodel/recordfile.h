@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "timemodel/fileresult.h"
+
 // One open record file: no header, record i at i × record size, a trailing piece shorter than a
 // record is not a record. Reads and writes go straight to the file (no user-space buffering), so
 // a writer and any number of readers in the same process can have the file open at once and the
@@ -24,14 +26,12 @@ public:
     RecordFile& operator=(RecordFile&& other) noexcept;
     ~RecordFile();
 
-    // False when the file can't be opened; Error() then says why.
-    bool Open(const std::string& strPath, Mode mode);
+    // A failure when the file can't be opened (or is no regular file).
+    FileResult Open(const std::string& strPath, Mode mode);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
-    const std::string& Error() const { return m_strError; }
-    // The errno of the last failure; 0 when the failure was no system call's (a FIFO or a
-    // folder in the file's place, a record that isn't there).
-    int ErrorNumber() const { return m_nErrno; }
+    // The last failure of an operation on this file (success when none failed since the open).
+    const FileResult& LastFailure() const { return m_failure; }
     const std::string& Path() const { return m_strPath; }
 
     // Whole records in the file (length ÷ record size, rounded down); -1 on a failure.
@@ -41,21 +41,22 @@ public:
     // Reads up to nCount whole records from nFirst on in one go; returns how many were whole
     // (a short read ends the run, as it ends every scan).
     std::size_t ReadRun(std::int64_t nFirst, std::size_t nCount, void* pRecords, std::size_t nRecordSize) const;
-    bool WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize);
+    FileResult WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize);
     // Writes after the last whole record (over a trailing piece, if any); returns the new
-    // record's index, -1 on a failure.
+    // record's index, -1 on a failure (LastFailure() says why).
     std::int64_t Append(const void* pRecord, std::size_t nRecordSize);
     // Moves the last record into the freed place and shortens the file by one record.
-    bool DeleteAt(std::int64_t nIndex, std::size_t nRecordSize);
-    bool Flush();
+    FileResult DeleteAt(std::int64_t nIndex, std::size_t nRecordSize);
+    FileResult Flush();
 
 private:
-    bool Fail(const char* pWhat);
+    // Keeps errno's failure of the operation as the last failure and returns it.
+    FileResult Fail(const char* pOperation);
+    FileResult Fail(const char* pOperation, int nErrno, std::string strReason);
 
     int m_fd = -1;
     std::string m_strPath;
-    mutable std::string m_strError;
-    int m_nErrno = 0;
+    FileResult m_failure;
 };
 
 // What stands at a path that a regular file was expected at, for messages: "a folder",
@@ -68,16 +69,15 @@ class TypedRecordFile : public RecordFile {
 public:
     std::int64_t Count() const { return RecordFile::Count(sizeof(Record)); }
     bool ReadAt(std::int64_t nIndex, Record& rec) const { return RecordFile::ReadAt(nIndex, &rec, sizeof rec); }
-    bool WriteAt(std::int64_t nIndex, const Record& rec) { return RecordFile::WriteAt(nIndex, &rec, sizeof rec); }
+    FileResult WriteAt(std::int64_t nIndex, const Record& rec) { return RecordFile::WriteAt(nIndex, &rec, sizeof rec); }
     std::int64_t Append(const Record& rec) { return RecordFile::Append(&rec, sizeof rec); }
-    bool DeleteAt(std::int64_t nIndex) { return RecordFile::DeleteAt(nIndex, sizeof(Record)); }
+    FileResult DeleteAt(std::int64_t nIndex) { return RecordFile::DeleteAt(nIndex, sizeof(Record)); }
 };
 
 // Result of reading a whole record file in one pass.
 template <class Record>
 struct RecordList {
-    bool bOpened = false;  // false: the file could not be opened (strError says why)
-    std::string strError;
+    FileResult opened;            // a failure: the file could not be opened, and there are no records
     std::vector<Record> records;  // every whole record, in file order
 };
 
@@ -117,11 +117,9 @@ RecordList<Record> ReadAllRecords(const std::string& strPath)
 {
     RecordList<Record> result;
     TypedRecordFile<Record> file;
-    if (!file.Open(strPath, RecordFile::Mode::Read)) {
-        result.strError = file.Error();
+    result.opened = file.Open(strPath, RecordFile::Mode::Read);
+    if (!result.opened)
         return result;
-    }
-    result.bOpened = true;
     result.records = ReadAllRecords(file);
     return result;
 }

@@ -56,7 +56,7 @@ RuleRefreshState ReadRuleRefreshState(const std::string& strPath)
     return state;
 }
 
-std::string WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath)
+FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath)
 {
     std::string text;
     if (state.checkedDay)
@@ -130,8 +130,8 @@ RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& 
     for (std::size_t i = 0; i < changes.size(); ++i) {
         if (RewriteCityAt(file, changes[i].nIndex, changes[i].newRecord))
             continue;
-        result.strError =
-            file.Path() + ": " + CityName(changes[i].oldRecord) + " could not be written (" + file.Error() + ")";
+        result.strError = file.Path() + ": " + CityName(changes[i].oldRecord) + " could not be written (" +
+            file.LastFailure().Message() + ")";
         // The failed record may hold part of its new bytes: it is restored with the others, and
         // every one is read back, since a restoring write can fail where the first one did.
         bool bRestored = true;
@@ -144,8 +144,8 @@ RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& 
         result.strError += bRestored ? "; no city was changed." : "; the cities written before could not be restored.";
         return result;
     }
-    if (!file.Flush()) {
-        result.strError = file.Path() + ": " + file.Error();
+    if (FileResult flushed = file.Flush(); !flushed) {
+        result.strError = flushed.Message();
         return result;
     }
     result.bOk = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "timemodel/citydb.h"
+#include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
 #include "timemodel/zonerule.h"
 
@@ -30,8 +31,7 @@ struct RuleRefreshState {
 };
 // A missing or unreadable file is an empty state.
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath = kRuleStateFileName);
-// Empty on success, else a message naming the file and the reason.
-std::string WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath = kRuleStateFileName);
+FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath = kRuleStateFileName);
 
 // Fits by zone and period, so cities that share a zone cost one fit.
 class ZoneRuleCache {

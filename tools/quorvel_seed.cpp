@@ -29,6 +29,6 @@ int main(int argc, char** argv)
     }
     case SeedResult::Status::Failed: break;
     }
-    std::fprintf(stderr, "quorvel-seed: %s\n", result.strMessage.c_str());
+    std::fprintf(stderr, "quorvel-seed: %s\n", result.failure.Message().c_str());
     return 1;
 }

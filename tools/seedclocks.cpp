@@ -12,6 +12,7 @@
 
 #include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
+#include "timemodel/writeall.h"
 #include "timemodel/zonerule.h"
 
 namespace {
@@ -95,48 +96,34 @@ const CityRecord* FirstWithSameOffsets(const std::vector<CityRecord>& cities, co
     return nullptr;
 }
 
-// Creates path with data unless it exists: the data goes to a temporary file that is then linked
-// to the final name (which fails when the name is taken) and removed.
-enum class WriteOutcome { Written, Exists, Failed };
-
-WriteOutcome WriteNewFile(const std::string& strPath, std::string_view data, std::string& strError)
+// Creates path with data unless it exists (bWritten false then): the data goes to a temporary
+// file that is then linked to the final name (which fails when the name is taken) and removed.
+FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool& bWritten)
 {
+    bWritten = false;
     std::string strTemp = strPath + ".XXXXXX";
     const int fd = ::mkstemp(strTemp.data());
-    if (fd < 0) {
-        strError = strPath + ": can't create a temporary file: " + std::strerror(errno);
-        return WriteOutcome::Failed;
-    }
+    if (fd < 0)
+        return FileResult::Failure(strPath, "creating a temporary file", errno);
     // The permissions of a file made the ordinary way, not mkstemp's private ones.
     const mode_t nMask = ::umask(0);
     ::umask(nMask);
-    bool bOk = ::fchmod(fd, 0666 & ~nMask) == 0;
-    for (std::size_t nDone = 0; bOk && nDone < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        bOk = n > 0;
-        if (bOk)
-            nDone += static_cast<std::size_t>(n);
-    }
-    if (bOk)
-        bOk = ::fsync(fd) == 0;
-    const int nWriteErrno = errno;
+    FileResult result;
+    if (::fchmod(fd, 0666 & ~nMask) != 0)
+        result = FileResult::Failure(strPath, "setting the permissions", errno);
+    if (result)
+        result = WriteAll(fd, data, strPath);
+    if (result && ::fsync(fd) != 0)
+        result = FileResult::Failure(strPath, "flush", errno);
     ::close(fd);
-    WriteOutcome outcome = WriteOutcome::Written;
-    if (!bOk) {
-        strError = strPath + ": " + std::strerror(nWriteErrno);
-        outcome = WriteOutcome::Failed;
-    } else if (::link(strTemp.c_str(), strPath.c_str()) != 0) {
-        if (errno == EEXIST) {
-            outcome = WriteOutcome::Exists;
-        } else {
-            strError = strPath + ": " + std::strerror(errno);
-            outcome = WriteOutcome::Failed;
-        }
+    if (result) {
+        if (::link(strTemp.c_str(), strPath.c_str()) == 0)
+            bWritten = true;
+        else if (errno != EEXIST)
+            result = FileResult::Failure(strPath, "link", errno);
     }
     ::unlink(strTemp.c_str());
-    return outcome;
+    return result;
 }
 
 }  // namespace
@@ -240,13 +227,14 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
         return result;
     }
     const auto list = ReadCityRecords(strWorkDir + "/" + kCityFileName);
-    if (!list.bOpened) {
-        result.strMessage = list.strError;
+    if (!list.opened) {
+        result.failure = list.opened;
         return result;
     }
     const std::optional<CityRecord> base = FindZoneCity(list.records, strZone, links, &now);
     if (!base) {
-        result.strMessage = "no city for the zone \"" + strZone + "\" and no city \"UTC\" in " + kCityFileName;
+        result.failure = FileResult::Failure(strWorkDir + "/" + kCityFileName, "", 0,
+                                             "no city for the zone \"" + strZone + "\" and no city \"UTC\"");
         return result;
     }
 
@@ -267,16 +255,13 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
         }
     }
 
-    switch (WriteNewFile(strClockPath, clocks.OpenClocksImage(), result.strMessage)) {
-    case WriteOutcome::Written: result.status = SeedResult::Status::Written; break;
-    case WriteOutcome::Exists:
-        result.status = SeedResult::Status::Kept;
-        result.cities.clear();
-        break;
-    case WriteOutcome::Failed:
-        result.status = SeedResult::Status::Failed;
-        result.cities.clear();
-        break;
+    bool bWritten = false;
+    result.failure = WriteNewFile(strClockPath, clocks.OpenClocksImage(), bWritten);
+    if (bWritten) {
+        result.status = SeedResult::Status::Written;
+        return result;
     }
+    result.status = result.failure.Ok() ? SeedResult::Status::Kept : SeedResult::Status::Failed;
+    result.cities.clear();
     return result;
 }

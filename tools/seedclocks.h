@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "timemodel/citydb.h"
+#include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
 
 // The first run: an actvclks.dat for a new user, whose base clock is the city of the machine's own
@@ -39,10 +40,10 @@ struct SeedResult {
     enum class Status {
         Written,  // a new actvclks.dat
         Kept,     // the user's actvclks.dat was there already and is untouched
-        Failed,   // nothing written; strMessage says why
+        Failed,   // nothing written; failure says why
     };
     Status status = Status::Failed;
-    std::string strMessage;
+    FileResult failure;
     std::vector<std::string> cities;  // the clocks written, base first
 };
 

@@ -5,29 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "timemodel/writeall.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-bool WriteAll(int fd, const char* pData, std::size_t nSize)
-{
-    for (std::size_t nDone = 0; nDone < nSize;) {
-        const ssize_t n = ::write(fd, pData + nDone, nSize - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        nDone += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
 {
@@ -43,58 +29,50 @@ std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
     return names;
 }
 
-bool CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied, std::string& strError)
+FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied)
 {
     bCopied = false;
     if (::access(strTo.c_str(), F_OK) == 0)
-        return true;
+        return {};
     const int in = ::open(strFrom.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        strError = strFrom + ": " + std::strerror(errno);
-        return false;
-    }
+    if (in < 0)
+        return FileResult::Failure(strFrom, "open", errno);
     std::string strTemp = strTo + ".XXXXXX";
     const int out = ::mkstemp(strTemp.data());
     if (out < 0) {
-        strError = strTo + ": can't create a temporary file: " + std::strerror(errno);
+        FileResult failure = FileResult::Failure(strTo, "creating a temporary file", errno);
         ::close(in);
-        return false;
+        return failure;
     }
     const mode_t nMask = ::umask(0);
     ::umask(nMask);
-    bool bOk = ::fchmod(out, 0666 & ~nMask) == 0;
-    std::string strWhere = strTo;
+    FileResult result;
+    if (::fchmod(out, 0666 & ~nMask) != 0)
+        result = FileResult::Failure(strTo, "setting the permissions", errno);
     char buffer[65536];
-    while (bOk) {
+    while (result) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            strWhere = strFrom;
-            bOk = false;
-        } else if (n == 0) {
+        if (n < 0)
+            result = FileResult::Failure(strFrom, "read", errno);
+        else if (n == 0)
             break;
-        } else {
-            bOk = WriteAll(out, buffer, static_cast<std::size_t>(n));
-        }
+        else
+            result = WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)), strTo);
     }
-    if (bOk)
-        bOk = ::fsync(out) == 0;
-    const int nErrno = errno;
+    if (result && ::fsync(out) != 0)
+        result = FileResult::Failure(strTo, "flush", errno);
     ::close(in);
     ::close(out);
-    bool bResult = true;
-    if (!bOk) {
-        strError = strWhere + ": " + std::strerror(nErrno);
-        bResult = false;
-    } else if (::link(strTemp.c_str(), strTo.c_str()) == 0) {
-        bCopied = true;
-    } else if (errno != EEXIST) {
-        strError = strTo + ": " + std::strerror(errno);
-        bResult = false;
+    if (result) {
+        if (::link(strTemp.c_str(), strTo.c_str()) == 0)
+            bCopied = true;
+        else if (errno != EEXIST)
+            result = FileResult::Failure(strTo, "link", errno);
     }
     ::unlink(strTemp.c_str());
-    return bResult;
+    return result;
 }
 
 WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::string& strDataDir,
@@ -105,15 +83,16 @@ WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::stri
     std::error_code ec;
     fs::create_directories(strFolder, ec);
     if (ec || !fs::is_directory(strFolder, ec)) {
-        result.strMessage = strFolder + ": " + (ec ? ec.message() : std::string("not a folder"));
+        result.folder = ec ? FileResult::Failure(strFolder, "create", ec.value())
+                           : FileResult::Failure(strFolder, "", 0, "not a folder");
         return result;
     }
     result.status = WorkFolderResult::Status::Ready;
     for (const std::string& name : ShippedDataFiles(strDataDir)) {
         bool bCopied = false;
-        std::string strError;
-        if (!CopyNewFile(strDataDir + "/" + name, strFolder + "/" + name, bCopied, strError))
-            result.problems.push_back(strError);
+        FileResult copied = CopyNewFile(strDataDir + "/" + name, strFolder + "/" + name, bCopied);
+        if (!copied)
+            result.problems.push_back(std::move(copied));
         else if (bCopied)
             result.copied.push_back(name);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
 #include "tools/seedclocks.h"
 
@@ -14,13 +15,13 @@
 struct WorkFolderResult {
     enum class Status {
         Ready,   // the folder exists; the program can run there
-        Failed,  // the folder could not be made; strMessage says why
+        Failed,  // the folder could not be made; folder says why
     };
     Status status = Status::Failed;
-    std::string strMessage;
-    std::vector<std::string> copied;    // the data files copied in, by name
-    std::vector<std::string> problems;  // copies that failed, each "file: reason"
-    SeedResult seed;                    // the first clocks (Kept when actvclks.dat was there)
+    FileResult folder;
+    std::vector<std::string> copied;   // the data files copied in, by name
+    std::vector<FileResult> problems;  // copies that failed
+    SeedResult seed;                   // the first clocks (Kept when actvclks.dat was there)
 };
 
 // The shipped data files of strDataDir: its regular files named *.dat, sorted by name. Empty when
@@ -28,9 +29,9 @@ struct WorkFolderResult {
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir);
 
 // Copies strFrom to strTo unless strTo exists. The copy appears whole or not at all, and a file
-// that appears meanwhile is never replaced. False with strError when the copy failed; true and
-// bCopied false when strTo was there already.
-bool CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied, std::string& strError);
+// that appears meanwhile is never replaced. A failure when the copy failed; success and bCopied
+// false when strTo was there already.
+FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied);
 
 // Prepares strFolder (creating it and its parents) from strDataDir, then seeds actvclks.dat for the
 // machine's zone strZone at now. A failed copy or seeding leaves the folder Ready with the reason

@@ -1,5 +1,6 @@
 #include "alarms/alarmfile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,7 @@ protected:
     static AlarmFile OpenForEditing()
     {
         AlarmFile file;
-        EXPECT_TRUE(file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate)) << file.Error();
+        EXPECT_TRUE(file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate)) << file.LastFailure().Message();
         return file;
     }
 };
@@ -121,7 +122,7 @@ TEST_F(AlarmFileTest, ScansTakeWholeRecordsOnly)
 {
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{NamedAlarm("A"), NamedAlarm("B")}, std::string(100, 'z'));
     const RecordList<AlarmRecord> read = ReadAlarmRecords();
-    EXPECT_TRUE(read.bOpened);
+    EXPECT_TRUE(read.opened);
     EXPECT_EQ(EventNames(read.records), (std::vector<std::string>{"A", "B"}));
 
     AlarmFile file = OpenForEditing();
@@ -133,12 +134,13 @@ TEST_F(AlarmFileTest, ScansTakeWholeRecordsOnly)
 TEST_F(AlarmFileTest, EmptyAndMissingFiles)
 {
     const RecordList<AlarmRecord> missing = ReadAlarmRecords();
-    EXPECT_FALSE(missing.bOpened);
-    EXPECT_FALSE(missing.strError.empty());
+    EXPECT_FALSE(missing.opened);
+    EXPECT_EQ(missing.opened.ErrorNumber(), ENOENT);
+    EXPECT_NE(missing.opened.Message().find(kAlarmFileName), std::string::npos) << missing.opened.Message();
 
     AlarmFile file = OpenForEditing();  // creates it, as the dialog does
     EXPECT_EQ(FileSize(), 0u);
-    EXPECT_TRUE(ReadAlarmRecords().bOpened);
+    EXPECT_TRUE(ReadAlarmRecords().opened);
     EXPECT_TRUE(ReadAlarmRecords().records.empty());
     EXPECT_FALSE(FindAlarmByEvent(file, ""));
 }

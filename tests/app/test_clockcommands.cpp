@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <cstring>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QLineEdit>
@@ -479,10 +481,20 @@ private slots:
 
         QFile::remove(kCityFileName);
         CmdClockFacts(clocks, n, windows);
-        QCOMPARE(boxes.Last().strText, QString("Command failed."));
+        QCOMPARE(boxes.Last().strText,
+                 QString("Command failed.\nThe file, cityinfo.dat, can't be read: ") +
+                     QString::fromUtf8(std::strerror(ENOENT)) + ".");
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
         ShowCityFacts("Paris", false);
-        QCOMPARE(boxes.Last().strText, QString("Internal application error."));
+        QCOMPARE(boxes.Last().strText,
+                 QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") +
+                     QString::fromUtf8(std::strerror(ENOENT)) + ".");
+        // Whatever stands in the file's place is named as the reason.
+        QVERIFY(QDir().mkdir(QString::fromUtf8(kCityFileName)));
+        CmdClockFacts(clocks, n, windows);
+        QCOMPARE(boxes.Last().strText,
+                 QString("Command failed.\nThe file, cityinfo.dat, can't be read: not a regular file but a folder."));
+        QVERIFY(QDir().rmdir(QString::fromUtf8(kCityFileName)));
     }
 
     void timeDifferenceComparesTheBaseClockWithThisOne()

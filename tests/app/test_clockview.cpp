@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+
 #include <QImage>
 #include <QMdiArea>
 #include <QMenu>
@@ -338,7 +341,9 @@ private slots:
         QFile::remove(QStringLiteral("cityinfo.dat"));
         QTest::mouseDClick(pView, Qt::LeftButton);
         QCOMPARE(boxes.Count(), 2);
-        QCOMPARE(boxes.Last().strText, QStringLiteral("Command failed."));
+        QCOMPARE(boxes.Last().strText,
+                 QStringLiteral("Command failed.\nThe file, cityinfo.dat, can't be read: ") +
+                     QString::fromUtf8(std::strerror(ENOENT)) + ".");
     }
 
     void lookChangesReachTheViewAndTheTitles()

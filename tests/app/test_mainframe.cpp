@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <csignal>
 #include <cstring>
@@ -33,6 +35,7 @@
 #include "app/chooseclocksdlg.h"
 #include "citydialogs/citylistdlg.h"
 #include "app/helpwindow.h"
+#include "app/noticebar.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
 #include "resources/dlg_alarms.h"
@@ -685,6 +688,59 @@ private slots:
         pFrame->Ticks().Tick();
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 9, 0, 0));
         QCOMPARE(pFrame->Scheduler().Plan().strAlarmText, std::string("Nine o'clock"));
+    }
+
+    // alarms.dat unreadable: the failure stands on the notice bar, not in a box at every pass; a
+    // notice the user closed stays closed while the same failure lasts, and a failure after a pass
+    // that went well is shown again.
+    void failedAlarmPassIsShownOnceUntilAPassSucceeds()
+    {
+        const QString key = QStringLiteral("alarm-pass");
+        const QString text = QStringLiteral(
+            "No alarm can go off: the file, alarms.dat, can't be read: not a regular file but a folder.");
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(QDir().mkdir(QString::fromUtf8(kAlarmFileName)));
+        BoxRecorder boxes;
+        SetNow(1995, 7, 14, 9, 59, 50);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        CNoticeBar* pBar = pFrame->NoticeBar();
+        QVERIFY(pBar->HasNotice(key));
+        QCOMPARE(pBar->NoticeText(key), text);
+
+        SetNow(1995, 7, 14, 10, 0, 0);  // a pass at the half hour, failing the same way
+        pFrame->OnTimer();
+        QCOMPARE(pBar->NoticeText(key), text);
+        pBar->CloseButton(key)->click();
+        QVERIFY(!pBar->HasNotice(key));
+        for (int nMinute : {30, 59}) {
+            SetNow(1995, 7, 14, 10, nMinute, 0);
+            pFrame->OnTimer();
+        }
+        SetNow(1995, 7, 14, 11, 0, 0);
+        pFrame->OnTimer();
+        QVERIFY2(!pBar->HasNotice(key), "the same failure again");
+
+        QVERIFY(QDir().rmdir(QString::fromUtf8(kAlarmFileName)));
+        SetNow(1995, 7, 14, 11, 30, 0);
+        pFrame->OnTimer();
+        QVERIFY(!pBar->HasNotice(key));
+        QVERIFY(QDir().mkdir(QString::fromUtf8(kAlarmFileName)));
+        SetNow(1995, 7, 14, 12, 0, 0);
+        pFrame->OnTimer();
+        QCOMPARE(pBar->NoticeText(key), text);
+        QCOMPARE(boxes.Count(), 0);
+    }
+
+    // No alarms.dat is no failure: no alarm was saved yet.
+    void missingAlarmFileIsNoFailure()
+    {
+        StartedApp app;
+        PrepareThreeClocks();
+        SetNow(1995, 7, 14, 9, 59, 50);
+        QVERIFY(app.Start());
+        QVERIFY(!app.Frame()->NoticeBar()->HasNotice(QStringLiteral("alarm-pass")));
     }
 
     void hidingTheToolbarRetilesIntoTheLargerArea()

@@ -116,7 +116,7 @@ TEST_F(SeedClocksTest, BaseClockIsTheCityOfTheMachinesZone)
         fs::remove(m_dir / "actvclks.dat");
         WriteCities(Cities());
         const SeedResult result = SeedOpenClocks(m_dir.string(), row.zone, kSummerNoon, kLinks);
-        ASSERT_EQ(result.status, SeedResult::Status::Written) << result.strMessage;
+        ASSERT_EQ(result.status, SeedResult::Status::Written) << result.failure.Message();
         EXPECT_EQ(result.cities, row.expected);
         const std::vector<ClockRecord> clocks = ReadClocks();
         ASSERT_EQ(clocks.size(), row.expected.size());
@@ -165,7 +165,7 @@ TEST_F(SeedClocksTest, WritesNothingWithoutACityDatabase)
 {
     SeedResult result = SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks);
     EXPECT_EQ(result.status, SeedResult::Status::Failed);
-    EXPECT_NE(result.strMessage.find("cityinfo.dat"), std::string::npos) << result.strMessage;
+    EXPECT_NE(result.failure.Message().find("cityinfo.dat"), std::string::npos) << result.failure.Message();
     EXPECT_FALSE(fs::exists(m_dir / "actvclks.dat"));
 
     // A database without the zone's city and without "UTC" gives no base clock either.
@@ -212,7 +212,7 @@ TEST_F(SeedClocksTest, MachineZoneName)
 TEST(SeedClocksShipped, EveryZoneOfTheZoneTableFindsItsCity)
 {
     const auto list = ReadCityRecords(std::string(QV_DATA) + "/cityinfo.dat");
-    ASSERT_TRUE(list.bOpened) << list.strError;
+    ASSERT_TRUE(list.opened) << list.opened.Message();
     const auto links = ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi");
     EXPECT_FALSE(links.empty());
     std::ifstream tab("/usr/share/zoneinfo/zone.tab");

@@ -3,6 +3,7 @@
 
 #include "tools/workfolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,7 +56,7 @@ TEST_F(WorkFolderTest, NestedFolderIsMadeAndFilledWithoutTemporaryFiles)
     const fs::path folder = m_dir / "a" / "b" / "quorvel";
     const WorkFolderResult result =
         PrepareWorkFolder(folder.string(), Shipped(), "Europe/Paris", CLocalTime::Now(), {});
-    ASSERT_EQ(result.status, WorkFolderResult::Status::Ready) << result.strMessage;
+    ASSERT_EQ(result.status, WorkFolderResult::Status::Ready) << result.folder.Message();
     EXPECT_EQ(result.copied, (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
     EXPECT_TRUE(result.problems.empty());
     EXPECT_EQ(ReadText(folder / "measures.dat"), "units\n");
@@ -85,12 +86,14 @@ TEST_F(WorkFolderTest, FailuresNameTheFile)
     const WorkFolderResult blocked =
         PrepareWorkFolder((m_dir / "plain" / "quorvel").string(), Shipped(), "", CLocalTime::Now(), {});
     EXPECT_EQ(blocked.status, WorkFolderResult::Status::Failed);
-    EXPECT_NE(blocked.strMessage.find("plain/quorvel"), std::string::npos) << blocked.strMessage;
+    EXPECT_NE(blocked.folder.Message().find("plain/quorvel"), std::string::npos) << blocked.folder.Message();
 
     // A source that can't be read: reported, nothing left behind.
     bool bCopied = true;
-    std::string strError;
-    EXPECT_FALSE(CopyNewFile((m_dir / "missing.dat").string(), (m_dir / "to.dat").string(), bCopied, strError));
+    const FileResult copied = CopyNewFile((m_dir / "missing.dat").string(), (m_dir / "to.dat").string(), bCopied);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(copied.ErrorNumber(), ENOENT);
+    const std::string strError = copied.Message();
     EXPECT_FALSE(bCopied);
     EXPECT_NE(strError.find("missing.dat"), std::string::npos) << strError;
     EXPECT_FALSE(fs::exists(m_dir / "to.dat"));

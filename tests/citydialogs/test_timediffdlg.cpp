@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -223,7 +226,9 @@ private slots:
         BoxRecorder boxes;
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QCOMPARE(boxes.Count(), 1);
-        QCOMPARE(boxes.Last().strText, QString("Internal application error."));
+        QCOMPARE(boxes.Last().strText,
+                 QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") +
+                     QString::fromUtf8(std::strerror(ENOENT)) + ".");
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
         QCOMPARE(EditText(dlg, 501), QString("New York"));
         QCOMPARE(EditText(dlg, 509), QString("New York time is 0 hours earlier than Delhi time.   "));

@@ -1,5 +1,10 @@
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -112,6 +117,8 @@ private slots:
     void measureListSortedUnitListsInFileOrder();
     void unusableFactorIsShownNotUsed();
     void missingFile();
+    void fileThatCantBeOpenedSaysWhy_data();
+    void fileThatCantBeOpenedSaysWhy();
     void decimalCommaLocale();
     void screenshot();
 
@@ -433,6 +440,40 @@ void TestConversionsDlg::missingFile()
     dlg.show();
     QTest::mouseClick(c.pClose, Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
+}
+
+void TestConversionsDlg::fileThatCantBeOpenedSaysWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("folder") << "folder"
+                            << "The file, measures.dat, can't be opened: not a regular file but a folder.";
+    QTest::newRow("named pipe") << "pipe"
+                                << "The file, measures.dat, can't be opened: not a regular file but a named pipe.";
+    QTest::newRow("symbolic link loop") << "loop"
+                                        << "The file, measures.dat, can't be opened: " +
+            QString::fromUtf8(std::strerror(ELOOP)) + ".";
+}
+
+// Only a missing file "doesn't exist": a file that is there but can't be read says why.
+void TestConversionsDlg::fileThatCantBeOpenedSaysWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QVERIFY(QFile::remove(QStringLiteral("measures.dat")));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(QStringLiteral("measures.dat")));
+    else if (kind == "pipe")
+        QCOMPARE(::mkfifo("measures.dat", 0644), 0);
+    else
+        QCOMPARE(::symlink("measures.dat", "measures.dat"), 0);
+    CConversionsDlg dlg(nullptr);
+    const Controls c(dlg);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.front().strText, text);
+    QCOMPARE(m_boxes.front().strCaption, QStringLiteral("Warning"));
+    QVERIFY(!dlg.IsMeasuresFileOpen());
+    QCOMPARE(c.pMeasure->count(), 0);
 }
 
 // A user whose locale writes a decimal comma still reads and types a point.

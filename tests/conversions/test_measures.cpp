@@ -1,6 +1,9 @@
 #include "conversions/measures.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,24 +77,55 @@ const Lines kExampleLines = {"/ lengths",
 
 TEST_F(MeasuresTest, MissingFileDoesNotOpen)
 {
-    EXPECT_FALSE(m_file.Open(kMeasuresFileName));
+    const FileResult opened = m_file.Open(kMeasuresFileName);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.ErrorNumber(), ENOENT) << "the only failure the dialog calls a missing file";
     EXPECT_FALSE(m_file.IsOpen());
     std::string strLine;
     EXPECT_FALSE(m_file.ReadLine(strLine));
     EXPECT_TRUE(m_file.ListMeasures().empty());
 }
 
-// Anything but a regular file in the place of measures.dat is refused, and never blocks: a named
-// pipe nobody writes to would otherwise hang the Conversions dialog when it opens.
-TEST_F(MeasuresTest, OnlyARegularFileOpens)
+// Anything but a readable regular file in the place of measures.dat is refused with the file and
+// the reason, and never blocks: a named pipe nobody writes to would otherwise hang the Conversions
+// dialog when it opens. None of these is a missing file.
+TEST_F(MeasuresTest, FileThatCantBeOpenedSaysWhy)
 {
-    ASSERT_EQ(::mkfifo(kMeasuresFileName, 0644), 0);
-    EXPECT_FALSE(m_file.Open(kMeasuresFileName)) << "named pipe";
-    fs::remove(kMeasuresFileName);
-    fs::create_directory(kMeasuresFileName);
-    EXPECT_FALSE(m_file.Open(kMeasuresFileName)) << "folder";
-    EXPECT_FALSE(m_file.Open("/dev/zero")) << "device";
-    EXPECT_FALSE(m_file.IsOpen());
+    const struct {
+        const char* pSituation;
+        std::function<void()> make;
+        std::string path;
+        int nErrno;
+        std::string reason;
+    } rows[] = {
+        {"named pipe", [] { ASSERT_EQ(::mkfifo(kMeasuresFileName, 0644), 0); }, kMeasuresFileName, 0,
+         "not a regular file but a named pipe"},
+        {"folder", [] { fs::create_directory(kMeasuresFileName); }, kMeasuresFileName, 0,
+         "not a regular file but a folder"},
+        {"device", [] {}, "/dev/zero", 0, "not a regular file but a character device"},
+        {"symbolic link loop", [] { fs::create_symlink(kMeasuresFileName, kMeasuresFileName); }, kMeasuresFileName,
+         ELOOP, std::strerror(ELOOP)},
+        {"no read permission",
+         [] {
+             std::ofstream(kMeasuresFileName) << "Length\n";
+             fs::permissions(kMeasuresFileName, fs::perms::none);
+         },
+         kMeasuresFileName, EACCES, std::strerror(EACCES)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pSituation);
+        fs::remove_all(kMeasuresFileName);
+        row.make();
+        if (row.nErrno == EACCES && ::geteuid() == 0)
+            continue;  // root reads it anyway
+        const FileResult opened = m_file.Open(row.path);
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(m_file.IsOpen());
+        EXPECT_EQ(opened.ErrorNumber(), row.nErrno);
+        EXPECT_EQ(opened.File(), row.path);
+        EXPECT_EQ(opened.Reason(), row.reason);
+        EXPECT_NE(opened.Message().find(row.path), std::string::npos) << opened.Message();
+    }
 }
 
 TEST_F(MeasuresTest, LinesOfTheExampleFileWithLfOrCrLf)

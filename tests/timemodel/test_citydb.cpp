@@ -1,5 +1,6 @@
 #include "timemodel/citydb.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -66,9 +67,9 @@ TEST_F(CityFileTest, AMissingFileIsAFileErrorNotAMissingCity)
 {
     const CityLookup lookup = FindCityRecord("Paris");
     EXPECT_TRUE(lookup.FileFailed());
-    EXPECT_NE(lookup.strError.find("cityinfo.dat"), std::string::npos);
+    EXPECT_NE(lookup.failure.Message().find("cityinfo.dat"), std::string::npos);
     const auto list = ReadCityRecords();
-    EXPECT_FALSE(list.bOpened);
+    EXPECT_FALSE(list.opened);
     EXPECT_TRUE(list.records.empty());
 }
 
@@ -105,7 +106,8 @@ TEST_F(CityFileTest, AnAppendCutShortLeavesNoPieceBehind)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(nIndex, -1);
-    EXPECT_NE(file.Error().find("cityinfo.dat: write failed: File too large"), std::string::npos) << file.Error();
+    EXPECT_EQ(file.LastFailure().Message(), "cityinfo.dat: write failed: File too large");
+    EXPECT_EQ(file.LastFailure().ErrorNumber(), EFBIG);
     EXPECT_EQ(fs::file_size(kCityFileName), 2 * sizeof(CityRecord));
     EXPECT_EQ(AppendCityRecord(file, Rec("C", "c")), 2);
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B", "C"}));
@@ -170,7 +172,7 @@ TEST_F(CityFileTest, SomethingOtherThanAFileIsAFileError)
     // A named pipe would block a reader forever; a folder can't be read as records.
     ASSERT_EQ(::mkfifo(kCityFileName, 0600), 0);
     EXPECT_TRUE(FindCityRecord("Paris").FileFailed());
-    EXPECT_FALSE(ReadCityRecords().bOpened);
+    EXPECT_FALSE(ReadCityRecords().opened);
     fs::remove(kCityFileName);
     fs::create_directory(kCityFileName);
     EXPECT_TRUE(FindCityRecord("Paris").FileFailed());

@@ -279,8 +279,8 @@ TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
         ClockList clocks;
         const auto result = Load(clocks, kJuly);
         EXPECT_TRUE(result.bClockFileFailed);
-        EXPECT_NE(result.strClockFileError.find(kClockFileName), std::string::npos) << result.strClockFileError;
-        EXPECT_NE(result.strClockFileError.find(c.pReason), std::string::npos) << result.strClockFileError;
+        EXPECT_NE(result.clockFile.Message().find(kClockFileName), std::string::npos) << result.clockFile.Message();
+        EXPECT_NE(result.clockFile.Message().find(c.pReason), std::string::npos) << result.clockFile.Message();
         EXPECT_EQ(clocks.Count(), 0);
         clocks.Append(Clock("Tokyo", "Japan", -9, 0, true));
         EXPECT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Kept);
@@ -352,7 +352,7 @@ TEST_F(ClockFileTest, UnreadableCityDatabaseKeepsTheSavedClocks)
     const auto result = Load(clocks, kJuly);
     EXPECT_TRUE(result.bClockFileOpened);
     EXPECT_TRUE(result.bCityFileFailed);
-    EXPECT_FALSE(result.strError.empty());
+    EXPECT_FALSE(result.cityFile.Message().empty());
     EXPECT_EQ(clocks.Count(), 0);
     EXPECT_TRUE(m_opened.empty());
 
@@ -429,8 +429,8 @@ TEST_F(ClockFileTest, FailedWriteLeavesTheOldFileByteForByte)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result.status, ClockList::SaveResult::Status::Failed);
-    EXPECT_NE(result.strError.find(kClockFileName), std::string::npos) << result.strError;
-    EXPECT_NE(result.strError.find(std::strerror(EFBIG)), std::string::npos) << result.strError;
+    EXPECT_NE(result.written.Message().find(kClockFileName), std::string::npos) << result.written.Message();
+    EXPECT_NE(result.written.Message().find(std::strerror(EFBIG)), std::string::npos) << result.written.Message();
     EXPECT_EQ(ReadFile(kClockFileName), old);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << "no temporary file is left";
 }
@@ -441,7 +441,8 @@ TEST_F(ClockFileTest, UncreatableTemporaryFileIsReported)
     clocks.Append(Clock("Paris", "France", -1, 0, true));
     const auto result = clocks.SaveOpenClocks("no-such-folder/actvclks.dat");
     EXPECT_EQ(result.status, ClockList::SaveResult::Status::Failed);
-    EXPECT_NE(result.strError.find("no-such-folder/actvclks.dat"), std::string::npos) << result.strError;
+    EXPECT_NE(result.written.Message().find("no-such-folder/actvclks.dat"), std::string::npos)
+        << result.written.Message();
 }
 
 TEST_F(ClockFileTest, TemporaryFileHasAUniqueNameAndNeverFollowsALink)

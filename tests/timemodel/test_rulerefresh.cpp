@@ -39,7 +39,7 @@ TEST_F(RuleRefresh, StateFileRoundTripAndBadLines)
     RuleRefreshState state;
     state.checkedDay = CLocalTime::FromFields(2027, 1, 2);
     state.madeFor = {CLocalTime::FromFields(2026, 12, 16), CLocalTime::FromFields(2027, 1, 2)};
-    ASSERT_EQ(WriteRuleRefreshState(state), "");
+    ASSERT_TRUE(WriteRuleRefreshState(state));
     const RuleRefreshState back = ReadRuleRefreshState();
     EXPECT_EQ(back.checkedDay, state.checkedDay);
     EXPECT_EQ(back.madeFor, state.madeFor);

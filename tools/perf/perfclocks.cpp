@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     }
     const std::string strDir = argv[1];
     const auto list = ReadCityRecords(strDir + "/" + kCityFileName);
-    if (!list.bOpened) {
-        std::fprintf(stderr, "qv-perf-clocks: %s\n", list.strError.c_str());
+    if (!list.opened) {
+        std::fprintf(stderr, "qv-perf-clocks: %s\n", list.opened.Message().c_str());
         return 1;
     }
     TimeContext ctx;

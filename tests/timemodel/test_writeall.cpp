@@ -1,0 +1,128 @@
+#include "timemodel/writeall.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/filesizelimit.h"
+#include "tests/support/workdir.h"
+
+namespace {
+
+// -- WriteAll -------------------------------------------------------------------------------------
+
+class WriteAllTest : public TempWorkDirTest {};
+
+std::string Pattern(std::size_t nSize)
+{
+    std::string data(nSize, '\0');
+    for (std::size_t i = 0; i < nSize; ++i)
+        data[i] = static_cast<char>('a' + i % 26);
+    return data;
+}
+
+std::string ReadWhole(const char* pPath)
+{
+    std::ifstream in(pPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(WriteAllTest, WritesAtTheFilePositionOrAtAnOffset)
+{
+    const int fd = ::open("file.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(WriteAll(fd, "0123456789", "file.dat"));
+    EXPECT_TRUE(WriteAll(fd, "abc", "file.dat", 4));
+    EXPECT_TRUE(WriteAll(fd, "XY", "file.dat"));
+    ::close(fd);
+    EXPECT_EQ(ReadWhole("file.dat"), "0123abc789XY") << "an offset write leaves the file position alone";
+}
+
+TEST_F(WriteAllTest, ShortWriteIsContinuedAndItsFailureKept)
+{
+    // The first write stops at the limit with a part written; the next one fails with EFBIG,
+    // which must come back as the failure (a loop that took the short count as the end would
+    // report success on a cut file).
+    const int fd = ::open("file.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string data = Pattern(300);
+    FileResult written;
+    {
+        const FileSizeLimit limit(100);
+        written = WriteAll(fd, data, "file.dat");
+    }
+    ::close(fd);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.ErrorNumber(), EFBIG);
+    EXPECT_EQ(written.Message(), std::string("file.dat: write failed: ") + std::strerror(EFBIG));
+    EXPECT_EQ(ReadWhole("file.dat"), data.substr(0, 100));
+}
+
+volatile std::sig_atomic_t g_nAlarms = 0;
+
+void CountAlarm(int)
+{
+    g_nAlarms = g_nAlarms + 1;
+}
+
+TEST_F(WriteAllTest, WriteInterruptedBySignalsIsCompleted)
+{
+    // A pipe far smaller than the data, drained slowly by a reader, while a timer interrupts
+    // the blocked writer many times (no SA_RESTART): every interrupted or partial write must be
+    // taken up again where it stopped.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const std::string data = Pattern(4 << 20);
+
+    sigset_t alarmSet;
+    sigemptyset(&alarmSet);
+    sigaddset(&alarmSet, SIGALRM);
+    ::pthread_sigmask(SIG_BLOCK, &alarmSet, nullptr);  // the reader inherits the block
+    std::string received;
+    std::thread reader([&] {
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    struct sigaction action {};
+    struct sigaction oldAction {};
+    action.sa_handler = CountAlarm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(SIGALRM, &action, &oldAction);
+    ::pthread_sigmask(SIG_UNBLOCK, &alarmSet, nullptr);
+    const itimerval every{{0, 200}, {0, 200}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+
+    const FileResult written = WriteAll(fds[1], data, "pipe");
+
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &oldAction, nullptr);
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_TRUE(written) << written.Message();
+    EXPECT_EQ(received.size(), data.size());
+    EXPECT_TRUE(received == data) << "the bytes arrive once each and in order";
+    EXPECT_GT(g_nAlarms, 0);
+}
+
+}  // namespace
