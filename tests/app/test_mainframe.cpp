@@ -710,25 +710,25 @@ private slots:
         QCOMPARE(pBar->NoticeText(key), text);
 
         SetNow(1995, 7, 14, 10, 0, 0);  // a pass at the half hour, failing the same way
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QCOMPARE(pBar->NoticeText(key), text);
         pBar->CloseButton(key)->click();
         QVERIFY(!pBar->HasNotice(key));
         for (int nMinute : {30, 59}) {
             SetNow(1995, 7, 14, 10, nMinute, 0);
-            pFrame->OnTimer();
+            pFrame->Ticks().Tick();
         }
         SetNow(1995, 7, 14, 11, 0, 0);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QVERIFY2(!pBar->HasNotice(key), "the same failure again");
 
         QVERIFY(QDir().rmdir(QString::fromUtf8(kAlarmFileName)));
         SetNow(1995, 7, 14, 11, 30, 0);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QVERIFY(!pBar->HasNotice(key));
         QVERIFY(QDir().mkdir(QString::fromUtf8(kAlarmFileName)));
         SetNow(1995, 7, 14, 12, 0, 0);
-        pFrame->OnTimer();
+        pFrame->Ticks().Tick();
         QCOMPARE(pBar->NoticeText(key), text);
         QCOMPARE(boxes.Count(), 0);
     }

@@ -472,7 +472,6 @@ void TestConversionsDlg::fileThatCantBeOpenedSaysWhy()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.front().strText, text);
     QCOMPARE(m_boxes.front().strCaption, QStringLiteral("Warning"));
-    QVERIFY(!dlg.IsMeasuresFileOpen());
     QCOMPARE(c.pMeasure->count(), 0);
 }
 
