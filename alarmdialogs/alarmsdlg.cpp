@@ -324,14 +324,39 @@ void CAlarmsDlg::ApplyModifySwitch()
     if (!m_pActivate->isChecked()) {
         RecordToFields();
         UpdateData(false);
-        m_nMode = Browsing;
     }
+    // Either way the box leaves an edit: Save needs Modify or Add again.
+    m_nMode = Browsing;
+    m_bAfterDeletion = false;
+    UpdateButtons();
+}
+
+void CAlarmsDlg::UpdateButtons()
+{
     const bool bTicked = m_pActivate->isChecked();
-    Button(IdAlarms::BrowseCities)->setEnabled(false);
-    Button(IdAlarms::Save)->setEnabled(false);
-    for (int nId : {IdAlarms::Modify, IdAlarms::Add, IdAlarms::Delete, IdAlarms::Cancel})
-        Button(nId)->setEnabled(bTicked);
+    const bool bTools = bTicked || m_bAfterDeletion;
+    const bool bEditing = m_nMode != Browsing;
+    Button(IdAlarms::Modify)->setEnabled(bTools && !m_bDeleting && m_nMode != Adding);
+    Button(IdAlarms::Add)->setEnabled(bTools && !m_bDeleting && m_nMode != Modifying);
+    Button(IdAlarms::Delete)->setEnabled(bTools && !bEditing);
+    Button(IdAlarms::Cancel)->setEnabled(bTools);
+    Button(IdAlarms::Save)->setEnabled(bEditing);
+    Button(IdAlarms::BrowseCities)->setEnabled(bEditing);
     Button(IdAlarms::Close)->setEnabled(!bTicked);
+
+    // A button keeps the template's caption, with its mnemonic, until it first shows its busy
+    // caption; from then on it goes back to the plain one.
+    auto caption = [](QPushButton* pButton, bool bBusy, const QString& strBusy, const QString& strRest) {
+        if (bBusy)
+            pButton->setText(strBusy);
+        else if (pButton->text() == strBusy)
+            pButton->setText(strRest);
+    };
+    caption(Button(IdAlarms::Modify), m_nFieldsMode == Modifying, QStringLiteral("Modifying"),
+            QStringLiteral("Modify"));
+    caption(Button(IdAlarms::Add), m_nFieldsMode == Adding, QStringLiteral("Adding"), QStringLiteral("Add"));
+    caption(Button(IdAlarms::Delete), m_bDeleting, QStringLiteral("Deleting"), QStringLiteral("Delete"));
+    SetReadOnly(m_nFieldsMode == Browsing);
 }
 
 void CAlarmsDlg::SetReadOnly(bool bReadOnly)
@@ -381,7 +406,6 @@ void CAlarmsDlg::OnInitDialog()
     }
 
     ApplyModifySwitch();
-    SetReadOnly(true);
 }
 
 void CAlarmsDlg::OnModify()
@@ -389,12 +413,8 @@ void CAlarmsDlg::OnModify()
     if (m_nMode == Modifying)
         return;
     m_nMode = Modifying;
-    Button(IdAlarms::BrowseCities)->setEnabled(true);
-    Button(IdAlarms::Save)->setEnabled(true);
-    Button(IdAlarms::Add)->setEnabled(false);
-    Button(IdAlarms::Delete)->setEnabled(false);
-    Button(IdAlarms::Modify)->setText(QStringLiteral("Modifying"));
-    SetReadOnly(false);
+    m_nFieldsMode = Modifying;
+    UpdateButtons();
     m_pEvent->setFocus();
 }
 
@@ -403,12 +423,8 @@ void CAlarmsDlg::OnAdd()
     if (m_nMode == Adding)
         return;
     m_nMode = Adding;
-    SetReadOnly(false);
-    Button(IdAlarms::BrowseCities)->setEnabled(true);
-    Button(IdAlarms::Delete)->setEnabled(false);
-    Button(IdAlarms::Modify)->setEnabled(false);
-    Button(IdAlarms::Save)->setEnabled(true);
-    Button(IdAlarms::Add)->setText(QStringLiteral("Adding"));
+    m_nFieldsMode = Adding;
+    UpdateButtons();
     m_pEvent->clear();
     const MsgResult answer =
         ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
@@ -461,10 +477,6 @@ void CAlarmsDlg::OnSave()
             ReportFileError(tr("The alarm could not be saved."));
             return;
         }
-        if (m_nMode == Modifying)
-            Button(IdAlarms::Modify)->setText(QStringLiteral("Modify"));
-        else
-            Button(IdAlarms::Add)->setText(QStringLiteral("Add"));
     }
 
     FillEventList();
@@ -473,10 +485,9 @@ void CAlarmsDlg::OnSave()
         m_pEventList->clearSelection();
         m_bProgrammatic = bWas;
     }
-    m_nMode = Browsing;
+    m_nFieldsMode = Browsing;
     m_pActivate->setChecked(false);
     ApplyModifySwitch();
-    SetReadOnly(true);
 }
 
 void CAlarmsDlg::OnDelete()
@@ -485,9 +496,8 @@ void CAlarmsDlg::OnDelete()
     if (m_nCurrent < 0)
         return;
 
-    Button(IdAlarms::Delete)->setText(QStringLiteral("Deleting"));
-    Button(IdAlarms::Add)->setEnabled(false);
-    Button(IdAlarms::Modify)->setEnabled(false);
+    m_bDeleting = true;
+    UpdateButtons();
 
     const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you really want delete this event?"),
                                             kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
@@ -508,16 +518,17 @@ void CAlarmsDlg::OnDelete()
             RecordToFields();
             UpdateData(false);
             m_pActivate->setChecked(false);
+            m_nFieldsMode = Browsing;
             ApplyModifySwitch();
-            SetReadOnly(true);
             FillEventList();
             SelectEventEntry(QString::fromUtf8(AlarmEvent(m_record)));
         }
     }
 
-    Button(IdAlarms::Delete)->setText(QStringLiteral("Delete"));
-    for (int nId : {IdAlarms::Add, IdAlarms::Modify, IdAlarms::Delete, IdAlarms::Cancel})
-        Button(nId)->setEnabled(true);
+    // Answered either way: Modify, Add, Delete and Cancel stay enabled, even with the box unticked.
+    m_bDeleting = false;
+    m_bAfterDeletion = true;
+    UpdateButtons();
 }
 
 void CAlarmsDlg::OnCancelEdit()
@@ -526,9 +537,7 @@ void CAlarmsDlg::OnCancelEdit()
     RecordToFields();
     UpdateData(false);
     m_pActivate->setChecked(false);
-    SetReadOnly(true);
-    Button(IdAlarms::Modify)->setText(QStringLiteral("Modify"));
-    Button(IdAlarms::Add)->setText(QStringLiteral("Add"));
+    m_nFieldsMode = Browsing;
     ApplyModifySwitch();
 }
 

@@ -61,6 +61,9 @@ public:
     void RecordToFields();
     void FieldsToRecord();
     void ApplyModifySwitch();
+    // Enables the buttons, sets their run-time captions and the record's read-only state from the
+    // dialog's state: the box, m_nMode, m_nFieldsMode, m_bDeleting and m_bAfterDeletion.
+    void UpdateButtons();
     void SetReadOnly(bool bReadOnly);
 
     // The handlers of the buttons and of the event list.
@@ -108,6 +111,13 @@ private:
     QPlainTextEdit* m_pMessage = nullptr;
     QComboBox* m_pStatus = nullptr;
     QCheckBox* m_pActivate = nullptr;
+    // The edit the record's controls were opened for: they stay editable, and Modify or Add keeps
+    // its busy caption, until Cancel, Save or Delete, even when the box is unticked meanwhile.
+    qint16 m_nFieldsMode = Browsing;
+    bool m_bDeleting = false;  // the question of Delete is being asked
+    // A deletion was answered: Modify, Add, Delete and Cancel stay enabled with the box unticked,
+    // until the box is clicked or an edit ends.
+    bool m_bAfterDeletion = false;
     bool m_bInitialized = false;
     bool m_bProgrammatic = false;  // list 301 is being changed by the dialog, not the user
 };

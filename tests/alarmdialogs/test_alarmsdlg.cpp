@@ -141,6 +141,8 @@ private slots:
     void openWithoutFile();
     void openWithRecords();
     void stateTable();
+    void buttonsWhileDeleteAsks();
+    void editAfterADeletionThenTicking();
     void untickingDiscardsTheEdit();
     void addCopyingTheCurrentRecord();
     void addWithoutCopying();
@@ -313,6 +315,54 @@ void TestAlarmsDlg::stateTable()
     Click(*pDlg, IdAlarms::Delete);
     QCOMPARE(ButtonStates(*pDlg), kAfterDelete);
     QCOMPARE(FileEvents(), QStringList{"B"});
+}
+
+void TestAlarmsDlg::buttonsWhileDeleteAsks()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    auto pDlg = Open();
+    // Before any edit the captions are the template's, with their mnemonics; ticking and Cancel
+    // leave them so.
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Cancel);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("&Modify"));
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Add)->text(), QStringLiteral("&Add"));
+
+    QStringList asked;
+    SetMessageBoxResponder([&](const MessageBoxRequest&) {
+        asked << ButtonStates(*pDlg) + u' ' + Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text();
+        return MsgResult::No;
+    });
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Delete);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text(), QStringLiteral("Delete"));
+    QCOMPARE(ButtonStates(*pDlg), kTicked);
+    const QString kAsking = QStringLiteral("box+ mod- add- del+ can+ save- browse- close- list+ read-only Deleting");
+    QCOMPARE(asked, (QStringList{kAsking, kAsking}));
+}
+
+void TestAlarmsDlg::editAfterADeletionThenTicking()
+{
+    // After a deletion Modify works with the box unticked; ticking the box then leaves the edit
+    // as it does at any time, and Modify starts it again.
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B"), Alarm("C")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    Click(*pDlg, IdAlarms::Modify);
+    QCOMPARE(ButtonStates(*pDlg), QStringLiteral("box- mod+ add- del- can+ save+ browse+ close+ list- editable"));
+    Tick(*pDlg);
+    QCOMPARE(ButtonStates(*pDlg), QStringLiteral("box+ mod+ add+ del+ can+ save- browse- close- list- editable"));
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modifying"));
+    Click(*pDlg, IdAlarms::Modify);
+    QCOMPARE(ButtonStates(*pDlg), kModifying);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Renamed"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(FileEvents(), (QStringList{"C", "Renamed"}));
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modify"));
 }
 
 void TestAlarmsDlg::untickingDiscardsTheEdit()
