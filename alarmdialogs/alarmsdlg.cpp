@@ -1,6 +1,7 @@
 #include "alarmdialogs/alarmsdlg.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,8 +33,48 @@ const QString kAmPm = QStringLiteral("am,pm");
 const QString kFrequencies = QStringLiteral("Daily,Weekly,Monthly,Yearly");
 const QString kStatuses = QStringLiteral("Enabled,Disabled");
 
-// The event name's bytes as the file holds them, on each entry of list 301.
-constexpr int kEventBytesRole = Qt::UserRole;
+// The name as Qt's case-insensitive comparison sees it: every UTF-16 unit folded on its own, a
+// low surrogate together with the high one before it. Two keys compare as plain strings exactly
+// as their names compare without regard to case, and a name begins with a text, in any case,
+// exactly when its key begins with the text's key.
+QString FoldedKey(const QString& name)
+{
+    QString key(name.size(), Qt::Uninitialized);
+    char16_t* pKey = reinterpret_cast<char16_t*>(key.data());
+    char16_t last = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t ch = name[i].unicode();
+        if (QChar::isLowSurrogate(ch) && QChar::isHighSurrogate(last))
+            pKey[i] = QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, ch)));
+        else
+            pKey[i] = static_cast<char16_t>(QChar::toCaseFolded(char32_t{ch}));
+        last = ch;
+    }
+    return key;
+}
+
+// The key of a name as the file holds it.
+QString FoldedKey(const std::string& bytes)
+{
+    return FoldedKey(QString::fromUtf8(bytes));
+}
+
+// A folded key as fixed-size bytes for sorting many names at once: each UTF-16 unit high byte
+// first, zeros after the last. memcmp orders them as the keys compare, since a name holds no NUL.
+// The longest name, a field without its terminator read as Latin-1, has one unit per byte.
+constexpr std::size_t kSortKeyBytes = 2 * sizeof(AlarmRecord::szEvent);
+
+void AppendSortKey(std::vector<unsigned char>& keys, const QString& key)
+{
+    const std::size_t nAt = keys.size();
+    keys.resize(nAt + kSortKeyBytes, 0);
+    const qsizetype nUnits = std::min<qsizetype>(key.size(), kSortKeyBytes / 2);
+    for (qsizetype i = 0; i < nUnits; ++i) {
+        const char16_t unit = key[i].unicode();
+        keys[nAt + 2 * static_cast<std::size_t>(i)] = static_cast<unsigned char>(unit >> 8);
+        keys[nAt + 2 * static_cast<std::size_t>(i) + 1] = static_cast<unsigned char>(unit & 0xFF);
+    }
+}
 
 // The dialog's font can be wider than the one the template was drawn for, more so at some scale
 // factors of the screen: the frame of the editing buttons grows about their middle until its
@@ -162,14 +203,17 @@ void CAlarmsDlg::SelectListText(QComboBox* pList, const QString& text)
 
 void CAlarmsDlg::SelectEventEntry(const QString& text)
 {
-    for (int i = 0; i < m_pEventList->count(); ++i) {
-        if (m_pEventList->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-            const bool bWas = std::exchange(m_bProgrammatic, true);
-            m_pEventList->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
-            m_bProgrammatic = bWas;
-            return;
-        }
-    }
+    // In the list sorted by key, the entries beginning with the text stand together from the
+    // first key not below the text's.
+    const QString prefix = FoldedKey(text);
+    const auto it =
+        std::lower_bound(m_entries.begin(), m_entries.end(), prefix,
+                         [](const EventEntry& entry, const QString& key) { return FoldedKey(entry.bytes) < key; });
+    if (it == m_entries.end() || !FoldedKey(it->bytes).startsWith(prefix))
+        return;
+    const bool bWas = std::exchange(m_bProgrammatic, true);
+    m_pEventList->setCurrentRow(static_cast<int>(it - m_entries.begin()), QItemSelectionModel::ClearAndSelect);
+    m_bProgrammatic = bWas;
 }
 
 bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
@@ -249,36 +293,90 @@ void CAlarmsDlg::FillCombo(QComboBox* pList, const QString& strItems, int nPosit
     pList->setCurrentIndex(nPosition >= 0 && nPosition <= items.size() - 1 ? nPosition : 0);
 }
 
+std::vector<CAlarmsDlg::EventEntry>::const_iterator CAlarmsDlg::EntryPlace(const EventEntry& entry) const
+{
+    const QString key = FoldedKey(entry.bytes);
+    return std::lower_bound(m_entries.begin(), m_entries.end(), entry,
+                            [&key](const EventEntry& e, const EventEntry& wanted) {
+                                const int nOrder = FoldedKey(e.bytes).compare(key);
+                                return nOrder != 0 ? nOrder < 0 : e.nIndex < wanted.nIndex;
+                            });
+}
+
 void CAlarmsDlg::FillEventList()
 {
+    std::vector<EventEntry> entries;
+    std::vector<QString> names;
+    std::vector<unsigned char> keys;
+    const std::int64_t nCount = m_file.Count();
+    if (nCount > 0) {
+        entries.reserve(static_cast<std::size_t>(nCount));
+        names.reserve(static_cast<std::size_t>(nCount));
+        keys.reserve(static_cast<std::size_t>(nCount) * kSortKeyBytes);
+    }
+    ForEachRecordRun(m_file, [&](const AlarmRecord* pRecords, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string bytes = AlarmEvent(pRecords[i]);
+            names.push_back(QString::fromUtf8(bytes));
+            AppendSortKey(keys, FoldedKey(names.back()));
+            entries.push_back(EventEntry{std::move(bytes), static_cast<std::int64_t>(entries.size())});
+        }
+    });
+    // Sorted once, without regard to case; equal names keep their file order. Sorting positions
+    // over one block of keys keeps the many comparisons in the cache.
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+        const int nOrder = std::memcmp(&keys[a * kSortKeyBytes], &keys[b * kSortKeyBytes], kSortKeyBytes);
+        return nOrder != 0 ? nOrder < 0 : a < b;
+    });
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(order.size()));
+    m_entries.clear();
+    m_entries.reserve(order.size());
+    for (std::uint32_t i : order) {
+        list.append(std::move(names[i]));
+        m_entries.push_back(std::move(entries[i]));
+    }
+
     const bool bWas = std::exchange(m_bProgrammatic, true);
     m_pEventList->clear();
-    struct Entry {
-        QString name;
-        std::string bytes;
-    };
-    std::vector<Entry> entries;
-    for (const AlarmRecord& rec : ReadAlarmRecords(m_file)) {
-        std::string event = AlarmEvent(rec);
-        QString name = QString::fromUtf8(event);
-        entries.push_back(Entry{std::move(name), std::move(event)});
-    }
-    // Sorted once, without regard to case; equal names keep their file order.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
-    });
     // Every entry is one line of at most 24 characters: the list lays out from the first
     // entry's size instead of measuring each of what may be 100 000 names.
     m_pEventList->setUniformItemSizes(true);
-    m_pEventList->setUpdatesEnabled(false);
-    for (Entry& entry : entries) {
-        // The entry keeps the name's bytes: a name that isn't valid UTF-8 is still found again.
-        auto* pItem = new QListWidgetItem(entry.name);
-        pItem->setData(kEventBytesRole, QByteArray::fromStdString(entry.bytes));
-        m_pEventList->addItem(pItem);
-    }
-    m_pEventList->setUpdatesEnabled(true);
+    // All names in one insertion, not one at a time.
+    m_pEventList->addItems(list);
     m_bProgrammatic = bWas;
+}
+
+void CAlarmsDlg::UpdateEventList(const std::vector<EventEntry>& removed, std::vector<EventEntry> added)
+{
+    const bool bWas = std::exchange(m_bProgrammatic, true);
+    // As after filling the list anew: nothing selected, no current entry.
+    m_pEventList->clearSelection();
+    m_pEventList->setCurrentIndex(QModelIndex());
+    bool bInStep = true;
+    for (const EventEntry& entry : removed) {
+        const auto it = EntryPlace(entry);
+        if (it == m_entries.end() || it->nIndex != entry.nIndex || it->bytes != entry.bytes) {
+            bInStep = false;
+            break;
+        }
+        delete m_pEventList->takeItem(static_cast<int>(it - m_entries.begin()));
+        m_entries.erase(it);
+    }
+    if (bInStep) {
+        for (EventEntry& entry : added) {
+            const auto it = EntryPlace(entry);
+            m_pEventList->insertItem(static_cast<int>(it - m_entries.begin()), QString::fromUtf8(entry.bytes));
+            m_entries.insert(it, std::move(entry));
+        }
+    }
+    m_bProgrammatic = bWas;
+    // The list no longer matches the file as the dialog knows it: read the file again.
+    if (!bInStep)
+        FillEventList();
 }
 
 void CAlarmsDlg::RecordToFields()
@@ -463,6 +561,8 @@ void CAlarmsDlg::OnSave()
             }
         }
         const AlarmRecord previous = m_record;
+        AlarmRecord replaced{};
+        const bool bReplaced = !bAppend && ReadAlarmAt(m_file, m_nCurrent, replaced);
         FieldsToRecord();
         if (bAppend) {
             const std::int64_t nIndex = AppendAlarm(m_file, m_record);
@@ -477,9 +577,20 @@ void CAlarmsDlg::OnSave()
             ReportFileError(tr("The alarm could not be saved."));
             return;
         }
+        // One entry changes: the list is mended in place rather than filled anew.
+        if (bAppend || bReplaced) {
+            std::vector<EventEntry> removed;
+            if (!bAppend)
+                removed.push_back({AlarmEvent(replaced), m_nCurrent});
+            std::vector<EventEntry> added;
+            added.push_back({AlarmEvent(m_record), m_nCurrent});
+            UpdateEventList(removed, std::move(added));
+        } else {
+            FillEventList();
+        }
+    } else {
+        FillEventList();
     }
-
-    FillEventList();
     {
         const bool bWas = std::exchange(m_bProgrammatic, true);
         m_pEventList->clearSelection();
@@ -503,6 +614,10 @@ void CAlarmsDlg::OnDelete()
                                             kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
     if (answer == MsgResult::Yes) {
         const std::int64_t nLast = m_file.Count() - 1;
+        AlarmRecord deleted{};
+        AlarmRecord last{};
+        const bool bKnown = ReadAlarmAt(m_file, m_nCurrent, deleted) && ReadAlarmAt(m_file, nLast, last);
+        const std::int64_t nDeleted = m_nCurrent;
         const AlarmDeletion deletion = DeleteAlarmAt(m_file, m_nCurrent);
         if (!deletion.bDeleted) {
             ReportFileError(tr("The alarm could not be deleted."));
@@ -520,7 +635,19 @@ void CAlarmsDlg::OnDelete()
             m_pActivate->setChecked(false);
             m_nFieldsMode = Browsing;
             ApplyModifySwitch();
-            FillEventList();
+            if (!bKnown) {
+                FillEventList();
+            } else {
+                // The deleted record's entry goes; the former last record, moved into its place,
+                // is listed under its new index.
+                std::vector<EventEntry> removed{{AlarmEvent(deleted), nDeleted}};
+                std::vector<EventEntry> added;
+                if (deletion.bMoved) {
+                    removed.push_back({AlarmEvent(last), nLast});
+                    added.push_back({AlarmEvent(last), nDeleted});
+                }
+                UpdateEventList(removed, std::move(added));
+            }
             SelectEventEntry(QString::fromUtf8(AlarmEvent(m_record)));
         }
     }
@@ -543,13 +670,22 @@ void CAlarmsDlg::OnCancelEdit()
 
 void CAlarmsDlg::OnEventListChange()
 {
-    const QList<QListWidgetItem*> selected = m_pEventList->selectedItems();
-    if (selected.isEmpty())
+    const QModelIndexList selected = m_pEventList->selectionModel()->selectedIndexes();
+    if (selected.isEmpty() || selected.first().row() >= static_cast<int>(m_entries.size()))
         return;
-    const QString text = selected.first()->text();
-    const QByteArray event = selected.first()->data(kEventBytesRole).toByteArray();
-    const std::optional<FoundAlarm> found =
-        FindAlarmByEvent(m_file, std::string_view(event.constData(), static_cast<std::size_t>(event.size())));
+    // The first record in file order with the entry's name, byte for byte: the first entry with
+    // those bytes among the entries of the same key, which stand in file order.
+    const std::string bytes = m_entries[static_cast<std::size_t>(selected.first().row())].bytes;
+    const QString text = QString::fromUtf8(bytes);
+    auto it = EntryPlace(EventEntry{bytes, -1});
+    while (it != m_entries.end() && it->bytes != bytes)
+        ++it;
+    std::optional<FoundAlarm> found;
+    if (FoundAlarm first{it != m_entries.end() ? it->nIndex : -1, {}};
+        ReadAlarmAt(m_file, first.nIndex, first.record) && AlarmEvent(first.record) == bytes)
+        found = first;
+    else  // the file changed behind the list
+        found = FindAlarmByEvent(m_file, bytes);
     if (!found)
         return;
     m_record = found->record;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
@@ -87,6 +91,18 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
+    // One entry of list 301, row for row; the list shows the name as UTF-8.
+    struct EventEntry {
+        std::string bytes;         // the name as the file holds it: a name that isn't UTF-8 is still found
+        std::int64_t nIndex = -1;  // the record's index in alarms.dat
+    };
+    // Where the entry stands, or would stand, in list 301: by name without regard to case, records
+    // of the same name in file order.
+    std::vector<EventEntry>::const_iterator EntryPlace(const EventEntry& entry) const;
+    // Takes the removed records' entries out of list 301 and puts the added ones in their sorted
+    // places, with nothing selected; fills the list anew when an entry to remove isn't there.
+    void UpdateEventList(const std::vector<EventEntry>& removed, std::vector<EventEntry> added);
+
     void OnInitDialog();
     // Selects the first entry of list 301 that begins with text (any case), without treating it
     // as the user's choice; an empty text selects the first entry, no match changes nothing.
@@ -96,6 +112,7 @@ private:
     QPushButton* Button(int nId) const;
 
     ClockList& m_clocks;
+    std::vector<EventEntry> m_entries;  // list 301's entries, in its order
     QListWidget* m_pEventList = nullptr;
     QLineEdit* m_pEvent = nullptr;
     QComboBox* m_pMonth = nullptr;

@@ -154,6 +154,9 @@ private slots:
     void deleteOnlyRecord();
     void noCurrentRecordLeavesTheFileAlone();
     void sameEventTwiceShowsTheLowerIndex();
+    void listOrderIgnoresCase();
+    void listFollowsEveryEdit();
+    void listOutOfStepWithTheFile();
     void eightBitEventNameCanBeSelected();
     void radioButtonsWhileBrowsing();
     void browseCities();
@@ -169,6 +172,7 @@ private:
     void Tick(CAlarmsDlg& dlg);
     void ClickEntry(CAlarmsDlg& dlg, const QString& name, int nOccurrence = 0);
     void ClearAndType(QWidget* pEdit, const QString& text);
+    QStringList ShownPerEntry(CAlarmsDlg& dlg);
     void Answer(MsgResult result) { m_answers << result; }
     QStringList BoxTexts() const;
 
@@ -240,6 +244,20 @@ void TestAlarmsDlg::ClearAndType(QWidget* pEdit, const QString& text)
     QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(pEdit, Qt::Key_Delete);
     QTest::keyClicks(pEdit, text);
+}
+
+// Every entry of the list clicked in turn: its text and the message of the record it shows.
+QStringList TestAlarmsDlg::ShownPerEntry(CAlarmsDlg& dlg)
+{
+    auto* pList = Control<QListWidget>(&dlg, IdAlarms::EventList);
+    QStringList shown;
+    for (int i = 0; i < pList->count(); ++i) {
+        pList->clearSelection();
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(i)).center());
+        shown << pList->item(i)->text() + QStringLiteral(" -> ") +
+                Control<QPlainTextEdit>(&dlg, IdAlarms::Message)->toPlainText();
+    }
+    return shown;
 }
 
 QStringList TestAlarmsDlg::BoxTexts() const
@@ -624,6 +642,120 @@ void TestAlarmsDlg::sameEventTwiceShowsTheLowerIndex()
         QCOMPARE(pDlg->m_nCurrent, 1);
         QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("first"));
     }
+}
+
+void TestAlarmsDlg::listOrderIgnoresCase()
+{
+    // Names that fold in more than one way, a letter outside the Basic Multilingual Plane in
+    // both cases, equal names in several cases, a name that isn't UTF-8 and an empty one: the
+    // list is in the order of Qt's case-insensitive comparison, equal names in file order.
+    const std::vector<std::string> names{"b",
+                                         "B",
+                                         "a",
+                                         "Stra\u00DFe",
+                                         "STRASSE",
+                                         "strasse",
+                                         "\u03C3",
+                                         "\u03A3",
+                                         "\u03C2",
+                                         "\U00010400x",
+                                         "\U00010428x",
+                                         "\u0130",
+                                         "i",
+                                         "I",
+                                         "\u0131",
+                                         "\u00C9",
+                                         "e",
+                                         "f",
+                                         "Ab",
+                                         "ab",
+                                         "A",
+                                         "a",
+                                         "Caf\xE9",
+                                         "",
+                                         "Zebra",
+                                         "zeb",
+                                         "\u00E9t\u00E9",
+                                         "\u00C9T\u00C9"};
+    std::vector<AlarmRecord> records;
+    QStringList expected;
+    for (const std::string& name : names) {
+        records.push_back(Alarm(name));
+        expected << QString::fromUtf8(name);
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    WriteRecords(kAlarmFileName, records);
+    auto pDlg = Open();
+    QCOMPARE(ListEntries(*pDlg), expected);
+}
+
+void TestAlarmsDlg::listFollowsEveryEdit()
+{
+    // The list is mended in place after Save and Delete: it must be what a fresh opening of the
+    // file shows, and every entry must still show its record (equal names: the lower index).
+    std::vector<AlarmRecord> records;
+    for (const char* pName : {"b", "B", "a", "A", "b", "c"})
+        records.push_back(Alarm(pName, 1, pName + std::to_string(records.size())));
+    WriteRecords(kAlarmFileName, records);
+    auto pDlg = Open();
+    auto sameAsFresh = [&](const char* pStep) {
+        CAlarmsDlg fresh(m_clocks, nullptr);
+        fresh.show();
+        const QStringList entries = ListEntries(fresh);
+        QVERIFY2(ListEntries(*pDlg) == entries, pStep);
+        QVERIFY2(ShownPerEntry(*pDlg) == ShownPerEntry(fresh), pStep);
+    };
+
+    ClickEntry(*pDlg, QStringLiteral("B"));
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("a"));
+    Click(*pDlg, IdAlarms::Save);
+    sameAsFresh("renamed B to a");
+
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Add);
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("B"));
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Message), QStringLiteral("added"));
+    Click(*pDlg, IdAlarms::Save);
+    sameAsFresh("added B");
+
+    // The lower "a" is record 1: the added last record moves into its place.
+    ClickEntry(*pDlg, QStringLiteral("a"));
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(FileEvents(), (QStringList{"b", "B", "a", "A", "b", "c"}));
+    sameAsFresh("deleted the lower a");
+
+    ClickEntry(*pDlg, QStringLiteral("c"));
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    sameAsFresh("deleted the last record");
+}
+
+void TestAlarmsDlg::listOutOfStepWithTheFile()
+{
+    // The list is known to follow the file only through this dialog's own writes; where a record
+    // it touches says otherwise, the file is believed.
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A", 1, "a"), Alarm("B", 1, "b"), Alarm("C", 1, "c")});
+    auto pDlg = Open();
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("C", 1, "c"), Alarm("B", 1, "b"), Alarm("A", 1, "a")});
+    ClickEntry(*pDlg, QStringLiteral("C"));
+    QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("c"));
+
+    ClickEntry(*pDlg, QStringLiteral("B"));
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("C", 1, "c"), Alarm("Z", 1, "z"), Alarm("A", 1, "a")});
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("E"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(FileEvents(), (QStringList{"C", "E", "A"}));
+    QCOMPARE(ListEntries(*pDlg), (QStringList{"A", "C", "E"}));
 }
 
 void TestAlarmsDlg::eightBitEventNameCanBeSelected()
