@@ -33,6 +33,13 @@ public:
     CAlarmsDlg(ClockList& clocks, QWidget* parent);
     ~CAlarmsDlg() override;
 
+    // Every ending: alarms.dat is flushed to disk and closed first.
+    void done(int nResult) override;
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
     enum Mode : qint16 { Browsing = 0, Modifying = 1, Adding = 2 };
 
     // Members exchanged with the controls (UpdateData).
@@ -80,17 +87,11 @@ public:
     void OnBrowseCities();
     void OnClose();
 
-    // Every ending: alarms.dat is flushed to disk and closed first.
-    void done(int nResult) override;
     static constexpr int kMaxEvent = 24;
     static constexpr int kMaxCity = 25;
     static constexpr int kMaxCountry = 35;
     static constexpr int kMaxMessage = 199;
 
-protected:
-    void showEvent(QShowEvent* pEvent) override;
-
-private:
     // One entry of list 301, row for row; the list shows the name as UTF-8.
     struct EventEntry {
         std::string bytes;         // the name as the file holds it: a name that isn't UTF-8 is still found
