@@ -23,15 +23,16 @@
 #include "platform/narrowarrow.h"
 #include "platform/recordtext.h"
 #include "resources/dlg_alarms.h"
+#include "resources/messages.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 
 namespace {
 
-const QString kMonths = QStringLiteral("Jan.,Feb.,March,Apr.,May,June,July,Aug.,Sept.,Oct.,Nov.,Dec.");
-const QString kAmPm = QStringLiteral("am,pm");
-const QString kFrequencies = QStringLiteral("Daily,Weekly,Monthly,Yearly");
-const QString kStatuses = QStringLiteral("Enabled,Disabled");
+QString Text(const char* pText)
+{
+    return QString::fromUtf8(pText);
+}
 
 // The name as Qt's case-insensitive comparison sees it: every UTF-16 unit folded on its own, a
 // low surrogate together with the high one before it. Two keys compare as plain strings exactly
@@ -131,7 +132,8 @@ quint16 UnsignedMember(std::int8_t n)
 }  // namespace
 
 CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
-    : QDialog(parent), m_record(MakeInitialAlarmRecord()), m_clocks(clocks)
+    : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_record(MakeInitialAlarmRecord()),
+      m_clocks(clocks)
 {
     BuildDialog(this, DlgAlarms());
     FitTexts(this);
@@ -450,10 +452,9 @@ void CAlarmsDlg::UpdateButtons()
         else if (pButton->text() == strBusy)
             pButton->setText(strRest);
     };
-    caption(Button(IdAlarms::Modify), m_nFieldsMode == Modifying, QStringLiteral("Modifying"),
-            QStringLiteral("Modify"));
-    caption(Button(IdAlarms::Add), m_nFieldsMode == Adding, QStringLiteral("Adding"), QStringLiteral("Add"));
-    caption(Button(IdAlarms::Delete), m_bDeleting, QStringLiteral("Deleting"), QStringLiteral("Delete"));
+    caption(Button(IdAlarms::Modify), m_nFieldsMode == Modifying, Text(kModifyingCaption), Text(kModifyCaption));
+    caption(Button(IdAlarms::Add), m_nFieldsMode == Adding, Text(kAddingCaption), Text(kAddCaption));
+    caption(Button(IdAlarms::Delete), m_bDeleting, Text(kDeletingCaption), Text(kDeleteCaption));
     SetReadOnly(m_nFieldsMode == Browsing);
 }
 
@@ -481,15 +482,15 @@ void CAlarmsDlg::OnInitDialog()
 {
     UpdateData(false);
     const CLocalTime::Fields now = CLocalTime::Now().ToFields();
-    FillCombo(m_pMonth, kMonths, now.nMonth - 1);
-    FillCombo(m_pAmPm, kAmPm, now.nHour >= 12 ? 1 : 0);
-    FillCombo(m_pFrequency, kFrequencies, 0);
-    FillCombo(m_pStatus, kStatuses, 0);
+    FillCombo(m_pMonth, Text(kAlarmMonths), now.nMonth - 1);
+    FillCombo(m_pAmPm, Text(kAlarmAmPm), now.nHour >= 12 ? 1 : 0);
+    FillCombo(m_pFrequency, Text(kAlarmFrequencies), 0);
+    FillCombo(m_pStatus, Text(kAlarmStatuses), 0);
     m_pActivate->setChecked(false);
 
     // An existing file is opened for reading and writing; a missing one is created empty.
     if (!m_file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate)) {
-        ReportFileError(tr("The alarm list can't be shown: the alarm file could not be opened."));
+        ReportFileError(Text(kAlarmFileCantOpen));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         m_nCurrent = -1;
     } else if (ReadAlarmAt(m_file, 0, m_record)) {
@@ -525,8 +526,7 @@ void CAlarmsDlg::OnAdd()
     UpdateButtons();
     m_pEvent->clear();
     const MsgResult answer =
-        ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
-                       kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
+        ShowMessageBox(this, Text(kCopyFieldsQuestion), kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgResult::Yes) {
         for (QLineEdit* pEdit : {m_pCity, m_pCountry, m_pDay, m_pHour, m_pMinute, m_pAdvance})
             pEdit->clear();
@@ -548,9 +548,9 @@ void CAlarmsDlg::OnSave()
                 QWidget* pField;
                 const char* pWarning;
             } required[] = {
-                {m_strEvent, m_pEvent, "You didn't specify an event!"},
-                {m_strCity, m_pCity, "You didn't enter the city name!"},
-                {m_strCountry, m_pCountry, "You didn't enter the country name!"},
+                {m_strEvent, m_pEvent, kNoAlarmEvent},
+                {m_strCity, m_pCity, kNoCityName},
+                {m_strCountry, m_pCountry, kNoCountryName},
             };
             for (const auto& field : required) {
                 if (field.strValue.isEmpty()) {
@@ -568,13 +568,13 @@ void CAlarmsDlg::OnSave()
             const std::int64_t nIndex = AppendAlarm(m_file, m_record);
             if (nIndex < 0) {
                 m_record = previous;
-                ReportFileError(tr("The alarm could not be saved."));
+                ReportFileError(Text(kAlarmNotSaved));
                 return;
             }
             m_nCurrent = static_cast<int>(nIndex);
         } else if (!RewriteAlarmAt(m_file, m_nCurrent, m_record)) {
             m_record = previous;
-            ReportFileError(tr("The alarm could not be saved."));
+            ReportFileError(Text(kAlarmNotSaved));
             return;
         }
         // One entry changes: the list is mended in place rather than filled anew.
@@ -610,8 +610,8 @@ void CAlarmsDlg::OnDelete()
     m_bDeleting = true;
     UpdateButtons();
 
-    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you really want delete this event?"),
-                                            kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
+    const MsgResult answer =
+        ShowMessageBox(this, Text(kDeleteAlarmQuestion), kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
     if (answer == MsgResult::Yes) {
         const std::int64_t nLast = m_file.Count() - 1;
         AlarmRecord deleted{};
@@ -620,7 +620,7 @@ void CAlarmsDlg::OnDelete()
         const std::int64_t nDeleted = m_nCurrent;
         const AlarmDeletion deletion = DeleteAlarmAt(m_file, m_nCurrent);
         if (!deletion.bDeleted) {
-            ReportFileError(tr("The alarm could not be deleted."));
+            ReportFileError(Text(kAlarmNotDeleted));
         } else {
             // The record that followed the deleted one becomes current; after the last record,
             // the one before it.
@@ -717,7 +717,7 @@ void CAlarmsDlg::OnClose()
 void CAlarmsDlg::done(int nResult)
 {
     if (m_file.IsOpen() && !m_file.Flush())
-        ReportFileError(tr("The alarm file could not be written to disk."));
+        ReportFileError(Text(kAlarmFileNotFlushed));
     m_file.Close();
     QDialog::done(nResult);
 }

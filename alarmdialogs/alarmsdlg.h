@@ -43,20 +43,20 @@ private:
     enum Mode : qint16 { Browsing = 0, Modifying = 1, Adding = 2 };
 
     // Members exchanged with the controls (UpdateData).
-    QString m_strMonth;                        // list 137
-    QString m_strCity;                         // edit 303, at most 25 characters
-    QString m_strCountry;                      // edit 307, at most 35 characters
-    quint16 m_nAdvance = 0;                    // edit 305, 0..59
-    QString m_strEvent;                        // edit 302, at most 24 characters
-    QString m_strFrequency;                    // list 306
-    QString m_strListSel;                      // selected entry of list 301
-    QString m_strMessage;                      // edit 308, lines joined by CR LF as stored, at most 199 characters
-    QString m_strStatus;                       // list 309
-    QString m_strAmPm = QStringLiteral("am");  // list 142
-    quint16 m_nHour = 1;                       // edit 136, 1..12
-    quint16 m_nMinute = 0;                     // edit 135, 0..59
-    quint16 m_nDay = 1;                        // edit 134, 1..31
-    qint16 m_nLocation = -1;                   // radios 149/151: 0 Local, 1 Remote, -1 neither
+    QString m_strMonth;       // list 137
+    QString m_strCity;        // edit 303, at most 25 characters
+    QString m_strCountry;     // edit 307, at most 35 characters
+    quint16 m_nAdvance = 0;   // edit 305, 0..59
+    QString m_strEvent;       // edit 302, at most 24 characters
+    QString m_strFrequency;   // list 306
+    QString m_strListSel;     // selected entry of list 301
+    QString m_strMessage;     // edit 308, lines joined by CR LF as stored, at most 199 characters
+    QString m_strStatus;      // list 309
+    QString m_strAmPm;        // list 142; its first entry, "am", at first
+    quint16 m_nHour = 1;      // edit 136, 1..12
+    quint16 m_nMinute = 0;    // edit 135, 0..59
+    quint16 m_nDay = 1;       // edit 134, 1..31
+    qint16 m_nLocation = -1;  // radios 149/151: 0 Local, 1 Remote, -1 neither
 
     AlarmFile m_file;     // alarms.dat, open for reading and writing while shown
     int m_nCurrent = -1;  // alarm index of the current record, -1 none
