@@ -1,6 +1,7 @@
 #include "alarmdialogs/alarmsdlg.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,18 +23,59 @@
 #include "platform/narrowarrow.h"
 #include "platform/recordtext.h"
 #include "resources/dlg_alarms.h"
+#include "resources/messages.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 
 namespace {
 
-const QString kMonths = QStringLiteral("Jan.,Feb.,March,Apr.,May,June,July,Aug.,Sept.,Oct.,Nov.,Dec.");
-const QString kAmPm = QStringLiteral("am,pm");
-const QString kFrequencies = QStringLiteral("Daily,Weekly,Monthly,Yearly");
-const QString kStatuses = QStringLiteral("Enabled,Disabled");
+QString Text(const char* pText)
+{
+    return QString::fromUtf8(pText);
+}
 
-// The event name's bytes as the file holds them, on each entry of list 301.
-constexpr int kEventBytesRole = Qt::UserRole;
+// The name as Qt's case-insensitive comparison sees it: every UTF-16 unit folded on its own, a
+// low surrogate together with the high one before it. Two keys compare as plain strings exactly
+// as their names compare without regard to case, and a name begins with a text, in any case,
+// exactly when its key begins with the text's key.
+QString FoldedKey(const QString& name)
+{
+    QString key(name.size(), Qt::Uninitialized);
+    char16_t* pKey = reinterpret_cast<char16_t*>(key.data());
+    char16_t last = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t ch = name[i].unicode();
+        if (QChar::isLowSurrogate(ch) && QChar::isHighSurrogate(last))
+            pKey[i] = QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, ch)));
+        else
+            pKey[i] = static_cast<char16_t>(QChar::toCaseFolded(char32_t{ch}));
+        last = ch;
+    }
+    return key;
+}
+
+// The key of a name as the file holds it.
+QString FoldedKey(const std::string& bytes)
+{
+    return FoldedKey(QString::fromUtf8(bytes));
+}
+
+// A folded key as fixed-size bytes for sorting many names at once: each UTF-16 unit high byte
+// first, zeros after the last. memcmp orders them as the keys compare, since a name holds no NUL.
+// The longest name, a field without its terminator read as Latin-1, has one unit per byte.
+constexpr std::size_t kSortKeyBytes = 2 * sizeof(AlarmRecord::szEvent);
+
+void AppendSortKey(std::vector<unsigned char>& keys, const QString& key)
+{
+    const std::size_t nAt = keys.size();
+    keys.resize(nAt + kSortKeyBytes, 0);
+    const qsizetype nUnits = std::min<qsizetype>(key.size(), kSortKeyBytes / 2);
+    for (qsizetype i = 0; i < nUnits; ++i) {
+        const char16_t unit = key[i].unicode();
+        keys[nAt + 2 * static_cast<std::size_t>(i)] = static_cast<unsigned char>(unit >> 8);
+        keys[nAt + 2 * static_cast<std::size_t>(i) + 1] = static_cast<unsigned char>(unit & 0xFF);
+    }
+}
 
 // The dialog's font can be wider than the one the template was drawn for, more so at some scale
 // factors of the screen: the frame of the editing buttons grows about their middle until its
@@ -90,7 +132,8 @@ quint16 UnsignedMember(std::int8_t n)
 }  // namespace
 
 CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
-    : QDialog(parent), m_record(MakeInitialAlarmRecord()), m_clocks(clocks)
+    : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_record(MakeInitialAlarmRecord()),
+      m_clocks(clocks)
 {
     BuildDialog(this, DlgAlarms());
     FitTexts(this);
@@ -162,14 +205,17 @@ void CAlarmsDlg::SelectListText(QComboBox* pList, const QString& text)
 
 void CAlarmsDlg::SelectEventEntry(const QString& text)
 {
-    for (int i = 0; i < m_pEventList->count(); ++i) {
-        if (m_pEventList->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-            const bool bWas = std::exchange(m_bProgrammatic, true);
-            m_pEventList->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
-            m_bProgrammatic = bWas;
-            return;
-        }
-    }
+    // In the list sorted by key, the entries beginning with the text stand together from the
+    // first key not below the text's.
+    const QString prefix = FoldedKey(text);
+    const auto it =
+        std::lower_bound(m_entries.begin(), m_entries.end(), prefix,
+                         [](const EventEntry& entry, const QString& key) { return FoldedKey(entry.bytes) < key; });
+    if (it == m_entries.end() || !FoldedKey(it->bytes).startsWith(prefix))
+        return;
+    const bool bWas = std::exchange(m_bProgrammatic, true);
+    m_pEventList->setCurrentRow(static_cast<int>(it - m_entries.begin()), QItemSelectionModel::ClearAndSelect);
+    m_bProgrammatic = bWas;
 }
 
 bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
@@ -249,36 +295,90 @@ void CAlarmsDlg::FillCombo(QComboBox* pList, const QString& strItems, int nPosit
     pList->setCurrentIndex(nPosition >= 0 && nPosition <= items.size() - 1 ? nPosition : 0);
 }
 
+std::vector<CAlarmsDlg::EventEntry>::const_iterator CAlarmsDlg::EntryPlace(const EventEntry& entry) const
+{
+    const QString key = FoldedKey(entry.bytes);
+    return std::lower_bound(m_entries.begin(), m_entries.end(), entry,
+                            [&key](const EventEntry& e, const EventEntry& wanted) {
+                                const int nOrder = FoldedKey(e.bytes).compare(key);
+                                return nOrder != 0 ? nOrder < 0 : e.nIndex < wanted.nIndex;
+                            });
+}
+
 void CAlarmsDlg::FillEventList()
 {
+    std::vector<EventEntry> entries;
+    std::vector<QString> names;
+    std::vector<unsigned char> keys;
+    const std::int64_t nCount = m_file.Count();
+    if (nCount > 0) {
+        entries.reserve(static_cast<std::size_t>(nCount));
+        names.reserve(static_cast<std::size_t>(nCount));
+        keys.reserve(static_cast<std::size_t>(nCount) * kSortKeyBytes);
+    }
+    ForEachRecordRun(m_file, [&](const AlarmRecord* pRecords, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string bytes = AlarmEvent(pRecords[i]);
+            names.push_back(QString::fromUtf8(bytes));
+            AppendSortKey(keys, FoldedKey(names.back()));
+            entries.push_back(EventEntry{std::move(bytes), static_cast<std::int64_t>(entries.size())});
+        }
+    });
+    // Sorted once, without regard to case; equal names keep their file order. Sorting positions
+    // over one block of keys keeps the many comparisons in the cache.
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+        const int nOrder = std::memcmp(&keys[a * kSortKeyBytes], &keys[b * kSortKeyBytes], kSortKeyBytes);
+        return nOrder != 0 ? nOrder < 0 : a < b;
+    });
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(order.size()));
+    m_entries.clear();
+    m_entries.reserve(order.size());
+    for (std::uint32_t i : order) {
+        list.append(std::move(names[i]));
+        m_entries.push_back(std::move(entries[i]));
+    }
+
     const bool bWas = std::exchange(m_bProgrammatic, true);
     m_pEventList->clear();
-    struct Entry {
-        QString name;
-        std::string bytes;
-    };
-    std::vector<Entry> entries;
-    for (const AlarmRecord& rec : ReadAlarmRecords(m_file)) {
-        std::string event = AlarmEvent(rec);
-        QString name = QString::fromUtf8(event);
-        entries.push_back(Entry{std::move(name), std::move(event)});
-    }
-    // Sorted once, without regard to case; equal names keep their file order.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
-    });
     // Every entry is one line of at most 24 characters: the list lays out from the first
     // entry's size instead of measuring each of what may be 100 000 names.
     m_pEventList->setUniformItemSizes(true);
-    m_pEventList->setUpdatesEnabled(false);
-    for (Entry& entry : entries) {
-        // The entry keeps the name's bytes: a name that isn't valid UTF-8 is still found again.
-        auto* pItem = new QListWidgetItem(entry.name);
-        pItem->setData(kEventBytesRole, QByteArray::fromStdString(entry.bytes));
-        m_pEventList->addItem(pItem);
-    }
-    m_pEventList->setUpdatesEnabled(true);
+    // All names in one insertion, not one at a time.
+    m_pEventList->addItems(list);
     m_bProgrammatic = bWas;
+}
+
+void CAlarmsDlg::UpdateEventList(const std::vector<EventEntry>& removed, std::vector<EventEntry> added)
+{
+    const bool bWas = std::exchange(m_bProgrammatic, true);
+    // As after filling the list anew: nothing selected, no current entry.
+    m_pEventList->clearSelection();
+    m_pEventList->setCurrentIndex(QModelIndex());
+    bool bInStep = true;
+    for (const EventEntry& entry : removed) {
+        const auto it = EntryPlace(entry);
+        if (it == m_entries.end() || it->nIndex != entry.nIndex || it->bytes != entry.bytes) {
+            bInStep = false;
+            break;
+        }
+        delete m_pEventList->takeItem(static_cast<int>(it - m_entries.begin()));
+        m_entries.erase(it);
+    }
+    if (bInStep) {
+        for (EventEntry& entry : added) {
+            const auto it = EntryPlace(entry);
+            m_pEventList->insertItem(static_cast<int>(it - m_entries.begin()), QString::fromUtf8(entry.bytes));
+            m_entries.insert(it, std::move(entry));
+        }
+    }
+    m_bProgrammatic = bWas;
+    // The list no longer matches the file as the dialog knows it: read the file again.
+    if (!bInStep)
+        FillEventList();
 }
 
 void CAlarmsDlg::RecordToFields()
@@ -324,14 +424,38 @@ void CAlarmsDlg::ApplyModifySwitch()
     if (!m_pActivate->isChecked()) {
         RecordToFields();
         UpdateData(false);
-        m_nMode = Browsing;
     }
+    // Either way the box leaves an edit: Save needs Modify or Add again.
+    m_nMode = Browsing;
+    m_bAfterDeletion = false;
+    UpdateButtons();
+}
+
+void CAlarmsDlg::UpdateButtons()
+{
     const bool bTicked = m_pActivate->isChecked();
-    Button(IdAlarms::BrowseCities)->setEnabled(false);
-    Button(IdAlarms::Save)->setEnabled(false);
-    for (int nId : {IdAlarms::Modify, IdAlarms::Add, IdAlarms::Delete, IdAlarms::Cancel})
-        Button(nId)->setEnabled(bTicked);
+    const bool bTools = bTicked || m_bAfterDeletion;
+    const bool bEditing = m_nMode != Browsing;
+    Button(IdAlarms::Modify)->setEnabled(bTools && !m_bDeleting && m_nMode != Adding);
+    Button(IdAlarms::Add)->setEnabled(bTools && !m_bDeleting && m_nMode != Modifying);
+    Button(IdAlarms::Delete)->setEnabled(bTools && !bEditing);
+    Button(IdAlarms::Cancel)->setEnabled(bTools);
+    Button(IdAlarms::Save)->setEnabled(bEditing);
+    Button(IdAlarms::BrowseCities)->setEnabled(bEditing);
     Button(IdAlarms::Close)->setEnabled(!bTicked);
+
+    // A button keeps the template's caption, with its mnemonic, until it first shows its busy
+    // caption; from then on it goes back to the plain one.
+    auto caption = [](QPushButton* pButton, bool bBusy, const QString& strBusy, const QString& strRest) {
+        if (bBusy)
+            pButton->setText(strBusy);
+        else if (pButton->text() == strBusy)
+            pButton->setText(strRest);
+    };
+    caption(Button(IdAlarms::Modify), m_nFieldsMode == Modifying, Text(kModifyingCaption), Text(kModifyCaption));
+    caption(Button(IdAlarms::Add), m_nFieldsMode == Adding, Text(kAddingCaption), Text(kAddCaption));
+    caption(Button(IdAlarms::Delete), m_bDeleting, Text(kDeletingCaption), Text(kDeleteCaption));
+    SetReadOnly(m_nFieldsMode == Browsing);
 }
 
 void CAlarmsDlg::SetReadOnly(bool bReadOnly)
@@ -359,15 +483,15 @@ void CAlarmsDlg::OnInitDialog()
 {
     UpdateData(false);
     const CLocalTime::Fields now = CLocalTime::Now().ToFields();
-    FillCombo(m_pMonth, kMonths, now.nMonth - 1);
-    FillCombo(m_pAmPm, kAmPm, now.nHour >= 12 ? 1 : 0);
-    FillCombo(m_pFrequency, kFrequencies, 0);
-    FillCombo(m_pStatus, kStatuses, 0);
+    FillCombo(m_pMonth, Text(kAlarmMonths), now.nMonth - 1);
+    FillCombo(m_pAmPm, Text(kAlarmAmPm), now.nHour >= 12 ? 1 : 0);
+    FillCombo(m_pFrequency, Text(kAlarmFrequencies), 0);
+    FillCombo(m_pStatus, Text(kAlarmStatuses), 0);
     m_pActivate->setChecked(false);
 
     // An existing file is opened for reading and writing; a missing one is created empty.
     if (!m_file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate)) {
-        ReportFileError(tr("The alarm list can't be shown: the alarm file could not be opened."));
+        ReportFileError(Text(kAlarmFileCantOpen));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         m_nCurrent = -1;
     } else if (ReadAlarmAt(m_file, 0, m_record)) {
@@ -382,7 +506,6 @@ void CAlarmsDlg::OnInitDialog()
     }
 
     ApplyModifySwitch();
-    SetReadOnly(true);
 }
 
 void CAlarmsDlg::OnModify()
@@ -390,12 +513,8 @@ void CAlarmsDlg::OnModify()
     if (m_nMode == Modifying)
         return;
     m_nMode = Modifying;
-    Button(IdAlarms::BrowseCities)->setEnabled(true);
-    Button(IdAlarms::Save)->setEnabled(true);
-    Button(IdAlarms::Add)->setEnabled(false);
-    Button(IdAlarms::Delete)->setEnabled(false);
-    Button(IdAlarms::Modify)->setText(QStringLiteral("Modifying"));
-    SetReadOnly(false);
+    m_nFieldsMode = Modifying;
+    UpdateButtons();
     m_pEvent->setFocus();
 }
 
@@ -404,16 +523,11 @@ void CAlarmsDlg::OnAdd()
     if (m_nMode == Adding)
         return;
     m_nMode = Adding;
-    SetReadOnly(false);
-    Button(IdAlarms::BrowseCities)->setEnabled(true);
-    Button(IdAlarms::Delete)->setEnabled(false);
-    Button(IdAlarms::Modify)->setEnabled(false);
-    Button(IdAlarms::Save)->setEnabled(true);
-    Button(IdAlarms::Add)->setText(QStringLiteral("Adding"));
+    m_nFieldsMode = Adding;
+    UpdateButtons();
     m_pEvent->clear();
     const MsgResult answer =
-        ShowMessageBox(this, QStringLiteral("Do you want to copy the fields\nfrom the current record?"),
-                       kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
+        ShowMessageBox(this, Text(kCopyFieldsQuestion), kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgResult::Yes) {
         for (QLineEdit* pEdit : {m_pCity, m_pCountry, m_pDay, m_pHour, m_pMinute, m_pAdvance})
             pEdit->clear();
@@ -435,9 +549,9 @@ void CAlarmsDlg::OnSave()
                 QWidget* pField;
                 const char* pWarning;
             } required[] = {
-                {m_strEvent, m_pEvent, "You didn't specify an event!"},
-                {m_strCity, m_pCity, "You didn't enter the city name!"},
-                {m_strCountry, m_pCountry, "You didn't enter the country name!"},
+                {m_strEvent, m_pEvent, kNoAlarmEvent},
+                {m_strCity, m_pCity, kNoCityName},
+                {m_strCountry, m_pCountry, kNoCountryName},
             };
             for (const auto& field : required) {
                 if (field.strValue.isEmpty()) {
@@ -448,36 +562,44 @@ void CAlarmsDlg::OnSave()
             }
         }
         const AlarmRecord previous = m_record;
+        AlarmRecord replaced{};
+        const bool bReplaced = !bAppend && ReadAlarmAt(m_file, m_nCurrent, replaced);
         FieldsToRecord();
         if (bAppend) {
             const std::int64_t nIndex = AppendAlarm(m_file, m_record);
             if (nIndex < 0) {
                 m_record = previous;
-                ReportFileError(tr("The alarm could not be saved."));
+                ReportFileError(Text(kAlarmNotSaved));
                 return;
             }
             m_nCurrent = static_cast<int>(nIndex);
         } else if (!RewriteAlarmAt(m_file, m_nCurrent, m_record)) {
             m_record = previous;
-            ReportFileError(tr("The alarm could not be saved."));
+            ReportFileError(Text(kAlarmNotSaved));
             return;
         }
-        if (m_nMode == Modifying)
-            Button(IdAlarms::Modify)->setText(QStringLiteral("Modify"));
-        else
-            Button(IdAlarms::Add)->setText(QStringLiteral("Add"));
+        // One entry changes: the list is mended in place rather than filled anew.
+        if (bAppend || bReplaced) {
+            std::vector<EventEntry> removed;
+            if (!bAppend)
+                removed.push_back({AlarmEvent(replaced), m_nCurrent});
+            std::vector<EventEntry> added;
+            added.push_back({AlarmEvent(m_record), m_nCurrent});
+            UpdateEventList(removed, std::move(added));
+        } else {
+            FillEventList();
+        }
+    } else {
+        FillEventList();
     }
-
-    FillEventList();
     {
         const bool bWas = std::exchange(m_bProgrammatic, true);
         m_pEventList->clearSelection();
         m_bProgrammatic = bWas;
     }
-    m_nMode = Browsing;
+    m_nFieldsMode = Browsing;
     m_pActivate->setChecked(false);
     ApplyModifySwitch();
-    SetReadOnly(true);
 }
 
 void CAlarmsDlg::OnDelete()
@@ -486,17 +608,20 @@ void CAlarmsDlg::OnDelete()
     if (m_nCurrent < 0)
         return;
 
-    Button(IdAlarms::Delete)->setText(QStringLiteral("Deleting"));
-    Button(IdAlarms::Add)->setEnabled(false);
-    Button(IdAlarms::Modify)->setEnabled(false);
+    m_bDeleting = true;
+    UpdateButtons();
 
-    const MsgResult answer = ShowMessageBox(this, QStringLiteral("Do you really want delete this event?"),
-                                            kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
+    const MsgResult answer =
+        ShowMessageBox(this, Text(kDeleteAlarmQuestion), kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
     if (answer == MsgResult::Yes) {
         const std::int64_t nLast = m_file.Count() - 1;
+        AlarmRecord deleted{};
+        AlarmRecord last{};
+        const bool bKnown = ReadAlarmAt(m_file, m_nCurrent, deleted) && ReadAlarmAt(m_file, nLast, last);
+        const std::int64_t nDeleted = m_nCurrent;
         const AlarmDeletion deletion = DeleteAlarmAt(m_file, m_nCurrent);
         if (!deletion.bDeleted) {
-            ReportFileError(tr("The alarm could not be deleted."));
+            ReportFileError(Text(kAlarmNotDeleted));
         } else {
             // The record that followed the deleted one becomes current; after the last record,
             // the one before it.
@@ -509,16 +634,29 @@ void CAlarmsDlg::OnDelete()
             RecordToFields();
             UpdateData(false);
             m_pActivate->setChecked(false);
+            m_nFieldsMode = Browsing;
             ApplyModifySwitch();
-            SetReadOnly(true);
-            FillEventList();
+            if (!bKnown) {
+                FillEventList();
+            } else {
+                // The deleted record's entry goes; the former last record, moved into its place,
+                // is listed under its new index.
+                std::vector<EventEntry> removed{{AlarmEvent(deleted), nDeleted}};
+                std::vector<EventEntry> added;
+                if (deletion.bMoved) {
+                    removed.push_back({AlarmEvent(last), nLast});
+                    added.push_back({AlarmEvent(last), nDeleted});
+                }
+                UpdateEventList(removed, std::move(added));
+            }
             SelectEventEntry(QString::fromUtf8(AlarmEvent(m_record)));
         }
     }
 
-    Button(IdAlarms::Delete)->setText(QStringLiteral("Delete"));
-    for (int nId : {IdAlarms::Add, IdAlarms::Modify, IdAlarms::Delete, IdAlarms::Cancel})
-        Button(nId)->setEnabled(true);
+    // Answered either way: Modify, Add, Delete and Cancel stay enabled, even with the box unticked.
+    m_bDeleting = false;
+    m_bAfterDeletion = true;
+    UpdateButtons();
 }
 
 void CAlarmsDlg::OnCancelEdit()
@@ -527,21 +665,28 @@ void CAlarmsDlg::OnCancelEdit()
     RecordToFields();
     UpdateData(false);
     m_pActivate->setChecked(false);
-    SetReadOnly(true);
-    Button(IdAlarms::Modify)->setText(QStringLiteral("Modify"));
-    Button(IdAlarms::Add)->setText(QStringLiteral("Add"));
+    m_nFieldsMode = Browsing;
     ApplyModifySwitch();
 }
 
 void CAlarmsDlg::OnEventListChange()
 {
-    const QList<QListWidgetItem*> selected = m_pEventList->selectedItems();
-    if (selected.isEmpty())
+    const QModelIndexList selected = m_pEventList->selectionModel()->selectedIndexes();
+    if (selected.isEmpty() || selected.first().row() >= static_cast<int>(m_entries.size()))
         return;
-    const QString text = selected.first()->text();
-    const QByteArray event = selected.first()->data(kEventBytesRole).toByteArray();
-    const std::optional<FoundAlarm> found =
-        FindAlarmByEvent(m_file, std::string_view(event.constData(), static_cast<std::size_t>(event.size())));
+    // The first record in file order with the entry's name, byte for byte: the first entry with
+    // those bytes among the entries of the same key, which stand in file order.
+    const std::string bytes = m_entries[static_cast<std::size_t>(selected.first().row())].bytes;
+    const QString text = QString::fromUtf8(bytes);
+    auto it = EntryPlace(EventEntry{bytes, -1});
+    while (it != m_entries.end() && it->bytes != bytes)
+        ++it;
+    std::optional<FoundAlarm> found;
+    if (FoundAlarm first{it != m_entries.end() ? it->nIndex : -1, {}};
+        ReadAlarmAt(m_file, first.nIndex, first.record) && AlarmEvent(first.record) == bytes)
+        found = first;
+    else  // the file changed behind the list
+        found = FindAlarmByEvent(m_file, bytes);
     if (!found)
         return;
     m_record = found->record;
@@ -573,7 +718,7 @@ void CAlarmsDlg::OnClose()
 void CAlarmsDlg::done(int nResult)
 {
     if (m_file.IsOpen() && !m_file.Flush())
-        ReportFileError(tr("The alarm file could not be written to disk."));
+        ReportFileError(Text(kAlarmFileNotFlushed));
     m_file.Close();
     QDialog::done(nResult);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
@@ -29,23 +33,30 @@ public:
     CAlarmsDlg(ClockList& clocks, QWidget* parent);
     ~CAlarmsDlg() override;
 
+    // Every ending: alarms.dat is flushed to disk and closed first.
+    void done(int nResult) override;
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
     enum Mode : qint16 { Browsing = 0, Modifying = 1, Adding = 2 };
 
     // Members exchanged with the controls (UpdateData).
-    QString m_strMonth;                        // list 137
-    QString m_strCity;                         // edit 303, at most 25 characters
-    QString m_strCountry;                      // edit 307, at most 35 characters
-    quint16 m_nAdvance = 0;                    // edit 305, 0..59
-    QString m_strEvent;                        // edit 302, at most 24 characters
-    QString m_strFrequency;                    // list 306
-    QString m_strListSel;                      // selected entry of list 301
-    QString m_strMessage;                      // edit 308, lines joined by CR LF as stored, at most 199 characters
-    QString m_strStatus;                       // list 309
-    QString m_strAmPm = QStringLiteral("am");  // list 142
-    quint16 m_nHour = 1;                       // edit 136, 1..12
-    quint16 m_nMinute = 0;                     // edit 135, 0..59
-    quint16 m_nDay = 1;                        // edit 134, 1..31
-    qint16 m_nLocation = -1;                   // radios 149/151: 0 Local, 1 Remote, -1 neither
+    QString m_strMonth;       // list 137
+    QString m_strCity;        // edit 303, at most 25 characters
+    QString m_strCountry;     // edit 307, at most 35 characters
+    quint16 m_nAdvance = 0;   // edit 305, 0..59
+    QString m_strEvent;       // edit 302, at most 24 characters
+    QString m_strFrequency;   // list 306
+    QString m_strListSel;     // selected entry of list 301
+    QString m_strMessage;     // edit 308, lines joined by CR LF as stored, at most 199 characters
+    QString m_strStatus;      // list 309
+    QString m_strAmPm;        // list 142; its first entry, "am", at first
+    quint16 m_nHour = 1;      // edit 136, 1..12
+    quint16 m_nMinute = 0;    // edit 135, 0..59
+    quint16 m_nDay = 1;       // edit 134, 1..31
+    qint16 m_nLocation = -1;  // radios 149/151: 0 Local, 1 Remote, -1 neither
 
     AlarmFile m_file;     // alarms.dat, open for reading and writing while shown
     int m_nCurrent = -1;  // alarm index of the current record, -1 none
@@ -61,6 +72,9 @@ public:
     void RecordToFields();
     void FieldsToRecord();
     void ApplyModifySwitch();
+    // Enables the buttons, sets their run-time captions and the record's read-only state from the
+    // dialog's state: the box, m_nMode, m_nFieldsMode, m_bDeleting and m_bAfterDeletion.
+    void UpdateButtons();
     void SetReadOnly(bool bReadOnly);
 
     // The handlers of the buttons and of the event list.
@@ -73,17 +87,23 @@ public:
     void OnBrowseCities();
     void OnClose();
 
-    // Every ending: alarms.dat is flushed to disk and closed first.
-    void done(int nResult) override;
     static constexpr int kMaxEvent = 24;
     static constexpr int kMaxCity = 25;
     static constexpr int kMaxCountry = 35;
     static constexpr int kMaxMessage = 199;
 
-protected:
-    void showEvent(QShowEvent* pEvent) override;
+    // One entry of list 301, row for row; the list shows the name as UTF-8.
+    struct EventEntry {
+        std::string bytes;         // the name as the file holds it: a name that isn't UTF-8 is still found
+        std::int64_t nIndex = -1;  // the record's index in alarms.dat
+    };
+    // Where the entry stands, or would stand, in list 301: by name without regard to case, records
+    // of the same name in file order.
+    std::vector<EventEntry>::const_iterator EntryPlace(const EventEntry& entry) const;
+    // Takes the removed records' entries out of list 301 and puts the added ones in their sorted
+    // places, with nothing selected; fills the list anew when an entry to remove isn't there.
+    void UpdateEventList(const std::vector<EventEntry>& removed, std::vector<EventEntry> added);
 
-private:
     void OnInitDialog();
     // Selects the first entry of list 301 that begins with text (any case), without treating it
     // as the user's choice; an empty text selects the first entry, no match changes nothing.
@@ -93,6 +113,7 @@ private:
     QPushButton* Button(int nId) const;
 
     ClockList& m_clocks;
+    std::vector<EventEntry> m_entries;  // list 301's entries, in its order
     QListWidget* m_pEventList = nullptr;
     QLineEdit* m_pEvent = nullptr;
     QComboBox* m_pMonth = nullptr;
@@ -108,6 +129,13 @@ private:
     QPlainTextEdit* m_pMessage = nullptr;
     QComboBox* m_pStatus = nullptr;
     QCheckBox* m_pActivate = nullptr;
+    // The edit the record's controls were opened for: they stay editable, and Modify or Add keeps
+    // its busy caption, until Cancel, Save or Delete, even when the box is unticked meanwhile.
+    qint16 m_nFieldsMode = Browsing;
+    bool m_bDeleting = false;  // the question of Delete is being asked
+    // A deletion was answered: Modify, Add, Delete and Cancel stay enabled with the box unticked,
+    // until the box is clicked or an edit ends.
+    bool m_bAfterDeletion = false;
     bool m_bInitialized = false;
     bool m_bProgrammatic = false;  // list 301 is being changed by the dialog, not the user
 };

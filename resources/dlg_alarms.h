@@ -33,3 +33,21 @@ enum : int {
     Help = 57669,
 };
 }
+
+// The lists' contents, comma-separated, in the order of the record's numbers.
+inline constexpr const char* kAlarmMonths = "Jan.,Feb.,March,Apr.,May,June,July,Aug.,Sept.,Oct.,Nov.,Dec.";
+inline constexpr const char* kAlarmAmPm = "am,pm";
+inline constexpr const char* kAlarmFrequencies = "Daily,Weekly,Monthly,Yearly";
+inline constexpr const char* kAlarmStatuses = "Enabled,Disabled";
+
+// Run-time captions of Modify, Add and Delete: while busy, and afterwards.
+inline constexpr const char* kModifyingCaption = "Modifying";
+inline constexpr const char* kModifyCaption = "Modify";
+inline constexpr const char* kAddingCaption = "Adding";
+inline constexpr const char* kAddCaption = "Add";
+inline constexpr const char* kDeletingCaption = "Deleting";
+inline constexpr const char* kDeleteCaption = "Delete";
+
+// Messages.
+inline constexpr const char* kDeleteAlarmQuestion = "Do you really want delete this event?";
+inline constexpr const char* kNoAlarmEvent = "You didn't specify an event!";

@@ -31,6 +31,11 @@ inline constexpr const char* kAlarmCitiesUnreadable =
 // A reader of the city database: a user's command, or a step the program took on its own.
 inline constexpr const char* kCommandFailed = "Command failed.\nThe file, %1, can't be read: %2.";
 inline constexpr const char* kInternalError = "Internal application error.\nThe file, %1, can't be read: %2.";
+// The Alarms dialog on alarms.dat; the file's own error follows on the next line.
+inline constexpr const char* kAlarmFileCantOpen = "The alarm list can't be shown: the alarm file could not be opened.";
+inline constexpr const char* kAlarmNotSaved = "The alarm could not be saved.";
+inline constexpr const char* kAlarmNotDeleted = "The alarm could not be deleted.";
+inline constexpr const char* kAlarmFileNotFlushed = "The alarm file could not be written to disk.";
 
 // Clock windows and the main window.
 // A clock's three lines: regular display "08:29 AM", "Tuesday", "03/29/1993"; small display the

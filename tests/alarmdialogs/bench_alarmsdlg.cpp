@@ -1,20 +1,27 @@
 // The Alarms dialog on a large alarms.dat: opening it (the file read and the event list filled
-// in sorted order) with 1 000 and 100 000 alarms.
+// in sorted order) with 1 000 and 100 000 alarms, and on 100 000 alarms choosing an entry of the
+// list, saving a renamed alarm, adding one and deleting one (each with its list update).
 //   bench_alarmsdlg [--benchmark_filter=...]      (runs on the offscreen platform)
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "alarmdialogs/alarmsdlg.h"
 #include "alarms/alarmfile.h"
+#include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
+#include "resources/dlg_alarms.h"
 #include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
 
@@ -62,6 +69,69 @@ void BM_AlarmsDialogOpens(benchmark::State& state)
     QDir::setCurrent(QDir::tempPath());
 }
 
+void Click(CAlarmsDlg& dlg, int nId)
+{
+    Control<QAbstractButton>(&dlg, nId)->click();
+}
+
+// One edit of the open dialog per iteration: tick, Modify / Add / Delete, (a name,) Save.
+void BM_AlarmsDialogEdits(benchmark::State& state, int nButton)
+{
+    const int nAlarms = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    WriteAlarms(nAlarms);
+    ClockList clocks;
+    {
+        CAlarmsDlg dlg(clocks, nullptr);
+        dlg.show();
+        auto* pList = dlg.findChild<QListWidget*>();
+        int n = 0;
+        for (auto _ : state) {
+            Click(dlg, IdAlarms::ActivateModify);
+            Click(dlg, nButton);
+            if (nButton != IdAlarms::Delete) {
+                Control<QLineEdit>(&dlg, IdAlarms::Event)->setText(QStringLiteral("Renamed %1").arg(++n));
+                Control<QLineEdit>(&dlg, IdAlarms::City)->setText(QStringLiteral("Oslo"));
+                Control<QLineEdit>(&dlg, IdAlarms::Country)->setText(QStringLiteral("Norway"));
+                Click(dlg, IdAlarms::Save);
+            }
+        }
+        const int nExpected = nButton == IdAlarms::Add ? nAlarms + n
+            : nButton == IdAlarms::Delete              ? nAlarms - static_cast<int>(state.iterations())
+                                                       : nAlarms;
+        if (!pList || pList->count() != nExpected)
+            state.SkipWithError("the list does not follow the file");
+    }
+    QDir::setCurrent(QDir::tempPath());
+}
+
+// One click on an entry of the list per iteration: the record is found and shown.
+void BM_AlarmsDialogSelects(benchmark::State& state)
+{
+    const int nAlarms = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    WriteAlarms(nAlarms);
+    ClockList clocks;
+    {
+        CAlarmsDlg dlg(clocks, nullptr);
+        dlg.show();
+        auto* pList = dlg.findChild<QListWidget*>();
+        auto* pEvent = Control<QLineEdit>(&dlg, IdAlarms::Event);
+        int nRow = 0;
+        for (auto _ : state) {
+            nRow = (nRow + 7919) % nAlarms;
+            pList->setCurrentRow(nRow);
+            if (pEvent->text() != pList->item(nRow)->text()) {
+                state.SkipWithError("the chosen alarm is not shown");
+                break;
+            }
+        }
+    }
+    QDir::setCurrent(QDir::tempPath());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,12 +139,27 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetMessageBoxResponder([](const MessageBoxRequest&) { return MsgResult::Ok; });
+    // Yes to every question: copy the fields on Add, delete on Delete.
+    SetMessageBoxResponder([](const MessageBoxRequest& request) {
+        return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    });
     benchmark::RegisterBenchmark("AlarmsDialogOpens", BM_AlarmsDialogOpens)
         ->Arg(1000)
         ->Arg(100000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("AlarmsDialogSelects", BM_AlarmsDialogSelects)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    for (const auto& [pName, nButton] :
+         {std::pair{"AlarmsDialogSavesRenamed", int(IdAlarms::Modify)},
+          std::pair{"AlarmsDialogAdds", int(IdAlarms::Add)}, std::pair{"AlarmsDialogDeletes", int(IdAlarms::Delete)}}) {
+        benchmark::RegisterBenchmark(pName, BM_AlarmsDialogEdits, nButton)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

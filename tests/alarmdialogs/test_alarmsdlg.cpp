@@ -99,6 +99,18 @@ const QString kModifying = QStringLiteral("box+ mod+ add- del- can+ save+ browse
 const QString kAdding = QStringLiteral("box+ mod- add+ del- can+ save+ browse+ close- list- editable");
 const QString kAfterDelete = QStringLiteral("box- mod+ add+ del+ can+ save- browse- close+ list+ read-only");
 
+// Whether this process holds alarms.dat open: its descriptors as the system lists them.
+bool AlarmFileIsOpen()
+{
+    const std::filesystem::path file = std::filesystem::absolute(kAlarmFileName);
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(fd.path(), ec) == file)
+            return true;
+    }
+    return false;
+}
+
 AlarmRecord Alarm(std::string_view event, int nDay = 1, std::string_view message = "Message")
 {
     AlarmFields def;
@@ -141,6 +153,8 @@ private slots:
     void openWithoutFile();
     void openWithRecords();
     void stateTable();
+    void buttonsWhileDeleteAsks();
+    void editAfterADeletionThenTicking();
     void untickingDiscardsTheEdit();
     void addCopyingTheCurrentRecord();
     void addWithoutCopying();
@@ -152,6 +166,9 @@ private slots:
     void deleteOnlyRecord();
     void noCurrentRecordLeavesTheFileAlone();
     void sameEventTwiceShowsTheLowerIndex();
+    void listOrderIgnoresCase();
+    void listFollowsEveryEdit();
+    void listOutOfStepWithTheFile();
     void eightBitEventNameCanBeSelected();
     void radioButtonsWhileBrowsing();
     void browseCities();
@@ -167,6 +184,9 @@ private:
     void Tick(CAlarmsDlg& dlg);
     void ClickEntry(CAlarmsDlg& dlg, const QString& name, int nOccurrence = 0);
     void ClearAndType(QWidget* pEdit, const QString& text);
+    QStringList ShownPerEntry(CAlarmsDlg& dlg);
+    int SavedIndex(CAlarmsDlg& dlg);
+    void DeleteAsksNothing(CAlarmsDlg& dlg);
     void Answer(MsgResult result) { m_answers << result; }
     QStringList BoxTexts() const;
 
@@ -240,6 +260,49 @@ void TestAlarmsDlg::ClearAndType(QWidget* pEdit, const QString& text)
     QTest::keyClicks(pEdit, text);
 }
 
+// Every entry of the list clicked in turn: its text and the message of the record it shows.
+QStringList TestAlarmsDlg::ShownPerEntry(CAlarmsDlg& dlg)
+{
+    auto* pList = Control<QListWidget>(&dlg, IdAlarms::EventList);
+    QStringList shown;
+    for (int i = 0; i < pList->count(); ++i) {
+        pList->clearSelection();
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(i)).center());
+        shown << pList->item(i)->text() + QStringLiteral(" -> ") +
+                Control<QPlainTextEdit>(&dlg, IdAlarms::Message)->toPlainText();
+    }
+    return shown;
+}
+
+// The index of the current record, as Modify and Save show it: the record that takes a new
+// message. Changes the file: the last step of a test.
+int TestAlarmsDlg::SavedIndex(CAlarmsDlg& dlg)
+{
+    if (!Control<QWidget>(&dlg, IdAlarms::Modify)->isEnabled())
+        Tick(dlg);
+    Click(dlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(&dlg, IdAlarms::Message), QStringLiteral("saved here"));
+    Click(dlg, IdAlarms::Save);
+    const std::vector<AlarmRecord> records = ReadAlarmRecords().records;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (AlarmMessage(records[i]) == "saved here")
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// With no current record Delete neither asks nor changes the file.
+void TestAlarmsDlg::DeleteAsksNothing(CAlarmsDlg& dlg)
+{
+    if (!Control<QWidget>(&dlg, IdAlarms::Delete)->isEnabled())
+        Tick(dlg);
+    const qsizetype nBoxes = m_boxes.size();
+    const auto nSize = std::filesystem::file_size(kAlarmFileName);
+    Click(dlg, IdAlarms::Delete);
+    QCOMPARE(m_boxes.size(), nBoxes);
+    QCOMPARE(std::filesystem::file_size(kAlarmFileName), nSize);
+}
+
 QStringList TestAlarmsDlg::BoxTexts() const
 {
     QStringList texts;
@@ -254,13 +317,13 @@ void TestAlarmsDlg::openWithoutFile()
     QVERIFY(std::filesystem::exists(kAlarmFileName));
     QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
     QVERIFY(ListEntries(*pDlg).isEmpty());
-    QCOMPARE(pDlg->m_nCurrent, -1);
     QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|Jan. 1|1:0 am|-1|, |Daily|0||Enabled"));
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
     QCOMPARE(pDlg->windowTitle(), QStringLiteral("Alarms"));
     QCOMPARE(Control<QComboBox>(pDlg.get(), IdAlarms::Month)->count(), 12);
     QCOMPARE(Control<QComboBox>(pDlg.get(), IdAlarms::Month)->itemText(8), QStringLiteral("Sept."));
     QVERIFY(m_boxes.isEmpty());
+    DeleteAsksNothing(*pDlg);
 }
 
 void TestAlarmsDlg::openWithRecords()
@@ -270,11 +333,11 @@ void TestAlarmsDlg::openWithRecords()
     auto pDlg = Open();
     QCOMPARE(ListEntries(*pDlg), (QStringList{"apple", "Mango", "Zebra"}));
     // The first record in file order is current; the highlight is the first sorted entry.
-    QCOMPARE(pDlg->m_nCurrent, 0);
     QCOMPARE(ShownRecord(*pDlg),
              QStringLiteral("Zebra|March 7|9:15 pm|1|Tokyo, Japan|Weekly|5|Line 1\nLine 2|Enabled"));
     QCOMPARE(HighlightedEntry(*pDlg), QStringLiteral("apple"));
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    QCOMPARE(SavedIndex(*pDlg), 0);
 }
 
 void TestAlarmsDlg::stateTable()
@@ -315,6 +378,54 @@ void TestAlarmsDlg::stateTable()
     QCOMPARE(FileEvents(), QStringList{"B"});
 }
 
+void TestAlarmsDlg::buttonsWhileDeleteAsks()
+{
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    auto pDlg = Open();
+    // Before any edit the captions are the template's, with their mnemonics; ticking and Cancel
+    // leave them so.
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Cancel);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("&Modify"));
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Add)->text(), QStringLiteral("&Add"));
+
+    QStringList asked;
+    SetMessageBoxResponder([&](const MessageBoxRequest&) {
+        asked << ButtonStates(*pDlg) + u' ' + Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text();
+        return MsgResult::No;
+    });
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Delete);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text(), QStringLiteral("Delete"));
+    QCOMPARE(ButtonStates(*pDlg), kTicked);
+    const QString kAsking = QStringLiteral("box+ mod- add- del+ can+ save- browse- close- list+ read-only Deleting");
+    QCOMPARE(asked, (QStringList{kAsking, kAsking}));
+}
+
+void TestAlarmsDlg::editAfterADeletionThenTicking()
+{
+    // After a deletion Modify works with the box unticked; ticking the box then leaves the edit
+    // as it does at any time, and Modify starts it again.
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B"), Alarm("C")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    Click(*pDlg, IdAlarms::Modify);
+    QCOMPARE(ButtonStates(*pDlg), QStringLiteral("box- mod+ add- del- can+ save+ browse+ close+ list- editable"));
+    Tick(*pDlg);
+    QCOMPARE(ButtonStates(*pDlg), QStringLiteral("box+ mod+ add+ del+ can+ save- browse- close- list- editable"));
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modifying"));
+    Click(*pDlg, IdAlarms::Modify);
+    QCOMPARE(ButtonStates(*pDlg), kModifying);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Renamed"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(FileEvents(), (QStringList{"C", "Renamed"}));
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modify"));
+}
+
 void TestAlarmsDlg::untickingDiscardsTheEdit()
 {
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A")});
@@ -324,9 +435,8 @@ void TestAlarmsDlg::untickingDiscardsTheEdit()
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Changed"));
     Tick(*pDlg);  // unticked: the record comes back, the mode is browsing
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), QStringLiteral("A"));
-    QCOMPARE(pDlg->m_nMode, qint16(CAlarmsDlg::Browsing));
     // ...but the controls stay editable and the caption stays until Cancel, Save or Delete.
-    QVERIFY(!Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->isReadOnly());
+    QCOMPARE(ButtonStates(*pDlg), QStringLiteral("box- mod- add- del- can- save- browse- close+ list- editable"));
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modifying"));
     QVERIFY(Control<QWidget>(pDlg.get(), IdAlarms::Close)->isEnabled());
     QCOMPARE(FileEvents(), QStringList{"A"});
@@ -349,11 +459,11 @@ void TestAlarmsDlg::addCopyingTheCurrentRecord()
     QCOMPARE(records.size(), std::size_t(2));
     AlarmRecord expected = Alarm("Second", 9, "Bring\r\ncake");
     QCOMPARE(std::memcmp(&records[1], &expected, sizeof expected), 0);
-    QCOMPARE(pDlg->m_nCurrent, 1);
     QCOMPARE(ShownRecord(*pDlg), QStringLiteral("Second|March 9|9:15 pm|1|Tokyo, Japan|Weekly|5|Bring\ncake|Enabled"));
     QCOMPARE(ListEntries(*pDlg), (QStringList{"First", "Second"}));
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Add)->text(), QStringLiteral("Add"));
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    QCOMPARE(SavedIndex(*pDlg), 1);
 }
 
 void TestAlarmsDlg::addWithoutCopying()
@@ -499,7 +609,6 @@ void TestAlarmsDlg::deleteRecord()
     QCOMPARE(BoxTexts(), QStringList{"Confirmation: Do you really want delete this event?"});
     QCOMPARE(m_boxes[0].icon, MsgIcon::Question);
     QCOMPARE(FileEvents(), after);
-    QCOMPARE(pDlg->m_nCurrent, current);
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), shown);
     QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), shown);
     QCOMPARE(HighlightedEntry(*pDlg), shown);
@@ -508,6 +617,7 @@ void TestAlarmsDlg::deleteRecord()
     QCOMPARE(ListEntries(*pDlg), sorted);
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text(), QStringLiteral("Delete"));
     QCOMPARE(ButtonStates(*pDlg), kAfterDelete);
+    QCOMPARE(SavedIndex(*pDlg), current);
 }
 
 void TestAlarmsDlg::deleteAnsweredNo()
@@ -531,10 +641,10 @@ void TestAlarmsDlg::deleteOnlyRecord()
     Click(*pDlg, IdAlarms::Delete);
     QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
     QVERIFY(ListEntries(*pDlg).isEmpty());
-    QCOMPARE(pDlg->m_nCurrent, -1);
     // The controls still show the deleted alarm.
     QCOMPARE(ShownRecord(*pDlg), QStringLiteral("Only|March 4|9:15 pm|1|Tokyo, Japan|Weekly|5|Gone|Enabled"));
     QCOMPARE(ButtonStates(*pDlg), kAfterDelete);
+    DeleteAsksNothing(*pDlg);
 }
 
 void TestAlarmsDlg::noCurrentRecordLeavesTheFileAlone()
@@ -544,10 +654,9 @@ void TestAlarmsDlg::noCurrentRecordLeavesTheFileAlone()
     Tick(*pDlg);
     Answer(MsgResult::Yes);
     Click(*pDlg, IdAlarms::Delete);
-    QCOMPARE(pDlg->m_nCurrent, -1);
 
     // Delete again: nothing to delete, no question, the file stays empty.
-    Click(*pDlg, IdAlarms::Delete);
+    DeleteAsksNothing(*pDlg);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
 
@@ -560,7 +669,7 @@ void TestAlarmsDlg::noCurrentRecordLeavesTheFileAlone()
     QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Again"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(FileEvents(), QStringList{"Again"});
-    QCOMPARE(pDlg->m_nCurrent, 0);
+    QCOMPARE(SavedIndex(*pDlg), 0);
 }
 
 void TestAlarmsDlg::sameEventTwiceShowsTheLowerIndex()
@@ -571,9 +680,123 @@ void TestAlarmsDlg::sameEventTwiceShowsTheLowerIndex()
     auto pDlg = Open();
     for (int nOccurrence : {1, 0}) {
         ClickEntry(*pDlg, QStringLiteral("Standup"), nOccurrence);
-        QCOMPARE(pDlg->m_nCurrent, 1);
         QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("first"));
     }
+    QCOMPARE(SavedIndex(*pDlg), 1);
+}
+
+void TestAlarmsDlg::listOrderIgnoresCase()
+{
+    // Names that fold in more than one way, a letter outside the Basic Multilingual Plane in
+    // both cases, equal names in several cases, a name that isn't UTF-8 and an empty one: the
+    // list is in the order of Qt's case-insensitive comparison, equal names in file order.
+    const std::vector<std::string> names{"b",
+                                         "B",
+                                         "a",
+                                         "Stra\u00DFe",
+                                         "STRASSE",
+                                         "strasse",
+                                         "\u03C3",
+                                         "\u03A3",
+                                         "\u03C2",
+                                         "\U00010400x",
+                                         "\U00010428x",
+                                         "\u0130",
+                                         "i",
+                                         "I",
+                                         "\u0131",
+                                         "\u00C9",
+                                         "e",
+                                         "f",
+                                         "Ab",
+                                         "ab",
+                                         "A",
+                                         "a",
+                                         "Caf\xE9",
+                                         "",
+                                         "Zebra",
+                                         "zeb",
+                                         "\u00E9t\u00E9",
+                                         "\u00C9T\u00C9"};
+    std::vector<AlarmRecord> records;
+    QStringList expected;
+    for (const std::string& name : names) {
+        records.push_back(Alarm(name));
+        expected << QString::fromUtf8(name);
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    WriteRecords(kAlarmFileName, records);
+    auto pDlg = Open();
+    QCOMPARE(ListEntries(*pDlg), expected);
+}
+
+void TestAlarmsDlg::listFollowsEveryEdit()
+{
+    // The list is mended in place after Save and Delete: it must be what a fresh opening of the
+    // file shows, and every entry must still show its record (equal names: the lower index).
+    std::vector<AlarmRecord> records;
+    for (const char* pName : {"b", "B", "a", "A", "b", "c"})
+        records.push_back(Alarm(pName, 1, pName + std::to_string(records.size())));
+    WriteRecords(kAlarmFileName, records);
+    auto pDlg = Open();
+    auto sameAsFresh = [&](const char* pStep) {
+        CAlarmsDlg fresh(m_clocks, nullptr);
+        fresh.show();
+        const QStringList entries = ListEntries(fresh);
+        QVERIFY2(ListEntries(*pDlg) == entries, pStep);
+        QVERIFY2(ShownPerEntry(*pDlg) == ShownPerEntry(fresh), pStep);
+    };
+
+    ClickEntry(*pDlg, QStringLiteral("B"));
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("a"));
+    Click(*pDlg, IdAlarms::Save);
+    sameAsFresh("renamed B to a");
+
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Add);
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("B"));
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Message), QStringLiteral("added"));
+    Click(*pDlg, IdAlarms::Save);
+    sameAsFresh("added B");
+
+    // The lower "a" is record 1: the added last record moves into its place.
+    ClickEntry(*pDlg, QStringLiteral("a"));
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(FileEvents(), (QStringList{"b", "B", "a", "A", "b", "c"}));
+    sameAsFresh("deleted the lower a");
+
+    ClickEntry(*pDlg, QStringLiteral("c"));
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    sameAsFresh("deleted the last record");
+}
+
+void TestAlarmsDlg::listOutOfStepWithTheFile()
+{
+    // The list is known to follow the file only through this dialog's own writes; where a record
+    // it touches says otherwise, the file is believed.
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A", 1, "a"), Alarm("B", 1, "b"), Alarm("C", 1, "c")});
+    auto pDlg = Open();
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("C", 1, "c"), Alarm("B", 1, "b"), Alarm("A", 1, "a")});
+    ClickEntry(*pDlg, QStringLiteral("C"));
+    QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("c"));
+
+    ClickEntry(*pDlg, QStringLiteral("B"));
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("C", 1, "c"), Alarm("Z", 1, "z"), Alarm("A", 1, "a")});
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("E"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(FileEvents(), (QStringList{"C", "E", "A"}));
+    QCOMPARE(ListEntries(*pDlg), (QStringList{"A", "C", "E"}));
 }
 
 void TestAlarmsDlg::eightBitEventNameCanBeSelected()
@@ -584,16 +807,15 @@ void TestAlarmsDlg::eightBitEventNameCanBeSelected()
     std::memcpy(eightBit.szMessage, "coffee", 7);
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Other", 1, "other"), eightBit});
     auto pDlg = Open();
-    QCOMPARE(pDlg->m_nCurrent, 0);
     auto* pList = Control<QListWidget>(pDlg.get(), IdAlarms::EventList);
     QCOMPARE(pList->count(), 2);
     // The first entry in sorted order is highlighted at opening: move away from it and back.
     ClickEntry(*pDlg, QStringLiteral("Other"));
     QListWidgetItem* pItem = pList->item(0);
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pItem).center());
-    QCOMPARE(pDlg->m_nCurrent, 1);
     QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("coffee"));
     QCOMPARE(HighlightedEntry(*pDlg), pItem->text());
+    QCOMPARE(SavedIndex(*pDlg), 1);
 }
 
 void TestAlarmsDlg::radioButtonsWhileBrowsing()
@@ -690,7 +912,7 @@ void TestAlarmsDlg::everyEndingClosesTheFile()
             dlg.close();
     });
     QCOMPARE(dlg.exec(), result);
-    QVERIFY(!dlg.m_file.IsOpen());
+    QVERIFY(!AlarmFileIsOpen());
     QCOMPARE(FileEvents(), (QStringList{"Old", "Tea"}));
     // Daily remote alarm for a city not in the database: 2:12 pm on the computer's clock.
     scheduler.ScheduleAlarms(now);
@@ -709,13 +931,14 @@ void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
     Click(*pDlg, IdAlarms::Close);
     QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer."));
     QVERIFY(pDlg->isVisible());
-    QVERIFY(pDlg->m_file.IsOpen());
+    QVERIFY(AlarmFileIsOpen());
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("12"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(ReadAlarmRecords().records.at(0).nDay, std::int8_t(12));
     Click(*pDlg, IdAlarms::Close);
     QVERIFY(!pDlg->isVisible());
     QCOMPARE(pDlg->result(), int(QDialog::Accepted));
+    QVERIFY(!AlarmFileIsOpen());
 }
 
 void TestAlarmsDlg::unopenableFileIsReported()
