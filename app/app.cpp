@@ -25,6 +25,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
+#include "platform/standardicons.h"
 #include "resources/appresources.h"
 
 
@@ -62,6 +63,7 @@ bool CQvApp::InitInstance()
 {
     InitQvResources();
     InstallFontSubstitutions();
+    ShareStandardIcons();
     QApplication::setWindowIcon(ProgramIcon());
     // Every dialog and message box: light grey with black text (the program's own dialogs do it
     // themselves; this covers the font and colour dialogs of the toolkit).
