@@ -369,6 +369,7 @@ CClockFrame* CMainFrame::CreateClockWindow(int nClock)
     auto* pFrame = new CClockFrame(pDoc, pView);
     connect(pDoc, &CQvDoc::titleChanged, this, [this] { UpdateFrameTitle(); });
     m_pMdiArea->addSubWindow(pFrame);
+    pFrame->setWindowTitle(pDoc->Title());
     connect(pFrame, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateFrameTitle(); });
 
     // A new child window takes the place the window system gives it: three quarters of the
