@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
+#include "platform/standardicons.h"
 #include "resources/appresources.h"
 
 
@@ -61,6 +63,7 @@ bool CQvApp::InitInstance()
 {
     InitQvResources();
     InstallFontSubstitutions();
+    ShareStandardIcons();
     QApplication::setWindowIcon(ProgramIcon());
     // Every dialog and message box: light grey with black text (the program's own dialogs do it
     // themselves; this covers the font and colour dialogs of the toolkit).
@@ -85,8 +88,10 @@ bool CQvApp::InitInstance()
     on(QvCmd::ContextHelp, &CQvApp::OnContextHelp);
     pFrame->repaint();
 
+    std::vector<int> opened;
     const ClockList::LoadResult loaded =
-        m_clocks.LoadOpenClocks(CLocalTime::Now(), [pFrame](int nClock) { pFrame->OpenClockWindow(nClock); });
+        m_clocks.LoadOpenClocks(CLocalTime::Now(), [&opened](int nClock) { opened.push_back(nClock); });
+    pFrame->OpenClockWindows(opened);
     // The notices first, so the clock windows are tiled in the room the notice bar leaves.
     m_pNotices =
         std::make_unique<CClockNotices>(m_clocks, *pFrame, *pFrame->NoticeBar(), [this] { OnUpdateDstRules(); });

@@ -84,6 +84,12 @@ public:
     {
         if (hint == SH_Workspace_FillSpaceOnMaximize)
             return 1;
+        // Square corners, without a mask: a paint of a client area full of masked windows cuts
+        // each window's rounded corners out of the area still to paint and keeps a copy of that
+        // ever more ragged region for each window, memory that grows with the square of the
+        // windows.
+        if (hint == SH_WindowFrame_Mask)
+            return 0;
         return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
     }
 
@@ -291,8 +297,10 @@ CClockFrame::CClockFrame(CQvDoc* pDoc, CQvView* pView) : m_pDoc(pDoc), m_pView(p
     setWindowIcon(ClockDocumentIcon());
     setWidget(pView);
     pDoc->setParent(this);
-    setWindowTitle(pDoc->Title());
+    // The caption is set by whoever adds the frame to the client area, after adding it: the area
+    // lays a captioned frame out several times over, measuring its caption each time.
     connect(pDoc, &CQvDoc::titleChanged, this, &QWidget::setWindowTitle);
+    ReduceSystemMenu();
 }
 
 int CClockFrame::Clock() const
@@ -312,7 +320,10 @@ void CClockFrame::ReduceSystemMenu()
         const QString plain = QString(pAction->text()).remove(u'&');
         if (pAction->isSeparator() || !keep.contains(plain)) {
             pMenu->removeAction(pAction);
-            // The Close item's Ctrl+F4 stays off too.
+            // The Close item's Ctrl+F4 goes too. Each key of each window is an entry of the
+            // application's one list of keys, which is searched from end to end whenever any
+            // item with a key changes its state.
+            pAction->setShortcuts({});
             pAction->setEnabled(false);
         }
     }

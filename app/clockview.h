@@ -109,6 +109,7 @@ private:
 class CClockFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
+    // Without a caption until it joins the client area (see CMainFrame::CreateClockWindow).
     CClockFrame(CQvDoc* pDoc, CQvView* pView);
 
     CQvDoc* Doc() const { return m_pDoc; }

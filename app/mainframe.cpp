@@ -277,18 +277,19 @@ void CMainFrame::SetStaysOnTop(bool bOnTop)
 
 // -- Clock windows ------------------------------------------------------------------------------
 
-void CMainFrame::OpenClockWindow(int nClock)
+CClockFrame* CMainFrame::CreateClockWindow(int nClock)
 {
     auto* pDoc = new CQvDoc;
     auto* pView = new CQvView(m_viewContext, nClock);
     if (!pDoc->OnNewDocument(m_clocks, nClock)) {
         delete pView;
         delete pDoc;
-        return;
+        return nullptr;
     }
     auto* pFrame = new CClockFrame(pDoc, pView);
     connect(pDoc, &CQvDoc::titleChanged, this, [this] { UpdateFrameTitle(); });
     m_pMdiArea->addSubWindow(pFrame);
+    pFrame->setWindowTitle(pDoc->Title());
     connect(pFrame, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateFrameTitle(); });
 
     // A new child window takes the place the window system gives it: three quarters of the
@@ -299,6 +300,14 @@ void CMainFrame::OpenClockWindow(int nClock)
     const int k = m_nNewWindows++ % nMaxSteps;
     pFrame->setGeometry(k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100), std::max(area.height() * 3 / 4, 80));
     pView->OnInitialUpdate();
+    return pFrame;
+}
+
+void CMainFrame::OpenClockWindow(int nClock)
+{
+    CClockFrame* pFrame = CreateClockWindow(nClock);
+    if (!pFrame)
+        return;
     pFrame->show();
     m_pMdiArea->setActiveSubWindow(pFrame);
     // In the small display a new clock joins the strip, while it has room, instead of floating
@@ -312,6 +321,31 @@ void CMainFrame::OpenClockWindow(int nClock)
             m_clocks.At(nClock).bSmallShown = 0;
         LayoutSmallDisplay();
     }
+    UpdateCommandUI();
+}
+
+void CMainFrame::OpenClockWindows(const std::vector<int>& clocks)
+{
+    if (m_mode != DisplayMode::Regular) {
+        for (int nClock : clocks)
+            OpenClockWindow(nClock);
+        return;
+    }
+    // A shown child window activates itself, and every activation deactivates all the other
+    // windows: one at a time that grows with the square of the clocks. Shown while the client
+    // area is disabled they stay inactive, and the last one is activated once; the windows end
+    // as opening them one by one leaves them.
+    m_pMdiArea->setEnabled(false);
+    CClockFrame* pLast = nullptr;
+    for (int nClock : clocks) {
+        if (CClockFrame* pFrame = CreateClockWindow(nClock)) {
+            pFrame->show();
+            pLast = pFrame;
+        }
+    }
+    m_pMdiArea->setEnabled(true);
+    if (pLast)
+        m_pMdiArea->setActiveSubWindow(pLast);
     UpdateCommandUI();
 }
 

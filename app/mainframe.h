@@ -40,6 +40,9 @@ public:
 
     // IClockWindows
     void OpenClockWindow(int nClock) override;
+    // The windows of the clocks at those indices, in that order, as OpenClockWindow opens them
+    // one by one, at a cost that grows with their number alone (the saved clocks at start-up).
+    void OpenClockWindows(const std::vector<int>& clocks);
     void CloseClockWindow(int nClock) override;
     void ClockLookChanged(int nClock) override;
     void ClockOffsetsChanged() override;
@@ -110,6 +113,8 @@ private:
     void CreateMenus();
     bool CreateToolBar();
     bool CreateStatusBar();
+    // A clock's child window in its cascade place, not shown yet; null when it can't be made.
+    CClockFrame* CreateClockWindow(int nClock);
     void OnClockCommand(int nId);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
     void RebuildWindowList();

@@ -1,5 +1,6 @@
-// Start-up with many saved clocks: the load, a window per clock, tiling and the first alarm plan,
-// then the teardown. Reports the memory the started program holds beside the time.
+// Start-up with many saved clocks: the load, a window per clock, tiling, the first alarm plan and
+// the first paint. The teardown is not timed. Reports the process's peak memory beside the time
+// (run one size alone, --benchmark_filter=StartUp/1000, for the peak of that size).
 //   bench_startup [--benchmark_filter=...]      (runs on the offscreen platform)
 
 #include <cstdio>
@@ -20,13 +21,13 @@
 
 namespace {
 
-// Resident memory of the process in MB, from /proc.
-double ResidentMb()
+// The peak resident memory of the process in MB, from /proc.
+double PeakResidentMb()
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == "VmHWM:") {
             double dKb = 0;
             status >> dKb;
             return dKb / 1024.0;
@@ -59,21 +60,20 @@ void BM_StartUp(benchmark::State& state)
     QTemporaryDir dir;
     WriteFolder(dir.path(), nClocks);
     QDir::setCurrent(dir.path());
-    double dGrowth = 0;
     for (auto _ : state) {
-        const double dBefore = ResidentMb();
         auto pApp = std::make_unique<CQvApp>();
         if (!pApp->InitInstance() || pApp->MainFrame()->ClockFrames().size() != nClocks) {
             state.SkipWithError("the clocks did not open");
             break;
         }
         QApplication::processEvents();
-        dGrowth = ResidentMb() - dBefore;
+        state.PauseTiming();
         pApp.reset();
         QApplication::processEvents();
+        state.ResumeTiming();
     }
     state.counters["clocks"] = nClocks;
-    state.counters["MB_held"] = dGrowth;
+    state.counters["MB_peak"] = PeakResidentMb();
     QDir::setCurrent(QDir::tempPath());
 }
 

@@ -145,6 +145,52 @@ private slots:
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Lima, Peru"));
     }
 
+    // Eleven saved clocks: the last one opened is the active window, focused, on top and checked
+    // in the Window menu; the others lie beneath it in file order, each inactive.
+    void startupLeavesTheLastClockActiveWithTheOthersBeneathInFileOrder()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        const char* const cities[][2] = {{"Paris", "France"}, {"Tokyo", "Japan"}, {"Lima", "Peru"}, {"New Delhi", "India"}};
+        std::vector<ClockRecord> stored;
+        for (int i = 0; i < 11; ++i)
+            stored.push_back(StoredClock(cities[i % 4][0], cities[i % 4][1], i == 0));
+        WriteClocks(stored);
+        SetNow(1995, 7, 14, 10, 0, 30);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QMdiArea* pArea = pFrame->MdiArea();
+        const QList<CClockFrame*> frames = pFrame->ClockFrames();
+        QCOMPARE(frames.size(), 11);
+        const QList<QMdiSubWindow*> created = pArea->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(pArea->subWindowList(QMdiArea::StackingOrder), created);
+        QCOMPARE(pArea->subWindowList(QMdiArea::ActivationHistoryOrder), created);
+        CClockFrame* pLast = frames.back();
+        QCOMPARE(pFrame->ActiveClockFrame(), pLast);
+        QCOMPARE(pFrame->focusWidget(), pLast->View());
+        for (CClockFrame* pClock : frames) {
+            QVERIFY(pClock->isVisible());
+            QVERIFY(pClock->isEnabled());
+            QCOMPARE(pClock->windowState().testFlag(Qt::WindowActive), pClock == pLast);
+        }
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Lima, Peru"));
+
+        emit pFrame->WindowMenu()->aboutToShow();
+        QStringList texts;
+        for (const QAction* pAction : pFrame->WindowListActions()) {
+            texts << pAction->text();
+            QCOMPARE(pAction->isChecked(), pAction == pFrame->WindowListActions().back());
+        }
+        QCOMPARE(texts, QStringList({"&1 Paris, France", "&2 Tokyo, Japan", "&3 Lima, Peru", "&4 New Delhi, India",
+                                     "&5 Paris, France", "&6 Tokyo, Japan", "&7 Lima, Peru", "&8 New Delhi, India",
+                                     "&9 Paris, France", "10 Tokyo, Japan", "11 Lima, Peru"}));
+
+        // The next window down the stack, as the window system keeps it.
+        pArea->activatePreviousSubWindow();
+        QCOMPARE(pFrame->ActiveClockFrame(), frames[9]);
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Tokyo, Japan"));
+    }
+
     void windowMenuListsTheClockWindowsWithTheActiveOneChecked()
     {
         StartedApp app;
