@@ -159,7 +159,7 @@ private slots:
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
-        QMdiArea* pArea = pFrame->MdiArea();
+        QMdiArea* pArea = MdiArea(pFrame);
         const QList<CClockFrame*> frames = pFrame->ClockFrames();
         QCOMPARE(frames.size(), 11);
         const QList<QMdiSubWindow*> created = pArea->subWindowList(QMdiArea::CreationOrder);
@@ -175,11 +175,12 @@ private slots:
         }
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Lima, Peru"));
 
-        emit pFrame->WindowMenu()->aboutToShow();
+        emit WindowMenu(pFrame)->aboutToShow();
+        const QList<QAction*> list = WindowList(pFrame);
         QStringList texts;
-        for (const QAction* pAction : pFrame->WindowListActions()) {
+        for (const QAction* pAction : list) {
             texts << pAction->text();
-            QCOMPARE(pAction->isChecked(), pAction == pFrame->WindowListActions().back());
+            QCOMPARE(pAction->isChecked(), pAction == list.back());
         }
         QCOMPARE(texts, QStringList({"&1 Paris, France", "&2 Tokyo, Japan", "&3 Lima, Peru", "&4 New Delhi, India",
                                      "&5 Paris, France", "&6 Tokyo, Japan", "&7 Lima, Peru", "&8 New Delhi, India",
