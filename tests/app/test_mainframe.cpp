@@ -151,7 +151,8 @@ private slots:
     {
         StartedApp app;
         WriteWorldCities();
-        const char* const cities[][2] = {{"Paris", "France"}, {"Tokyo", "Japan"}, {"Lima", "Peru"}, {"New Delhi", "India"}};
+        const char* const cities[][2] = {
+            {"Paris", "France"}, {"Tokyo", "Japan"}, {"Lima", "Peru"}, {"New Delhi", "India"}};
         std::vector<ClockRecord> stored;
         for (int i = 0; i < 11; ++i)
             stored.push_back(StoredClock(cities[i % 4][0], cities[i % 4][1], i == 0));
@@ -182,9 +183,10 @@ private slots:
             texts << pAction->text();
             QCOMPARE(pAction->isChecked(), pAction == list.back());
         }
-        QCOMPARE(texts, QStringList({"&1 Paris, France", "&2 Tokyo, Japan", "&3 Lima, Peru", "&4 New Delhi, India",
-                                     "&5 Paris, France", "&6 Tokyo, Japan", "&7 Lima, Peru", "&8 New Delhi, India",
-                                     "&9 Paris, France", "10 Tokyo, Japan", "11 Lima, Peru"}));
+        QCOMPARE(texts,
+                 QStringList({"&1 Paris, France", "&2 Tokyo, Japan", "&3 Lima, Peru", "&4 New Delhi, India",
+                              "&5 Paris, France", "&6 Tokyo, Japan", "&7 Lima, Peru", "&8 New Delhi, India",
+                              "&9 Paris, France", "10 Tokyo, Japan", "11 Lima, Peru"}));
 
         // The next window down the stack, as the window system keeps it.
         pArea->activatePreviousSubWindow();
