@@ -1,6 +1,7 @@
 // Start-up with many saved clocks: the load, a window per clock, tiling, the first alarm plan and
-// the first paint. The teardown is not timed. Reports the process's peak memory beside the time
-// (run one size alone, --benchmark_filter=StartUp/1000, for the peak of that size).
+// the first paint, on a day whose rules comparison is done. The teardown is not timed. Reports the
+// process's peak memory beside the time (run one size alone, --benchmark_filter=StartUp/1000, for
+// the peak of that size).
 //   bench_startup [--benchmark_filter=...]      (runs on the offscreen platform)
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "app/mainframe.h"
 #include "platform/messagebox.h"
 #include "tests/support/cityfixture.h"
+#include "timemodel/rulerefresh.h"
 
 namespace {
 
@@ -52,6 +54,12 @@ void WriteFolder(const QString& strDir, int nClocks)
     const QByteArray dir = QDir(strDir).absolutePath().toLocal8Bit();
     fixture::WriteCities(cities, (dir + "/cityinfo.dat").constData());
     std::ofstream(dir.toStdString() + "/actvclks.dat", std::ios::binary) << clocks;
+    // Today's rules comparison counts as done: it is once a day, and would start a copy of this
+    // benchmark rather than of the program.
+    const CLocalTime::Fields today = CLocalTime::Now().ToFields();
+    RuleRefreshState state;
+    state.checkedDay = CLocalTime::FromFields(today.nYear, today.nMonth, today.nDay);
+    WriteRuleRefreshState(state, dir.toStdString() + "/" + kRuleStateFileName);
 }
 
 void BM_StartUp(benchmark::State& state)
