@@ -28,12 +28,12 @@ CLocalTime StartOfDay(CLocalTime t)
     return CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
 }
 
-std::vector<RuleChange> PlanFromFile(CLocalTime now, bool& bOpened, std::string& strError)
+// The changes the zone data asks for; opened tells whether cityinfo.dat could be read.
+std::vector<RuleChange> PlanFromFile(CLocalTime now, FileResult& opened)
 {
     const RecordList<CityRecord> cities = ReadCityRecords();
-    bOpened = cities.opened.Ok();
-    strError = cities.opened.Message();
-    if (!bOpened)
+    opened = cities.opened;
+    if (!opened)
         return {};
     ZoneRuleCache cache;
     return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState()), cache);
@@ -101,16 +101,15 @@ std::vector<RuleChange> CUpdateRulesDlg::Chosen() const
 
 int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std::function<void()>& onChanged)
 {
-    bool bOpened = false;
-    std::string strError;
+    FileResult opened;
     std::vector<RuleChange> changes;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        changes = PlanFromFile(now, bOpened, strError);
+        changes = PlanFromFile(now, opened);
         QApplication::restoreOverrideCursor();
     }
-    if (!bOpened) {
-        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(Utf8(strError)), kCaptionWarning,
+    if (!opened) {
+        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(Utf8(opened.Message())), kCaptionWarning,
                        MsgIcon::Warning);
         return 0;
     }
@@ -126,15 +125,15 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
         return 0;
 
     CityFile file;
-    if (const FileResult opened = file.Open(kCityFileName, RecordFile::Mode::ReadWrite); !opened) {
-        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesNoCityChanged).arg(Utf8(opened.Message())),
+    if (const FileResult openedToWrite = file.Open(kCityFileName, RecordFile::Mode::ReadWrite); !openedToWrite) {
+        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesNoCityChanged).arg(Utf8(openedToWrite.Message())),
                        kCaptionWarning, MsgIcon::Warning);
         return 0;
     }
     const RuleWriteResult written = WriteRuleChanges(file, chosen);
     file.Close();
-    if (!written.bOk) {
-        ShowMessageBox(pOwner, Utf8(written.strError), kCaptionWarning, MsgIcon::Warning);
+    if (!written.written) {
+        ShowMessageBox(pOwner, Utf8(written.written.Message()), kCaptionWarning, MsgIcon::Warning);
         return 0;
     }
     // Remembered, so these records count as the program's own at the next refresh.
@@ -156,9 +155,8 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
 
 bool ProgramMadeRulesOutOfDate(CLocalTime now)
 {
-    bool bOpened = false;
-    std::string strError;
-    for (const RuleChange& change : PlanFromFile(now, bOpened, strError))
+    FileResult opened;
+    for (const RuleChange& change : PlanFromFile(now, opened))
         if (change.bProgramMade)
             return true;
     return false;

@@ -122,16 +122,17 @@ RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& 
     for (const RuleChange& change : changes) {
         CityRecord now{};
         if (!ReadCityAt(file, change.nIndex, now) || std::memcmp(&now, &change.oldRecord, sizeof now) != 0) {
-            result.strError = file.Path() + ": record " + std::to_string(change.nIndex + 1) + " (" +
-                CityName(change.oldRecord) + ") has changed since the rules were compared; nothing was written.";
+            result.written =
+                FileResult::Failure(file.Path(), {}, 0,
+                                    "record " + std::to_string(change.nIndex + 1) + " (" + CityName(change.oldRecord) +
+                                        ") has changed since the rules were compared; nothing was written.");
             return result;
         }
     }
     for (std::size_t i = 0; i < changes.size(); ++i) {
         if (RewriteCityAt(file, changes[i].nIndex, changes[i].newRecord))
             continue;
-        result.strError = file.Path() + ": " + CityName(changes[i].oldRecord) + " could not be written (" +
-            file.LastFailure().Message() + ")";
+        const FileResult failed = file.LastFailure();
         // The failed record may hold part of its new bytes: it is restored with the others, and
         // every one is read back, since a restoring write can fail where the first one did.
         bool bRestored = true;
@@ -141,14 +142,16 @@ RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& 
             bRestored = ReadCityAt(file, changes[k].nIndex, back) &&
                 std::memcmp(&back, &changes[k].oldRecord, sizeof back) == 0 && bRestored;
         }
-        result.strError += bRestored ? "; no city was changed." : "; the cities written before could not be restored.";
+        result.written = FileResult::Failure(
+            file.Path(), {}, failed.ErrorNumber(),
+            CityName(changes[i].oldRecord) + " could not be written (" + failed.Reason() + ")" +
+                (bRestored ? "; no city was changed." : "; the cities written before could not be restored."));
         return result;
     }
     if (FileResult flushed = file.Flush(); !flushed) {
-        result.strError = flushed.Message();
+        result.written = flushed;
         return result;
     }
-    result.bOk = true;
     result.nWritten = static_cast<int>(changes.size());
     return result;
 }

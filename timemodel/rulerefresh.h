@@ -63,9 +63,8 @@ std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, C
 std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state);
 
 struct RuleWriteResult {
-    bool bOk = false;
+    FileResult written;  // a failure says which city and whether the file was left as it was
     int nWritten = 0;
-    std::string strError;
 };
 
 // Writes the new records in place. First checks that every record still holds its old bytes;

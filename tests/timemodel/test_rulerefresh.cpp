@@ -64,12 +64,12 @@ TEST_F(RuleRefresh, WritesInPlaceAndRefusesARecordChangedMeanwhile)
     CityRecord staleC = cities[2];
     staleC.nZoneHours = 9;
     RuleWriteResult result = WriteRuleChanges(file, {Change(0, cities[0], 5), Change(2, staleC, 6)});
-    EXPECT_FALSE(result.bOk);
-    EXPECT_NE(result.strError.find("(C) has changed"), std::string::npos) << result.strError;
+    EXPECT_FALSE(result.written);
+    EXPECT_NE(result.written.Message().find("(C) has changed"), std::string::npos) << result.written.Message();
     EXPECT_EQ(ReadAllRecords(file)[0].nZoneHours, 1);
 
     result = WriteRuleChanges(file, {Change(0, cities[0], 5), Change(2, cities[2], 6)});
-    ASSERT_TRUE(result.bOk) << result.strError;
+    ASSERT_TRUE(result.written) << result.written.Message();
     EXPECT_EQ(result.nWritten, 2);
     const std::vector<CityRecord> after = ReadAllRecords(file);
     ASSERT_EQ(after.size(), 3u);
