@@ -277,7 +277,7 @@ void CMainFrame::SetStaysOnTop(bool bOnTop)
 
 // -- Clock windows ------------------------------------------------------------------------------
 
-CClockFrame* CMainFrame::CreateClockWindow(int nClock)
+CClockFrame* CMainFrame::CreateClockWindow(int nClock, bool bPlace)
 {
     auto* pDoc = new CQvDoc;
     auto* pView = new CQvView(m_viewContext, nClock);
@@ -298,7 +298,9 @@ CClockFrame* CMainFrame::CreateClockWindow(int nClock)
     const int nStep = pFrame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pFrame);
     const int nMaxSteps = std::max(1, std::min(area.width(), area.height()) / 4 / std::max(1, nStep));
     const int k = m_nNewWindows++ % nMaxSteps;
-    pFrame->setGeometry(k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100), std::max(area.height() * 3 / 4, 80));
+    if (bPlace)
+        pFrame->setGeometry(k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100),
+                            std::max(area.height() * 3 / 4, 80));
     pView->OnInitialUpdate();
     return pFrame;
 }
@@ -338,7 +340,7 @@ void CMainFrame::OpenClockWindows(const std::vector<int>& clocks)
     m_pMdiArea->setEnabled(false);
     CClockFrame* pLast = nullptr;
     for (int nClock : clocks) {
-        if (CClockFrame* pFrame = CreateClockWindow(nClock)) {
+        if (CClockFrame* pFrame = CreateClockWindow(nClock, false)) {
             pFrame->show();
             pLast = pFrame;
         }

@@ -42,6 +42,7 @@ public:
     void OpenClockWindow(int nClock) override;
     // The windows of the clocks at those indices, in that order, as OpenClockWindow opens them
     // one by one, at a cost that grows with their number alone (the saved clocks at start-up).
+    // In the regular display they are left for the caller to arrange (start-up tiles them).
     void OpenClockWindows(const std::vector<int>& clocks);
     void CloseClockWindow(int nClock) override;
     void ClockLookChanged(int nClock) override;
@@ -113,8 +114,9 @@ private:
     void CreateMenus();
     bool CreateToolBar();
     bool CreateStatusBar();
-    // A clock's child window in its cascade place, not shown yet; null when it can't be made.
-    CClockFrame* CreateClockWindow(int nClock);
+    // A clock's child window, not shown yet, in its cascade place unless the caller arranges the
+    // windows itself (the cascade step is counted either way); null when it can't be made.
+    CClockFrame* CreateClockWindow(int nClock, bool bPlace = true);
     void OnClockCommand(int nId);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
     void RebuildWindowList();
