@@ -11,3 +11,8 @@
 // stopped; a write that makes no progress counts as a full disk (ENOSPC). A failure names strFile
 // with the operation "write".
 FileResult WriteAll(int fd, std::string_view data, const std::string& strFile, std::int64_t nOffset = -1);
+
+// Creates strPath with data unless a file of that name exists (bWritten false then): the data goes
+// to a temporary file beside it, which is linked to the final name (failing when the name is
+// taken) and removed, so the file appears whole or not at all, with ordinary permissions.
+FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool& bWritten);

@@ -96,36 +96,6 @@ const CityRecord* FirstWithSameOffsets(const std::vector<CityRecord>& cities, co
     return nullptr;
 }
 
-// Creates path with data unless it exists (bWritten false then): the data goes to a temporary
-// file that is then linked to the final name (which fails when the name is taken) and removed.
-FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool& bWritten)
-{
-    bWritten = false;
-    std::string strTemp = strPath + ".XXXXXX";
-    const int fd = ::mkstemp(strTemp.data());
-    if (fd < 0)
-        return FileResult::Failure(strPath, "creating a temporary file", errno);
-    // The permissions of a file made the ordinary way, not mkstemp's private ones.
-    const mode_t nMask = ::umask(0);
-    ::umask(nMask);
-    FileResult result;
-    if (::fchmod(fd, 0666 & ~nMask) != 0)
-        result = FileResult::Failure(strPath, "setting the permissions", errno);
-    if (result)
-        result = WriteAll(fd, data, strPath);
-    if (result && ::fsync(fd) != 0)
-        result = FileResult::Failure(strPath, "flush", errno);
-    ::close(fd);
-    if (result) {
-        if (::link(strTemp.c_str(), strPath.c_str()) == 0)
-            bWritten = true;
-        else if (errno != EEXIST)
-            result = FileResult::Failure(strPath, "link", errno);
-    }
-    ::unlink(strTemp.c_str());
-    return result;
-}
-
 }  // namespace
 
 std::string MachineZoneName(const char* pTz, const std::string& strLocaltime, const std::string& strTimezoneFile)

@@ -37,42 +37,23 @@ FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, boo
     const int in = ::open(strFrom.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return FileResult::Failure(strFrom, "open", errno);
-    std::string strTemp = strTo + ".XXXXXX";
-    const int out = ::mkstemp(strTemp.data());
-    if (out < 0) {
-        FileResult failure = FileResult::Failure(strTo, "creating a temporary file", errno);
-        ::close(in);
-        return failure;
-    }
-    const mode_t nMask = ::umask(0);
-    ::umask(nMask);
-    FileResult result;
-    if (::fchmod(out, 0666 & ~nMask) != 0)
-        result = FileResult::Failure(strTo, "setting the permissions", errno);
+    std::string data;
     char buffer[65536];
-    while (result) {
+    for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            result = FileResult::Failure(strFrom, "read", errno);
-        else if (n == 0)
+        if (n < 0) {
+            FileResult failure = FileResult::Failure(strFrom, "read", errno);
+            ::close(in);
+            return failure;
+        }
+        if (n == 0)
             break;
-        else
-            result = WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)), strTo);
+        data.append(buffer, static_cast<std::size_t>(n));
     }
-    if (result && ::fsync(out) != 0)
-        result = FileResult::Failure(strTo, "flush", errno);
     ::close(in);
-    ::close(out);
-    if (result) {
-        if (::link(strTemp.c_str(), strTo.c_str()) == 0)
-            bCopied = true;
-        else if (errno != EEXIST)
-            result = FileResult::Failure(strTo, "link", errno);
-    }
-    ::unlink(strTemp.c_str());
-    return result;
+    return WriteNewFile(strTo, data, bCopied);
 }
 
 WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::string& strDataDir,
