@@ -40,17 +40,6 @@ CClockNotices::ZoneSource& Source()
     return source;
 }
 
-QString Utf8(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-CLocalTime StartOfDay(CLocalTime t)
-{
-    const CLocalTime::Fields f = t.ToFields();
-    return CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
-}
-
 std::optional<CityRecord> CityOfZone(const std::string& strZone)
 {
     if (strZone.empty())
@@ -126,12 +115,13 @@ void CClockNotices::CheckComputerZone()
         return;
     m_dismissed.reset();
 
-    const QString computerOffset = Utf8(DescribeUtcOffset(computer.nEastSeconds));
+    const QString computerOffset = QString::fromStdString(DescribeUtcOffset(computer.nEastSeconds));
     const QString computerText = computer.strZone.empty()
         ? computerOffset
-        : QString::fromUtf8(kComputerZoneNamed).arg(computerOffset, Utf8(computer.strZone));
+        : QString::fromUtf8(kComputerZoneNamed).arg(computerOffset, QString::fromStdString(computer.strZone));
     const QString text =
-        QString::fromUtf8(kComputerZoneNotice).arg(computerText, Utf8(baseCity), Utf8(DescribeUtcOffset(nBaseEast)));
+        QString::fromUtf8(kComputerZoneNotice)
+            .arg(computerText, QString::fromStdString(baseCity), QString::fromStdString(DescribeUtcOffset(nBaseEast)));
     const QString city = ZoneCityName();
     const QString action = city.isEmpty() ? QString() : QString::fromUtf8(kMakeBaseClock).arg(city);
     m_bar.SetNotice(
@@ -141,7 +131,7 @@ void CClockNotices::CheckComputerZone()
 QString CClockNotices::ZoneCityName() const
 {
     const std::optional<CityRecord> city = CityOfZone(CurrentComputerZone().strZone);
-    return city ? Utf8(CityName(*city)) : QString();
+    return city ? QString::fromStdString(CityName(*city)) : QString();
 }
 
 int CClockNotices::ZoneCityClock()

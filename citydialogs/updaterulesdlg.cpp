@@ -17,17 +17,6 @@
 
 namespace {
 
-QString Utf8(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-CLocalTime StartOfDay(CLocalTime t)
-{
-    const CLocalTime::Fields f = t.ToFields();
-    return CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
-}
-
 // The changes the zone data asks for; opened tells whether cityinfo.dat could be read.
 std::vector<RuleChange> PlanFromFile(CLocalTime now, FileResult& opened)
 {
@@ -43,7 +32,8 @@ std::vector<RuleChange> PlanFromFile(CLocalTime now, FileResult& opened)
 
 QString RuleInWords(const CityRecord& rec)
 {
-    return QString::fromUtf8(kRuleInWords).arg(Utf8(DescribeStandardOffset(rec)), Utf8(DescribeDstRule(rec)));
+    return QString::fromUtf8(kRuleInWords)
+        .arg(QString::fromStdString(DescribeStandardOffset(rec)), QString::fromStdString(DescribeDstRule(rec)));
 }
 
 CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime firstDay, QWidget* pParent)
@@ -52,8 +42,8 @@ CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime fir
     setWindowTitle(QString::fromUtf8(kUpdateRulesCaption));
     setObjectName(QStringLiteral("CUpdateRulesDlg"));
     auto* pLayout = new QVBoxLayout(this);
-    auto* pIntro =
-        new QLabel(QString::fromUtf8(kUpdateRulesIntro).arg(Utf8(firstDay.Format(kUpdateRulesDayFormat))), this);
+    auto* pIntro = new QLabel(
+        QString::fromUtf8(kUpdateRulesIntro).arg(QString::fromStdString(firstDay.Format(kUpdateRulesDayFormat))), this);
     pIntro->setTextFormat(Qt::PlainText);
     pIntro->setWordWrap(true);
     pLayout->addWidget(pIntro);
@@ -66,8 +56,9 @@ CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime fir
         auto* pItem = new QTreeWidgetItem(m_pList);
         pItem->setText(0,
                        QString::fromUtf8(kUpdateRulesCityItem)
-                           .arg(Utf8(CityName(change.oldRecord)), Utf8(CityCountry(change.oldRecord))));
-        pItem->setToolTip(0, Utf8(change.strZone));
+                           .arg(QString::fromStdString(CityName(change.oldRecord)),
+                                QString::fromStdString(CityCountry(change.oldRecord))));
+        pItem->setToolTip(0, QString::fromStdString(change.strZone));
 
         QString newRule = RuleInWords(change.newRecord);
         if (change.nWrongHours > 0)
@@ -109,8 +100,8 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
         QApplication::restoreOverrideCursor();
     }
     if (!opened) {
-        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(Utf8(opened.Message())), kCaptionWarning,
-                       MsgIcon::Warning);
+        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(QString::fromStdString(opened.Message())),
+                       kCaptionWarning, MsgIcon::Warning);
         return 0;
     }
     if (changes.empty()) {
@@ -126,14 +117,15 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
 
     CityFile file;
     if (const FileResult openedToWrite = file.Open(kCityFileName, RecordFile::Mode::ReadWrite); !openedToWrite) {
-        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesNoCityChanged).arg(Utf8(openedToWrite.Message())),
-                       kCaptionWarning, MsgIcon::Warning);
+        ShowMessageBox(
+            pOwner, QString::fromUtf8(kUpdateRulesNoCityChanged).arg(QString::fromStdString(openedToWrite.Message())),
+            kCaptionWarning, MsgIcon::Warning);
         return 0;
     }
     const RuleWriteResult written = WriteRuleChanges(file, chosen);
     file.Close();
     if (!written.written) {
-        ShowMessageBox(pOwner, Utf8(written.written.Message()), kCaptionWarning, MsgIcon::Warning);
+        ShowMessageBox(pOwner, QString::fromStdString(written.written.Message()), kCaptionWarning, MsgIcon::Warning);
         return 0;
     }
     // Remembered, so these records count as the program's own at the next refresh.

@@ -226,3 +226,9 @@ CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t 
 {
     return wall + OffsetSeconds(nBaseHours, nBaseMinutes) - city.Seconds();
 }
+
+CLocalTime StartOfDay(CLocalTime t)
+{
+    const CLocalTime::Fields f = t.ToFields();
+    return CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
+}

@@ -67,6 +67,9 @@ private:
 
 inline constexpr std::int64_t kSecondsPerDay = 86400;
 
+// Midnight at the start of t's day.
+CLocalTime StartOfDay(CLocalTime t);
+
 // An offset of hours and minutes (of the same sign) in seconds.
 constexpr std::int64_t OffsetSeconds(int nHours, int nMinutes)
 {

@@ -25,12 +25,6 @@ std::optional<CLocalTime> ParseDay(const std::string& text)
     return CLocalTime::FromFields(y, m, d);
 }
 
-CLocalTime StartOfDay(CLocalTime t)
-{
-    const CLocalTime::Fields f = t.ToFields();
-    return CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
-}
-
 }  // namespace
 
 CLocalTime ShippedRulesPeriod()

@@ -12,8 +12,7 @@
 
 int main(int argc, char** argv)
 {
-    const CLocalTime::Fields today = CLocalTime::Now().ToFields();
-    CLocalTime firstDay = CLocalTime::FromFields(today.nYear, today.nMonth, today.nDay);
+    CLocalTime firstDay = StartOfDay(CLocalTime::Now());
     int i = 1;
     if (i + 1 < argc && std::strcmp(argv[i], "--from") == 0) {
         int y = 0, m = 0, d = 0;

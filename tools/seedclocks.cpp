@@ -75,8 +75,7 @@ const CityRecord* FirstNamed(const std::vector<CityRecord>& cities, std::string_
 const CityRecord* FirstWithSameOffsets(const std::vector<CityRecord>& cities, const std::string& strZone,
                                        CLocalTime now)
 {
-    const CLocalTime::Fields f = now.ToFields();
-    const CLocalTime firstDay = CLocalTime::FromFields(f.nYear, f.nMonth, f.nDay);
+    const CLocalTime firstDay = StartOfDay(now);
     const auto wanted = ReadZoneHours(strZone, firstDay);
     if (!wanted)
         return nullptr;

@@ -56,9 +56,8 @@ void WriteFolder(const QString& strDir, int nClocks)
     std::ofstream(dir.toStdString() + "/actvclks.dat", std::ios::binary) << clocks;
     // Today's rules comparison counts as done: it is once a day, and would start a copy of this
     // benchmark rather than of the program.
-    const CLocalTime::Fields today = CLocalTime::Now().ToFields();
     RuleRefreshState state;
-    state.checkedDay = CLocalTime::FromFields(today.nYear, today.nMonth, today.nDay);
+    state.checkedDay = StartOfDay(CLocalTime::Now());
     WriteRuleRefreshState(state, dir.toStdString() + "/" + kRuleStateFileName);
 }
 
