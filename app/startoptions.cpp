@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
@@ -137,10 +138,29 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
         ShowMessageBox(nullptr, QString::fromUtf8(kCantUseFolder).arg(strWhy), kCaptionWarning, MsgIcon::Warning);
         return false;
     }
-    for (const FileResult& problem : prepared.problems)
-        PrintError(QString::fromUtf8(kDataFileNotCopied).arg(QString::fromStdString(problem.Message())));
-    if (prepared.seed.status == SeedResult::Status::Failed)
-        PrintError(
-            QString::fromUtf8(kFirstClocksNotPrepared).arg(QString::fromStdString(prepared.seed.failure.Message())));
+    if (!prepared.problems.empty()) {
+        // Nothing was copied: the user is told, since a start from the menu has no error output.
+        QStringList reasons;
+        for (const FileResult& problem : prepared.problems) {
+            reasons << QString::fromStdString(problem.Message());
+            PrintError(QString::fromUtf8(kDataFileNotCopied).arg(reasons.back()));
+        }
+        // Without its city database the program has nothing to show: it ends.
+        const bool bCanRun = QFileInfo::exists(QString::fromUtf8(kCityFileName));
+        ShowMessageBox(nullptr,
+                       QString::fromUtf8(bCanRun ? kDataFilesNotCopied : kFirstStartFailed)
+                           .arg(options.strFolder, reasons.join(u'\n')),
+                       kCaptionWarning, MsgIcon::Warning);
+        return bCanRun;
+    }
+    if (prepared.seed.status == SeedResult::Status::Failed) {
+        const QString why = QString::fromStdString(prepared.seed.failure.Message());
+        PrintError(QString::fromUtf8(kFirstClocksNotPrepared).arg(why));
+        // A file that could not be written is worth a box; a database without the zone's city
+        // simply starts without clocks.
+        if (prepared.seed.failure.ErrorNumber() != 0)
+            ShowMessageBox(nullptr, QString::fromUtf8(kFirstClocksNotPreparedBox).arg(why), kCaptionWarning,
+                           MsgIcon::Warning);
+    }
     return true;
 }
