@@ -18,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include "app/app.h"
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
@@ -482,6 +483,26 @@ private slots:
         QVERIFY(std::memcmp(&after[0], &expected, sizeof expected) == 0);
         // The city is still found by its bytes, so its clock would be opened at the next start.
         QVERIFY(FindCityRecord("Z\xfcrich").Found());
+    }
+
+    void anEditNotYetSavedIsKnownToTheEndOfTheSession()
+    {
+        BoxRecorder boxes(MsgResult::Yes);
+        ClockList clocks;
+        CCityListDlg dlg(clocks, nullptr);
+        dlg.show();
+        QVERIFY(!dlg.HasUnsavedEdits());
+        Click(dlg, 618);  // ticked, nothing changed yet
+        QVERIFY(!dlg.HasUnsavedEdits());
+        Type(dlg, 602, "Espana");
+        QVERIFY(dlg.HasUnsavedEdits());
+        QCOMPARE(CQvApp::DialogsWithUnsavedEdits(), QStringList{dlg.windowTitle()});
+        Click(dlg, 621);
+        QVERIFY(!dlg.HasUnsavedEdits());
+        QVERIFY(CQvApp::DialogsWithUnsavedEdits().isEmpty());
+        Click(dlg, 618);
+        Click(dlg, 619);
+        QVERIFY2(dlg.HasUnsavedEdits(), "a city being added");
     }
 
     void aFailedDeleteLeavesTheFileAsItWasAndTheDialogOnIt_data()
