@@ -15,6 +15,7 @@
 #include "app/singlecopy.h"
 #include "app/startoptions.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/iofaults.h"
 
 using namespace appfixture;
 
@@ -217,6 +218,31 @@ private slots:
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QVERIFY2(boxes.Last().strText.contains(options.strFolder), qPrintable(boxes.Last().strText));
+    }
+
+    void aFullDiskAtTheFirstStartIsSaidInABoxAndLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString strOld = QDir::currentPath();
+        StartOptions options;
+        options.folder = StartOptions::Folder::Prepared;
+        options.strFolder = dir.filePath(QStringLiteral("quorvel"));
+        BoxRecorder boxes;
+        {
+            const IoFaults full("write", 1, ENOSPC);
+            QVERIFY(!EnterStartFolder(options, QStringLiteral(QV_DATA)));
+        }
+        QDir::setCurrent(strOld);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY(QDir(options.strFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        // With room again, the next start makes the folder ready.
+        QVERIFY(EnterStartFolder(options, QStringLiteral(QV_DATA)));
+        QDir::setCurrent(strOld);
+        QVERIFY(QFile::exists(QDir(options.strFolder).filePath(QStringLiteral("cityinfo.dat"))));
+        QCOMPARE(boxes.Count(), 1);
     }
 
     void aFolderWithoutALockRunsUnguardedAndSaysSoInABox()
