@@ -9,6 +9,10 @@
 #include "app/startoptions.h"
 #include "app/mainframe.h"
 #include "app/singlecopy.h"
+#include "alarms/alarmfile.h"
+#include "conversions/measures.h"
+#include "timemodel/rulerefresh.h"
+#include "timemodel/writeall.h"
 
 int main(int argc, char* argv[])
 {
@@ -28,13 +32,15 @@ int main(int argc, char* argv[])
     if (!EnterStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
         return 1;
     CSingleCopy single(QDir::currentPath());
-    if (single.Claim() == CSingleCopy::Outcome::AlreadyRunning)
-        return 0;
+    if (const CSingleCopy::Outcome claimed = single.Claim(); claimed != CSingleCopy::Outcome::First)
+        return claimed == CSingleCopy::Outcome::AlreadyRunning ? 0 : 1;
+    RemoveStrayTempFiles(".", {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName});
     CQvApp app;
+    // Armed first, so that a box of the start-up is closed too.
+    app.QuitAfter(start.options->nQuitAfterSeconds);
     if (!app.InitInstance())
         return 1;
     single.Listen([&app] { BringWindowToFront(app.MainFrame()); });
-    app.QuitAfter(start.options->nQuitAfterSeconds);
     const int nLoop = application.exec();
     const int nExit = app.ExitInstance();
     return nLoop != 0 ? nLoop : nExit;

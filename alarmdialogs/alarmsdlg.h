@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include "alarms/alarmfile.h"
+#include "platform/unsavededits.h"
 
 class ClockList;
 class QButtonGroup;
@@ -26,7 +27,7 @@ class QPushButton;
 // However the dialog ends (Close, Escape or the window's close box), the file is flushed and
 // closed before exec() returns, so the caller can plan the alarms again at once. exec() returns
 // QDialog::Accepted only for Close.
-class CAlarmsDlg : public QDialog {
+class CAlarmsDlg : public QDialog, public IUnsavedEdits {
     Q_OBJECT
 public:
     // The clock list is handed on to the city picker of Browse Cities.
@@ -35,6 +36,8 @@ public:
 
     // Every ending: alarms.dat is flushed to disk and closed first.
     void done(int nResult) override;
+    // An alarm being modified or added and not yet saved.
+    bool HasUnsavedEdits() const override { return m_nMode != Browsing; }
 
 protected:
     void showEvent(QShowEvent* pEvent) override;

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QStringList>
 #include <QUrl>
 
 #include "app/aboutdlg.h"
@@ -26,6 +27,7 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/standardicons.h"
+#include "platform/unsavededits.h"
 #include "resources/appresources.h"
 
 
@@ -105,6 +107,7 @@ bool CQvApp::InitInstance()
     pFrame->UpdateCommandUI();
     pFrame->ScheduleAlarms();
     ReportClockLoad(pFrame, loaded);
+    m_bStarted = true;
     return true;
 }
 
@@ -114,6 +117,22 @@ void CQvApp::SaveForSessionEnd()
     if (saved.status == ClockList::SaveResult::Status::Failed)
         std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromStdString(saved.written.Message()))),
                    stderr);
+    // An edit left in an open dialog goes with the program: the message names the dialog.
+    for (const QString& dialog : DialogsWithUnsavedEdits())
+        std::fputs(
+            qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromUtf8(kEditsLostAtSessionEnd).arg(dialog))),
+            stderr);
+}
+
+QStringList CQvApp::DialogsWithUnsavedEdits()
+{
+    QStringList names;
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+        const auto* pEdits = dynamic_cast<const IUnsavedEdits*>(pWindow);
+        if (pEdits && pWindow->isVisible() && pEdits->HasUnsavedEdits())
+            names << pWindow->windowTitle();
+    }
+    return names;
 }
 
 int CQvApp::ExitInstance()
@@ -205,15 +224,27 @@ void CQvApp::OpenHelp(const QString& strSection)
 
 void CQvApp::QuitAfter(int nSeconds)
 {
-    if (nSeconds < 0 || !m_pMainFrame)
+    if (nSeconds < 0)
         return;
-    CMainFrame* pFrame = m_pMainFrame.get();
-    QTimer::singleShot(nSeconds * 1000, pFrame, [pFrame] {
-        // A dialog or box still open is cancelled first, as the user would close it.
-        for (int i = 0; i < 16 && QApplication::activeModalWidget(); ++i)
-            QApplication::activeModalWidget()->close();
-        QTimer::singleShot(0, pFrame, &CMainFrame::ExitWithoutQuestion);
+    // Armed before the start-up, whose boxes run loops of their own. When the time is up, each
+    // tick closes the box or dialog on top, as the user would; once none is left and the start-up
+    // is over, the program ends as Exit answered with Yes.
+    auto* pTimer = new QTimer(this);
+    pTimer->setInterval(20);
+    connect(pTimer, &QTimer::timeout, this, [this, pTimer] {
+        if (QWidget* pModal = QApplication::activeModalWidget()) {
+            pModal->close();
+            return;
+        }
+        if (!m_bStarted)
+            return;
+        pTimer->stop();
+        if (m_pMainFrame)
+            m_pMainFrame->ExitWithoutQuestion();
+        else
+            QCoreApplication::exit(0);
     });
+    QTimer::singleShot(nSeconds * 1000, pTimer, qOverload<>(&QTimer::start));
 }
 
 bool CQvApp::eventFilter(QObject* pWatched, QEvent* pEvent)

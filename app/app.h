@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "app/helpwindow.h"
 #include "timemodel/clockrecord.h"
@@ -53,7 +54,11 @@ public:
     // The guide's window, once help has been asked for (null before).
     CHelpWindow* HelpWindow() const { return m_pHelpWindow; }
 
-    // Ends the program after that many seconds as Exit answered with Yes does; < 0: never.
+    // The titles of the open dialogs that hold edits not yet saved to their files.
+    static QStringList DialogsWithUnsavedEdits();
+
+    // Ends the program after that many seconds as Exit answered with Yes does, closing any box
+    // or dialog first (those of the start-up too, when called before InitInstance); < 0: never.
     void QuitAfter(int nSeconds);
 
 protected:
@@ -68,4 +73,5 @@ private:
     std::unique_ptr<CClockNotices> m_pNotices;
     QPointer<CHelpWindow> m_pHelpWindow;
     std::unique_ptr<CSessionEnd> m_pSessionEnd;
+    bool m_bStarted = false;  // InitInstance has finished
 };

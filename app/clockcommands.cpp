@@ -24,13 +24,13 @@ void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
     CSelectCityDlg dlg(clocks, windows.MainWindow());
     if (dlg.exec() != QDialog::Accepted || dlg.m_bStartClock != 1)
         return;
-    const std::string city = ToBytes(dlg.m_szCity);
+    const std::string city = dlg.m_strCityBytes;
     if (WarnIfClockOpen(clocks, city))
         return;
 
     CityRecord picked = MakeEmptyCityRecord();
     SetFieldText(picked.szCity, city);
-    SetFieldText(picked.szCountry, ToBytes(dlg.m_szCountry));
+    SetFieldText(picked.szCountry, dlg.m_strCountryBytes);
     ClockOffset offset;
     offset.nHours = static_cast<std::int8_t>(dlg.m_nHours & 0xFF);
     offset.nMinutes = static_cast<std::int8_t>(dlg.m_nMinutes & 0xFF);

@@ -1,14 +1,17 @@
 #include "app/clocknotices.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <ctime>
 #include <cstdlib>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -158,6 +161,15 @@ void CClockNotices::UseComputerZoneCity()
     CheckComputerZone();
 }
 
+CClockNotices::CityFileStamp CClockNotices::StampOfCityFile()
+{
+    struct stat st {};
+    if (::stat(kCityFileName, &st) != 0)
+        return {};
+    return {static_cast<std::int64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void CClockNotices::CheckRules(bool bWait)
 {
     const CLocalTime today = StartOfDay(CLocalTime::Now());
@@ -178,19 +190,30 @@ void CClockNotices::CheckRules(bool bWait)
     pProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     // Like the thread it replaces, it yields to the program's own start-up and to the desktop.
     pProcess->setChildProcessModifier([] { static_cast<void>(::nice(19)); });
-    connect(pProcess, &QProcess::finished, this, [this, pProcess](int nStatus, QProcess::ExitStatus exit) {
-        pProcess->deleteLater();
-        if (exit == QProcess::NormalExit && nStatus == kRulesOutOfDateStatus)
-            ShowRulesNotice();
-    });
+    // The copy reads cityinfo.dat as it is now; an update of the rules meanwhile makes its answer
+    // stale, and the comparison is made again here.
+    const CityFileStamp stamp = StampOfCityFile();
+    connect(pProcess, &QProcess::finished, this,
+            [this, pProcess, stamp, today](int nStatus, QProcess::ExitStatus exit) {
+                pProcess->deleteLater();
+                if (StampOfCityFile() != stamp) {
+                    m_pRulesProcess = nullptr;
+                    CheckRulesInThread(today);
+                    return;
+                }
+                if (exit == QProcess::NormalExit && nStatus == kRulesOutOfDateStatus)
+                    ShowRulesNotice();
+            });
     connect(pProcess, &QProcess::errorOccurred, this, [this, pProcess, today](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         pProcess->deleteLater();
         CheckRulesInThread(today);
     });
-    const QString program =
-        RulesCheckProgram().isEmpty() ? QCoreApplication::applicationFilePath() : RulesCheckProgram();
+    // The program that runs now, even when an update has put another one at its path since.
+    const QString program = !RulesCheckProgram().isEmpty()    ? RulesCheckProgram()
+        : QFileInfo::exists(QStringLiteral("/proc/self/exe")) ? QStringLiteral("/proc/self/exe")
+                                                              : QCoreApplication::applicationFilePath();
     pProcess->start(program, {QString::fromLatin1(kCompareRulesOption), QString::number(today.Seconds())});
 }
 

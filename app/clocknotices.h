@@ -66,6 +66,15 @@ public:
     static inline const QString kRulesNotice = QStringLiteral("rules");
 
 private:
+    // What tells one cityinfo.dat from another: a rules update renames a new file into place.
+    struct CityFileStamp {
+        std::int64_t nInode = -1;
+        std::int64_t nSize = -1;
+        std::int64_t nModified = -1;  // nanoseconds
+        bool operator==(const CityFileStamp&) const = default;
+    };
+    static CityFileStamp StampOfCityFile();
+
     void ShowRulesNotice();
     void CheckRulesInThread(CLocalTime today);
     // The clock index of the zone city's open clock, opening one when needed; -1 when the city

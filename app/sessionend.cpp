@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <utility>
 
 #include <QCoreApplication>
@@ -15,7 +16,10 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
-struct sigaction g_oldTerm {};
+// Hang-up (the terminal closed), interrupt (Ctrl+C) and termination (log-out, kill) end a run the
+// same way.
+constexpr int kEndSignals[] = {SIGHUP, SIGINT, SIGTERM};
+struct sigaction g_oldActions[std::size(kEndSignals)]{};
 
 extern "C" void OnTermSignal(int)
 {
@@ -38,7 +42,8 @@ CSessionEnd::CSessionEnd(std::function<void()> save, QObject* pParent) : QObject
         action.sa_handler = OnTermSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, &g_oldTerm);
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+            ::sigaction(kEndSignals[i], &action, &g_oldActions[i]);
     }
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* pGuiApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -51,7 +56,8 @@ CSessionEnd::CSessionEnd(std::function<void()> save, QObject* pParent) : QObject
 CSessionEnd::~CSessionEnd()
 {
     if (m_pNotifier) {
-        ::sigaction(SIGTERM, &g_oldTerm, nullptr);
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+            ::sigaction(kEndSignals[i], &g_oldActions[i], nullptr);
         m_pNotifier->setEnabled(false);
     }
 }

@@ -6,10 +6,10 @@
 
 class QSocketNotifier;
 
-// The end of a session that does not go through Exit: the desktop's log-out sends SIGTERM, and
-// the session manager asks each program to commit its data first. Both save the clocks as Exit
-// and Yes do, without asking; SIGTERM then ends the program the ordinary way, so the windows go
-// and the clocks are saved at the exit once more.
+// The end of a session that does not go through Exit: the desktop's log-out sends SIGTERM, a
+// closed terminal SIGHUP, Ctrl+C SIGINT, and the session manager asks each program to commit its
+// data first. All save the clocks as Exit and Yes do, without asking; a signal then ends the
+// program the ordinary way, so the windows go and the clocks are saved at the exit once more.
 //
 // The signal is turned into an event of the message loop through a pipe that the handler writes
 // one byte to: nothing but that byte is done inside the handler.
@@ -22,7 +22,8 @@ public:
 
     // The session manager's commit request: save now, and leave the session's end to it.
     void OnCommitDataRequest();
-    // SIGTERM: save now, then end the message loop (every loop, a modal dialog's included).
+    // SIGHUP, SIGINT, SIGTERM: save now, then end the message loop (every loop, a modal
+    // dialog's included).
     void OnTerminate();
 
 private:

@@ -1,27 +1,63 @@
 #include "app/singlecopy.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/messagebox.h"
 #include "resources/appresources.h"
 
 namespace {
 
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
+const QByteArray kShownAnswer = QByteArrayLiteral("shown\n");
 
 // How long a later copy keeps trying to reach the first one, which may still be starting.
 constexpr int kReachAttempts = 30;
 constexpr int kReachPauseMs = 100;
+
+void PrintLine(const QString& strText)
+{
+    std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(strText)), stderr);
+}
+
+QString ErrnoText(int nErrno)
+{
+    return QString::fromLocal8Bit(std::strerror(nErrno));
+}
+
+// A folder that is the user's own and no one else's: a real folder (no link), owned by the user,
+// with no rights for the group or others.
+bool IsPrivateFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 077) == 0;
+}
+
+// The text a lock file holds: the process, the program and the machine, for a person who looks.
+QByteArray LockText()
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return QByteArray::number(static_cast<qint64>(::getpid())) + "\nquorvel\n" + QByteArray(host) + "\n";
+}
 
 }  // namespace
 
@@ -36,13 +72,35 @@ CSingleCopy::~CSingleCopy()
 {
     if (m_pServer)
         m_pServer->close();
+    if (m_nLockFd >= 0) {
+        // Removed while still held: a start that opened the old file meanwhile sees that its lock
+        // is on a file without a name and tries again.
+        ::unlink(QFile::encodeName(m_strLockPath).constData());
+        ::close(m_nLockFd);
+    }
+}
+
+QString CSingleCopy::SocketFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && IsPrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+    // No runtime folder of the user's: one made for the purpose, which must be the user's alone
+    // (a folder of that name made by someone else is not used).
+    const QByteArray fallback = QFile::encodeName(QDir::tempPath()) + "/quorvel-" + QByteArray::number(::getuid());
+    if (::mkdir(fallback.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(fallback) ? QFile::decodeName(fallback) : QString();
 }
 
 QString CSingleCopy::ServerName(const QString& strFolder)
 {
-    // Per user and folder; short enough for a socket path.
-    const QByteArray key = QByteArray::number(::getuid()) + '\0' + strFolder.toUtf8();
-    return QStringLiteral("quorvel-") +
+    const QString strSockets = SocketFolder();
+    if (strSockets.isEmpty())
+        return {};
+    // Per folder; short enough for a socket path.
+    const QByteArray key = strFolder.toUtf8();
+    return strSockets + QStringLiteral("/quorvel-") +
         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
@@ -52,56 +110,113 @@ QString CSingleCopy::AlreadyRunningText(bool bReached) const
                     : QString::fromUtf8(kAlreadyRunningSilent).arg(QDir::toNativeSeparators(m_strFolder));
 }
 
+void CSingleCopy::ShowLater(const QString& strText)
+{
+    PrintLine(strText);
+    QTimer::singleShot(0, this, [strText] { ShowMessageBox(nullptr, strText, kCaptionWarning, MsgIcon::Warning); });
+}
+
 CSingleCopy::Outcome CSingleCopy::Claim()
 {
-    m_pLock = std::make_unique<QLockFile>(QDir(m_strFolder).filePath(QString::fromUtf8(kLockFileName)));
-    // A running copy holds its lock for as long as it runs: only a lock whose copy is gone is
-    // stale, whatever its age.
-    m_pLock->setStaleLockTime(0);
-    if (m_pLock->tryLock(0))
+    m_strLockPath = QDir(m_strFolder).filePath(QString::fromUtf8(kLockFileName));
+    const QByteArray path = QFile::encodeName(m_strLockPath);
+    auto unguarded = [this](int nErrno) {
+        ShowLater(QString::fromUtf8(kLockFileFailed).arg(m_strLockPath, ErrnoText(nErrno)));
         return Outcome::First;
-    if (m_pLock->error() != QLockFile::LockFailedError) {
-        const QString why =
-            QString::fromUtf8(m_pLock->error() == QLockFile::PermissionError ? kLockNoPermission : kLockUnknownError);
-        const QString failed =
-            QString::fromUtf8(kLockFileFailed).arg(QDir(m_strFolder).filePath(QString::fromUtf8(kLockFileName)), why);
-        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(failed)), stderr);
-        m_pLock.reset();
-        return Outcome::First;
-    }
+    };
+    // Tries to take the lock: First, or AlreadyRunning when another process holds it.
+    auto tryLock = [&](Outcome& outcome) -> bool {
+        for (int nTries = 0; nTries < 10; ++nTries) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0) {
+                outcome = unguarded(errno);
+                return true;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int err = errno;
+                ::close(fd);
+                if (err == EWOULDBLOCK || err == EINTR)
+                    return false;
+                outcome = unguarded(err);
+                return true;
+            }
+            // The lock counts only on the file that still has the name: the copy that held it may
+            // have removed it at its end after this open.
+            struct stat held {
+            }, named{};
+            if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev ||
+                held.st_ino != named.st_ino) {
+                ::close(fd);
+                continue;
+            }
+            // The text is for people; the lock is the system's. Whatever stood there is replaced.
+            const QByteArray text = LockText();
+            if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
+                const ssize_t n = ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0);
+            m_nLockFd = fd;
+            outcome = Outcome::First;
+            return true;
+        }
+        outcome = unguarded(EAGAIN);
+        return true;
+    };
+    Outcome outcome = Outcome::First;
+    if (tryLock(outcome))
+        return outcome;
 
-    bool bReached = false;
-    for (int i = 0; i < kReachAttempts && !bReached; ++i) {
+    // Another copy holds the lock: it may still be starting, or may just be ending.
+    const QString name = ServerName(m_strFolder);
+    bool bShown = false;
+    for (int i = 0; i < kReachAttempts && !bShown; ++i) {
         QLocalSocket socket;
-        socket.connectToServer(ServerName(m_strFolder));
-        if (socket.waitForConnected(1000)) {
+        if (!name.isEmpty())
+            socket.connectToServer(name);
+        if (!name.isEmpty() && socket.waitForConnected(1000)) {
             socket.write(kShowRequest);
-            bReached = socket.waitForBytesWritten(1000);
+            QByteArray answer;
+            if (socket.waitForBytesWritten(1000)) {
+                while (!answer.contains('\n') && socket.waitForReadyRead(3000))
+                    answer += socket.readAll();
+            }
+            bShown = answer == kShownAnswer;
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState)
                 socket.waitForDisconnected(1000);
+            if (!bShown)
+                break;
         } else {
-            // The first copy may be starting, or may just have ended: a freed lock is taken.
-            if (m_pLock->tryLock(0))
-                return Outcome::First;
+            if (tryLock(outcome))
+                return outcome;
             QThread::msleep(kReachPauseMs);
         }
     }
-    std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(AlreadyRunningText(bReached))), stderr);
-    return Outcome::AlreadyRunning;
+    const QString text = AlreadyRunningText(bShown);
+    PrintLine(text);
+    if (bShown)
+        return Outcome::AlreadyRunning;
+    // Started from the menu, the user would otherwise see nothing at all.
+    ShowMessageBox(nullptr, text, kCaptionWarning, MsgIcon::Warning);
+    return Outcome::NotAnswering;
 }
 
 void CSingleCopy::Listen(std::function<void()> onShow)
 {
     m_onShow = std::move(onShow);
     const QString name = ServerName(m_strFolder);
+    if (name.isEmpty()) {
+        ShowLater(QString::fromUtf8(kLaterCopiesCantReach)
+                      .arg(QString::fromUtf8(kNoPrivateSocketFolder).arg(QDir::tempPath())));
+        return;
+    }
     m_pServer = new QLocalServer(this);
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket left by a copy that crashed: the lock says nobody else uses the name.
     QLocalServer::removeServer(name);
     if (!m_pServer->listen(name)) {
-        const QString failed = QString::fromUtf8(kLaterCopiesCantReach).arg(m_pServer->errorString());
-        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(failed)), stderr);
+        const int err = errno;
+        ShowLater(
+            QString::fromUtf8(kLaterCopiesCantReach)
+                .arg(QString::fromUtf8(kCantListen).arg(name, err != 0 ? ErrnoText(err) : m_pServer->errorString())));
         return;
     }
     connect(m_pServer, &QLocalServer::newConnection, this, [this] {
@@ -109,8 +224,11 @@ void CSingleCopy::Listen(std::function<void()> onShow)
             connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
             connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] {
                 const QByteArray request = pSocket->readAll();
-                if (request.contains('\n') && m_onShow)
+                if (request.contains('\n') && m_onShow) {
                     m_onShow();
+                    pSocket->write(kShownAnswer);
+                    pSocket->flush();
+                }
                 pSocket->disconnectFromServer();
             });
         }

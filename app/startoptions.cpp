@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
@@ -17,6 +21,23 @@ namespace {
 void PrintError(const QString& strText)
 {
     std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(strText)), stderr);
+}
+
+// A box of the folder's preparation, closed as the user would close it once --quit-after's time
+// is up, so that a timed run ends even when its start goes wrong.
+void ShowStartBox(const StartOptions& options, const QString& strText)
+{
+    QTimer closer;
+    if (options.nQuitAfterSeconds >= 0) {
+        closer.setInterval(options.nQuitAfterSeconds * 1000);
+        QObject::connect(&closer, &QTimer::timeout, [&closer] {
+            closer.setInterval(20);
+            if (QWidget* pModal = QApplication::activeModalWidget())
+                pModal->close();
+        });
+        closer.start();
+    }
+    ShowMessageBox(nullptr, strText, kCaptionWarning, MsgIcon::Warning);
 }
 
 }  // namespace
@@ -134,13 +155,30 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
             ? QString::fromStdString(prepared.folder.Message())
             : options.strFolder;
         PrintError(QString::fromUtf8(kCantUseFolderOutput).arg(strWhy));
-        ShowMessageBox(nullptr, QString::fromUtf8(kCantUseFolder).arg(strWhy), kCaptionWarning, MsgIcon::Warning);
+        ShowStartBox(options, QString::fromUtf8(kCantUseFolder).arg(strWhy));
         return false;
     }
-    for (const FileResult& problem : prepared.problems)
-        PrintError(QString::fromUtf8(kDataFileNotCopied).arg(QString::fromStdString(problem.Message())));
-    if (prepared.seed.status == SeedResult::Status::Failed)
-        PrintError(
-            QString::fromUtf8(kFirstClocksNotPrepared).arg(QString::fromStdString(prepared.seed.failure.Message())));
+    if (!prepared.problems.empty()) {
+        // Nothing was copied: the user is told, since a start from the menu has no error output.
+        QStringList reasons;
+        for (const FileResult& problem : prepared.problems) {
+            reasons << QString::fromStdString(problem.Message());
+            PrintError(QString::fromUtf8(kDataFileNotCopied).arg(reasons.back()));
+        }
+        // Without its city database the program has nothing to show: it ends.
+        const bool bCanRun = QFileInfo::exists(QString::fromUtf8(kCityFileName));
+        ShowStartBox(options,
+                     QString::fromUtf8(bCanRun ? kDataFilesNotCopied : kFirstStartFailed)
+                         .arg(options.strFolder, reasons.join(u'\n')));
+        return bCanRun;
+    }
+    if (prepared.seed.status == SeedResult::Status::Failed) {
+        const QString why = QString::fromStdString(prepared.seed.failure.Message());
+        PrintError(QString::fromUtf8(kFirstClocksNotPrepared).arg(why));
+        // A file that could not be written is worth a box; a database without the zone's city
+        // simply starts without clocks.
+        if (prepared.seed.failure.ErrorNumber() != 0)
+            ShowStartBox(options, QString::fromUtf8(kFirstClocksNotPreparedBox).arg(why));
+    }
     return true;
 }

@@ -1,6 +1,8 @@
 #include "citydialogs/citylistdlg.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <string_view>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +23,7 @@
 #include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
+#include "timemodel/writeall.h"
 
 namespace {
 
@@ -88,9 +91,13 @@ std::int8_t LowByte(int n)
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(n & 0xFF));
 }
 
+// A field whose text is the one its bytes show keeps its bytes as they are: a name that isn't
+// UTF-8 shows with replacement characters and would otherwise be written back changed.
 template <std::size_t N>
 void SetText(char (&szField)[N], const QString& text)
 {
+    if (text == QString::fromStdString(FieldText(szField)))
+        return;
     SetFieldText(szField, ToBytes(text));
 }
 
@@ -157,6 +164,30 @@ QLineEdit* CCityListDlg::Edit(int nId) const
     return Control<QLineEdit>(this, nId);
 }
 
+bool CCityListDlg::HasUnsavedEdits() const
+{
+    if (m_nMode == ModeAdd)
+        return true;
+    if (m_nMode != ModeModify)
+        return false;
+    if (Edit(IdCityList::City)->text() != m_strCity || Edit(IdCityList::Country)->text() != m_strCountry ||
+        ToStoredText(m_pFacts->toPlainText()) != m_strFacts)
+        return true;
+    const struct {
+        int nId;
+        int nValue;
+    } numbers[] = {{IdCityList::EndHour, m_record.nEndHour},
+                   {IdCityList::BeginHour, m_record.nBeginHour},
+                   {IdCityList::ZoneHours, m_record.nZoneHours},
+                   {IdCityList::DstHours, m_record.nDstHours},
+                   {IdCityList::ZoneMinutes, m_record.nZoneMinutes}};
+    for (const auto& n : numbers)
+        if (Edit(n.nId)->text() != QString::number(n.nValue))
+            return true;
+    return List(IdCityList::EarlierLater)->currentIndex() != m_record.nEarlierLater ||
+        List(IdCityList::DstKind)->currentIndex() != m_record.nDstKind;
+}
+
 void CCityListDlg::showEvent(QShowEvent* pEvent)
 {
     if (!m_bInitialized) {
@@ -194,18 +225,26 @@ bool CCityListDlg::UpdateData(bool bSaveAndValidate)
 
     // Each member takes its value as soon as its rule passes; the first refusal stops the rest.
     // Texts are refused, never cut, when their UTF-8 bytes don't fit the record's field.
-    const auto city = DdxText(this, Edit(IdCityList::City), kMaxCity);
-    if (!city)
-        return false;
-    m_strCity = *city;
-    const auto country = DdxText(this, Edit(IdCityList::Country), kMaxCountry);
-    if (!country)
-        return false;
-    m_strCountry = *country;
-    const auto facts = DdxText(this, m_pFacts, ToStoredText(m_pFacts->toPlainText()), kMaxFacts);
-    if (!facts)
-        return false;
-    m_strFacts = *facts;
+    // A text left as it was shown passes as it is: its record bytes are kept (StoreFields), even
+    // when a name that isn't UTF-8 shows longer than its field.
+    if (Edit(IdCityList::City)->text() != m_strCity) {
+        const auto city = DdxText(this, Edit(IdCityList::City), kMaxCity);
+        if (!city)
+            return false;
+        m_strCity = *city;
+    }
+    if (Edit(IdCityList::Country)->text() != m_strCountry) {
+        const auto country = DdxText(this, Edit(IdCityList::Country), kMaxCountry);
+        if (!country)
+            return false;
+        m_strCountry = *country;
+    }
+    if (const QString stored = ToStoredText(m_pFacts->toPlainText()); stored != m_strFacts) {
+        const auto facts = DdxText(this, m_pFacts, stored, kMaxFacts);
+        if (!facts)
+            return false;
+        m_strFacts = *facts;
+    }
     const struct {
         int nId;
         int nMin, nMax;
@@ -389,11 +428,15 @@ void CCityListDlg::OnInitDialog()
     FillList(List(IdCityList::EndMonth), kCityListMonths, kOctober);
     m_pActivate->setChecked(false);
 
-    // An existing file is opened for reading and writing; a missing one is created empty. When
-    // it can't be opened for writing, the cities can still be browsed.
-    const FileResult opened = m_file.Open(kCityFileName, RecordFile::Mode::ReadWriteCreate);
+    // An existing file is opened for reading and writing. A missing one is made by the first Add,
+    // with its record: the dialog never leaves an empty database behind. When the file can't be
+    // opened for writing, the cities can still be browsed.
+    const FileResult opened = m_file.Open(kCityFileName, RecordFile::Mode::ReadWrite);
     m_bWritable = opened.Ok();
-    if (!m_bWritable) {
+    m_bCreateOnAdd = !m_bWritable && opened.ErrorNumber() == ENOENT;
+    if (m_bCreateOnAdd) {
+        m_strOpenError = opened.Message();
+    } else if (!m_bWritable) {
         m_strOpenError = opened.Message();
         if (m_file.Open(kCityFileName, RecordFile::Mode::Read))
             ReportFileError(QString::fromUtf8(kCityListReadOnly));
@@ -522,7 +565,7 @@ void CCityListDlg::OnSave()
             return;
         }
         StoreFields();
-        const std::int64_t nIndex = AppendCityRecord(m_file, m_record);
+        const std::int64_t nIndex = m_bCreateOnAdd ? CreateCityFile() : AppendCityRecord(m_file, m_record);
         if (nIndex < 0) {
             m_record = previous;
             ReportFileError(QString::fromUtf8(kCityNotAdded));
@@ -532,6 +575,23 @@ void CCityListDlg::OnSave()
     }
     m_pActivate->setChecked(false);
     UpdateModifyState();
+}
+
+std::int64_t CCityListDlg::CreateCityFile()
+{
+    bool bWritten = false;
+    const FileResult made = WriteNewFile(
+        kCityFileName, std::string_view(reinterpret_cast<const char*>(&m_record), sizeof m_record), bWritten);
+    if (!made || !bWritten) {
+        m_strOpenError = made ? FileResult::Failure(kCityFileName, "create", EEXIST).Message() : made.Message();
+        return -1;
+    }
+    const FileResult opened = m_file.Open(kCityFileName, RecordFile::Mode::ReadWrite);
+    m_bCreateOnAdd = false;
+    m_bWritable = opened.Ok();
+    if (!m_bWritable)
+        m_strOpenError = opened.Message();
+    return 0;
 }
 
 void CCityListDlg::OnDelete()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/unsavededits.h"
 #include "timemodel/citydb.h"
 
 class ClockList;
@@ -20,7 +21,7 @@ class QPushButton;
 // Modify" is ticked modifies, adds and deletes records. Every Save and Delete is written to the
 // file at once. Saving a city moves its open clock (and the base offset, for the base city) at
 // once; deleting a city marks its clocks as no longer open.
-class CCityListDlg : public QDialog {
+class CCityListDlg : public QDialog, public IUnsavedEdits {
     Q_OBJECT
 public:
     CCityListDlg(ClockList& clocks, QWidget* parent);
@@ -32,6 +33,8 @@ public:
     // mode (browse, modify or add).
     std::int64_t CurrentRecord() const { return m_nCurRecord; }
     qint16 CurrentMode() const { return m_nMode; }
+    // A new city being entered, or a form that differs from the record it shows.
+    bool HasUnsavedEdits() const override;
 
 signals:
     // A saved city changed the offsets of a clock (and perhaps the base offset): the clock
@@ -99,6 +102,10 @@ private:
     QCheckBox* m_pActivate = nullptr;
     QPlainTextEdit* m_pFacts = nullptr;
     bool m_bInitialized = false;
-    bool m_bWritable = false;    // m_file is open for writing
-    std::string m_strOpenError;  // why it isn't, when it isn't
+    // With no cityinfo.dat, Add makes the file with its record; the index (0), or -1 on a failure.
+    std::int64_t CreateCityFile();
+
+    bool m_bWritable = false;     // m_file is open for writing
+    bool m_bCreateOnAdd = false;  // there is no cityinfo.dat: the first Add makes it
+    std::string m_strOpenError;   // why it isn't, when it isn't
 };

@@ -135,8 +135,11 @@ void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
     QStringList countries{kAllCountries};
     // Compared without regard to case; the first spelling in file order stays.
     QSet<QString> seen{kAllCountries.toCaseFolded()};
+    m_countryBytes.clear();
     for (const CityRecord& rec : records) {
-        const QString country = QString::fromStdString(CityCountry(rec));
+        const std::string bytes = CityCountry(rec);
+        const QString country = QString::fromStdString(bytes);
+        m_countryBytes.emplace(ToBytes(country), bytes);
         if (!seen.contains(country.toCaseFolded())) {
             seen.insert(country.toCaseFolded());
             countries.push_back(country);
@@ -157,12 +160,16 @@ void CSelectCityDlg::FillCityList(const QString& strCountry, const std::vector<C
 {
     m_bFilling = true;
     const bool bAll = strCountry == kAllCountries;
-    const std::string country = ToBytes(strCountry);
+    const std::string country = BytesOf(strCountry, m_countryBytes);
     QStringList cities;
     cities.reserve(static_cast<qsizetype>(records.size()));
+    m_cityBytes.clear();
     for (const CityRecord& rec : records) {
-        if (bAll || FieldEquals(rec.szCountry, country))
-            cities.push_back(QString::fromStdString(CityName(rec)));
+        if (bAll || FieldEquals(rec.szCountry, country)) {
+            const std::string bytes = CityName(rec);
+            cities.push_back(QString::fromStdString(bytes));
+            m_cityBytes.emplace(ToBytes(cities.back()), bytes);
+        }
     }
     m_cbCity->SetStrings(cities);
     m_cbCity->SetCurSel(0);
@@ -188,7 +195,7 @@ void CSelectCityDlg::DrawPreview()
     const QString city = m_cbCity->Text(nRow);
     // A record that has left the file, or a file that can't be read now, leaves the preview as
     // it was; the tick a second later tries again.
-    const CityLookup lookup = FindCityRecord(ToBytes(city));
+    const CityLookup lookup = FindCityRecord(BytesOf(city, m_cityBytes));
     if (!lookup.Found())
         return;
     const CLocalTime now = CLocalTime::Now();
@@ -204,6 +211,14 @@ void CSelectCityDlg::DrawPreview()
         QString::fromUtf8(kPreviewDescription).arg(texts[0].trimmed(), texts[1].trimmed(), texts[2].trimmed()));
 }
 
+std::string CSelectCityDlg::BytesOf(const QString& strShown,
+                                    const std::unordered_map<std::string, std::string>& bytes) const
+{
+    std::string shown = ToBytes(strShown);
+    const auto it = bytes.find(shown);
+    return it == bytes.end() ? shown : it->second;
+}
+
 QStringList CSelectCityDlg::PreviewTexts() const
 {
     return m_pPreview->Texts();
@@ -216,7 +231,7 @@ void CSelectCityDlg::OnFacts()
         ShowMessageBox(this, QString::fromUtf8(kSelectCityFirst), kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
-    ShowCityFacts(ToBytes(m_cbCity->Text(nRow)), true);
+    ShowCityFacts(BytesOf(m_cbCity->Text(nRow), m_cityBytes), true);
 }
 
 void CSelectCityDlg::accept()
@@ -227,7 +242,8 @@ void CSelectCityDlg::accept()
         return;
     }
     const QString city = m_cbCity->Text(nRow);
-    const CityLookup lookup = FindCityRecord(ToBytes(city));
+    const std::string bytes = BytesOf(city, m_cityBytes);
+    const CityLookup lookup = FindCityRecord(bytes);
     if (lookup.FileFailed()) {
         ShowCityFileFailure(this, true, lookup.failure);
         return;
@@ -242,6 +258,8 @@ void CSelectCityDlg::accept()
     }
     m_szCity = city;
     m_szCountry = QString::fromStdString(CityCountry(lookup.record));
+    m_strCityBytes = bytes;
+    m_strCountryBytes = CityCountry(lookup.record);
     const ClockOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(CLocalTime::Now()));
     m_nHours = offset.nHours;
     m_nMinutes = offset.nMinutes;

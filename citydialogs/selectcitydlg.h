@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QDialog>
@@ -26,8 +28,12 @@ public:
     ~CSelectCityDlg() override;
 
     // Results, written only by OK.
-    QString m_szCity;       // the chosen city, as the city list shows it
-    QString m_szCountry;    // the country of the first record of that name
+    QString m_szCity;     // the chosen city, as the city list shows it
+    QString m_szCountry;  // the country of the first record of that name
+    // The same two as the record holds them: a name that isn't UTF-8 is shown with a replacement
+    // character, and these keep its bytes for lookups and for new records.
+    std::string m_strCityBytes;
+    std::string m_strCountryBytes;
     qint16 m_nHours = 0;    // its offset now, west-positive, daylight saving included
     qint16 m_nMinutes = 0;  // same sign as the hours
     // State of "Start Clock on Exit": 0 at construction (the box opens empty), read back on OK.
@@ -65,6 +71,11 @@ private:
     QGroupBox* m_pPreviewBox = nullptr;      // 160
     CCityPreview* m_pPreview = nullptr;
     QTimer* m_pTimer = nullptr;  // timer 50
-    QString m_strListedCountry;  // the country whose cities the city list holds
-    bool m_bFilling = false;     // the lists are being filled: no selection events
+    // The bytes of a name as the lists show it (the first record's, where two show alike).
+    std::string BytesOf(const QString& strShown, const std::unordered_map<std::string, std::string>& bytes) const;
+
+    QString m_strListedCountry;                                   // the country whose cities the city list holds
+    std::unordered_map<std::string, std::string> m_cityBytes;     // shown name (UTF-8) -> record bytes
+    std::unordered_map<std::string, std::string> m_countryBytes;  // the same for the countries
+    bool m_bFilling = false;                                      // the lists are being filled: no selection events
 };

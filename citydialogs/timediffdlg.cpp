@@ -262,7 +262,7 @@ void CTimeDiffDlg::BrowseCity(int nCity)
 {
     CSelectCityDlg picker(m_clocks, this);
     if (picker.exec() == QDialog::Accepted) {
-        const std::string name = ToBytes(picker.m_szCity);
+        const std::string name = picker.m_strCityBytes;
         const CityLookup lookup = FindCityRecord(name);
         if (lookup.FileFailed()) {
             ShowCityFileFailure(this, true, lookup.failure);

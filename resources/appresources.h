@@ -116,15 +116,24 @@ inline constexpr const char* kDroppedNotSaved = "They will not be saved again wh
 inline constexpr const char* kClocksNotSaved =
     "Quorvel could not save the open clocks.\n%1\n\nThe previous %2 is unchanged.";
 
+// %1 the dialog's title.
+inline constexpr const char* kEditsLostAtSessionEnd =
+    "the session ended while %1 held an edit that was not saved; the clocks were saved, the edit was not";
+
 // One copy per folder.
 inline constexpr const char* kAlreadyRunningShown =
     "Quorvel is already running in %1: its window has been brought to the front.";
-inline constexpr const char* kAlreadyRunningSilent = "Quorvel is already running in %1, but did not answer.";
+inline constexpr const char* kAlreadyRunningSilent =
+    "Quorvel is already running in %1, but did not answer: it may be busy, or run on another computer "
+    "that shares the folder.";
 inline constexpr const char* kLockFileFailed =
-    "can't make the lock file %1 (%2); running without a check for another copy in this folder";
-inline constexpr const char* kLockNoPermission = "no permission";
-inline constexpr const char* kLockUnknownError = "unknown error";
-inline constexpr const char* kLaterCopiesCantReach = "later copies can't reach this one: %1";
+    "Quorvel can't lock %1 (%2), so it can't tell whether another copy of it runs in this folder. "
+    "Two copies in one folder save their clocks and alarms over each other's: run only one.";
+inline constexpr const char* kLaterCopiesCantReach =
+    "Quorvel runs, but a second start in this folder can't bring this window to the front: %1";
+inline constexpr const char* kNoPrivateSocketFolder =
+    "there is no runtime folder of your own, and %1/quorvel-<your user id> is not yours alone";
+inline constexpr const char* kCantListen = "%1 can't be made (%2)";
 
 // The command line and the folder of the files.
 inline constexpr const char* kErrorOutputLine = "quorvel: %1\n";
@@ -154,6 +163,14 @@ inline constexpr const char* kCantUseFolderOutput = "can't use the folder %1";
 inline constexpr const char* kCantUseFolder = "Quorvel can't keep its files in this folder:\n%1";
 inline constexpr const char* kDataFileNotCopied = "could not copy a data file: %1";
 inline constexpr const char* kFirstClocksNotPrepared = "could not prepare the first clocks (%1); starting without them";
+inline constexpr const char* kFirstStartFailed =
+    "Quorvel could not copy its city database into %1, and can't run without it. Nothing was left "
+    "behind; the next start tries again.\n\n%2";
+inline constexpr const char* kDataFilesNotCopied =
+    "Quorvel could not copy its data files into %1; nothing was copied, and the next start tries "
+    "again.\n\n%2";
+inline constexpr const char* kFirstClocksNotPreparedBox =
+    "Quorvel could not prepare the first clocks, and starts without them:\n%1";
 
 // Dialog 100, "About Quorvel".
 const DialogTemplate& AboutDialogTemplate();

@@ -126,8 +126,14 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
     TypedRecordFile<ClockRecord> clockFile;
     if (FileResult opened = clockFile.Open(strClockPath, RecordFile::Mode::Read); !opened) {
         struct stat st {};
-        if (opened.ErrorNumber() == ENOENT && ::lstat(strClockPath.c_str(), &st) != 0 && errno == ENOENT)
-            return result;  // no clocks saved yet
+        if (opened.ErrorNumber() == ENOENT && ::lstat(strClockPath.c_str(), &st) != 0 && errno == ENOENT) {
+            // No clocks saved yet. Without a city database an empty clock file written at the exit
+            // would only stop the next start that has the database from seeding the first clocks.
+            struct stat cities {};
+            m_bNoCitiesNoClockFile =
+                ::stat(strCityPath.c_str(), &cities) != 0 || cities.st_size < static_cast<off_t>(sizeof(CityRecord));
+            return result;
+        }
         result.bClockFileFailed = true;
         result.clockFile = opened.ErrorNumber() == ENOENT
             ? FileResult::Failure(strClockPath, "open", ENOENT, "a symbolic link to a file that does not exist")
@@ -230,11 +236,12 @@ std::string ClockList::OpenClocksImage() const
 ClockList::SaveResult ClockList::SaveOpenClocks(const std::string& strClockPath) const
 {
     SaveResult result;
-    if (m_bKeepClockFile) {
+    const std::string image = OpenClocksImage();
+    if (m_bKeepClockFile || (m_bNoCitiesNoClockFile && image.empty())) {
         result.status = SaveResult::Status::Kept;
         return result;
     }
-    result.written = WriteFileAtomically(strClockPath, OpenClocksImage());
+    result.written = WriteFileAtomically(strClockPath, image);
     if (!result.written)
         result.status = SaveResult::Status::Failed;
     return result;
@@ -272,82 +279,4 @@ void ClockList::RecomputeClockOffsets(CLocalTime now, const std::vector<CityReco
                 return &rec;
         return nullptr;
     });
-}
-
-std::string FollowSymlinks(const std::string& strPath)
-{
-    std::string path = strPath;
-    for (int nHops = 0; nHops < 40; ++nHops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
-            return path;
-        target.resize(static_cast<std::size_t>(n));
-        if (target.front() == '/') {
-            path = target;
-        } else {
-            const std::size_t nSlash = path.rfind('/');
-            path = nSlash == std::string::npos ? target : path.substr(0, nSlash + 1) + target;
-        }
-    }
-    return path;
-}
-
-FileResult WriteFileAtomically(const std::string& strPath, std::string_view data)
-{
-    // Through a symbolic link the link's target is replaced, beside the target, so the link
-    // stays a link and the rename never crosses a file system.
-    const std::string strTarget = FollowSymlinks(strPath);
-    std::string strTemp = strTarget + ".tmp-XXXXXX";
-    // A unique name, created exclusively: two copies saving at once never share a temporary
-    // file, and a link planted at the name is never followed.
-    const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return FileResult::Failure(strPath, "creating a temporary file beside " + strTarget, errno);
-    auto fail = [&](const char* pWhat) {
-        FileResult failure = FileResult::Failure(strPath, pWhat, errno);
-        ::unlink(strTemp.c_str());
-        return failure;
-    };
-    auto failClosing = [&](const char* pWhat) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-        return fail(pWhat);
-    };
-    // The file keeps its permission bits; a new one gets the usual ones.
-    struct stat st {};
-    mode_t mode = 0;
-    if (::stat(strTarget.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0644 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0)
-        return failClosing("setting the permissions");
-    if (FileResult written = WriteAll(fd, data, strPath); !written) {
-        ::close(fd);
-        ::unlink(strTemp.c_str());
-        return written;
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        return failClosing("flush");
-    if (::close(fd) != 0)
-        return fail("close");
-    if (::rename(strTemp.c_str(), strTarget.c_str()) != 0)
-        return fail("rename");
-    // The rename itself reaches the disk with the folder.
-    const std::size_t nSlash = strTarget.rfind('/');
-    const std::string strFolder = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strTarget.substr(0, nSlash);
-    const int dirFd = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return {};
 }

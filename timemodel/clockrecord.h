@@ -12,6 +12,7 @@
 #include "timemodel/citydb.h"
 #include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
+#include "timemodel/writeall.h"
 
 inline constexpr const char* kClockFileName = "actvclks.dat";
 
@@ -132,7 +133,8 @@ public:
 
     // Writes the base clock first, then every other open clock in list order, to a temporary
     // file beside the target that is then renamed over it: a failure leaves the old file as it
-    // was. After a start at which the city database could not be read, the file is kept.
+    // was. After a start at which the city database could not be read, the file is kept; after
+    // one that found neither the file nor a city database, no empty file is made.
     SaveResult SaveOpenClocks(const std::string& strClockPath = kClockFileName) const;
     // The bytes SaveOpenClocks writes.
     std::string OpenClocksImage() const;
@@ -151,12 +153,5 @@ private:
     std::int16_t m_nBaseHours = 0;
     std::int16_t m_nBaseMinutes = 0;
     bool m_bKeepClockFile = false;
+    bool m_bNoCitiesNoClockFile = false;  // the start found neither clocks nor a city database
 };
-
-// Writes data to a new temporary file of a unique name beside strPath, flushes it and renames it
-// over strPath. When strPath is a symbolic link the link stays and its target is replaced, in the
-// target's folder; the target's permission bits are kept. A failure names strPath.
-FileResult WriteFileAtomically(const std::string& strPath, std::string_view data);
-// The file a path finally names when its symbolic links are followed (the path itself when it is
-// no link; the last name reached when a link dangles or the chain is too long).
-std::string FollowSymlinks(const std::string& strPath);

@@ -12,7 +12,8 @@
 #include "timemodel/writeall.h"
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_strPath(std::move(other.m_strPath)), m_failure(std::move(other.m_failure))
+    : m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode), m_strPath(std::move(other.m_strPath)),
+      m_failure(std::move(other.m_failure))
 {
 }
 
@@ -21,6 +22,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
     if (this != &other) {
         Close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_mode = other.m_mode;
         m_strPath = std::move(other.m_strPath);
         m_failure = std::move(other.m_failure);
     }
@@ -36,6 +38,7 @@ FileResult RecordFile::Open(const std::string& strPath, Mode mode)
 {
     Close();
     m_strPath = strPath;
+    m_mode = mode;
     m_failure = FileResult();
     int flags = O_CLOEXEC;
     switch (mode) {
@@ -45,7 +48,7 @@ FileResult RecordFile::Open(const std::string& strPath, Mode mode)
     }
     // Opened without blocking so that a named pipe in the file's place can't hang the program;
     // anything but a regular file is refused.
-    m_fd = ::open(strPath.c_str(), flags | O_NONBLOCK, 0644);
+    m_fd = ::open(strPath.c_str(), flags | O_NONBLOCK, 0600);
     if (m_fd < 0)
         return Fail("open");
     struct stat st {};
@@ -142,12 +145,14 @@ std::int64_t RecordFile::Append(const void* pRecord, std::size_t nRecordSize)
     }
     if (!WriteAt(n, pRecord, nRecordSize)) {
         // A write cut short (a full disk, a size limit) must not leave a piece of a record.
-        (void)::ftruncate(m_fd, static_cast<off_t>(n * static_cast<std::int64_t>(nRecordSize)));
+        if (InjectedIoFault("truncate") == 0)
+            (void)::ftruncate(m_fd, static_cast<off_t>(n * static_cast<std::int64_t>(nRecordSize)));
         return -1;
     }
     // A trailing piece longer than nothing but shorter than a record was overwritten; drop any
     // bytes that stood past it so the file stays whole records.
-    if (::ftruncate(m_fd, static_cast<off_t>((n + 1) * static_cast<std::int64_t>(nRecordSize))) != 0) {
+    if (InjectedIoFault("truncate") != 0 ||
+        ::ftruncate(m_fd, static_cast<off_t>((n + 1) * static_cast<std::int64_t>(nRecordSize))) != 0) {
         Fail("truncate");
         return -1;
     }
@@ -161,22 +166,61 @@ FileResult RecordFile::DeleteAt(std::int64_t nIndex, std::size_t nRecordSize)
         return Fail("delete");
     if (nIndex < 0 || nIndex >= n)
         return Fail("delete", 0, "no record " + std::to_string(nIndex));
-    if (nIndex != n - 1) {
-        std::vector<char> last(nRecordSize);
-        if (!ReadAt(n - 1, last.data(), nRecordSize))
-            return Fail("read");
-        if (FileResult written = WriteAt(nIndex, last.data(), nRecordSize); !written)
-            return written;
+    std::string image;
+    if (FileResult read = ReadImage(image); !read)
+        return read;
+    const std::size_t nSize = nRecordSize;
+    const std::size_t nLast = static_cast<std::size_t>(n - 1) * nSize;
+    if (image.size() < nLast + nSize)
+        return Fail("read", 0, "the file was shortened while it was read");
+    if (nIndex != n - 1)
+        image.replace(static_cast<std::size_t>(nIndex) * nSize, nSize, image, nLast, nSize);
+    image.resize(nLast);
+    return ReplaceWhole(image);
+}
+
+FileResult RecordFile::ReadImage(std::string& image) const
+{
+    image.clear();
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return FileResult::Failure(m_strPath, "read", m_fd < 0 ? EBADF : errno);
+    image.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t nDone = 0;
+    while (nDone < image.size()) {
+        const ssize_t got = ::pread(m_fd, image.data() + nDone, image.size() - nDone, static_cast<off_t>(nDone));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return FileResult::Failure(m_strPath, "read", errno);
+        if (got == 0)
+            break;
+        nDone += static_cast<std::size_t>(got);
     }
-    if (::ftruncate(m_fd, static_cast<off_t>((n - 1) * static_cast<std::int64_t>(nRecordSize))) != 0)
-        return Fail("truncate");
+    image.resize(nDone);
     return {};
+}
+
+FileResult RecordFile::ReplaceWhole(std::string_view image)
+{
+    if (m_fd < 0)
+        return Fail("write", EBADF, {});
+    if (FileResult written = WriteFileAtomically(m_strPath, image); !written) {
+        m_failure = written;
+        return written;
+    }
+    // The handle still reads the old file, now without a name: the new one is opened in its place.
+    const std::string strPath = m_strPath;
+    const Mode mode = m_mode == Mode::ReadWriteCreate ? Mode::ReadWrite : m_mode;
+    return Open(strPath, mode);
 }
 
 FileResult RecordFile::Flush()
 {
     if (m_fd < 0)
         return Fail("flush", EBADF, {});
+    if (InjectedIoFault("flush") != 0)
+        return Fail("flush");
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         return Fail("flush");
     return {};

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "timemodel/fileresult.h"
@@ -45,8 +46,16 @@ public:
     // Writes after the last whole record (over a trailing piece, if any); returns the new
     // record's index, -1 on a failure (LastFailure() says why).
     std::int64_t Append(const void* pRecord, std::size_t nRecordSize);
-    // Moves the last record into the freed place and shortens the file by one record.
+    // Moves the last record into the freed place and shortens the file by one record. The new
+    // file is written whole beside the old one and renamed over it, so the old file or the new
+    // one is there whatever happens; the file is open again, on the new file, afterwards.
     FileResult DeleteAt(std::int64_t nIndex, std::size_t nRecordSize);
+    // The whole file as it stands, a trailing piece included.
+    FileResult ReadImage(std::string& image) const;
+    // Replaces the file by image, whole (a temporary file renamed over it, links and permission
+    // bits kept), and opens the new file in the same mode. A failure leaves the old file, still
+    // open.
+    FileResult ReplaceWhole(std::string_view image);
     FileResult Flush();
 
 private:
@@ -55,6 +64,7 @@ private:
     FileResult Fail(const char* pOperation, int nErrno, std::string strReason);
 
     int m_fd = -1;
+    Mode m_mode = Mode::Read;
     std::string m_strPath;
     FileResult m_failure;
 };

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/writeall.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ std::optional<CLocalTime> ParseDay(const std::string& text)
     int y = 0, m = 0, d = 0;
     char dash1 = 0, dash2 = 0;
     std::istringstream in(text);
-    if (!(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-' || m < 1 || m > 12 || d < 1 || d > 31)
+    if (!(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-' || y < 1900 || y > 9999 || m < 1 ||
+        m > 12 || d < 1 || d > 31)
         return std::nullopt;
     return CLocalTime::FromFields(y, m, d);
 }
@@ -35,7 +35,10 @@ CLocalTime ShippedRulesPeriod()
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath)
 {
     RuleRefreshState state;
-    std::ifstream in(strPath);
+    std::string text;
+    if (!ReadBoundedFile(strPath, kMaxRuleStateBytes, text))
+        return state;
+    std::istringstream in(text);
     std::string key, value;
     while (in >> key >> value) {
         const auto day = ParseDay(value);
@@ -113,37 +116,28 @@ std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, C
 RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& changes)
 {
     RuleWriteResult result;
+    std::string image;
+    if (FileResult read = file.ReadImage(image); !read) {
+        result.written = FileResult::Failure(read.File(), read.Operation(), read.ErrorNumber(),
+                                             read.Reason() + "; no city was changed.");
+        return result;
+    }
     for (const RuleChange& change : changes) {
-        CityRecord now{};
-        if (!ReadCityAt(file, change.nIndex, now) || std::memcmp(&now, &change.oldRecord, sizeof now) != 0) {
+        const std::size_t nAt = static_cast<std::size_t>(change.nIndex) * sizeof(CityRecord);
+        if (change.nIndex < 0 || nAt + sizeof(CityRecord) > image.size() ||
+            std::memcmp(image.data() + nAt, &change.oldRecord, sizeof(CityRecord)) != 0) {
             result.written =
                 FileResult::Failure(file.Path(), {}, 0,
                                     "record " + std::to_string(change.nIndex + 1) + " (" + CityName(change.oldRecord) +
                                         ") has changed since the rules were compared; nothing was written.");
             return result;
         }
+        std::memcpy(image.data() + nAt, &change.newRecord, sizeof(CityRecord));
     }
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        if (RewriteCityAt(file, changes[i].nIndex, changes[i].newRecord))
-            continue;
-        const FileResult failed = file.LastFailure();
-        // The failed record may hold part of its new bytes: it is restored with the others, and
-        // every one is read back, since a restoring write can fail where the first one did.
-        bool bRestored = true;
-        for (std::size_t k = i + 1; k-- > 0;) {
-            RewriteCityAt(file, changes[k].nIndex, changes[k].oldRecord);
-            CityRecord back{};
-            bRestored = ReadCityAt(file, changes[k].nIndex, back) &&
-                std::memcmp(&back, &changes[k].oldRecord, sizeof back) == 0 && bRestored;
-        }
-        result.written = FileResult::Failure(
-            file.Path(), {}, failed.ErrorNumber(),
-            CityName(changes[i].oldRecord) + " could not be written (" + failed.Reason() + ")" +
-                (bRestored ? "; no city was changed." : "; the cities written before could not be restored."));
-        return result;
-    }
-    if (FileResult flushed = file.Flush(); !flushed) {
-        result.written = flushed;
+    // All records at once: the old file or the new one, never a part of the change.
+    if (FileResult written = file.ReplaceWhole(image); !written) {
+        result.written = FileResult::Failure(written.File(), written.Operation(), written.ErrorNumber(),
+                                             written.Reason() + "; no city was changed.");
         return result;
     }
     result.nWritten = static_cast<int>(changes.size());

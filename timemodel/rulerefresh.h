@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,7 +30,9 @@ struct RuleRefreshState {
     std::optional<CLocalTime> checkedDay;
     std::vector<CLocalTime> madeFor;
 };
-// A missing or unreadable file is an empty state.
+// A missing or unreadable file, anything but a regular file and one longer than this is an empty
+// state.
+inline constexpr std::size_t kMaxRuleStateBytes = 64 * 1024;
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath = kRuleStateFileName);
 FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath = kRuleStateFileName);
 
@@ -67,7 +70,8 @@ struct RuleWriteResult {
     int nWritten = 0;
 };
 
-// Writes the new records in place. First checks that every record still holds its old bytes;
-// when a write fails, the records already written get their old bytes back, so the file never
-// holds a part of the change.
+// Writes the new records: first checks that every record still holds its old bytes, then writes
+// the whole file anew and renames it over the old one, so the file holds all of the change or
+// none of it; file is open on the new file afterwards. A failure says which step failed and that
+// no city was changed.
 RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& changes);

@@ -3,15 +3,79 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "timemodel/recordfile.h"
+
+namespace {
+
+IoFaultHook& FaultHook()
+{
+    static IoFaultHook hook;
+    return hook;
+}
+
+constexpr const char* kTempInfix = ".tmp-";
+
+void FlushFolderOf(const std::string& strFile)
+{
+    const std::size_t nSlash = strFile.rfind('/');
+    const std::string strFolder = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strFile.substr(0, nSlash);
+    const int dirFd = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// fsync, where a file system that can't flush (EINVAL, EROFS) counts as flushed.
+bool Flush(int fd)
+{
+    if (InjectedIoFault("flush") != 0)
+        return false;
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+bool IsTempSuffix(std::string_view suffix)
+{
+    if (suffix.size() != 6)
+        return false;
+    for (char c : suffix)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void SetIoFaultHook(IoFaultHook hook)
+{
+    FaultHook() = std::move(hook);
+}
+
+int InjectedIoFault(std::string_view strOperation)
+{
+    const IoFaultHook& hook = FaultHook();
+    if (!hook)
+        return 0;
+    const int err = hook(strOperation);
+    if (err != 0)
+        errno = err;
+    return err;
+}
 
 FileResult WriteAll(int fd, std::string_view data, const std::string& strFile, std::int64_t nOffset)
 {
     std::size_t nDone = 0;
     while (nDone < data.size()) {
+        if (InjectedIoFault("write") != 0)
+            return FileResult::Failure(strFile, "write", errno);
         const ssize_t n = nOffset >= 0 ? ::pwrite(fd, data.data() + nDone, data.size() - nDone,
                                                   static_cast<off_t>(nOffset) + static_cast<off_t>(nDone))
                                        : ::write(fd, data.data() + nDone, data.size() - nDone);
@@ -29,27 +93,175 @@ FileResult WriteAll(int fd, std::string_view data, const std::string& strFile, s
 FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool& bWritten)
 {
     bWritten = false;
-    std::string strTemp = strPath + ".XXXXXX";
-    const int fd = ::mkstemp(strTemp.data());
+    std::string strTemp = strPath + kTempInfix + "XXXXXX";
+    const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
     if (fd < 0)
         return FileResult::Failure(strPath, "creating a temporary file", errno);
-    // The permissions of a file made the ordinary way, not mkstemp's private ones.
-    const mode_t nMask = ::umask(0);
-    ::umask(nMask);
-    FileResult result;
-    if (::fchmod(fd, 0666 & ~nMask) != 0)
-        result = FileResult::Failure(strPath, "setting the permissions", errno);
-    if (result)
-        result = WriteAll(fd, data, strPath);
-    if (result && ::fsync(fd) != 0)
+    // mkostemp makes the file 0600: the owner's alone, as every file the program creates.
+    FileResult result = WriteAll(fd, data, strPath);
+    if (result && !Flush(fd))
         result = FileResult::Failure(strPath, "flush", errno);
-    ::close(fd);
+    if (::close(fd) != 0 && result)
+        result = FileResult::Failure(strPath, "close", errno);
     if (result) {
-        if (::link(strTemp.c_str(), strPath.c_str()) == 0)
+        if (InjectedIoFault("link") == 0 && ::link(strTemp.c_str(), strPath.c_str()) == 0)
             bWritten = true;
         else if (errno != EEXIST)
             result = FileResult::Failure(strPath, "link", errno);
     }
     ::unlink(strTemp.c_str());
+    if (bWritten)
+        FlushFolderOf(strPath);
     return result;
+}
+
+std::string FollowSymlinks(const std::string& strPath)
+{
+    std::string path = strPath;
+    for (int nHops = 0; nHops < 40; ++nHops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() == '/') {
+            path = target;
+        } else {
+            const std::size_t nSlash = path.rfind('/');
+            path = nSlash == std::string::npos ? target : path.substr(0, nSlash + 1) + target;
+        }
+    }
+    return path;
+}
+
+FileResult WriteFileAtomically(const std::string& strPath, std::string_view data)
+{
+    // Through a symbolic link the link's target is replaced, beside the target, so the link
+    // stays a link and the rename never crosses a file system.
+    const std::string strTarget = FollowSymlinks(strPath);
+    // Only a file is replaced: a link to a device or a pipe in the file's place stays as it is.
+    struct stat st {};
+    const bool bExists = ::stat(strTarget.c_str(), &st) == 0;
+    if (bExists && !S_ISREG(st.st_mode)) {
+        const std::string kind = DescribeFileKind(st.st_mode);
+        return FileResult::Failure(strPath, "", 0,
+                                   "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
+    }
+    std::string strTemp = strTarget + kTempInfix + "XXXXXX";
+    // A unique name, created exclusively: two copies saving at once never share a temporary
+    // file, and a link planted at the name is never followed.
+    const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return FileResult::Failure(strPath, "creating a temporary file beside " + strTarget, errno);
+    auto fail = [&](const char* pWhat) {
+        FileResult failure = FileResult::Failure(strPath, pWhat, errno);
+        ::unlink(strTemp.c_str());
+        return failure;
+    };
+    auto failClosing = [&](const char* pWhat) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return fail(pWhat);
+    };
+    // The file keeps its permission bits; a new one stays as mkostemp made it, its owner's alone.
+    if (bExists && (st.st_mode & 07777) != 0600 && ::fchmod(fd, st.st_mode & 07777) != 0)
+        return failClosing("setting the permissions");
+    if (FileResult written = WriteAll(fd, data, strPath); !written) {
+        ::close(fd);
+        ::unlink(strTemp.c_str());
+        return written;
+    }
+    if (!Flush(fd))
+        return failClosing("flush");
+    if (::close(fd) != 0)
+        return fail("close");
+    if (InjectedIoFault("rename") != 0 || ::rename(strTemp.c_str(), strTarget.c_str()) != 0)
+        return fail("rename");
+    // The rename itself reaches the disk with the folder.
+    FlushFolderOf(strTarget);
+    return {};
+}
+
+std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder, const std::vector<std::string>& files)
+{
+    std::vector<std::string> removed;
+    DIR* pDir = ::opendir(strFolder.c_str());
+    if (!pDir)
+        return removed;
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        const std::string_view name(pEntry->d_name);
+        for (const std::string& file : files) {
+            if (!name.starts_with(file) || name.size() <= file.size())
+                continue;
+            std::string_view rest = name.substr(file.size());
+            if (rest.starts_with(kTempInfix))
+                rest.remove_prefix(std::string_view(kTempInfix).size());
+            else if (rest.starts_with('.'))
+                rest.remove_prefix(1);
+            else
+                continue;
+            const std::string strPath = strFolder + "/" + std::string(name);
+            struct stat st {};
+            if (IsTempSuffix(rest) && ::lstat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                ::unlink(strPath.c_str()) == 0)
+                removed.emplace_back(name);
+            break;
+        }
+    }
+    ::closedir(pDir);
+    return removed;
+}
+
+FileResult ReadBoundedFile(const std::string& strPath, std::size_t nMaxBytes, std::string& data)
+{
+    data.clear();
+    // Opened without blocking so that a named pipe in the file's place can't hang the program.
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return FileResult::Failure(strPath, "open", errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return FileResult::Failure(strPath, "open", err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        const std::string kind = DescribeFileKind(st.st_mode);
+        return FileResult::Failure(strPath, "", 0,
+                                   "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
+    }
+    const std::string tooLong = "longer than " + std::to_string(nMaxBytes) + " bytes";
+    if (static_cast<std::uint64_t>(st.st_size) > nMaxBytes) {
+        ::close(fd);
+        return FileResult::Failure(strPath, "", 0, tooLong);
+    }
+    // One byte more than allowed is asked for, so a file that grew meanwhile is still refused.
+    data.resize(nMaxBytes + 1);
+    std::size_t nDone = 0;
+    while (nDone < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + nDone, data.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            data.clear();
+            return FileResult::Failure(strPath, "read", err);
+        }
+        if (n == 0)
+            break;
+        nDone += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (nDone > nMaxBytes) {
+        data.clear();
+        return FileResult::Failure(strPath, "", 0, tooLong);
+    }
+    data.resize(nDone);
+    return {};
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "timemodel/fileresult.h"
 
@@ -14,5 +17,32 @@ FileResult WriteAll(int fd, std::string_view data, const std::string& strFile, s
 
 // Creates strPath with data unless a file of that name exists (bWritten false then): the data goes
 // to a temporary file beside it, which is linked to the final name (failing when the name is
-// taken) and removed, so the file appears whole or not at all, with ordinary permissions.
+// taken) and removed, so the file appears whole or not at all, readable by its owner alone.
 FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool& bWritten);
+
+// Writes data to a new temporary file of a unique name beside strPath, flushes it and renames it
+// over strPath. When strPath is a symbolic link the link stays and its target is replaced, in the
+// target's folder; the target's permission bits are kept (a new file is its owner's alone). A
+// failure names strPath and leaves the old file as it was.
+FileResult WriteFileAtomically(const std::string& strPath, std::string_view data);
+// The file a path finally names when its symbolic links are followed (the path itself when it is
+// no link; the last name reached when a link dangles or the chain is too long).
+std::string FollowSymlinks(const std::string& strPath);
+
+// The temporary files of the two writers above are named "<file>.tmp-XXXXXX". Removes those of
+// the named files in strFolder (and the "<file>.XXXXXX" of earlier versions) that a run which
+// ended in the middle of a write left behind; only a copy that holds the folder's lock may call
+// it. Returns the names removed.
+std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder, const std::vector<std::string>& files);
+
+// Reads a whole file that the program keeps small: anything but a regular file (a named pipe, a
+// device, a folder) is refused without waiting on it, and so is a file longer than nMaxBytes.
+FileResult ReadBoundedFile(const std::string& strPath, std::size_t nMaxBytes, std::string& data);
+
+// For tests: called before each write, truncate, flush, link and rename of the writers above and
+// of the record files, with the operation ("write", "truncate", "flush", "link", "rename"). A
+// non-zero result fails that call with it as errno, as the system would. Empty: no faults.
+using IoFaultHook = std::function<int(std::string_view strOperation)>;
+void SetIoFaultHook(IoFaultHook hook);
+// The injected errno for an operation (0: go ahead); errno is set to it when non-zero.
+int InjectedIoFault(std::string_view strOperation);

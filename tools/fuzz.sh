@@ -14,7 +14,7 @@ cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BU
 cmake --build "$build" -j "$jobs"
 
 status=0
-for target in fuzz_recordfiles fuzz_measures fuzz_numbers fuzz_dstrule; do
+for target in fuzz_recordfiles fuzz_measures fuzz_numbers fuzz_dstrule fuzz_rulestate; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   log="$build/$target.log"

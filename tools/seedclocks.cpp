@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 #include <fcntl.h>
@@ -18,6 +18,10 @@
 namespace {
 
 constexpr std::string_view kZonePrefix = "Time zone: ";
+
+// Far above what the files hold (a zone name; about 110 kB of zone data).
+constexpr std::size_t kMaxTimezoneFileBytes = 4096;
+constexpr std::size_t kMaxTzdataZiBytes = 8 * 1024 * 1024;
 
 // Names under which the zone data keeps Universal Time.
 bool IsUniversalTime(const std::string& zone)
@@ -120,9 +124,10 @@ std::string MachineZoneName(const char* pTz, const std::string& strLocaltime, co
         if (!zone.empty())
             return zone;
     }
-    std::ifstream file(strTimezoneFile);
+    std::string text;
     std::string line;
-    if (file && std::getline(file, line)) {
+    if (ReadBoundedFile(strTimezoneFile, kMaxTimezoneFileBytes, text)) {
+        line = text.substr(0, text.find('\n'));
         const auto end = line.find_last_not_of(" \t\r");
         return end == std::string::npos ? std::string() : line.substr(0, end + 1);
     }
@@ -132,7 +137,10 @@ std::string MachineZoneName(const char* pTz, const std::string& strLocaltime, co
 std::map<std::string, std::string> ReadZoneLinks(const std::string& strTzdataZi)
 {
     std::map<std::string, std::string> links;
-    std::ifstream file(strTzdataZi);
+    std::string text;
+    if (!ReadBoundedFile(strTzdataZi, kMaxTzdataZiBytes, text))
+        return links;
+    std::istringstream file(text);
     std::string line;
     while (std::getline(file, line)) {
         if (!line.starts_with("L "))

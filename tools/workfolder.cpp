@@ -29,31 +29,99 @@ std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
     return names;
 }
 
+namespace {
+
+// The shipped files are far smaller; a source larger than this is not a data file.
+constexpr std::size_t kMaxShippedFileBytes = 256u * 1024 * 1024;
+
+// A file the user has: anything at the name but an empty regular file (which holds nothing a user
+// saved, and is what an interrupted older version could leave).
+bool UserHasFile(const std::string& strPath)
+{
+    struct stat st {};
+    if (::lstat(strPath.c_str(), &st) != 0)
+        return errno != ENOENT;
+    return !(S_ISREG(st.st_mode) && st.st_size == 0);
+}
+
+// A copy written whole under a temporary name beside its target, not yet linked in.
+struct PendingCopy {
+    std::string strName;
+    std::string strTarget;
+    std::string strTemp;
+};
+
+FileResult WriteTemporaryCopy(const std::string& strFrom, PendingCopy& copy)
+{
+    std::string data;
+    if (FileResult read = ReadBoundedFile(strFrom, kMaxShippedFileBytes, data); !read)
+        return read;
+    std::string strTemp = copy.strTarget + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return FileResult::Failure(copy.strTarget, "creating a temporary file", errno);
+    FileResult result = WriteAll(fd, data, copy.strTarget);
+    if (result && (InjectedIoFault("flush") != 0 || (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)))
+        result = FileResult::Failure(copy.strTarget, "flush", errno);
+    if (::close(fd) != 0 && result)
+        result = FileResult::Failure(copy.strTarget, "close", errno);
+    if (result)
+        copy.strTemp = strTemp;
+    else
+        ::unlink(strTemp.c_str());
+    return result;
+}
+
+// Puts a complete copy in place: a new name, or over an empty file. bLinked false when the user's
+// own file appeared meanwhile.
+FileResult LinkCopy(const PendingCopy& copy, bool& bLinked)
+{
+    bLinked = false;
+    if (InjectedIoFault("link") == 0 && ::link(copy.strTemp.c_str(), copy.strTarget.c_str()) == 0) {
+        bLinked = true;
+        return {};
+    }
+    if (errno != EEXIST)
+        return FileResult::Failure(copy.strTarget, "link", errno);
+    if (UserHasFile(copy.strTarget))
+        return {};
+    if (InjectedIoFault("rename") != 0 || ::rename(copy.strTemp.c_str(), copy.strTarget.c_str()) != 0)
+        return FileResult::Failure(copy.strTarget, "rename", errno);
+    bLinked = true;
+    return {};
+}
+
+FileResult MakeFolders(const std::string& strFolder)
+{
+    // Each missing folder on the way is made the user's alone, as the data folder must be.
+    std::error_code ec;
+    const fs::path folder = fs::path(strFolder).lexically_normal();
+    fs::path path;
+    for (const fs::path& part : folder) {
+        path /= part;
+        if (part.empty() || fs::is_directory(path, ec))
+            continue;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+            return FileResult::Failure(strFolder, "create", errno);
+    }
+    if (!fs::is_directory(folder, ec))
+        return FileResult::Failure(strFolder, "", 0, "not a folder");
+    return {};
+}
+
+}  // namespace
+
 FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied)
 {
     bCopied = false;
-    if (::access(strTo.c_str(), F_OK) == 0)
+    if (UserHasFile(strTo))
         return {};
-    const int in = ::open(strFrom.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return FileResult::Failure(strFrom, "open", errno);
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            FileResult failure = FileResult::Failure(strFrom, "read", errno);
-            ::close(in);
-            return failure;
-        }
-        if (n == 0)
-            break;
-        data.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(in);
-    return WriteNewFile(strTo, data, bCopied);
+    PendingCopy copy{{}, strTo, {}};
+    if (FileResult written = WriteTemporaryCopy(strFrom, copy); !written)
+        return written;
+    FileResult linked = LinkCopy(copy, bCopied);
+    ::unlink(copy.strTemp.c_str());
+    return linked;
 }
 
 WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::string& strDataDir,
@@ -61,22 +129,44 @@ WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::stri
                                    const std::map<std::string, std::string>& links)
 {
     WorkFolderResult result;
-    std::error_code ec;
-    fs::create_directories(strFolder, ec);
-    if (ec || !fs::is_directory(strFolder, ec)) {
-        result.folder = ec ? FileResult::Failure(strFolder, "create", ec.value())
-                           : FileResult::Failure(strFolder, "", 0, "not a folder");
+    if (FileResult made = MakeFolders(strFolder); !made) {
+        result.folder = std::move(made);
         return result;
     }
     result.status = WorkFolderResult::Status::Ready;
+    // All or nothing: every missing file is written whole under a temporary name first, and only
+    // when all of them are complete are they linked in.
+    std::vector<PendingCopy> pending;
     for (const std::string& name : ShippedDataFiles(strDataDir)) {
-        bool bCopied = false;
-        FileResult copied = CopyNewFile(strDataDir + "/" + name, strFolder + "/" + name, bCopied);
-        if (!copied)
-            result.problems.push_back(std::move(copied));
-        else if (bCopied)
-            result.copied.push_back(name);
+        PendingCopy copy{name, strFolder + "/" + name, {}};
+        if (!UserHasFile(copy.strTarget)) {
+            if (FileResult written = WriteTemporaryCopy(strDataDir + "/" + name, copy); !written)
+                result.problems.push_back(std::move(written));
+            else
+                pending.push_back(std::move(copy));
+        }
     }
+    std::vector<std::string> linked;
+    for (const PendingCopy& copy : pending) {
+        if (!result.problems.empty())
+            break;
+        bool bLinked = false;
+        if (FileResult put = LinkCopy(copy, bLinked); !put)
+            result.problems.push_back(std::move(put));
+        else if (bLinked)
+            linked.push_back(copy.strName);
+    }
+    for (const PendingCopy& copy : pending)
+        ::unlink(copy.strTemp.c_str());
+    if (!result.problems.empty()) {
+        // A part of the first start is no start: the files linked in go again.
+        for (const std::string& name : linked)
+            ::unlink((strFolder + "/" + name).c_str());
+        result.seed.status = SeedResult::Status::Failed;
+        result.seed.failure = result.problems.front();
+        return result;
+    }
+    result.copied = std::move(linked);
     result.seed = SeedOpenClocks(strFolder, strZone, now, links);
     return result;
 }

@@ -28,14 +28,16 @@ struct WorkFolderResult {
 // the folder can't be read.
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir);
 
-// Copies strFrom to strTo unless strTo exists. The copy appears whole or not at all, and a file
+// Copies strFrom to strTo unless strTo exists (an empty file counts as missing: it holds nothing
+// of the user's). The copy appears whole or not at all, readable by its owner alone, and a file
 // that appears meanwhile is never replaced. A failure when the copy failed; success and bCopied
 // false when strTo was there already.
 FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied);
 
-// Prepares strFolder (creating it and its parents) from strDataDir, then seeds actvclks.dat for the
-// machine's zone strZone at now. A failed copy or seeding leaves the folder Ready with the reason
-// in problems / seed, so the program can still start and report what is missing.
+// Prepares strFolder (creating it and its parents, each its owner's alone) from strDataDir, then
+// seeds actvclks.dat for the machine's zone strZone at now. The copies are all or nothing: when
+// one fails, none is linked in and no clock is seeded (problems says why). A failed seeding alone
+// leaves the folder Ready with the reason in seed.
 WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::string& strDataDir,
                                    const std::string& strZone, CLocalTime now,
                                    const std::map<std::string, std::string>& links);

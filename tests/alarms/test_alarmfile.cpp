@@ -248,9 +248,12 @@ TEST_F(AlarmFileTest, ReaderSeesWhatTheEditorHasWritten)
     AppendAlarm(editor, NamedAlarm("A"));
     AppendAlarm(editor, NamedAlarm("B"));
     EXPECT_EQ(EventNames(ReadAlarmRecords(reader)), (std::vector<std::string>{"A", "B"}));
+    // A deletion replaces the file whole: a reader that kept the old one open reads it as it was,
+    // never a mixture, and the next opening reads the new one, as does the editor.
     DeleteAlarmAt(editor, 0);
-    EXPECT_EQ(EventNames(ReadAlarmRecords(reader)), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(reader)), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(EventNames(ReadAlarmRecords().records), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(editor)), (std::vector<std::string>{"B"}));
 }
 
 TEST_F(AlarmFileTest, MessageNeverOverrunsItsField)

@@ -1,13 +1,21 @@
 // The command line and the working folder it names: parsed options, a fresh HOME made ready on the
 // first start, the user's files left alone on the next, and the timed exit.
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/singlecopy.h"
 #include "app/startoptions.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/iofaults.h"
 
 using namespace appfixture;
 
@@ -210,6 +218,72 @@ private slots:
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QVERIFY2(boxes.Last().strText.contains(options.strFolder), qPrintable(boxes.Last().strText));
+    }
+
+    void aFullDiskAtTheFirstStartIsSaidInABoxAndLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString strOld = QDir::currentPath();
+        StartOptions options;
+        options.folder = StartOptions::Folder::Prepared;
+        options.strFolder = dir.filePath(QStringLiteral("quorvel"));
+        BoxRecorder boxes;
+        {
+            const IoFaults full("write", 1, ENOSPC);
+            QVERIFY(!EnterStartFolder(options, QStringLiteral(QV_DATA)));
+        }
+        QDir::setCurrent(strOld);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY(QDir(options.strFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        // With room again, the next start makes the folder ready.
+        QVERIFY(EnterStartFolder(options, QStringLiteral(QV_DATA)));
+        QDir::setCurrent(strOld);
+        QVERIFY(QFile::exists(QDir(options.strFolder).filePath(QStringLiteral("cityinfo.dat"))));
+        QCOMPARE(boxes.Count(), 1);
+    }
+
+    void aFolderWithoutALockRunsUnguardedAndSaysSoInABox()
+    {
+        // Something that is no file stands where the lock goes (as a read-only folder or a full
+        // disk stops it being made): the copy runs, and a box says what can't be guarded.
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("quorvel.lock")));
+        BoxRecorder boxes;
+        CSingleCopy single(dir.path());
+        QCOMPARE(single.Claim(), CSingleCopy::Outcome::First);
+        QTRY_COMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(EISDIR))),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("quorvel.lock")), qPrintable(boxes.Last().strText));
+    }
+
+    void theSocketLivesInAFolderOfTheUsersAlone()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        {
+            const EnvVar xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+            QVERIFY(CSingleCopy::ServerName(QStringLiteral("/some/folder")).startsWith(runtime.path() + u'/'));
+            // Two folders, two sockets.
+            QVERIFY(CSingleCopy::ServerName(QStringLiteral("/a")) != CSingleCopy::ServerName(QStringLiteral("/b")));
+        }
+        // A runtime folder others may enter is not used: the fallback is made the user's alone.
+        QVERIFY(QFile::setPermissions(runtime.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther));
+        const EnvVar everyone("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString folder = CSingleCopy::SocketFolder();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(!folder.startsWith(runtime.path()));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(st.st_mode & 0777, 0700u);
     }
 
     void quitAfterEndsAsExitAnsweredYesDoes()

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the program on fixture folders: one copy per working folder (a second start on the same
-# folder brings the first to the front and ends, another folder runs normally), SIGTERM saves the
-# clocks without asking, and the lock of a copy that was killed is taken over.
+# folder brings the first to the front and ends, another folder runs normally), SIGTERM, SIGHUP
+# and SIGINT save the clocks without asking, the lock of a copy that was killed is taken over, and
+# so is a lock file that is empty, unreadable or names another machine; a rules state file that
+# is a named pipe or an endless device neither hangs nor fills the memory; temporary files of an
+# interrupted run are removed.
 # Usage: test_startup.sh <quorvel> <quorvel-seed> <folder of the shipped data>
 set -euo pipefail
 quorvel=$1 seed=$2 data=$3
@@ -86,4 +89,44 @@ wait_ready "$b" "$pb"
 kill -TERM "$pb"
 rc=0; wait "$pb" || rc=$?
 [ "$rc" = 0 ] || fail "the second run ended with $rc"
+# The other ends of a session: a closed terminal (SIGHUP) and Ctrl+C (SIGINT) save as SIGTERM does.
+for sig in HUP INT; do
+  c="$work/sig-$sig"
+  prepare "$c"
+  start "$c"; pc=$started
+  wait_ready "$c" "$pc"
+  kill -"$sig" "$pc"
+  rc=0; wait "$pc" || rc=$?
+  [ "$rc" = 0 ] || fail "SIG$sig ended the program with $rc"
+  [ "$(size "$c/actvclks.dat")" = $((stored - 100)) ] || fail "SIG$sig did not save the clocks"
+done
+
+# Whatever a lock file holds, only a running copy keeps the folder: an empty file (a power cut
+# right after it was made), bytes that are no text, another machine's copy.
+n=0
+for content in '' $'\x01\xff\xfe garbage' $'4242\nquorvel\nsome-other-machine\n'; do
+  n=$((n + 1))
+  c="$work/lock-$n"
+  prepare "$c"
+  printf '%s' "$content" >"$c/quorvel.lock"
+  start "$c"; pc=$started
+  wait_ready "$c" "$pc"
+  kill -TERM "$pc"
+  rc=0; wait "$pc" || rc=$?
+  [ "$rc" = 0 ] || fail "the run after lock #$n ended with $rc"
+done
+
+# The rules state file as a named pipe and as the endless /dev/zero: the run starts and ends on
+# time. A temporary file of an interrupted save is gone after the start.
+for kind in fifo zero; do
+  c="$work/rules-$kind"
+  prepare "$c"
+  if [ "$kind" = fifo ]; then mkfifo "$c/dstrules.txt"; else ln -s /dev/zero "$c/dstrules.txt"; fi
+  head -c 500 /dev/zero >"$c/cityinfo.dat.tmp-Ab3dE9"
+  rc=0
+  (cd "$c" && timeout 60 "$quorvel" --quit-after 2 >"$c/out.txt" 2>"$c/err.txt") || rc=$?
+  [ "$rc" = 0 ] || fail "a start with dstrules.txt as $kind ended with $rc"
+  [ ! -e "$c/cityinfo.dat.tmp-Ab3dE9" ] || fail "the temporary file of an earlier run is still there"
+done
+
 echo "startup: all checks passed"

@@ -9,10 +9,12 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/iofaults.h"
 #include "tests/support/workdir.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +110,67 @@ TEST_F(WorkFolderTest, FailuresNameTheFile)
         EXPECT_EQ(locked.status, WorkFolderResult::Status::Ready);
         EXPECT_EQ(locked.problems.size(), 2u);
     }
+}
+
+// A full disk at any write, flush or link of the first start: no data file, no clock file and no
+// temporary file is left, and a later start with room copies everything.
+TEST_F(WorkFolderTest, AFirstStartOnAFullDiskLeavesNothingBehind)
+{
+    WriteText(m_dir / "shipped" / "cityinfo.dat", std::string(100000, 'c'));
+    const fs::path folder = m_dir / "quorvel";
+    int nWrites = 0;
+    int nLinks = 0;
+    {
+        const IoFaults counting;
+        ASSERT_EQ(PrepareWorkFolder(folder.string(), Shipped(), "", CLocalTime::Now(), {}).copied.size(), 2u);
+        nWrites = counting.Count("write");
+        nLinks = counting.Count("link");
+        fs::remove_all(folder);
+    }
+    const struct {
+        const char* pOperation;
+        int nCalls;
+    } faults[] = {{"write", nWrites}, {"flush", 2}, {"link", nLinks}};
+    for (const auto& fault : faults) {
+        for (int n = 1; n <= fault.nCalls; ++n) {
+            const std::string where = std::string(fault.pOperation) + " #" + std::to_string(n);
+            {
+                const IoFaults injected(fault.pOperation, n, ENOSPC);
+                const WorkFolderResult result =
+                    PrepareWorkFolder(folder.string(), Shipped(), "", CLocalTime::Now(), {});
+                ASSERT_TRUE(injected.Fired()) << where;
+                EXPECT_EQ(result.status, WorkFolderResult::Status::Ready) << where;
+                ASSERT_EQ(result.problems.size(), 1u) << where;
+                EXPECT_EQ(result.problems[0].ErrorNumber(), ENOSPC) << where;
+                EXPECT_TRUE(result.copied.empty()) << where;
+                EXPECT_TRUE(fs::is_empty(folder)) << where << ": something was left behind";
+            }
+        }
+    }
+    const WorkFolderResult again = PrepareWorkFolder(folder.string(), Shipped(), "", CLocalTime::Now(), {});
+    EXPECT_EQ(again.copied, (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
+    EXPECT_EQ(ReadText(folder / "cityinfo.dat"), std::string(100000, 'c'));
+}
+
+TEST_F(WorkFolderTest, TheFolderAndItsNewFilesAreTheUsersAlone)
+{
+    const mode_t oldMask = ::umask(022);
+    const fs::path folder = m_dir / "home" / "quorvel";
+    const WorkFolderResult result = PrepareWorkFolder(folder.string(), Shipped(), "", CLocalTime::Now(), {});
+    ::umask(oldMask);
+    ASSERT_EQ(result.status, WorkFolderResult::Status::Ready);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(m_dir / "home").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder / "measures.dat").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(WorkFolderTest, AnEmptyDataFileLeftByAnEarlierRunIsReplaced)
+{
+    fs::create_directory(m_dir / "mine");
+    WriteText(m_dir / "mine" / "measures.dat", "");
+    const WorkFolderResult result = PrepareWorkFolder((m_dir / "mine").string(), Shipped(), "", CLocalTime::Now(), {});
+    EXPECT_EQ(result.copied, (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
+    EXPECT_EQ(ReadText(m_dir / "mine" / "measures.dat"), "units\n");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -14,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include "app/app.h"
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
@@ -21,6 +26,7 @@
 #include "resources/dlg_citylist.h"
 #include "timemodel/clockrecord.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/iofaults.h"
 #include "tests/support/cityfixture.h"
 
 using namespace fixture;
@@ -57,6 +63,12 @@ std::vector<std::string> FileCities()
     for (const CityRecord& rec : ReadCityRecords().records)
         names.push_back(CityName(rec));
     return names;
+}
+
+std::string FileBytes()
+{
+    std::ifstream in(kCityFileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::uintmax_t FileSize()
@@ -404,7 +416,8 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        QVERIFY(QFile::exists(QString::fromUtf8(kCityFileName)));
+        // No empty database is made: the file appears with the first city added.
+        QVERIFY(!QFile::exists(QString::fromUtf8(kCityFileName)));
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(Shown(dlg, 601), QString());
@@ -429,7 +442,7 @@ private slots:
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("no city to modify")));
         Click(dlg, 620);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("no city to delete")));
-        QCOMPARE(FileSize(), std::uintmax_t(0));
+        QVERIFY(!QFile::exists(QString::fromUtf8(kCityFileName)));
         QCOMPARE(boxes.Count(), 4);
 
         // Add still works.
@@ -439,6 +452,94 @@ private slots:
         Click(dlg, 621);
         QCOMPARE(FileCities(), std::vector<std::string>{"Nowhere"});
         QCOMPARE(dlg.CurrentRecord(), qint64(0));
+        // The dialog goes on with the file it made.
+        Click(dlg, 618);
+        Click(dlg, 619);
+        Type(dlg, 601, "Elsewhere");
+        Type(dlg, 602, "Noland");
+        Click(dlg, 621);
+        QCOMPARE(FileCities(), (std::vector<std::string>{"Nowhere", "Elsewhere"}));
+    }
+
+    void aCityWhoseNameIsNotUtf8KeepsItsBytesWhenItsFactsAreSaved()
+    {
+        CityRecord zurich = City("Z\xfcrich", "Schweiz \xe4", 1, 0, true, "Alt");
+        WriteCities({zurich, City("Bern", "Schweiz", 1, 0, true)});
+        ClockList clocks;
+        clocks.Append(MakeNewClockRecord(zurich, ClockOffset{}));
+        BoxRecorder boxes(MsgResult::Yes);
+        CCityListDlg dlg(clocks, nullptr);
+        dlg.show();
+        QCOMPARE(Shown(dlg, 601), QStringLiteral("Z\uFFFDrich"));
+        Click(dlg, 618);
+        Control<QPlainTextEdit>(&dlg, 614)->setPlainText(QStringLiteral("Lake"));
+        Click(dlg, 621);
+        QCOMPARE(boxes.Count(), 0);
+        const std::vector<CityRecord> after = ReadCityRecords().records;
+        QCOMPARE(after.size(), std::size_t(2));
+        // Only the facts changed: every other byte of the record is as it was read.
+        CityRecord expected = zurich;
+        SetFieldText(expected.szFacts, "Lake");
+        QVERIFY(std::memcmp(&after[0], &expected, sizeof expected) == 0);
+        // The city is still found by its bytes, so its clock would be opened at the next start.
+        QVERIFY(FindCityRecord("Z\xfcrich").Found());
+    }
+
+    void anEditNotYetSavedIsKnownToTheEndOfTheSession()
+    {
+        BoxRecorder boxes(MsgResult::Yes);
+        ClockList clocks;
+        CCityListDlg dlg(clocks, nullptr);
+        dlg.show();
+        QVERIFY(!dlg.HasUnsavedEdits());
+        Click(dlg, 618);  // ticked, nothing changed yet
+        QVERIFY(!dlg.HasUnsavedEdits());
+        Type(dlg, 602, "Espana");
+        QVERIFY(dlg.HasUnsavedEdits());
+        QCOMPARE(CQvApp::DialogsWithUnsavedEdits(), QStringList{dlg.windowTitle()});
+        Click(dlg, 621);
+        QVERIFY(!dlg.HasUnsavedEdits());
+        QVERIFY(CQvApp::DialogsWithUnsavedEdits().isEmpty());
+        Click(dlg, 618);
+        Click(dlg, 619);
+        QVERIFY2(dlg.HasUnsavedEdits(), "a city being added");
+    }
+
+    void aFailedDeleteLeavesTheFileAsItWasAndTheDialogOnIt_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("write of the new file") << "write";
+        QTest::newRow("its flush") << "flush";
+        QTest::newRow("the rename over the old one") << "rename";
+    }
+    void aFailedDeleteLeavesTheFileAsItWasAndTheDialogOnIt()
+    {
+        QFETCH(QString, operation);
+        const std::string before = FileBytes();
+        BoxRecorder boxes(MsgResult::Yes);
+        ClockList clocks;
+        CCityListDlg dlg(clocks, nullptr);
+        dlg.show();
+        Click(dlg, 618);
+        {
+            const IoFaults fault(operation.toStdString(), 1, EIO);
+            Click(dlg, 620);
+            QVERIFY(fault.Fired());
+        }
+        QCOMPARE(boxes.Count(), 2);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("could not be deleted")),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(EIO))),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY(FileBytes() == before);
+        QCOMPARE(dlg.CurrentRecord(), qint64(0));
+        QCOMPARE(Shown(dlg, 601), QStringLiteral("Avila"));
+        // The same Delete succeeds afterwards, and the dialog reads the new file.
+        Click(dlg, 620);
+        QCOMPARE(FileCities(), (std::vector<std::string>{"Delhi", "Bogota", "Chicago"}));
+        QCOMPARE(Shown(dlg, 601), QStringLiteral("Bogota"));
+        Click(dlg, 617);
+        QCOMPARE(Shown(dlg, 601), QStringLiteral("Chicago"));
     }
 
     void addAnsweredNoRefusesTheEmptiedNumbers()

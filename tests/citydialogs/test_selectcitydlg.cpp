@@ -305,6 +305,30 @@ private slots:
         QCOMPARE(dlg.m_bStartClock, tick ? 1 : 0);
     }
 
+    void aNameThatIsNotUtf8IsShownReplacedAndPickedByItsBytes()
+    {
+        // An 8-bit database: Zurich and its country in Latin-1.
+        WriteCities({City("Z\xfcrich", "Schweiz \xe4", 1, 0, true), City("Bern", "Schweiz", 1, 0, true)});
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        const QString shown = QStringLiteral("Z\uFFFDrich");
+        int nRow = -1;
+        for (int i = 0; i < dlg.CityList()->Count(); ++i)
+            if (dlg.CityList()->Text(i) == shown)
+                nRow = i;
+        QVERIFY2(nRow >= 0, "the name is listed with a visible replacement");
+        dlg.CityList()->SetCurSel(nRow);
+        QVERIFY(!dlg.PreviewTexts().isEmpty());
+        QTest::mouseClick(Control<QCheckBox>(&dlg, 150), Qt::LeftButton);
+        ClickButton(dlg, CtlId::Ok);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.m_szCity, shown);
+        QCOMPARE(dlg.m_strCityBytes, std::string("Z\xfcrich"));
+        QCOMPARE(dlg.m_strCountryBytes, std::string("Schweiz \xe4"));
+        QCOMPARE(int(dlg.m_nHours), -1);
+    }
+
     void cancelReturnsNothing()
     {
         WriteCities(ThreeCountries());

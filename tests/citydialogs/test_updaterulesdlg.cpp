@@ -161,14 +161,14 @@ private slots:
         });
         int nWritten = -1;
         {
-            // Havana (record 1) can be written, Vancouver (record 2) can't.
+            // The new file is cut short after two records.
             FileSizeLimit limit(2 * sizeof(CityRecord));
             nWritten = RunUpdateRules(nullptr, clocks, now);
         }
         QCOMPARE(nWritten, 0);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
-        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("Vancouver could not be written")),
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat: write failed: ")),
                  qPrintable(boxes.Last().strText));
         QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("no city was changed.")),
                  qPrintable(boxes.Last().strText));

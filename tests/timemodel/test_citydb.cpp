@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "timemodel/fieldtext.h"
+#include "tests/support/iofaults.h"
 #include "tests/support/workdir.h"
 
 namespace fs = std::filesystem;
@@ -251,3 +253,60 @@ TEST_F(CityFileTest, FactsMessage)
         EXPECT_EQ(msg.icon, r.icon) << r.situation;
     }
 }
+
+namespace {
+
+std::string WholeFile(const char* pPath)
+{
+    std::ifstream in(pPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Each write, flush and rename of a Delete fails in turn: the file is the old one, byte for byte,
+// or (when the failing call came after the rename) the new one; the editor's handle reads
+// whatever the file holds, and no temporary file is left.
+TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
+{
+    const std::vector<CityRecord> four = {Rec("UTC", "World"), Rec("Oslo", "Norway"), Rec("Lima", "Peru"),
+                                          Rec("Mutare", "Zimbabwe")};
+    WriteFile(four, "tail");  // a trailing piece, which the delete drops as the in-place steps did
+    const std::string before = WholeFile(kCityFileName);
+    std::string after = before.substr(0, 3 * sizeof(CityRecord));
+    std::memcpy(after.data(), &four[3], sizeof(CityRecord));
+
+    int nCalls = 0;
+    {
+        const IoFaults counting;
+        CityFile file;
+        ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+        ASSERT_TRUE(DeleteCityAt(file, 0));
+        ASSERT_EQ(WholeFile(kCityFileName), after);
+        nCalls = counting.Count("write") + counting.Count("flush") + counting.Count("rename");
+        EXPECT_EQ(counting.Count("truncate"), 0) << "the file is never cut in place";
+        EXPECT_EQ(counting.Count("rename"), 1);
+    }
+    ASSERT_GE(nCalls, 3);
+    for (const char* pOperation : {"write", "flush", "rename"}) {
+        for (int n = 1; n <= nCalls; ++n) {
+            WriteFile(four, "tail");
+            const IoFaults faults(pOperation, n, EIO);
+            CityFile file;
+            ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+            const bool bDeleted = DeleteCityAt(file, 0);
+            const std::string now = WholeFile(kCityFileName);
+            const std::string where = std::string(pOperation) + " #" + std::to_string(n);
+            EXPECT_EQ(bDeleted, !faults.Fired()) << where;
+            EXPECT_EQ(now, faults.Fired() ? before : after) << where;
+            if (faults.Fired()) {
+                EXPECT_EQ(file.LastFailure().ErrorNumber(), EIO) << where;
+            }
+            // The handle reads the file as it now is.
+            CityRecord first;
+            ASSERT_TRUE(ReadCityAt(file, 0, first)) << where;
+            EXPECT_EQ(CityName(first), faults.Fired() ? "UTC" : "Mutare") << where;
+            EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << where;
+        }
+    }
+}
+
+}  // namespace

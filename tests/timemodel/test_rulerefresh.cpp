@@ -1,9 +1,17 @@
 #include "timemodel/rulerefresh.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/iofaults.h"
 #include "tests/support/testcity.h"
 #include "tests/support/workdir.h"
 
@@ -53,7 +61,7 @@ TEST_F(RuleRefresh, StateFileRoundTripAndBadLines)
     EXPECT_EQ(EarlierRulePeriods(odd).front(), ShippedRulesPeriod());
 }
 
-TEST_F(RuleRefresh, WritesInPlaceAndRefusesARecordChangedMeanwhile)
+TEST_F(RuleRefresh, WritesTheChangesAndRefusesARecordChangedMeanwhile)
 {
     const std::vector<CityRecord> cities = {Rec("A", 1), Rec("B", 2), Rec("C", 3)};
     Write(cities);
@@ -77,6 +85,107 @@ TEST_F(RuleRefresh, WritesInPlaceAndRefusesARecordChangedMeanwhile)
     EXPECT_EQ(after[1].nZoneHours, 2);
     EXPECT_EQ(after[2].nZoneHours, 6);
     EXPECT_EQ(CityName(after[2]), "C");
+}
+
+std::string WholeFile(const char* pPath)
+{
+    std::ifstream in(pPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every write, flush and rename of the update fails in turn (and a kill at that call leaves the
+// same file, without the cleanup): cityinfo.dat is the old file or the new one, byte for byte,
+// never a mixture; a failure says that no city was changed.
+TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
+{
+    std::vector<CityRecord> cities;
+    for (int i = 0; i < 27; ++i)
+        cities.push_back(Rec(("City " + std::to_string(i)).c_str(), i % 12));
+    std::vector<RuleChange> changes;
+    for (int i = 0; i < 27; ++i)
+        changes.push_back(Change(i, cities[static_cast<std::size_t>(i)], 13 - i % 12));
+    Write(cities);
+    const std::string before = WholeFile(kCityFileName);
+    std::string after = before;
+    for (const RuleChange& change : changes)
+        std::memcpy(after.data() + change.nIndex * static_cast<std::int64_t>(sizeof(CityRecord)), &change.newRecord,
+                    sizeof(CityRecord));
+
+    int nWrites = 0;
+    {
+        const IoFaults counting;
+        CityFile file;
+        ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+        ASSERT_TRUE(WriteRuleChanges(file, changes).written);
+        ASSERT_EQ(WholeFile(kCityFileName), after);
+        nWrites = counting.Count("write");
+    }
+    const struct {
+        const char* pOperation;
+        int nCalls;
+        int nErrno;
+    } faults[] = {{"write", nWrites, EIO}, {"write", nWrites, ENOSPC}, {"flush", 1, EIO}, {"rename", 1, EIO}};
+    for (const auto& fault : faults) {
+        for (int n = 1; n <= fault.nCalls; ++n) {
+            Write(cities);
+            const IoFaults injected(fault.pOperation, n, fault.nErrno);
+            CityFile file;
+            ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+            const RuleWriteResult result = WriteRuleChanges(file, changes);
+            const std::string where = std::string(fault.pOperation) + " #" + std::to_string(n);
+            ASSERT_TRUE(injected.Fired()) << where;
+            EXPECT_FALSE(result.written) << where;
+            EXPECT_EQ(result.nWritten, 0) << where;
+            EXPECT_EQ(result.written.ErrorNumber(), fault.nErrno) << where;
+            EXPECT_EQ(result.written.Message(),
+                      std::string("cityinfo.dat: ") + fault.pOperation + " failed: " + std::strerror(fault.nErrno) +
+                          "; no city was changed.")
+                << where;
+            EXPECT_EQ(WholeFile(kCityFileName), before) << where;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+                << where << ": a temporary file was left";
+        }
+    }
+}
+
+TEST_F(RuleRefresh, TheNewFileKeepsALinkAndThePermissions)
+{
+    std::filesystem::create_directory("data");
+    const std::vector<CityRecord> cities = {Rec("A", 1)};
+    {
+        std::ofstream out("data/cities.dat", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&cities[0]), sizeof(CityRecord));
+    }
+    ASSERT_EQ(::chmod("data/cities.dat", 0640), 0);
+    ASSERT_EQ(::symlink("data/cities.dat", kCityFileName), 0);
+    CityFile file;
+    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    ASSERT_TRUE(WriteRuleChanges(file, {Change(0, cities[0], 7)}).written);
+    struct stat st {};
+    ASSERT_EQ(::lstat(kCityFileName, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat("data/cities.dat", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // The handle is on the new file.
+    EXPECT_EQ(ReadAllRecords(file).at(0).nZoneHours, 7);
+}
+
+// The state file is read with a bound: a named pipe or an endless device in its place is an empty
+// state at once, neither a wait nor a growing buffer.
+TEST_F(RuleRefresh, StateFileThatIsNoFileIsAnEmptyState)
+{
+    ASSERT_EQ(::mkfifo(kRuleStateFileName, 0600), 0);
+    EXPECT_FALSE(ReadRuleRefreshState().checkedDay.has_value());
+    ::unlink(kRuleStateFileName);
+    ASSERT_EQ(::symlink("/dev/zero", kRuleStateFileName), 0);
+    EXPECT_FALSE(ReadRuleRefreshState().checkedDay.has_value());
+    ::unlink(kRuleStateFileName);
+    // A regular file past the bound: not read at all.
+    {
+        std::ofstream out(kRuleStateFileName);
+        out << "checked 2027-01-02\n" << std::string(kMaxRuleStateBytes, '#');
+    }
+    EXPECT_FALSE(ReadRuleRefreshState().checkedDay.has_value());
 }
 
 TEST_F(RuleRefresh, CitiesWithoutAZoneLineOrAKnownZoneAreLeftOut)

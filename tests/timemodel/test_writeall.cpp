@@ -1,5 +1,6 @@
 #include "timemodel/writeall.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -7,9 +8,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -123,6 +126,75 @@ TEST_F(WriteAllTest, WriteInterruptedBySignalsIsCompleted)
     EXPECT_EQ(received.size(), data.size());
     EXPECT_TRUE(received == data) << "the bytes arrive once each and in order";
     EXPECT_GT(g_nAlarms, 0);
+}
+
+// -- Whole files --------------------------------------------------------------------------------
+
+mode_t ModeOf(const char* pPath)
+{
+    struct stat st {};
+    return ::stat(pPath, &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST_F(WriteAllTest, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirBits)
+{
+    const mode_t oldMask = ::umask(022);
+    bool bWritten = false;
+    EXPECT_TRUE(WriteNewFile("new.dat", "abc", bWritten));
+    EXPECT_TRUE(bWritten);
+    EXPECT_EQ(ModeOf("new.dat"), 0600u);
+    EXPECT_TRUE(WriteFileAtomically("whole.dat", "abc"));
+    EXPECT_EQ(ModeOf("whole.dat"), 0600u);
+    ASSERT_EQ(::chmod("whole.dat", 0644), 0);
+    EXPECT_TRUE(WriteFileAtomically("whole.dat", "def"));
+    EXPECT_EQ(ModeOf("whole.dat"), 0644u) << "a file the user opened up stays so";
+    EXPECT_EQ(ReadWhole("whole.dat"), "def");
+    ::umask(oldMask);
+}
+
+TEST_F(WriteAllTest, StrayTemporaryFilesOfTheProgramsFilesAreRemoved)
+{
+    for (const char* pName : {"cityinfo.dat.tmp-Ab3dE9", "cityinfo.dat.k2LmQ0", "actvclks.dat.tmp-zzzzzz",
+                              "cityinfo.dat", "cityinfo.dat.bak", "notes.txt.tmp-abcdef", "alarms.dat.tmp-abc"})
+        std::ofstream(pName) << "x";
+    ASSERT_EQ(::mkdir("actvclks.dat.tmp-folder", 0700), 0);
+    std::vector<std::string> removed = RemoveStrayTempFiles(".", {"cityinfo.dat", "actvclks.dat", "alarms.dat"});
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed,
+              (std::vector<std::string>{"actvclks.dat.tmp-zzzzzz", "cityinfo.dat.k2LmQ0", "cityinfo.dat.tmp-Ab3dE9"}));
+    // The data file, other names, a short suffix and a folder stay.
+    for (const char* pName :
+         {"cityinfo.dat", "cityinfo.dat.bak", "notes.txt.tmp-abcdef", "alarms.dat.tmp-abc", "actvclks.dat.tmp-folder"})
+        EXPECT_EQ(::access(pName, F_OK), 0) << pName;
+}
+
+TEST_F(WriteAllTest, BoundedReadingTakesRegularFilesUpToTheirBound)
+{
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
+    ASSERT_EQ(::mkdir("folder", 0700), 0);
+    std::ofstream("small") << "12345";
+    const struct {
+        const char* pSituation;
+        const char* pPath;
+        std::size_t nMax;
+        bool bRead;
+        const char* pMessage;
+    } rows[] = {
+        {"a regular file within the bound", "small", 5, true, ""},
+        {"a regular file past the bound", "small", 4, false, "small: longer than 4 bytes"},
+        {"a named pipe, without waiting for a writer", "pipe", 100, false, "pipe: not a regular file but a named pipe"},
+        {"an endless device", "zero", 100, false, "zero: not a regular file but a character device"},
+        {"a folder", "folder", 100, false, "folder: not a regular file but a folder"},
+        {"nothing there", "missing", 100, false, "missing: open failed: No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        std::string data = "old";
+        const FileResult read = ReadBoundedFile(row.pPath, row.nMax, data);
+        EXPECT_EQ(read.Ok(), row.bRead) << row.pSituation;
+        EXPECT_EQ(read.Message(), row.pMessage) << row.pSituation;
+        EXPECT_EQ(data, row.bRead ? "12345" : "") << row.pSituation;
+    }
 }
 
 }  // namespace
