@@ -160,11 +160,20 @@ void CSelectCityDlg::FillCityList(const QString& strCountry, const std::vector<C
     const std::string country = ToBytes(strCountry);
     QStringList cities;
     cities.reserve(static_cast<qsizetype>(records.size()));
+    // A city is also found by the other names its facts list ("Also known as: Bombay").
+    QList<QStringList> otherNames;
     for (const CityRecord& rec : records) {
-        if (bAll || FieldEquals(rec.szCountry, country))
-            cities.push_back(QString::fromStdString(CityName(rec)));
+        if (!bAll && !FieldEquals(rec.szCountry, country))
+            continue;
+        cities.push_back(QString::fromStdString(CityName(rec)));
+        const std::vector<std::string> others = CityOtherNames(rec);
+        if (others.empty())
+            continue;
+        otherNames.resize(cities.size());
+        for (const std::string& name : others)
+            otherNames.back().push_back(QString::fromStdString(name));
     }
-    m_cbCity->SetStrings(cities);
+    m_cbCity->SetStrings(cities, otherNames);
     m_cbCity->SetCurSel(0);
     m_strListedCountry = strCountry;
     m_bFilling = false;

@@ -1,7 +1,9 @@
 #include "platform/simplecombo.h"
 
 #include <algorithm>
+#include <numeric>
 
+#include <QCollator>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,11 +12,22 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+#include "platform/textmatch.h"
+
 namespace {
 
-bool LessNoCase(const QString& a, const QString& b)
+bool BeginsWithBlank(const QString& text)
 {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return text.startsWith(u' ');
+}
+
+// The list's order: entries that begin with a blank first, then as the locale reads them; texts
+// the locale counts as equal (differing in case only) in the order of their code points.
+bool ListLess(const QCollator& collator, const QString& a, const QString& b)
+{
+    if (BeginsWithBlank(a) != BeginsWithBlank(b))
+        return BeginsWithBlank(a);
+    const int c = collator.compare(a, b);
     return c != 0 ? c < 0 : a < b;
 }
 
@@ -88,10 +101,11 @@ int CSimpleComboBox::AddString(const QString& text)
 {
     int nRow = m_pList->count();
     if (m_bSorted) {
+        const QCollator collator = ListCollator();
         int lo = 0, hi = m_pList->count();
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (LessNoCase(text, m_pList->item(mid)->text()))
+            if (ListLess(collator, text, m_pList->item(mid)->text()))
                 hi = mid;
             else
                 lo = mid + 1;
@@ -100,16 +114,46 @@ int CSimpleComboBox::AddString(const QString& text)
     }
     const QSignalBlocker block(m_pList);
     m_pList->insertItem(nRow, text);
+    m_otherNames.resize(static_cast<std::size_t>(m_pList->count() - 1));
+    m_otherNames.insert(m_otherNames.begin() + nRow, QStringList());
+    m_bFolded = false;
     return nRow;
 }
 
-void CSimpleComboBox::SetStrings(QStringList texts)
+void CSimpleComboBox::SetStrings(QStringList texts, QList<QStringList> otherNames)
 {
-    if (m_bSorted)
-        std::stable_sort(texts.begin(), texts.end(), LessNoCase);
+    const auto n = static_cast<std::size_t>(texts.size());
+    otherNames.resize(texts.size());
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (m_bSorted) {
+        // One sort key per text: comparing keys is far cheaper than asking the collator for
+        // every comparison of the sort.
+        const QCollator collator = ListCollator();
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(n);
+        for (const QString& text : texts)
+            keys.push_back(collator.sortKey(text));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const QString& ta = texts[a];
+            const QString& tb = texts[b];
+            if (BeginsWithBlank(ta) != BeginsWithBlank(tb))
+                return BeginsWithBlank(ta);
+            const int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
+            return c != 0 ? c < 0 : ta < tb;
+        });
+    }
+    QStringList sorted;
+    sorted.reserve(texts.size());
+    m_otherNames.assign(n, QStringList());
+    for (std::size_t row = 0; row < n; ++row) {
+        sorted.push_back(texts[order[row]]);
+        m_otherNames[row] = std::move(otherNames[order[row]]);
+    }
+    m_bFolded = false;
     const QSignalBlocker block(m_pList);
     m_pList->clear();
-    m_pList->addItems(texts);
+    m_pList->addItems(sorted);
     m_pList->setCurrentRow(-1);
 }
 
@@ -118,6 +162,8 @@ void CSimpleComboBox::ResetContent()
     const QSignalBlocker block(m_pList);
     m_pList->clear();
     m_pEdit->clear();
+    m_otherNames.clear();
+    m_bFolded = false;
 }
 
 int CSimpleComboBox::Count() const
@@ -159,6 +205,45 @@ int CSimpleComboBox::FindString(const QString& text, int nStart) const
     return -1;
 }
 
+void CSimpleComboBox::FoldEntries() const
+{
+    if (m_bFolded)
+        return;
+    const int n = m_pList->count();
+    m_folded.assign(static_cast<std::size_t>(n), QString());
+    m_otherFolded.assign(static_cast<std::size_t>(n), QStringList());
+    for (int i = 0; i < n; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        m_folded[row] = FoldForMatch(m_pList->item(i)->text());
+        if (row < m_otherNames.size())
+            for (const QString& name : m_otherNames[row])
+                m_otherFolded[row].push_back(FoldForMatch(name));
+    }
+    m_bFolded = true;
+}
+
+int CSimpleComboBox::FindTypedText(const QString& text) const
+{
+    if (text.isEmpty())
+        return -1;
+    const int nExact = FindString(text);
+    if (nExact >= 0)
+        return nExact;
+    const QString folded = FoldForMatch(text);
+    if (folded.isEmpty())
+        return -1;
+    FoldEntries();
+    const std::size_t n = m_folded.size();
+    for (std::size_t row = 0; row < n; ++row)
+        if (m_folded[row].startsWith(folded))
+            return static_cast<int>(row);
+    for (std::size_t row = 0; row < n; ++row)
+        for (const QString& name : m_otherFolded[row])
+            if (name.startsWith(folded))
+                return static_cast<int>(row);
+    return -1;
+}
+
 int CSimpleComboBox::FindStringExact(const QString& text, int nStart) const
 {
     const int n = m_pList->count();
@@ -183,7 +268,7 @@ void CSimpleComboBox::SetEditText(const QString& text)
 void CSimpleComboBox::OnTextEdited(const QString& text)
 {
     m_bTyping = true;
-    const int nRow = text.isEmpty() ? -1 : FindString(text);
+    const int nRow = FindTypedText(text);
     if (nRow < 0) {
         const QSignalBlocker block(m_pList);
         m_pList->setCurrentRow(-1);
