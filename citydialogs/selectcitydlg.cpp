@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -135,7 +136,11 @@ void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
     QStringList countries{kAllCountries};
     // Compared without regard to case; the first spelling in file order stays.
     QSet<QString> seen{kAllCountries.toCaseFolded()};
+    // Most records repeat a spelling met before: those are passed over before any conversion.
+    std::unordered_set<std::string_view> spellings;
     for (const CityRecord& rec : records) {
+        if (!spellings.insert(FieldView(rec.szCountry)).second)
+            continue;
         const QString country = QString::fromStdString(CityCountry(rec));
         if (!seen.contains(country.toCaseFolded())) {
             seen.insert(country.toCaseFolded());

@@ -127,20 +127,21 @@ void CSimpleComboBox::SetStrings(QStringList texts, QList<QStringList> otherName
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     if (m_bSorted) {
-        // One sort key per text: comparing keys is far cheaper than asking the collator for
-        // every comparison of the sort.
-        const QCollator collator = ListCollator();
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(n);
+        const CListSortKeys keys(texts);
+        std::vector<char> blank;
+        blank.reserve(n);
         for (const QString& text : texts)
-            keys.push_back(collator.sortKey(text));
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const QString& ta = texts[a];
-            const QString& tb = texts[b];
-            if (BeginsWithBlank(ta) != BeginsWithBlank(tb))
-                return BeginsWithBlank(ta);
-            const int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
-            return c != 0 ? c < 0 : ta < tb;
+            blank.push_back(BeginsWithBlank(text) ? 1 : 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+            if (blank[ia] != blank[ib])
+                return blank[ia] > blank[ib];
+            const int c = keys.Compare(ia, ib);
+            if (c != 0)
+                return c < 0;
+            // Equal to the collator (differing in case only): by code points, then as given.
+            const int d = texts[a].compare(texts[b]);
+            return d != 0 ? d < 0 : a < b;
         });
     }
     QStringList sorted;

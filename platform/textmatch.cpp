@@ -1,6 +1,10 @@
 #include "platform/textmatch.h"
 
+#include <cstring>
+#include <memory>
+
 #include <QLocale>
+#include <unicode/ucol.h>
 
 namespace {
 
@@ -104,12 +108,59 @@ QString FoldForMatch(QStringView text)
     return out;
 }
 
-QCollator ListCollator()
+namespace {
+
+QLocale ListLocale()
 {
     QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
+}  // namespace
+
+QCollator ListCollator()
+{
+    QCollator collator(ListLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
+}
+
+CListSortKeys::CListSortKeys(const QStringList& texts)
+{
+    // The collator QCollator makes for a case-insensitive order: ICU's, at secondary strength.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCollator, decltype(&ucol_close)> collator(
+        ucol_open(ListLocale().name().toLatin1().constData(), &status), &ucol_close);
+    if (collator && U_SUCCESS(status))
+        ucol_setStrength(collator.get(), UCOL_SECONDARY);
+    m_starts.reserve(static_cast<std::size_t>(texts.size()));
+    m_keys.reserve(static_cast<std::size_t>(texts.size()) * 24);
+    for (const QString& text : texts) {
+        const std::size_t start = m_keys.size();
+        m_starts.push_back(start);
+        if (!collator || U_FAILURE(status)) {
+            m_keys.push_back('\0');
+            continue;
+        }
+        const auto* pText = reinterpret_cast<const UChar*>(text.utf16());
+        const auto nLength = static_cast<int32_t>(text.size());
+        int32_t nRoom = static_cast<int32_t>(text.size()) * 4 + 16;
+        for (;;) {
+            m_keys.resize(start + static_cast<std::size_t>(nRoom));
+            const int32_t nKey = ucol_getSortKey(collator.get(), pText, nLength,
+                                                 reinterpret_cast<uint8_t*>(m_keys.data() + start), nRoom);
+            if (nKey <= nRoom) {
+                // The key ends in its NUL, which ucol_getSortKey counts.
+                m_keys.resize(start + static_cast<std::size_t>(nKey > 0 ? nKey : 1));
+                m_keys.back() = '\0';
+                break;
+            }
+            nRoom = nKey;
+        }
+    }
+}
+
+int CListSortKeys::Compare(std::size_t a, std::size_t b) const
+{
+    return std::strcmp(m_keys.data() + m_starts[a], m_keys.data() + m_starts[b]);
 }

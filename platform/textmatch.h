@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include <QCollator>
+#include <QStringList>
 #include <QString>
 #include <QStringView>
 
@@ -15,3 +20,17 @@ QString FoldForMatch(QStringView text);
 // The order of the user's locale, without regard to case. A program started under the C locale
 // sorts as English does, so letters with marks still stand beside their base letters.
 QCollator ListCollator();
+
+// The ListCollator order of many texts at once: one sort key per text, all in one buffer, so a
+// sort compares bytes instead of asking the collator at every step.
+class CListSortKeys {
+public:
+    explicit CListSortKeys(const QStringList& texts);
+
+    // < 0, 0 or > 0 as text a sorts before, with or after text b.
+    int Compare(std::size_t a, std::size_t b) const;
+
+private:
+    std::string m_keys;                 // the keys, each ending in its NUL
+    std::vector<std::size_t> m_starts;  // per text, where its key begins
+};
