@@ -116,7 +116,8 @@ int CSimpleComboBox::AddString(const QString& text)
     m_pList->insertItem(nRow, text);
     m_otherNames.resize(static_cast<std::size_t>(m_pList->count() - 1));
     m_otherNames.insert(m_otherNames.begin() + nRow, QStringList());
-    m_bFolded = false;
+    m_texts.insert(nRow, text);
+    m_folded.clear();
     return nRow;
 }
 
@@ -151,10 +152,11 @@ void CSimpleComboBox::SetStrings(QStringList texts, QList<QStringList> otherName
         sorted.push_back(texts[order[row]]);
         m_otherNames[row] = std::move(otherNames[order[row]]);
     }
-    m_bFolded = false;
+    m_folded.clear();
     const QSignalBlocker block(m_pList);
     m_pList->clear();
     m_pList->addItems(sorted);
+    m_texts = std::move(sorted);
     m_pList->setCurrentRow(-1);
 }
 
@@ -164,7 +166,8 @@ void CSimpleComboBox::ResetContent()
     m_pList->clear();
     m_pEdit->clear();
     m_otherNames.clear();
-    m_bFolded = false;
+    m_texts.clear();
+    m_folded.clear();
 }
 
 int CSimpleComboBox::Count() const
@@ -197,30 +200,13 @@ void CSimpleComboBox::SetCurSel(int nRow)
 
 int CSimpleComboBox::FindString(const QString& text, int nStart) const
 {
-    const int n = m_pList->count();
+    const auto n = static_cast<int>(m_texts.size());
     for (int k = 1; k <= n; ++k) {
         const int i = (nStart + k + n) % n;
-        if (m_pList->item(i)->text().startsWith(text, Qt::CaseInsensitive))
+        if (m_texts[i].startsWith(text, Qt::CaseInsensitive))
             return i;
     }
     return -1;
-}
-
-void CSimpleComboBox::FoldEntries() const
-{
-    if (m_bFolded)
-        return;
-    const int n = m_pList->count();
-    m_folded.assign(static_cast<std::size_t>(n), QString());
-    m_otherFolded.assign(static_cast<std::size_t>(n), QStringList());
-    for (int i = 0; i < n; ++i) {
-        const auto row = static_cast<std::size_t>(i);
-        m_folded[row] = FoldForMatch(m_pList->item(i)->text());
-        if (row < m_otherNames.size())
-            for (const QString& name : m_otherNames[row])
-                m_otherFolded[row].push_back(FoldForMatch(name));
-    }
-    m_bFolded = true;
 }
 
 int CSimpleComboBox::FindTypedText(const QString& text) const
@@ -233,14 +219,14 @@ int CSimpleComboBox::FindTypedText(const QString& text) const
     const QString folded = FoldForMatch(text);
     if (folded.isEmpty())
         return -1;
-    FoldEntries();
-    const std::size_t n = m_folded.size();
+    const auto n = static_cast<std::size_t>(m_texts.size());
+    m_folded.resize(n);
     for (std::size_t row = 0; row < n; ++row)
-        if (m_folded[row].startsWith(folded))
+        if (FoldedStartsWith(m_texts[static_cast<qsizetype>(row)], folded, &m_folded[row]))
             return static_cast<int>(row);
-    for (std::size_t row = 0; row < n; ++row)
-        for (const QString& name : m_otherFolded[row])
-            if (name.startsWith(folded))
+    for (std::size_t row = 0; row < std::min(n, m_otherNames.size()); ++row)
+        for (const QString& name : m_otherNames[row])
+            if (FoldedStartsWith(name, folded))
                 return static_cast<int>(row);
     return -1;
 }

@@ -64,15 +64,16 @@ protected:
 private:
     void OnTextEdited(const QString& text);
     void OnRowChanged(int nRow);
-    // The folded entries and other names, made at the first typed text that needs them.
-    void FoldEntries() const;
 
     QLineEdit* m_pEdit;
     QListWidget* m_pList;
     bool m_bSorted = true;
     bool m_bTyping = false;
-    std::vector<QStringList> m_otherNames;  // per row; most rows have none
-    mutable std::vector<QString> m_folded;  // per row, empty until FoldEntries
-    mutable std::vector<QStringList> m_otherFolded;
-    mutable bool m_bFolded = false;
+    // The entries' texts in list order, as the list holds them (searched far faster here), and
+    // per row the other names it is found by; most rows have none.
+    QStringList m_texts;
+    std::vector<QStringList> m_otherNames;
+    // Per row, the fold of an entry that a typed text could not pass over by its plain
+    // beginning; empty until then.
+    mutable std::vector<QString> m_folded;
 };

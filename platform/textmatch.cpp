@@ -1,5 +1,6 @@
 #include "platform/textmatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -106,6 +107,31 @@ QString FoldForMatch(QStringView text)
             out += c;
     }
     return out;
+}
+
+bool FoldedStartsWith(QStringView text, QStringView foldedPrefix, QString* pFolded)
+{
+    // An ASCII letter folds to its lower case whatever follows it (a mark after it is dropped),
+    // so a plain beginning decides alone.
+    const qsizetype n = std::min(text.size(), foldedPrefix.size());
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80 || c == u'`')
+            break;
+        const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+        if (lower != foldedPrefix[i].unicode())
+            return false;
+    }
+    if (i == foldedPrefix.size())
+        return true;
+    if (i == text.size())
+        return false;
+    if (!pFolded)
+        return FoldForMatch(text).startsWith(foldedPrefix);
+    if (pFolded->isEmpty())
+        *pFolded = FoldForMatch(text);
+    return pFolded->startsWith(foldedPrefix);
 }
 
 namespace {

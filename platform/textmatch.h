@@ -17,6 +17,11 @@
 // "Straße" -> "strasse", "Łódź" -> "lodz", "Ærøskøbing" -> "aeroskobing".
 QString FoldForMatch(QStringView text);
 
+// FoldForMatch(text).startsWith(foldedPrefix), deciding on the plain ASCII beginning of text
+// where it can: most texts are passed over at their first letter without being folded. Where it
+// can't, pFolded, when given, holds the text's fold (made when empty) for the next call.
+bool FoldedStartsWith(QStringView text, QStringView foldedPrefix, QString* pFolded = nullptr);
+
 // The order of the user's locale, without regard to case. A program started under the C locale
 // sorts as English does, so letters with marks still stand beside their base letters.
 QCollator ListCollator();
