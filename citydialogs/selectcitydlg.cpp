@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -136,10 +137,16 @@ void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
     // Compared without regard to case; the first spelling in file order stays.
     QSet<QString> seen{kAllCountries.toCaseFolded()};
     m_countryBytes.clear();
+    // Most records repeat a spelling met before: those are passed over before any conversion.
+    std::unordered_set<std::string_view> spellings;
     for (const CityRecord& rec : records) {
+        if (!spellings.insert(FieldView(rec.szCountry)).second)
+            continue;
         const std::string bytes = CityCountry(rec);
         const QString country = QString::fromStdString(bytes);
-        m_countryBytes.emplace(ToBytes(country), bytes);
+        // Only a name that isn't UTF-8 is shown otherwise than its bytes read.
+        if (country.contains(QChar::ReplacementCharacter))
+            m_countryBytes.emplace(ToBytes(country), bytes);
         if (!seen.contains(country.toCaseFolded())) {
             seen.insert(country.toCaseFolded());
             countries.push_back(country);
@@ -164,14 +171,23 @@ void CSelectCityDlg::FillCityList(const QString& strCountry, const std::vector<C
     QStringList cities;
     cities.reserve(static_cast<qsizetype>(records.size()));
     m_cityBytes.clear();
+    // A city is also found by the other names its facts list ("Also known as: Bombay").
+    QList<QStringList> otherNames;
     for (const CityRecord& rec : records) {
-        if (bAll || FieldEquals(rec.szCountry, country)) {
-            const std::string bytes = CityName(rec);
-            cities.push_back(QString::fromStdString(bytes));
+        if (!bAll && !FieldEquals(rec.szCountry, country))
+            continue;
+        const std::string bytes = CityName(rec);
+        cities.push_back(QString::fromStdString(bytes));
+        if (cities.back().contains(QChar::ReplacementCharacter))
             m_cityBytes.emplace(ToBytes(cities.back()), bytes);
-        }
+        const std::vector<std::string> others = CityOtherNames(rec);
+        if (others.empty())
+            continue;
+        otherNames.resize(cities.size());
+        for (const std::string& name : others)
+            otherNames.back().push_back(QString::fromStdString(name));
     }
-    m_cbCity->SetStrings(cities);
+    m_cbCity->SetStrings(cities, otherNames);
     m_cbCity->SetCurSel(0);
     m_strListedCountry = strCountry;
     m_bFilling = false;

@@ -1,7 +1,9 @@
 #include "platform/simplecombo.h"
 
 #include <algorithm>
+#include <numeric>
 
+#include <QCollator>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,11 +12,22 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+#include "platform/textmatch.h"
+
 namespace {
 
-bool LessNoCase(const QString& a, const QString& b)
+bool BeginsWithBlank(const QString& text)
 {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return text.startsWith(u' ');
+}
+
+// The list's order: entries that begin with a blank first, then as the locale reads them; texts
+// the locale counts as equal (differing in case only) in the order of their code points.
+bool ListLess(const QCollator& collator, const QString& a, const QString& b)
+{
+    if (BeginsWithBlank(a) != BeginsWithBlank(b))
+        return BeginsWithBlank(a);
+    const int c = collator.compare(a, b);
     return c != 0 ? c < 0 : a < b;
 }
 
@@ -88,10 +101,11 @@ int CSimpleComboBox::AddString(const QString& text)
 {
     int nRow = m_pList->count();
     if (m_bSorted) {
+        const QCollator collator = ListCollator();
         int lo = 0, hi = m_pList->count();
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (LessNoCase(text, m_pList->item(mid)->text()))
+            if (ListLess(collator, text, m_pList->item(mid)->text()))
                 hi = mid;
             else
                 lo = mid + 1;
@@ -100,16 +114,49 @@ int CSimpleComboBox::AddString(const QString& text)
     }
     const QSignalBlocker block(m_pList);
     m_pList->insertItem(nRow, text);
+    m_otherNames.resize(static_cast<std::size_t>(m_pList->count() - 1));
+    m_otherNames.insert(m_otherNames.begin() + nRow, QStringList());
+    m_texts.insert(nRow, text);
+    m_folded.clear();
     return nRow;
 }
 
-void CSimpleComboBox::SetStrings(QStringList texts)
+void CSimpleComboBox::SetStrings(QStringList texts, QList<QStringList> otherNames)
 {
-    if (m_bSorted)
-        std::stable_sort(texts.begin(), texts.end(), LessNoCase);
+    const auto n = static_cast<std::size_t>(texts.size());
+    otherNames.resize(texts.size());
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (m_bSorted) {
+        const CListSortKeys keys(texts);
+        std::vector<char> blank;
+        blank.reserve(n);
+        for (const QString& text : texts)
+            blank.push_back(BeginsWithBlank(text) ? 1 : 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+            if (blank[ia] != blank[ib])
+                return blank[ia] > blank[ib];
+            const int c = keys.Compare(ia, ib);
+            if (c != 0)
+                return c < 0;
+            // Equal to the collator (differing in case only): by code points, then as given.
+            const int d = texts[a].compare(texts[b]);
+            return d != 0 ? d < 0 : a < b;
+        });
+    }
+    QStringList sorted;
+    sorted.reserve(texts.size());
+    m_otherNames.assign(n, QStringList());
+    for (std::size_t row = 0; row < n; ++row) {
+        sorted.push_back(texts[order[row]]);
+        m_otherNames[row] = std::move(otherNames[order[row]]);
+    }
+    m_folded.clear();
     const QSignalBlocker block(m_pList);
     m_pList->clear();
-    m_pList->addItems(texts);
+    m_pList->addItems(sorted);
+    m_texts = std::move(sorted);
     m_pList->setCurrentRow(-1);
 }
 
@@ -118,6 +165,9 @@ void CSimpleComboBox::ResetContent()
     const QSignalBlocker block(m_pList);
     m_pList->clear();
     m_pEdit->clear();
+    m_otherNames.clear();
+    m_texts.clear();
+    m_folded.clear();
 }
 
 int CSimpleComboBox::Count() const
@@ -150,12 +200,34 @@ void CSimpleComboBox::SetCurSel(int nRow)
 
 int CSimpleComboBox::FindString(const QString& text, int nStart) const
 {
-    const int n = m_pList->count();
+    const auto n = static_cast<int>(m_texts.size());
     for (int k = 1; k <= n; ++k) {
         const int i = (nStart + k + n) % n;
-        if (m_pList->item(i)->text().startsWith(text, Qt::CaseInsensitive))
+        if (m_texts[i].startsWith(text, Qt::CaseInsensitive))
             return i;
     }
+    return -1;
+}
+
+int CSimpleComboBox::FindTypedText(const QString& text) const
+{
+    if (text.isEmpty())
+        return -1;
+    const int nExact = FindString(text);
+    if (nExact >= 0)
+        return nExact;
+    const QString folded = FoldForMatch(text);
+    if (folded.isEmpty())
+        return -1;
+    const auto n = static_cast<std::size_t>(m_texts.size());
+    m_folded.resize(n);
+    for (std::size_t row = 0; row < n; ++row)
+        if (FoldedStartsWith(m_texts[static_cast<qsizetype>(row)], folded, &m_folded[row]))
+            return static_cast<int>(row);
+    for (std::size_t row = 0; row < std::min(n, m_otherNames.size()); ++row)
+        for (const QString& name : m_otherNames[row])
+            if (FoldedStartsWith(name, folded))
+                return static_cast<int>(row);
     return -1;
 }
 
@@ -183,7 +255,7 @@ void CSimpleComboBox::SetEditText(const QString& text)
 void CSimpleComboBox::OnTextEdited(const QString& text)
 {
     m_bTyping = true;
-    const int nRow = text.isEmpty() ? -1 : FindString(text);
+    const int nRow = FindTypedText(text);
     if (nRow < 0) {
         const QSignalBlocker block(m_pList);
         m_pList->setCurrentRow(-1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QStringList>
 #include <QWidget>
 
@@ -22,7 +24,8 @@ public:
     // Adds an entry at its sorted place (or at the end when not sorted); returns its row.
     int AddString(const QString& text);
     // Replaces all entries at once (sorted when the box is), far faster than one by one.
-    void SetStrings(QStringList texts);
+    // otherNames, when given, holds for each text the other names it is found by when typed.
+    void SetStrings(QStringList texts, QList<QStringList> otherNames = {});
     void ResetContent();
 
     int Count() const;
@@ -33,6 +36,10 @@ public:
     void SetCurSel(int nRow);
     // The first entry (from nStart + 1, wrapping) that begins with text, ignoring case; -1 if none.
     int FindString(const QString& text, int nStart = -1) const;
+    // What typing finds: the first entry that begins with text, ignoring case; else the first
+    // that begins with it once both are folded (FoldForMatch); else the first entry one of whose
+    // other names begins with it, folded. -1 if none.
+    int FindTypedText(const QString& text) const;
     // The first entry equal to text, ignoring case; -1 if none.
     int FindStringExact(const QString& text, int nStart = -1) const;
 
@@ -62,4 +69,11 @@ private:
     QListWidget* m_pList;
     bool m_bSorted = true;
     bool m_bTyping = false;
+    // The entries' texts in list order, as the list holds them (searched far faster here), and
+    // per row the other names it is found by; most rows have none.
+    QStringList m_texts;
+    std::vector<QStringList> m_otherNames;
+    // Per row, the fold of an entry that a typed text could not pass over by its plain
+    // beginning; empty until then.
+    mutable std::vector<QString> m_folded;
 };

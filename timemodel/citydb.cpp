@@ -30,6 +30,37 @@ std::string CityFacts(const CityRecord& rec)
     return FieldText(rec.szFacts);
 }
 
+std::vector<std::string> CityOtherNames(const CityRecord& rec)
+{
+    std::vector<std::string> names;
+    const std::string_view facts = FieldView(rec.szFacts);
+    constexpr std::string_view kBlanks = " \t\r";
+    const auto trim = [&](std::string_view text) {
+        const auto first = text.find_first_not_of(kBlanks);
+        if (first == std::string_view::npos)
+            return std::string_view();
+        return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    };
+    for (std::size_t pos = facts.find(kOtherNamesLabel); pos != std::string_view::npos;
+         pos = facts.find(kOtherNamesLabel, pos + 1)) {
+        // Only where a line begins.
+        if (pos != 0 && facts[pos - 1] != '\n')
+            continue;
+        std::string_view line = facts.substr(pos + kOtherNamesLabel.size());
+        line = line.substr(0, line.find('\n'));
+        while (!line.empty()) {
+            const std::size_t comma = line.find(',');
+            const std::string_view name = trim(line.substr(0, comma));
+            if (!name.empty())
+                names.emplace_back(name);
+            if (comma == std::string_view::npos)
+                break;
+            line.remove_prefix(comma + 1);
+        }
+    }
+    return names;
+}
+
 CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name)
 {
     CityLookup result;

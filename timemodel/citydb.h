@@ -69,6 +69,13 @@ std::string CityName(const CityRecord& rec);
 std::string CityCountry(const CityRecord& rec);
 std::string CityFacts(const CityRecord& rec);
 
+// The line of the facts that lists a city's other names: "Also known as: Bombay, Bambai".
+inline constexpr std::string_view kOtherNamesLabel = "Also known as:";
+
+// The names after that label, split at commas and trimmed, in their order; none when the facts
+// have no such line. Every such line counts.
+std::vector<std::string> CityOtherNames(const CityRecord& rec);
+
 // Outcome of a lookup by name. A file that can't be opened is not "not found": the caller shows
 // its own failure message then.
 struct CityLookup {

@@ -1,8 +1,9 @@
-// How long the city picker takes to fill its lists and to draw its preview, with the shipped
-// city database and with a generated one of 50 000 records.
+// How long the city picker takes to fill its lists, to draw its preview and to answer a
+// keystroke, with the shipped city database and with generated ones of 50 000 records.
 //   bench_selectcity [--benchmark_filter=...]      (runs on the offscreen platform)
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,14 +22,21 @@
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace {
 
 QString g_strShipped;    // directory holding a copy of data/cityinfo.dat
 QString g_strGenerated;  // directory holding 50 000 generated records
+QString g_strMarked;     // the same with letters with marks and other names
 
-// 50 000 records: 250 countries (some differing only in case), names of 6 to 25 letters.
-void WriteGenerated(const QString& strDir)
+// 50 000 records: 250 countries (some differing only in case), names of 6 to 25 letters. With
+// bMarks, every fourth name has a letter with a mark (or ß, ł) and every tenth record other
+// names in its facts.
+void WriteGenerated(const QString& strDir, bool bMarks = false)
 {
+    const char* const kMarked[] = {"é", "ö", "ł", "ß", "ã", "ü", "Å", "ø"};
     std::mt19937 rng(1995);
     std::uniform_int_distribution<int> letter(0, 25), len(6, 25), country(0, 249), zone(0, 12);
     std::vector<CityRecord> cities;
@@ -38,11 +46,23 @@ void WriteGenerated(const QString& strDir)
         const int n = len(rng);
         while (static_cast<int>(name.size()) < n)
             name += static_cast<char>('a' + letter(rng));
+        if (bMarks && i % 4 == 0)
+            name.replace(name.size() / 2, 2, kMarked[i % 8]);
+        std::string facts;
+        if (bMarks && i % 10 == 0) {
+            facts = "Telephone (country/city) : 1\r\nAlso known as: ";
+            for (int k = 0; k < 2; ++k) {
+                facts += k ? ", " : "";
+                facts += static_cast<char>('A' + letter(rng));
+                for (int m = 0; m < 8; ++m)
+                    facts += static_cast<char>('a' + letter(rng));
+            }
+        }
         const int c = country(rng);
         std::string strCountry = "Country " + std::to_string(c);
         if (c % 10 == 0 && i % 2 == 0)
             strCountry = "COUNTRY " + std::to_string(c);
-        cities.push_back(fixture::City(name.c_str(), strCountry.c_str(), zone(rng), 0, i % 2 == 0));
+        cities.push_back(fixture::City(name.c_str(), strCountry.c_str(), zone(rng), 0, i % 2 == 0, facts.c_str()));
     }
     // The city the preview looks up last stands at the end of the file.
     cities.push_back(fixture::City("Aaaaaa", "Country 0", 1, 0, true));
@@ -84,6 +104,32 @@ void BM_PreviewTick(benchmark::State& state, const QString* pDir)
         FireTimer(&dlg, 1000);
 }
 
+// One keystroke in the city edit that no entry, folded entry or other name begins with: every
+// way of finding is tried over the whole list. The first keystroke after opening also folds
+// the entries; the ones after it find them folded.
+void BM_Keystroke(benchmark::State& state, const QString* pDir, bool bFirst)
+{
+    QDir::setCurrent(*pDir);
+    ClockList clocks;
+    std::unique_ptr<CSelectCityDlg> pDlg;
+    for (auto _ : state) {
+        if (bFirst || !pDlg) {
+            state.PauseTiming();
+            pDlg = std::make_unique<CSelectCityDlg>(clocks, nullptr);
+            pDlg->CityList()->Edit()->setText(QStringLiteral("Qqqq"));
+            state.ResumeTiming();
+        }
+        QTest::keyClick(pDlg->CityList()->Edit(), Qt::Key_Q);
+        if (pDlg->CityList()->CurSel() >= 0)
+            state.SkipWithError("a typed text that nothing begins with found an entry");
+        if (!bFirst) {
+            state.PauseTiming();
+            pDlg->CityList()->Edit()->setText(QStringLiteral("Qqqq"));
+            state.ResumeTiming();
+        }
+    }
+}
+
 void BM_TypeAhead(benchmark::State& state, const QString* pDir)
 {
     QDir::setCurrent(*pDir);
@@ -107,6 +153,9 @@ int main(int argc, char** argv)
     QTemporaryDir shipped, generated;
     g_strShipped = shipped.path();
     g_strGenerated = generated.path();
+    QTemporaryDir marked;
+    g_strMarked = marked.path();
+    WriteGenerated(g_strMarked, true);
     const bool bShipped =
         QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QDir(g_strShipped).filePath("cityinfo.dat"));
     WriteGenerated(g_strGenerated);
@@ -126,6 +175,16 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PreviewTick/50000", BM_PreviewTick, &g_strGenerated)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TypeAhead/50000", BM_TypeAhead, &g_strGenerated)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PickerOpens/50000-marks", BM_PickerOpens, &g_strMarked)
+        ->Unit(benchmark::kMillisecond);
+    for (const QString* pDir : {&g_strGenerated, &g_strMarked}) {
+        const std::string suffix = pDir == &g_strMarked ? "50000-marks" : "50000";
+        benchmark::RegisterBenchmark(("FirstKeystroke/" + suffix).c_str(), BM_Keystroke, pDir, true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+        benchmark::RegisterBenchmark(("Keystroke/" + suffix).c_str(), BM_Keystroke, pDir, false)
+            ->Unit(benchmark::kMillisecond);
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

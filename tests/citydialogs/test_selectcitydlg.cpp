@@ -1,8 +1,10 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -47,6 +49,43 @@ std::vector<CityRecord> ThreeCountries()
     };
 }
 
+// Cities written the way their people write them, some with other names in their facts.
+std::vector<CityRecord> CitiesWithMarks()
+{
+    return {
+        City("São Paulo", "Brazil", 3, 0, false),
+        City("Zürich", "Switzerland", 1, 0, true),
+        City("Bogotá", "Colombia", 5, 0, false),
+        City("Córdoba", "Argentina", 3, 0, false),
+        City("Corfu", "Greece", 2, 0, true),
+        City("Malmö", "Sweden", 1, 0, true),
+        City("Łódź", "Poland", 1, 0, true),
+        City("Straßburg", "Germany", 1, 0, true),
+        City("Perth", "Australia", 8, 0, true),
+        City("Mumbai", "India", 5, 30, true, "Telephone (country/city) : 91/22\r\nAlso known as: Bombay, Bambai"),
+        City("Kolkata", "India", 5, 30, true, "Also known as: Calcutta"),
+        City("Beijing", "China", 8, 0, true, "Telephone (country/city) : 86\r\nAlso known as: Peking, Peiping"),
+        City("Ho Chi Minh City", "Vietnam", 7, 0, true, "Also known as: Saigon, Sài Gòn"),
+        City("Kyiv", "Ukraine", 2, 0, true, "Also known as: Kiev"),
+        City("Guangzhou", "China", 8, 0, true, "Also known as: Canton"),
+    };
+}
+
+// Types text into the city edit as a user would and answers with the highlighted entry.
+QString TypeCity(CSelectCityDlg& dlg, const QString& typed)
+{
+    QLineEdit* pEdit = dlg.CityList()->Edit();
+    pEdit->selectAll();
+    // One key event per character, with its text: QTest types Latin-1 alone.
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(pEdit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(pEdit, &release);
+    }
+    return Selected(dlg.CityList());
+}
+
 void ClickButton(QDialog& dlg, int nId)
 {
     QTest::mouseClick(Control<QPushButton>(&dlg, nId), Qt::LeftButton);
@@ -72,7 +111,11 @@ class TestSelectCityDlg : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase()
+    {
+        InstallFontSubstitutions();
+        m_locale = QLocale();
+    }
     void init()
     {
         m_pDir = std::make_unique<WorkDir>();
@@ -80,6 +123,7 @@ private slots:
     }
     void cleanup()
     {
+        QLocale::setDefault(m_locale);
         CLocalTime::SetNowSource({});
         m_pDir.reset();
     }
@@ -163,6 +207,179 @@ private slots:
         QCOMPARE(Selected(dlg.CityList()), highlighted);
         if (!highlighted.isEmpty())
             QCOMPARE(dlg.CityList()->CurSel(), dlg.CityList()->FindString(highlighted));
+    }
+
+    void typingFindsCitiesAsPeopleTypeThem_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("highlighted");
+        QTest::newRow("without the tilde") << "Sao"
+                                           << "São Paulo";
+        QTest::newRow("without the umlaut, in capitals") << "ZURICH"
+                                                         << "Zürich";
+        QTest::newRow("without the acute") << "Bogota"
+                                           << "Bogotá";
+        QTest::newRow("the exact beginning wins over an earlier folded one") << "Cor"
+                                                                             << "Corfu";
+        QTest::newRow("folded when nothing begins exactly") << "Cord"
+                                                            << "Córdoba";
+        QTest::newRow("ö as o") << "malmo"
+                                << "Malmö";
+        QTest::newRow("ł and the marks of ó and ź") << "Lodz"
+                                                    << "Łódź";
+        QTest::newRow("ß as ss") << "Strass"
+                                 << "Straßburg";
+        QTest::newRow("typed with its marks") << "Łódź"
+                                              << "Łódź";
+        QTest::newRow("a former name") << "Bombay"
+                                       << "Mumbai";
+        QTest::newRow("the second other name, in lower case") << "bambai"
+                                                              << "Mumbai";
+        QTest::newRow("Calcutta") << "Calcutta"
+                                  << "Kolkata";
+        QTest::newRow("Peking") << "Peking"
+                                << "Beijing";
+        QTest::newRow("Saigon") << "Saigon"
+                                << "Ho Chi Minh City";
+        QTest::newRow("an other name typed without its marks") << "Sai Gon"
+                                                               << "Ho Chi Minh City";
+        QTest::newRow("Kiev") << "Kiev"
+                              << "Kyiv";
+        QTest::newRow("Canton") << "Canton"
+                                << "Guangzhou";
+        QTest::newRow("a city's own name before another's other name") << "Pe"
+                                                                       << "Perth";
+        QTest::newRow("nothing begins so") << "Bombayx"
+                                           << "";
+    }
+    void typingFindsCitiesAsPeopleTypeThem()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, highlighted);
+        WriteCities(CitiesWithMarks());
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QCOMPARE(TypeCity(dlg, typed), highlighted);
+        // The edit keeps what was typed; OK hands back the entry, as the list spells it.
+        QCOMPARE(dlg.CityList()->EditText(), typed);
+        BoxRecorder boxes;
+        ClickButton(dlg, CtlId::Ok);
+        QCOMPARE(dlg.m_szCity, highlighted);
+        QCOMPARE(boxes.Count(), highlighted.isEmpty() ? 1 : 0);
+    }
+
+    void typingFindsTheShippedCities_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("highlighted");
+        QTest::newRow("Sao Paulo") << "Sao Paulo"
+                                   << "São Paulo";
+        QTest::newRow("Zurich") << "Zurich"
+                                << "Zürich";
+        QTest::newRow("Bogota") << "Bogota"
+                                << "Bogotá";
+        QTest::newRow("Cordoba") << "Cordoba"
+                                 << "Córdoba";
+        QTest::newRow("Malmo") << "Malmo"
+                               << "Malmö";
+        QTest::newRow("Lodz") << "Lodz"
+                              << "Łódź";
+        QTest::newRow("Bombay") << "Bombay"
+                                << "Mumbai";
+        QTest::newRow("Calcutta") << "Calcutta"
+                                  << "Kolkata";
+        QTest::newRow("Peking") << "Peking"
+                                << "Beijing";
+        QTest::newRow("Saigon") << "Saigon"
+                                << "Ho Chi Minh City";
+        QTest::newRow("Kiev") << "Kiev"
+                              << "Kyiv";
+        QTest::newRow("Canton") << "Canton"
+                                << "Guangzhou";
+        QTest::newRow("the first of many folded: São Bernardo do Campo before São Paulo") << "Sao"
+                                                                                          << "São Bernardo do Campo";
+        QTest::newRow("the exact beginning wins over the earlier Huế") << "Hue"
+                                                                       << "Huelva";
+        QTest::newRow("Huế typed with its marks") << "Huế"
+                                                  << "Huế";
+        QTest::newRow("Aarhus, spelled with Aa") << "Aarhus"
+                                                 << "Århus";
+        QTest::newRow("nothing begins so") << "Qqqq"
+                                           << "";
+    }
+    void typingFindsTheShippedCities()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, highlighted);
+        QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QStringLiteral("cityinfo.dat")));
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        dlg.show();
+        QCOMPARE(TypeCity(dlg, typed), highlighted);
+    }
+
+    void listsSortAsTheLocaleReads_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("later");
+        QTest::newRow("English: Å beside A") << "en_US"
+                                             << "Århus"
+                                             << "Berlin";
+        QTest::newRow("English: Ö beside O") << "en_US"
+                                             << "Örebro"
+                                             << "Oslo";
+        QTest::newRow("English: Ō beside O") << "en_US"
+                                             << "Ōsaka"
+                                             << "Oslo";
+        QTest::newRow("English: İ beside I") << "en_US"
+                                             << "İzmir"
+                                             << "Jakarta";
+        QTest::newRow("English: Ł before M") << "en_US"
+                                             << "Łódź"
+                                             << "Madrid";
+        QTest::newRow("English: case ignored") << "en_US"
+                                               << "aachen"
+                                               << "Berlin";
+        QTest::newRow("English: Åland among the countries") << "en_US"
+                                                            << "Åland"
+                                                            << "Albania";
+        QTest::newRow("Swedish: Å after Z") << "sv_SE"
+                                            << "Zagreb"
+                                            << "Århus";
+        QTest::newRow("Swedish: Ö after Z") << "sv_SE"
+                                            << "Zagreb"
+                                            << "Örebro";
+        QTest::newRow("Swedish: case ignored") << "sv_SE"
+                                               << "aachen"
+                                               << "Berlin";
+        QTest::newRow("Swedish: Åland among the countries") << "sv_SE"
+                                                            << "Zambia"
+                                                            << "Åland";
+    }
+    void listsSortAsTheLocaleReads()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, earlier);
+        QFETCH(QString, later);
+        QLocale::setDefault(QLocale(locale));
+        std::vector<CityRecord> cities;
+        for (const char* pName :
+             {"Zagreb", "Århus", "Berlin", "Oslo", "Örebro", "Ōsaka", "İzmir", "Jakarta", "Łódź", "Madrid", "aachen"})
+            cities.push_back(City(pName, "Country", 1, 0, true));
+        for (const char* pCountry : {"Zambia", "Åland", "Albania"})
+            cities.push_back(City(pCountry, pCountry, 1, 0, true));
+        WriteCities(cities);
+        ClockList clocks;
+        CSelectCityDlg dlg(clocks, nullptr);
+        const QStringList cityList = Entries(dlg.CityList());
+        QVERIFY(cityList.contains(earlier) && cityList.contains(later));
+        QVERIFY2(cityList.indexOf(earlier) < cityList.indexOf(later), qPrintable(cityList.join(u'|')));
+        const QStringList countries = Entries(dlg.CountryList());
+        QCOMPARE(countries.first(), QString(" All countries"));
+        if (countries.contains(earlier))
+            QVERIFY2(countries.indexOf(earlier) < countries.indexOf(later), qPrintable(countries.join(u'|')));
     }
 
     void arrowKeysMoveTheHighlightAndThePreviewFollows()
@@ -501,6 +718,7 @@ private slots:
 
 private:
     std::unique_ptr<WorkDir> m_pDir;
+    QLocale m_locale;
 };
 
 QTEST_MAIN(TestSelectCityDlg)

@@ -310,3 +310,44 @@ TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
 }
 
 }  // namespace
+
+struct OtherNamesRow {
+    const char* situation;
+    const char* facts;
+    std::vector<std::string> names;
+};
+
+TEST(CityOtherNames, ReadFromTheirLineOfTheFacts)
+{
+    const OtherNamesRow rows[] = {
+        {"no such line", "Telephone (country/city) : 91\r\nPopulation: 12,691,836", {}},
+        {"empty facts", "", {}},
+        {"between other lines",
+         "Telephone (country/city) : 91\r\nAlso known as: Bombay, Bambai\r\nTime zone: Asia/Kolkata",
+         {"Bombay", "Bambai"}},
+        {"first line, no line end", "Also known as: Peking", {"Peking"}},
+        {"blanks, an empty name and a line feed alone",
+         "x\nAlso known as:Saigon ,  , Sài Gòn  \nz",
+         {"Saigon", "Sài Gòn"}},
+        {"two lines", "Also known as: Canton\r\nAlso known as: Kwangchow", {"Canton", "Kwangchow"}},
+        {"the label inside a line is no list", "Note: Also known as: nothing", {}},
+        {"the label alone", "Also known as:\r\nTime zone: Europe/Kyiv", {}},
+        {"UTF-8 names", "Also known as: Kiev, Kijów, Київ", {"Kiev", "Kijów", "Київ"}},
+    };
+    for (const OtherNamesRow& r : rows) {
+        CityRecord rec = MakeEmptyCityRecord();
+        SetFieldText(rec.szFacts, r.facts);
+        EXPECT_EQ(CityOtherNames(rec), r.names) << r.situation;
+    }
+}
+
+TEST(CityOtherNames, FactsWithoutTerminatorAreReadToTheFieldsEnd)
+{
+    CityRecord rec = MakeEmptyCityRecord();
+    std::string facts = "Also known as: ";
+    facts += std::string(sizeof rec.szFacts - facts.size() - 4, 'x') + ", Abc";
+    std::memcpy(rec.szFacts, facts.data(), sizeof rec.szFacts);
+    const std::vector<std::string> names = CityOtherNames(rec);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], "Ab");
+}

@@ -17,7 +17,7 @@ const countryCodes = require('country-codes-list');
 const tzlookup = require('tz-lookup');
 const { execFileSync } = require('child_process');
 const {
-  COUNTRY_NAMES, CITY_NAMES, CITY_ZONES, EXEMPLAR_NAMES, EXEMPLAR_CITIES, REGIONS, DROPPED_IDS,
+  COUNTRY_NAMES, CITY_NAMES, CITY_ZONES, EXEMPLAR_NAMES, EXEMPLAR_CITIES, REGIONS, DROPPED_IDS, OTHER_NAMES,
 } = require('./names');
 
 const ZONEINFO = '/usr/share/zoneinfo';
@@ -307,10 +307,15 @@ function main() {
     if (p.population > 0) facts.push(`Population: ${formatPopulation(p.population)}`);
     facts.push(`Time zone: ${p.zone}`);
     facts.push(`Position: ${formatPosition(p.lat, p.lon)}`);
-    if (fit.wrongHours > 0)
-      facts.push(`Daylight-saving rule approximate: no rule of the record holds this zone.`);
+    const approximate = fit.wrongHours > 0
+      ? ['Daylight-saving rule approximate: no rule of the record holds this zone.'] : [];
+    const others = otherNamesLine(OTHER_NAMES[p.name] || [], [...facts, ...approximate]);
+    if (others) facts.push(others);
+    facts.push(...approximate);
     records.push(makeRecord({ name: p.name, country: country.name, rule: fit.bytes, facts }));
   }
+  for (const name of Object.keys(OTHER_NAMES))
+    if (!seen.has(name)) throw new Error(`other names for ${name}, which is not a city of the file`);
 
   fs.writeFileSync(args.out, Buffer.concat(records));
 
@@ -322,6 +327,23 @@ function main() {
     if (fit.wrongHours > 0) console.log(`approximate: ${zone} ${fit.wrongHours} hours`);
   for (const z of unmatched) console.log(`zone without a GeoNames city: ${z}`);
   for (const n of notes) console.log(`note: ${n}`);
+}
+
+// "Also known as: Bombay, Bambai": as many of the names, in their order, as fit in the facts
+// field beside the other lines; a name is left out whole, never cut.
+function otherNamesLine(names, lines) {
+  const used = bytes(lines.join('\r\n')) + 2;
+  let line = '';
+  for (const name of names) {
+    if (name.includes(',')) throw new Error(`an other name holds a comma: ${name}`);
+    const next = line ? `${line}, ${name}` : `Also known as: ${name}`;
+    if (used + bytes(next) > 299) {
+      console.log(`other names left out for want of room: ${name}`);
+      continue;
+    }
+    line = next;
+  }
+  return line;
 }
 
 function putString(buf, offset, size, text) {
