@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include "app/startoptions.h"
 #include "app/mainframe.h"
 #include "app/singlecopy.h"
+#include "platform/displayserver.h"
+#include "platform/startplatform.h"
 
 int main(int argc, char* argv[])
 {
@@ -24,7 +27,9 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(start.strOutput), start.bError ? stderr : stdout);
         return start.nExitCode;
     }
-    QApplication application(argc, argv);
+    // QApplication takes Qt's own options (-platform, -style, -reverse, ...) out of these.
+    CPlatformArguments qtArguments(argc, argv);
+    QApplication application(qtArguments.Count(), qtArguments.Values());
     if (!EnterStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
         return 1;
     CSingleCopy single(QDir::currentPath());
@@ -33,7 +38,11 @@ int main(int argc, char* argv[])
     CQvApp app;
     if (!app.InitInstance())
         return 1;
-    single.Listen([&app] { BringWindowToFront(app.MainFrame()); });
+    single.Listen([&app](const QString& strToken, CSingleCopy::Reply reply) {
+        DisplayServer().RaiseWindow(app.MainFrame(), strToken, [reply = std::move(reply)](const RaiseOutcome& outcome) {
+            reply(outcome.bRaised, outcome.strWhyNot);
+        });
+    });
     app.QuitAfter(start.options->nQuitAfterSeconds);
     const int nLoop = application.exec();
     const int nExit = app.ExitInstance();

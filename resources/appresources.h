@@ -120,6 +120,11 @@ inline constexpr const char* kClocksNotSaved =
 inline constexpr const char* kAlreadyRunningShown =
     "Quorvel is already running in %1: its window has been brought to the front.";
 inline constexpr const char* kAlreadyRunningSilent = "Quorvel is already running in %1, but did not answer.";
+// %2 why the window did not come forward.
+inline constexpr const char* kAlreadyRunningNotRaised =
+    "Quorvel is already running in %1, but its window could not be brought to the front: %2.";
+inline constexpr const char* kAlreadyRunningNoWord =
+    "Quorvel is already running in %1 and was asked to show its window, but did not say whether it came to the front.";
 inline constexpr const char* kLockFileFailed =
     "can't make the lock file %1 (%2); running without a check for another copy in this folder";
 inline constexpr const char* kLockNoPermission = "no permission";
@@ -130,7 +135,8 @@ inline constexpr const char* kLaterCopiesCantReach = "later copies can't reach t
 inline constexpr const char* kErrorOutputLine = "quorvel: %1\n";
 inline constexpr const char* kCommandLineDescription =
     "Quorvel, a world clock. Without options it keeps its files (cityinfo.dat, actvclks.dat, alarms.dat, "
-    "measures.dat) in the current folder.";
+    "measures.dat) in the current folder. Qt's own options (-platform xcb, -style Fusion, -reverse, "
+    "-qwindowgeometry WxH+X+Y, ...) are taken too.";
 inline constexpr const char* kHelpOption = "Show these options and end.";
 inline constexpr const char* kVersionOption = "Show the version and end.";
 inline constexpr const char* kUserFolderOption =

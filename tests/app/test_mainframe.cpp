@@ -923,39 +923,105 @@ private slots:
     void smallStripPlacesTheWindows_data()
     {
         QTest::addColumn<QList<bool>>("chosen");
-        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<int>("nMenu");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("client");
         QTest::addColumn<QList<int>>("xs");
         QTest::addColumn<int>("nWidth");
-        QTest::newRow("one clock fills the strip") << QList<bool>{true} << QSize(455, 97) << QList<int>{0} << 450;
-        QTest::newRow("two halves") << QList<bool>{true, true} << QSize(455, 97) << QList<int>{0, 225} << 225;
-        QTest::newRow("three thirds") << QList<bool>{true, true, true} << QSize(455, 97) << QList<int>{0, 150, 300}
-                                      << 150;
-        QTest::newRow("four: a wider frame")
-            << QList<bool>(4, true) << QSize(458, 97) << QList<int>{0, 113, 226, 339} << 113;
-        QTest::newRow("five") << QList<bool>(5, true) << QSize(505, 97) << QList<int>{0, 100, 200, 300, 400} << 100;
-        QTest::newRow("six") << QList<bool>(6, true) << QSize(606, 97) << QList<int>{0, 100, 200, 300, 400, 500} << 100;
+        const QMargins none;
+        QTest::newRow("one clock fills the strip")
+            << QList<bool>{true} << 20 << none << QSize(450, 73) << QList<int>{0} << 450;
+        QTest::newRow("two halves") << QList<bool>{true, true} << 20 << none << QSize(450, 73) << QList<int>{0, 225}
+                                    << 225;
+        QTest::newRow("three thirds") << QList<bool>{true, true, true} << 20 << none << QSize(450, 73)
+                                      << QList<int>{0, 150, 300} << 150;
+        QTest::newRow("four: a wider strip")
+            << QList<bool>(4, true) << 20 << none << QSize(452, 73) << QList<int>{0, 113, 226, 339} << 113;
+        QTest::newRow("five") << QList<bool>(5, true) << 20 << none << QSize(500, 73)
+                              << QList<int>{0, 100, 200, 300, 400} << 100;
+        QTest::newRow("six") << QList<bool>(6, true) << 20 << none << QSize(600, 73)
+                             << QList<int>{0, 100, 200, 300, 400, 500} << 100;
         QTest::newRow("others wait behind in a row of their own, from the left")
-            << QList<bool>{false, true, false, true, false, false, true, true, true, true} << QSize(606, 97)
-            << QList<int>{0, 0, 100, 100, 200, 300, 200, 300, 400, 500} << 100;
+            << QList<bool>{false, true, false, true, false, false, true, true, true, true} << 20 << none
+            << QSize(600, 73) << QList<int>{0, 0, 100, 100, 200, 300, 200, 300, 400, 500} << 100;
         QTest::newRow("the row of others starts again when the strip is full")
-            << QList<bool>{true, true, true, false, false, false, false} << QSize(455, 97)
+            << QList<bool>{true, true, true, false, false, false, false} << 20 << none << QSize(450, 73)
             << QList<int>{0, 150, 300, 0, 150, 300, 0} << 150;
-        QTest::newRow("none chosen") << QList<bool>{false, false} << QSize(606, 97) << QList<int>{0, 100} << 100;
-        QTest::newRow("no clock window") << QList<bool>{} << QSize(606, 97) << QList<int>{} << 100;
+        QTest::newRow("none chosen") << QList<bool>{false, false} << 20 << none << QSize(600, 73) << QList<int>{0, 100}
+                                     << 100;
+        QTest::newRow("no clock window") << QList<bool>{} << 20 << none << QSize(600, 73) << QList<int>{} << 100;
+        // The menu bar in a larger font, or wrapped into two rows: the band moves down, the same.
+        QTest::newRow("a taller menu bar")
+            << QList<bool>{true, true, true} << 25 << none << QSize(450, 78) << QList<int>{0, 150, 300} << 150;
+        QTest::newRow("a menu bar in two rows")
+            << QList<bool>{true, true, true} << 50 << none << QSize(450, 103) << QList<int>{0, 150, 300} << 150;
+        // A compositor's title bar and shadow (76 x 97 pixels), larger than the strip: outside it.
+        QTest::newRow("a frame larger than the strip")
+            << QList<bool>{true, true, true} << 20 << QMargins(38, 63, 38, 34) << QSize(450, 73)
+            << QList<int>{0, 150, 300} << 150;
     }
 
     void smallStripPlacesTheWindows()
     {
         QFETCH(QList<bool>, chosen);
-        QFETCH(QSize, frame);
+        QFETCH(int, nMenu);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, client);
         QFETCH(QList<int>, xs);
         QFETCH(int, nWidth);
-        const SmallStrip strip = SmallStripLayout(chosen);
-        QCOMPARE(strip.frame, frame);
+        const SmallStrip strip = SmallStripLayout(chosen, {nMenu, frame});
+        QCOMPARE(strip.client, client);
+        QCOMPARE(strip.outer, client.grownBy(frame));
+        QCOMPARE(strip.band, QRect(0, nMenu, client.width(), 53));
+        QCOMPARE(SmallStripWidth(chosen), client.width());
         QList<QRect> expected;
         for (int x : xs)
             expected << QRect(x, 0, nWidth, 53);
         QCOMPARE(strip.clients, expected);
+    }
+
+    // A line is drawn at the largest size at which it fits the clock's width, never larger than
+    // its own; the widths are those of a real face.
+    void stripClockLinesShrinkToFit_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("nWanted");
+        QTest::addColumn<int>("nRoom");
+        // The date of a strip clock of 100 pixels (the client area between the window's borders).
+        QTest::newRow("DejaVu Sans, the date in a strip of six") << "DejaVu Sans"
+                                                                 << "Thu. 12/17/2026" << 12 << 92;
+        QTest::newRow("DejaVu Sans, the time in a strip of six") << "DejaVu Sans"
+                                                                 << "12:59:59 PM" << 12 << 92;
+        QTest::newRow("DejaVu Sans Bold, a long city name") << "DejaVu Sans"
+                                                            << "Port Moresby, Papua New Guinea" << 12 << 92;
+        QTest::newRow("Liberation Serif, the date") << "Liberation Serif"
+                                                    << "Wed. 09/28/1994" << 12 << 92;
+        QTest::newRow("a line that fits keeps its size") << "Liberation Serif"
+                                                         << "Paris" << 12 << 440;
+        QTest::newRow("no room at all: the smallest size") << "DejaVu Sans"
+                                                           << "Tokyo" << 12 << 0;
+    }
+
+    void stripClockLinesShrinkToFit()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, text);
+        QFETCH(int, nWanted);
+        QFETCH(int, nRoom);
+        auto widthAt = [&](int nPixelSize) {
+            QFont font(face);
+            font.setPixelSize(nPixelSize);
+            return QFontMetrics(font).horizontalAdvance(text);
+        };
+        const int nSize = FittedFontPixelSize(nWanted, nRoom, widthAt);
+        QVERIFY(nSize >= 1 && nSize <= nWanted);
+        if (nSize > 1)
+            QVERIFY2(widthAt(nSize) <= nRoom, qPrintable(QString::number(widthAt(nSize))));
+        if (nSize < nWanted)
+            QVERIFY2(widthAt(nSize + 1) > nRoom, "the largest size that fits");
+        if (widthAt(nWanted) <= nRoom)
+            QCOMPARE(nSize, nWanted);
     }
 
     // Two clocks of one city: each window goes where its own clock's choice puts it.
