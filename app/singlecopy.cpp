@@ -25,6 +25,7 @@ const QByteArray kRaisedAnswer = QByteArrayLiteral("raised");
 const QByteArray kNotRaisedAnswer = QByteArrayLiteral("not-raised");
 // The running copy gives its window system this long to bring the window forward.
 constexpr int kAnswerWaitMs = 4000;
+constexpr qsizetype kLongestRequest = 4096;
 
 // The token the launcher handed this start, when it is one word.
 QByteArray ActivationToken()
@@ -158,7 +159,11 @@ void CSingleCopy::Listen(ShowHandler onShow)
             connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] {
                 QByteArray request = pSocket->property("request").toByteArray() + pSocket->readAll();
                 if (!request.contains('\n')) {
-                    pSocket->setProperty("request", request);
+                    // A request is one short line; anything longer is no later copy of ours.
+                    if (request.size() > kLongestRequest)
+                        pSocket->disconnectFromServer();
+                    else
+                        pSocket->setProperty("request", request);
                     return;
                 }
                 request.truncate(request.indexOf('\n'));

@@ -85,4 +85,4 @@ inline constexpr const char* kPlaceWindowWayland = "The Wayland compositor place
 inline constexpr const char* kRaiseNoTokenWayland =
     "Wayland lets a program bring its window to the front only with an activation token from the launcher, "
     "and none was given";
-inline constexpr const char* kRaiseRefused = "the window system did not bring it to the front";
+inline constexpr const char* kRaiseRefused = "the window system did not make it the active window";
