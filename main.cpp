@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include "conversions/measures.h"
 #include "timemodel/rulerefresh.h"
 #include "timemodel/writeall.h"
+#include "platform/displayserver.h"
+#include "platform/startplatform.h"
 
 int main(int argc, char* argv[])
 {
@@ -28,7 +31,9 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(start.strOutput), start.bError ? stderr : stdout);
         return start.nExitCode;
     }
-    QApplication application(argc, argv);
+    // QApplication takes Qt's own options (-platform, -style, -reverse, ...) out of these.
+    CPlatformArguments qtArguments(argc, argv);
+    QApplication application(qtArguments.Count(), qtArguments.Values());
     if (!EnterStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
         return 1;
     CSingleCopy single(QDir::currentPath());
@@ -40,7 +45,11 @@ int main(int argc, char* argv[])
     app.QuitAfter(start.options->nQuitAfterSeconds);
     if (!app.InitInstance())
         return 1;
-    single.Listen([&app] { BringWindowToFront(app.MainFrame()); });
+    single.Listen([&app](const QString& strToken, CSingleCopy::Reply reply) {
+        DisplayServer().RaiseWindow(app.MainFrame(), strToken, [reply = std::move(reply)](const RaiseOutcome& outcome) {
+            reply(outcome.bRaised, outcome.strWhyNot);
+        });
+    });
     const int nLoop = application.exec();
     const int nExit = app.ExitInstance();
     return nLoop != 0 ? nLoop : nExit;

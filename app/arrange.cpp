@@ -46,14 +46,15 @@ QList<QRect> TileRects(QSize area, int nWindows)
 
 namespace {
 
-constexpr int kSmallFrameHeight = 97;
-// A small clock window is 75 pixels high with its caption of 22: a client area of 53.
+// A small clock window's client area is 53 pixels high (a window 75 high with its caption of 22):
+// its three lines at the size the clock's grid gives them.
 constexpr int kSmallClientHeight = 75 - 22;
 
-// Width of each clock window and of the main window, by the number of chosen clocks.
+// Width of each clock window and the width at which the row of windows starts again, by the
+// number of chosen clocks.
 struct SmallWidths {
     int nWindow;
-    int nFrame;
+    int nRow;
 };
 
 SmallWidths SmallDisplayWidths(qsizetype nChosen)
@@ -70,18 +71,38 @@ SmallWidths SmallDisplayWidths(qsizetype nChosen)
 
 }  // namespace
 
-SmallStrip SmallStripLayout(const QList<bool>& chosen)
+int SmallStripWidth(const QList<bool>& chosen)
+{
+    const qsizetype nChosen = chosen.count(true);
+    const SmallWidths widths = SmallDisplayWidths(nChosen);
+    const qsizetype nPlaces = nChosen >= 1 && nChosen <= 6 ? nChosen : 6;
+    return widths.nWindow * static_cast<int>(nPlaces);
+}
+
+SmallStrip SmallStripLayout(const QList<bool>& chosen, const SmallStripMetrics& metrics)
 {
     const SmallWidths widths = SmallDisplayWidths(chosen.count(true));
-    SmallStrip strip{QSize(widths.nFrame, kSmallFrameHeight), {}};
+    const int nMenu = std::max(0, metrics.nMenuHeight);
+    SmallStrip strip;
+    strip.band = QRect(0, nMenu, SmallStripWidth(chosen), kSmallClientHeight);
+    strip.client = QSize(strip.band.width(), nMenu + strip.band.height());
+    strip.outer = strip.client.grownBy(metrics.frame);
     int xChosen = 0;
     int xOther = 0;
     for (bool bChosen : chosen) {
         int& x = bChosen ? xChosen : xOther;
         strip.clients.append(QRect(x, 0, widths.nWindow, kSmallClientHeight));
         x += widths.nWindow;
-        if (x + 6 >= widths.nFrame)
+        if (x + 6 >= widths.nRow)
             x = 0;
     }
     return strip;
+}
+
+int FittedFontPixelSize(int nWanted, int nRoom, const std::function<int(int nPixelSize)>& widthAt)
+{
+    int nSize = std::max(1, nWanted);
+    while (nSize > 1 && widthAt(nSize) > nRoom)
+        --nSize;
+    return nSize;
 }

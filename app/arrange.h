@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -16,13 +19,28 @@ QList<QRect> CascadeRects(QSize area, int nStep, QSize minimum, int nWindows);
 // own height.
 QList<QRect> TileRects(QSize area, int nWindows);
 
-// The small display: the main window's outer size, and where each clock window's client area
-// lies in the strip (the caption goes above the strip's top edge). The windows come in the
-// order they are laid out (the active one first, then down the stack), each marked whether its
-// clock is among the chosen ones. The chosen ones share the strip's width side by side; the
-// others wait behind them in a row of their own, at the same places.
-struct SmallStrip {
-    QSize frame;
-    QList<QRect> clients;
+// The small display: the main window's client area holds the menu bar and, under it, the band of
+// clock windows, and nothing more; each clock window's client area lies in the band, its caption
+// above the band's top edge. The windows come in the order they are laid out (the active one
+// first, then down the stack), each marked whether its clock is among the chosen ones. The chosen
+// ones share the strip's width side by side; the others wait behind them in a row of their own, at
+// the same places. The size comes from the client area and the menu bar alone: the frame a window
+// manager draws around the window (a title bar, borders, a shadow) lies outside it, whatever its
+// size, and only adds to the outer size.
+struct SmallStripMetrics {
+    int nMenuHeight = 0;  // the menu bar's height at the strip's width (SmallStripWidth)
+    QMargins frame;       // the window manager's frame around the client area, as far as known
 };
-SmallStrip SmallStripLayout(const QList<bool>& chosen);
+struct SmallStrip {
+    QSize client;          // the main window's client area: the menu bar over the band
+    QSize outer;           // with the window manager's frame
+    QRect band;            // the band of clocks in the client area
+    QList<QRect> clients;  // each clock window's client area, in band coordinates
+};
+// The band's width: the chosen clocks side by side (six places when none is chosen).
+int SmallStripWidth(const QList<bool>& chosen);
+SmallStrip SmallStripLayout(const QList<bool>& chosen, const SmallStripMetrics& metrics);
+
+// The largest pixel size, from nWanted down to 1, at which a line is no wider than nRoom pixels;
+// widthAt gives the line's width at a pixel size (the font's metrics). A line never grows.
+int FittedFontPixelSize(int nWanted, int nRoom, const std::function<int(int nPixelSize)>& widthAt);

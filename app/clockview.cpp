@@ -14,6 +14,7 @@
 #include <QStyleOptionTitleBar>
 #include <QApplication>
 
+#include "app/arrange.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
 #include "timemodel/clockrecord.h"
@@ -55,6 +56,19 @@ void DrawCentredLine(QPainter& painter, const QRect& rect, const QString& text, 
     const int x = rect.left() + (rect.width() - fm.horizontalAdvance(text)) / 2;
     const int y = rect.top() + (rect.height() - nLineHeight) / 2;
     painter.drawText(QPoint(x, y + fm.ascent()), text);
+}
+
+// The font at the largest size, down from its own, at which the line fits the window's width: a
+// narrow strip clock or a wide face never cuts a line at both ends.
+QFont FittedFont(const QFont& font, const QString& text, int nWidth, QPaintDevice* pDevice)
+{
+    QFont fitted(font);
+    fitted.setPixelSize(FittedFontPixelSize(font.pixelSize(), nWidth, [&](int nPixelSize) {
+        QFont trial(font);
+        trial.setPixelSize(nPixelSize);
+        return QFontMetrics(trial, pDevice).horizontalAdvance(text);
+    }));
+    return fitted;
 }
 
 // The title bar of a clock window without its close button: the maximise and minimise buttons
@@ -260,9 +274,11 @@ void CQvView::paintEvent(QPaintEvent*)
 
     const std::array<QString, 3> lines = CurrentLines();
     const bool bSmall = *m_ctx.pMode == DisplayMode::Small;
-    for (int i = 0; i < 3; ++i)
-        DrawCentredLine(painter, geo.lines[static_cast<std::size_t>(i)], lines[static_cast<std::size_t>(i)],
-                        (!bSmall && i == 1) ? small : large);
+    for (int i = 0; i < 3; ++i) {
+        const QString& text = lines[static_cast<std::size_t>(i)];
+        DrawCentredLine(painter, geo.lines[static_cast<std::size_t>(i)], text,
+                        FittedFont((!bSmall && i == 1) ? small : large, text, width(), painter.device()));
+    }
     UpdateAccessibleText(lines);
 }
 

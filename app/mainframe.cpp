@@ -27,7 +27,7 @@
 #include "app/clockdoc.h"
 #include "app/noticebar.h"
 #include "timemodel/clockrecord.h"
-#include "platform/keystate.h"
+#include "platform/displayserver.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
@@ -94,7 +94,7 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     CreateActions();
     CreateMenus();
     connect(&m_ticks, &CTickSource::ticked, this, &CMainFrame::OnTimer);
-    connect(&m_keys, &CLockKeyWatcher::stateChanged, this, &CMainFrame::UpdateKeyIndicators);
+    connect(&DisplayServer(), &IDisplayServer::lockKeysChanged, this, &CMainFrame::UpdateKeyIndicators);
 }
 
 CMainFrame::~CMainFrame()
@@ -256,7 +256,8 @@ void CMainFrame::PlaceFrame(QPoint pos, QSize outer)
 {
     const QSize extents = frameGeometry().size() - geometry().size();
     resize(outer - extents);
-    move(pos);
+    if (DisplayServer().Can(DisplayCapability::PlaceWindow))
+        DisplayServer().PlaceWindow(this, pos);
     // A window manager tells the size of its frame only once the window is on screen: place the
     // window again then, unless it has been moved or sized meanwhile.
     if (extents.isNull() && isVisible()) {
@@ -268,11 +269,20 @@ void CMainFrame::PlaceFrame(QPoint pos, QSize outer)
     }
 }
 
+void CMainFrame::PlaceStrip(QPoint pos, QSize client)
+{
+    resize(client);
+    if (DisplayServer().Can(DisplayCapability::PlaceWindow))
+        DisplayServer().PlaceWindow(this, pos);
+}
+
 void CMainFrame::SetStaysOnTop(bool bOnTop)
 {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == bOnTop)
+    IDisplayServer& server = DisplayServer();
+    if (bOnTop && !server.Can(DisplayCapability::KeepAbove))
         return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, bOnTop);
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != bOnTop)
+        server.SetKeepAbove(this, bOnTop);
 }
 
 // -- Clock windows ------------------------------------------------------------------------------
@@ -495,8 +505,14 @@ void CMainFrame::UpdateCommandUI()
             pAction->setEnabled(bEnabled);
     };
     enable(QvCmd::SmallDisplay, bRegular);
-    for (int nId : {int(QvCmd::RegularDisplay), int(QvCmd::ChooseClocks), int(QvCmd::AlwaysOnTop)})
+    for (int nId : {int(QvCmd::RegularDisplay), int(QvCmd::ChooseClocks)})
         enable(nId, !bRegular);
+    // Where the display server can't keep a window above the others, the command says why
+    // instead of taking a check mark that nothing would honour.
+    const QString strNoKeepAbove = DisplayServer().Missing(DisplayCapability::KeepAbove);
+    enable(QvCmd::AlwaysOnTop, !bRegular && strNoKeepAbove.isEmpty());
+    if (QAction* pAction = Action(QvCmd::AlwaysOnTop))
+        pAction->setStatusTip(strNoKeepAbove.isEmpty() ? CommandPrompt(QvCmd::AlwaysOnTop) : strNoKeepAbove);
     for (int nId :
          {int(QvCmd::Tile), int(QvCmd::Cascade), int(QvCmd::ArrangeIcons), int(QvCmd::Toolbar), int(QvCmd::StatusBar)})
         enable(nId, bRegular);
@@ -648,22 +664,25 @@ void CMainFrame::LayoutSmallDisplay()
     m_pToolBar->hide();
     m_pNoticeBar->SetShownInMode(false);
     SetStaysOnTop(m_bAlwaysOnTop == 1);
-    PlaceFrame(kSmallPos, SmallStripLayout(chosenFlags).frame);
+    PlaceStrip(kSmallPos, SmallStripLayout(chosenFlags, StripMetrics(chosenFlags)).client);
     show();
     if (layout())
         layout()->activate();
 
     // Showing the main window again may have made another clock window the current one.
     collect();
-    const SmallStrip strip = SmallStripLayout(chosenFlags);
+    const SmallStrip strip = SmallStripLayout(chosenFlags, StripMetrics(chosenFlags));
     QList<CClockFrame*> chosen;
     for (qsizetype i = 0; i < windows.size(); ++i) {
         CClockFrame* pFrame = windows[i];
         if (pFrame->isMinimized() || pFrame->isMaximized())
             pFrame->showNormal();
-        // Only the client area shows in the strip: the caption lies above its top edge.
-        const int nCaption = pFrame->View()->geometry().top();
-        pFrame->setGeometry(strip.clients[i].adjusted(0, -nCaption, 0, 0));
+        // Only the client area shows in the strip: the caption lies above its top edge and the
+        // bottom border below the band, so the clock has the band's full height.
+        const QRect view = pFrame->View()->geometry();
+        const int nCaption = view.top();
+        const int nBottomBorder = std::max(0, pFrame->height() - view.bottom() - 1);
+        pFrame->setGeometry(strip.clients[i].adjusted(0, -nCaption, 0, nBottomBorder));
         pFrame->show();
         if (chosenFlags[i]) {
             chosen.append(pFrame);
@@ -679,6 +698,21 @@ void CMainFrame::LayoutSmallDisplay()
     UpdateCommandUI();
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->View()->UpdateView();
+}
+
+SmallStripMetrics CMainFrame::StripMetrics(const QList<bool>& chosen) const
+{
+    SmallStripMetrics metrics;
+    // The menu bar as its font lays it out at the strip's width, in as many rows as it needs.
+    const int nWidth = SmallStripWidth(chosen);
+    metrics.nMenuHeight = menuBar()->heightForWidth(nWidth);
+    if (metrics.nMenuHeight <= 0)
+        metrics.nMenuHeight = menuBar()->sizeHint().height();
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    metrics.frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+    return metrics;
 }
 
 void CMainFrame::OnChooseClocks()
@@ -793,13 +827,19 @@ void CMainFrame::OnAlarms()
 
 void CMainFrame::UpdateKeyIndicators()
 {
-    if (!m_keys.IsFollowing())
-        m_keys.Refresh();
-    const std::optional<LockKeyState>& state = m_keys.State();
+    IDisplayServer& server = DisplayServer();
+    server.RefreshLockKeys();
+    const std::optional<LockKeyState> state = server.LockKeys();
     const bool on[3] = {state && state->bCaps, state && state->bNum, state && state->bScroll};
-    for (std::size_t i = 0; i < 3; ++i)
-        if (m_pIndicators[i])
-            m_pIndicators[i]->setEnabled(on[i]);
+    const QString strUnknown = state ? QString() : server.Missing(DisplayCapability::LockKeys);
+    for (std::size_t i = 0; i < 3; ++i) {
+        QLabel* pPane = m_pIndicators[i];
+        if (!pPane)
+            continue;
+        pPane->setEnabled(on[i]);
+        pPane->setToolTip(strUnknown);
+        pPane->setAccessibleDescription(strUnknown);
+    }
 }
 
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)

@@ -11,9 +11,9 @@
 
 #include "app/clockview.h"
 #include "alarms/alarmplan.h"
+#include "app/arrange.h"
 #include "app/clockwindows.h"
 #include "app/toolbar.h"
-#include "platform/keystate.h"
 #include "platform/ticksource.h"
 #include "timemodel/localtime.h"
 
@@ -102,12 +102,16 @@ private:
     void OnToggleStatusBar();
     // The small display's strip of clock windows, keeping the current choice of clocks.
     void LayoutSmallDisplay();
+    // What the strip's size comes from: the menu bar at the strip's width, the window manager's
+    // frame as far as known.
+    SmallStripMetrics StripMetrics(const QList<bool>& chosen) const;
 
     // The one-second timer's work: the seconds indicator and the alarm check.
     void OnTimer();
     void OnAlarms();
     // The lock-key panes of the status bar show the keyboard's lights as last reported (read
-    // again here only where the X server sends no reports).
+    // again here only where the display server sends no reports), or, dimmed with a tooltip
+    // saying why, that they are unknown.
     void UpdateKeyIndicators();
 
     void CreateActions();
@@ -124,6 +128,9 @@ private:
     // Puts the window's outer frame at pos with the outer size, as far as the window manager
     // has told its frame's extents.
     void PlaceFrame(QPoint pos, QSize outer);
+    // The small display's client area at that size, its frame at pos where the display server
+    // lets the program place windows.
+    void PlaceStrip(QPoint pos, QSize client);
     void SetStaysOnTop(bool bOnTop);
     // The exit after a Yes: the timer stops and the clock windows may close.
     void PrepareExit();
@@ -146,7 +153,6 @@ private:
     QList<QPointer<CClockFrame>> m_windowListFrames;  // the window of each entry
     QHash<int, QAction*> m_actions;
     CTickSource m_ticks;
-    CLockKeyWatcher m_keys;
     bool m_bExiting = false;
     int m_nNewWindows = 0;
     std::int16_t m_bAlwaysOnTop = 0;

@@ -8,12 +8,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,8 +26,48 @@
 
 namespace {
 
-const QByteArray kShowRequest = QByteArrayLiteral("show\n");
-const QByteArray kShownAnswer = QByteArrayLiteral("shown\n");
+// A later copy's request: "show", a space and its activation token (may be empty), a newline. The
+// running copy answers "raised", or "not-raised", a space and why, and a newline.
+const QByteArray kShowRequest = QByteArrayLiteral("show");
+const QByteArray kRaisedAnswer = QByteArrayLiteral("raised");
+const QByteArray kNotRaisedAnswer = QByteArrayLiteral("not-raised");
+// The running copy gives its window system this long to bring the window forward.
+constexpr int kAnswerWaitMs = 4000;
+constexpr qsizetype kLongestRequest = 4096;
+
+// The token the launcher handed this start, when it is one word.
+QByteArray ActivationToken()
+{
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    for (char c : token)
+        if (c <= ' ' || c == 127)
+            return {};
+    return token;
+}
+
+CSingleCopy::Answer ReadAnswer(QLocalSocket& socket)
+{
+    QByteArray line;
+    QElapsedTimer waited;
+    waited.start();
+    while (!line.contains('\n') && waited.elapsed() < kAnswerWaitMs && socket.state() == QLocalSocket::ConnectedState) {
+        if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(100))
+            line += socket.readAll();
+    }
+    line += socket.readAll();
+    CSingleCopy::Answer answer;
+    answer.kind = CSingleCopy::Answer::Kind::NoWord;
+    if (!line.contains('\n'))
+        return answer;
+    line.truncate(line.indexOf('\n'));
+    if (line == kRaisedAnswer) {
+        answer.kind = CSingleCopy::Answer::Kind::Raised;
+    } else if (line.startsWith(kNotRaisedAnswer)) {
+        answer.kind = CSingleCopy::Answer::Kind::NotRaised;
+        answer.strWhyNot = QString::fromUtf8(line.mid(kNotRaisedAnswer.size()).trimmed());
+    }
+    return answer;
+}
 
 // How long a later copy keeps trying to reach the first one, which may still be starting.
 constexpr int kReachAttempts = 30;
@@ -104,10 +145,16 @@ QString CSingleCopy::ServerName(const QString& strFolder)
         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
-QString CSingleCopy::AlreadyRunningText(bool bReached) const
+QString CSingleCopy::AlreadyRunningText(const Answer& answer) const
 {
-    return bReached ? QString::fromUtf8(kAlreadyRunningShown).arg(QDir::toNativeSeparators(m_strFolder))
-                    : QString::fromUtf8(kAlreadyRunningSilent).arg(QDir::toNativeSeparators(m_strFolder));
+    const QString strFolder = QDir::toNativeSeparators(m_strFolder);
+    switch (answer.kind) {
+    case Answer::Kind::Raised: return QString::fromUtf8(kAlreadyRunningShown).arg(strFolder);
+    case Answer::Kind::NotRaised: return QString::fromUtf8(kAlreadyRunningNotRaised).arg(strFolder, answer.strWhyNot);
+    case Answer::Kind::NoWord: return QString::fromUtf8(kAlreadyRunningNoWord).arg(strFolder);
+    case Answer::Kind::NotReached: break;
+    }
+    return QString::fromUtf8(kAlreadyRunningSilent).arg(strFolder);
 }
 
 void CSingleCopy::ShowLater(const QString& strText)
@@ -164,42 +211,37 @@ CSingleCopy::Outcome CSingleCopy::Claim()
     if (tryLock(outcome))
         return outcome;
 
-    // Another copy holds the lock: it may still be starting, or may just be ending.
     const QString name = ServerName(m_strFolder);
-    bool bShown = false;
-    for (int i = 0; i < kReachAttempts && !bShown; ++i) {
+    Answer answer;
+    for (int i = 0; i < kReachAttempts && answer.kind == Answer::Kind::NotReached; ++i) {
         QLocalSocket socket;
         if (!name.isEmpty())
             socket.connectToServer(name);
         if (!name.isEmpty() && socket.waitForConnected(1000)) {
-            socket.write(kShowRequest);
-            QByteArray answer;
-            if (socket.waitForBytesWritten(1000)) {
-                while (!answer.contains('\n') && socket.waitForReadyRead(3000))
-                    answer += socket.readAll();
-            }
-            bShown = answer == kShownAnswer;
+            socket.write(kShowRequest + ' ' + ActivationToken() + '\n');
+            if (socket.waitForBytesWritten(1000))
+                answer = ReadAnswer(socket);
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState)
                 socket.waitForDisconnected(1000);
-            if (!bShown)
-                break;
+            // Once reached, its answer (or its silence) is final.
+            break;
         } else {
             if (tryLock(outcome))
                 return outcome;
             QThread::msleep(kReachPauseMs);
         }
     }
-    const QString text = AlreadyRunningText(bShown);
+    const QString text = AlreadyRunningText(answer);
     PrintLine(text);
-    if (bShown)
+    if (answer.kind == Answer::Kind::Raised)
         return Outcome::AlreadyRunning;
     // Started from the menu, the user would otherwise see nothing at all.
     ShowMessageBox(nullptr, text, kCaptionWarning, MsgIcon::Warning);
-    return Outcome::NotAnswering;
+    return answer.kind == Answer::Kind::NotReached ? Outcome::NotAnswering : Outcome::AlreadyRunning;
 }
 
-void CSingleCopy::Listen(std::function<void()> onShow)
+void CSingleCopy::Listen(ShowHandler onShow)
 {
     m_onShow = std::move(onShow);
     const QString name = ServerName(m_strFolder);
@@ -223,25 +265,33 @@ void CSingleCopy::Listen(std::function<void()> onShow)
         while (QLocalSocket* pSocket = m_pServer->nextPendingConnection()) {
             connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
             connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] {
-                const QByteArray request = pSocket->readAll();
-                if (request.contains('\n') && m_onShow) {
-                    m_onShow();
-                    pSocket->write(kShownAnswer);
-                    pSocket->flush();
+                QByteArray request = pSocket->property("request").toByteArray() + pSocket->readAll();
+                if (!request.contains('\n')) {
+                    // A request is one short line; anything longer is no later copy of ours.
+                    if (request.size() > kLongestRequest)
+                        pSocket->disconnectFromServer();
+                    else
+                        pSocket->setProperty("request", request);
+                    return;
                 }
-                pSocket->disconnectFromServer();
+                request.truncate(request.indexOf('\n'));
+                disconnect(pSocket, &QLocalSocket::readyRead, this, nullptr);
+                if (!request.startsWith(kShowRequest) || !m_onShow) {
+                    pSocket->disconnectFromServer();
+                    return;
+                }
+                const QString strToken = QString::fromUtf8(request.mid(kShowRequest.size()).trimmed());
+                QPointer<QLocalSocket> guard(pSocket);
+                m_onShow(strToken, [guard](bool bRaised, const QString& strWhyNot) {
+                    if (!guard)
+                        return;
+                    QByteArray answer =
+                        bRaised ? kRaisedAnswer : kNotRaisedAnswer + ' ' + strWhyNot.simplified().toUtf8();
+                    guard->write(answer + '\n');
+                    guard->flush();
+                    guard->disconnectFromServer();
+                });
             });
         }
     });
-}
-
-void BringWindowToFront(QWidget* pWindow)
-{
-    if (!pWindow)
-        return;
-    if (pWindow->isMinimized())
-        pWindow->showNormal();
-    pWindow->show();
-    pWindow->raise();
-    pWindow->activateWindow();
 }

@@ -7,7 +7,6 @@
 #include <QString>
 
 class QLocalServer;
-class QWidget;
 
 inline constexpr const char* kLockFileName = "quorvel.lock";
 
@@ -27,20 +26,36 @@ public:
         AlreadyRunning,  // another copy runs on the folder and has shown itself
         NotAnswering     // another copy holds the folder's lock but did not answer (said in a box)
     };
+    // What the running copy answered a later one.
+    struct Answer {
+        enum class Kind {
+            NotReached,  // it never answered
+            Raised,      // its window came to the front
+            NotRaised,   // it tried, and its window did not come to the front: strWhyNot
+            NoWord,      // it took the request but said nothing of the outcome
+        };
+        Kind kind = Kind::NotReached;
+        QString strWhyNot;
+    };
+    // Tells the later copy the outcome of its request.
+    using Reply = std::function<void(bool bRaised, const QString& strWhyNot)>;
+    // Runs for each later copy's request, with the activation token that copy was started with
+    // (empty when none); calls reply once the outcome is known.
+    using ShowHandler = std::function<void(const QString& strToken, Reply reply)>;
 
     explicit CSingleCopy(QString strFolder, QObject* pParent = nullptr);
     ~CSingleCopy() override;
 
-    // Takes the folder's lock, or asks the copy that holds it to come to the front. A folder in
-    // which no lock can be made (read-only, a full disk) runs unguarded, which a box says once the
-    // program runs.
+    // Takes the folder's lock, or asks the copy that holds it to come to the front, handing on
+    // this start's XDG_ACTIVATION_TOKEN, and says what became of it (on stderr, and in a box when
+    // the window did not come to the front). A folder in which no lock can be made (read-only, a
+    // full disk) runs unguarded, which a box says once the program runs.
     Outcome Claim();
-    // Starts answering later copies: onShow runs for each one's request. A socket that can't be
-    // made is said in a box.
-    void Listen(std::function<void()> onShow);
+    // Starts answering later copies. A socket that can't be made is said in a box.
+    void Listen(ShowHandler onShow);
 
-    // What the second copy says (stderr, and a box when the running copy did not answer).
-    QString AlreadyRunningText(bool bReached) const;
+    // What the second copy says.
+    QString AlreadyRunningText(const Answer& answer) const;
     // The local socket the copy on strFolder listens at: in $XDG_RUNTIME_DIR when it is the
     // user's own (0700), else in a folder of the user's that the program makes 0700 in the
     // system's temporary folder. Empty when neither is safe.
@@ -57,8 +72,5 @@ private:
     QString m_strLockPath;
     int m_nLockFd = -1;
     QLocalServer* m_pServer = nullptr;
-    std::function<void()> m_onShow;
+    ShowHandler m_onShow;
 };
-
-// Shows a window that may be minimised or behind others, and gives it the focus.
-void BringWindowToFront(QWidget* pWindow);

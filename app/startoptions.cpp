@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/messagebox.h"
+#include "platform/startplatform.h"
 #include "resources/appresources.h"
 #include "timemodel/citydb.h"
 #include "tools/workfolder.h"
@@ -46,8 +47,8 @@ StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kCommandLineDescription));
-    // Parsed before the application object exists: Qt's own options are not taken here (its
-    // environment variables serve), so the help lists only the program's.
+    // Parsed before the application object exists, so --help needs no display: Qt's own options
+    // are left for QApplication, and the help lists only the program's.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString::fromUtf8(kHelpOption));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QString::fromUtf8(kVersionOption));
@@ -72,7 +73,7 @@ StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString
         result.strOutput = QString::fromUtf8(kCommandLineMistake).arg(strWhy, helpText());
         return result;
     };
-    if (!parser.parse(arguments))
+    if (!parser.parse(WithoutQtOptions(arguments)))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
         result.strOutput = helpText();

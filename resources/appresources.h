@@ -126,6 +126,11 @@ inline constexpr const char* kAlreadyRunningShown =
 inline constexpr const char* kAlreadyRunningSilent =
     "Quorvel is already running in %1, but did not answer: it may be busy, or run on another computer "
     "that shares the folder.";
+// %2 why the window did not come forward.
+inline constexpr const char* kAlreadyRunningNotRaised =
+    "Quorvel is already running in %1, but its window could not be brought to the front: %2.";
+inline constexpr const char* kAlreadyRunningNoWord =
+    "Quorvel is already running in %1 and was asked to show its window, but did not say whether it came to the front.";
 inline constexpr const char* kLockFileFailed =
     "Quorvel can't lock %1 (%2), so it can't tell whether another copy of it runs in this folder. "
     "Two copies in one folder save their clocks and alarms over each other's: run only one.";
@@ -139,7 +144,8 @@ inline constexpr const char* kCantListen = "%1 can't be made (%2)";
 inline constexpr const char* kErrorOutputLine = "quorvel: %1\n";
 inline constexpr const char* kCommandLineDescription =
     "Quorvel, a world clock. Without options it keeps its files (cityinfo.dat, actvclks.dat, alarms.dat, "
-    "measures.dat) in the current folder.";
+    "measures.dat) in the current folder. Qt's own options (-platform xcb, -style Fusion, -reverse, "
+    "-qwindowgeometry WxH+X+Y, ...) are taken too.";
 inline constexpr const char* kHelpOption = "Show these options and end.";
 inline constexpr const char* kVersionOption = "Show the version and end.";
 inline constexpr const char* kUserFolderOption =

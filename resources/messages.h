@@ -67,3 +67,22 @@ inline constexpr const char* kCantCloseBaseClock =
 
 // Conversions.
 inline constexpr const char* kMeasuresFileMissing = "The file, measures.dat, doesn't exist!";
+
+// What the display server can't do, said where the program would otherwise pretend. %1 the
+// platform's name.
+inline constexpr const char* kLockKeysUnknownWayland =
+    "The state of the lock keys is unknown: Wayland does not tell programs the keyboard's lights.";
+inline constexpr const char* kLockKeysUnknownX11 =
+    "The state of the lock keys is unknown: the X server has no keyboard extension.";
+inline constexpr const char* kLockKeysUnknownOther =
+    "The state of the lock keys is unknown: the window system (%1) does not tell programs the keyboard's lights.";
+inline constexpr const char* kKeepAboveWayland =
+    "Always on Top is not available: the Wayland compositor does not let a program keep its window above "
+    "others. Start Quorvel with -platform xcb to use it through XWayland.";
+inline constexpr const char* kKeepAboveX11 =
+    "Always on Top is not available: the window manager does not keep windows above others.";
+inline constexpr const char* kPlaceWindowWayland = "The Wayland compositor places windows itself.";
+inline constexpr const char* kRaiseNoTokenWayland =
+    "Wayland lets a program bring its window to the front only with an activation token from the launcher, "
+    "and none was given";
+inline constexpr const char* kRaiseRefused = "the window system did not make it the active window";

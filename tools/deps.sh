@@ -14,6 +14,7 @@ QV_PACKAGES=(
   xvfb xauth xdg-utils
   dpkg-dev file desktop-file-utils appstream
   x11-apps x11-utils xdotool python3
+  qt6-wayland weston xwayland
 )
 # tzdata must be at least this release: the shipped city rules are checked against it.
 QV_TZDATA_MIN="2026f"

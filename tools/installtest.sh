@@ -21,7 +21,7 @@ dpkg -x "$deb" "$root/pkg"
 usr="$root/pkg/usr"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for want in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libc6; do
+for want in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-wayland libc6; do
   [[ $depends == *"$want"* ]] || fail "Depends lacks $want: $depends"
 done
 

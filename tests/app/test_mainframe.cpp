@@ -36,6 +36,7 @@
 #include "citydialogs/citylistdlg.h"
 #include "app/helpwindow.h"
 #include "app/noticebar.h"
+#include "platform/displayserver.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
 #include "resources/dlg_alarms.h"
@@ -102,6 +103,80 @@ void PrepareThreeClocks()
     WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
     SetNow(1995, 7, 14, 10, 0, 30);
 }
+
+// The strip's client area: the menu bar over the band of clocks, 53 pixels high.
+QSize StripClientSize(CMainFrame* pFrame, int nWidth)
+{
+    return QSize(nWidth, pFrame->menuBar()->height() + 53);
+}
+
+// No empty band: the clock windows' client areas fill the band under the menu bar to its bottom.
+void CheckStripHasNoEmptyBand(CMainFrame* pFrame)
+{
+    QMdiArea* pArea = pFrame->findChild<QMdiArea*>();
+    QCOMPARE(pArea->viewport()->height(), 53);
+    QCOMPARE(pArea->mapTo(pFrame, QPoint(0, 0)).y(), pFrame->menuBar()->height());
+    QCOMPARE(pArea->mapTo(pFrame, QPoint(0, pArea->height())).y(), pFrame->height());
+    for (CClockFrame* pClock : pFrame->ClockFrames()) {
+        QCOMPARE(pClock->View()->mapTo(pArea->viewport(), QPoint(0, 0)).y(), 0);
+        QCOMPARE(pClock->View()->height(), 53);
+    }
+}
+
+// A display server that can do what a test says, and records what it was asked.
+class CFakeDisplayServer : public IDisplayServer {
+public:
+    QString strNoLockKeys;
+    QString strNoKeepAbove;
+    QString strNoPlace;
+    std::optional<LockKeyState> keys;
+    QList<bool> keptAbove;  // each SetKeepAbove
+    QList<QPoint> places;   // each PlaceWindow
+
+    QString Name() const override { return QStringLiteral("fake"); }
+    QString Missing(DisplayCapability capability) const override
+    {
+        switch (capability) {
+        case DisplayCapability::LockKeys: return strNoLockKeys;
+        case DisplayCapability::KeepAbove: return strNoKeepAbove;
+        case DisplayCapability::PlaceWindow: return strNoPlace;
+        }
+        return {};
+    }
+    std::optional<LockKeyState> LockKeys() const override { return keys; }
+    void RefreshLockKeys() override {}
+    void SetKeepAbove(QWidget* pWindow, bool bAbove) override
+    {
+        keptAbove << bAbove;
+        pWindow->setWindowFlag(Qt::WindowStaysOnTopHint, bAbove);
+        pWindow->show();
+    }
+    void PlaceWindow(QWidget* pWindow, QPoint pos) override
+    {
+        places << pos;
+        pWindow->move(pos);
+    }
+    void RaiseWindow(QWidget*, const QString&, std::function<void(RaiseOutcome)> onDone) override
+    {
+        onDone({false, QStringLiteral("not in the tests")});
+    }
+};
+
+// Puts a fake display server in place for one test; the platform's own comes back after it.
+class FakeDisplay {
+public:
+    FakeDisplay()
+    {
+        auto pFake = std::make_unique<CFakeDisplayServer>();
+        m_pFake = pFake.get();
+        SetDisplayServer(std::move(pFake));
+    }
+    ~FakeDisplay() { SetDisplayServer(nullptr); }
+    CFakeDisplayServer* operator->() { return m_pFake; }
+
+private:
+    CFakeDisplayServer* m_pFake;
+};
 
 }  // namespace
 
@@ -923,39 +998,105 @@ private slots:
     void smallStripPlacesTheWindows_data()
     {
         QTest::addColumn<QList<bool>>("chosen");
-        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<int>("nMenu");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("client");
         QTest::addColumn<QList<int>>("xs");
         QTest::addColumn<int>("nWidth");
-        QTest::newRow("one clock fills the strip") << QList<bool>{true} << QSize(455, 97) << QList<int>{0} << 450;
-        QTest::newRow("two halves") << QList<bool>{true, true} << QSize(455, 97) << QList<int>{0, 225} << 225;
-        QTest::newRow("three thirds") << QList<bool>{true, true, true} << QSize(455, 97) << QList<int>{0, 150, 300}
-                                      << 150;
-        QTest::newRow("four: a wider frame")
-            << QList<bool>(4, true) << QSize(458, 97) << QList<int>{0, 113, 226, 339} << 113;
-        QTest::newRow("five") << QList<bool>(5, true) << QSize(505, 97) << QList<int>{0, 100, 200, 300, 400} << 100;
-        QTest::newRow("six") << QList<bool>(6, true) << QSize(606, 97) << QList<int>{0, 100, 200, 300, 400, 500} << 100;
+        const QMargins none;
+        QTest::newRow("one clock fills the strip")
+            << QList<bool>{true} << 20 << none << QSize(450, 73) << QList<int>{0} << 450;
+        QTest::newRow("two halves") << QList<bool>{true, true} << 20 << none << QSize(450, 73) << QList<int>{0, 225}
+                                    << 225;
+        QTest::newRow("three thirds") << QList<bool>{true, true, true} << 20 << none << QSize(450, 73)
+                                      << QList<int>{0, 150, 300} << 150;
+        QTest::newRow("four: a wider strip")
+            << QList<bool>(4, true) << 20 << none << QSize(452, 73) << QList<int>{0, 113, 226, 339} << 113;
+        QTest::newRow("five") << QList<bool>(5, true) << 20 << none << QSize(500, 73)
+                              << QList<int>{0, 100, 200, 300, 400} << 100;
+        QTest::newRow("six") << QList<bool>(6, true) << 20 << none << QSize(600, 73)
+                             << QList<int>{0, 100, 200, 300, 400, 500} << 100;
         QTest::newRow("others wait behind in a row of their own, from the left")
-            << QList<bool>{false, true, false, true, false, false, true, true, true, true} << QSize(606, 97)
-            << QList<int>{0, 0, 100, 100, 200, 300, 200, 300, 400, 500} << 100;
+            << QList<bool>{false, true, false, true, false, false, true, true, true, true} << 20 << none
+            << QSize(600, 73) << QList<int>{0, 0, 100, 100, 200, 300, 200, 300, 400, 500} << 100;
         QTest::newRow("the row of others starts again when the strip is full")
-            << QList<bool>{true, true, true, false, false, false, false} << QSize(455, 97)
+            << QList<bool>{true, true, true, false, false, false, false} << 20 << none << QSize(450, 73)
             << QList<int>{0, 150, 300, 0, 150, 300, 0} << 150;
-        QTest::newRow("none chosen") << QList<bool>{false, false} << QSize(606, 97) << QList<int>{0, 100} << 100;
-        QTest::newRow("no clock window") << QList<bool>{} << QSize(606, 97) << QList<int>{} << 100;
+        QTest::newRow("none chosen") << QList<bool>{false, false} << 20 << none << QSize(600, 73) << QList<int>{0, 100}
+                                     << 100;
+        QTest::newRow("no clock window") << QList<bool>{} << 20 << none << QSize(600, 73) << QList<int>{} << 100;
+        // The menu bar in a larger font, or wrapped into two rows: the band moves down, the same.
+        QTest::newRow("a taller menu bar")
+            << QList<bool>{true, true, true} << 25 << none << QSize(450, 78) << QList<int>{0, 150, 300} << 150;
+        QTest::newRow("a menu bar in two rows")
+            << QList<bool>{true, true, true} << 50 << none << QSize(450, 103) << QList<int>{0, 150, 300} << 150;
+        // A compositor's title bar and shadow (76 x 97 pixels), larger than the strip: outside it.
+        QTest::newRow("a frame larger than the strip")
+            << QList<bool>{true, true, true} << 20 << QMargins(38, 63, 38, 34) << QSize(450, 73)
+            << QList<int>{0, 150, 300} << 150;
     }
 
     void smallStripPlacesTheWindows()
     {
         QFETCH(QList<bool>, chosen);
-        QFETCH(QSize, frame);
+        QFETCH(int, nMenu);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, client);
         QFETCH(QList<int>, xs);
         QFETCH(int, nWidth);
-        const SmallStrip strip = SmallStripLayout(chosen);
-        QCOMPARE(strip.frame, frame);
+        const SmallStrip strip = SmallStripLayout(chosen, {nMenu, frame});
+        QCOMPARE(strip.client, client);
+        QCOMPARE(strip.outer, client.grownBy(frame));
+        QCOMPARE(strip.band, QRect(0, nMenu, client.width(), 53));
+        QCOMPARE(SmallStripWidth(chosen), client.width());
         QList<QRect> expected;
         for (int x : xs)
             expected << QRect(x, 0, nWidth, 53);
         QCOMPARE(strip.clients, expected);
+    }
+
+    // A line is drawn at the largest size at which it fits the clock's width, never larger than
+    // its own; the widths are those of a real face.
+    void stripClockLinesShrinkToFit_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("nWanted");
+        QTest::addColumn<int>("nRoom");
+        // The date of a strip clock of 100 pixels (the client area between the window's borders).
+        QTest::newRow("DejaVu Sans, the date in a strip of six") << "DejaVu Sans"
+                                                                 << "Thu. 12/17/2026" << 12 << 92;
+        QTest::newRow("DejaVu Sans, the time in a strip of six") << "DejaVu Sans"
+                                                                 << "12:59:59 PM" << 12 << 92;
+        QTest::newRow("DejaVu Sans Bold, a long city name") << "DejaVu Sans"
+                                                            << "Port Moresby, Papua New Guinea" << 12 << 92;
+        QTest::newRow("Liberation Serif, the date") << "Liberation Serif"
+                                                    << "Wed. 09/28/1994" << 12 << 92;
+        QTest::newRow("a line that fits keeps its size") << "Liberation Serif"
+                                                         << "Paris" << 12 << 440;
+        QTest::newRow("no room at all: the smallest size") << "DejaVu Sans"
+                                                           << "Tokyo" << 12 << 0;
+    }
+
+    void stripClockLinesShrinkToFit()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, text);
+        QFETCH(int, nWanted);
+        QFETCH(int, nRoom);
+        auto widthAt = [&](int nPixelSize) {
+            QFont font(face);
+            font.setPixelSize(nPixelSize);
+            return QFontMetrics(font).horizontalAdvance(text);
+        };
+        const int nSize = FittedFontPixelSize(nWanted, nRoom, widthAt);
+        QVERIFY(nSize >= 1 && nSize <= nWanted);
+        if (nSize > 1)
+            QVERIFY2(widthAt(nSize) <= nRoom, qPrintable(QString::number(widthAt(nSize))));
+        if (nSize < nWanted)
+            QVERIFY2(widthAt(nSize + 1) > nRoom, "the largest size that fits");
+        if (widthAt(nWanted) <= nRoom)
+            QCOMPARE(nSize, nWanted);
     }
 
     // Two clocks of one city: each window goes where its own clock's choice puts it.
@@ -972,7 +1113,7 @@ private slots:
         app.Clocks().At(1).bSmallShown = 0;
         app.Clocks().At(2).bSmallShown = 1;
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
-        QCOMPARE(pFrame->frameGeometry().width(), 455);
+        QCOMPARE(pFrame->width(), 450);
         const QList<QMdiSubWindow*> stack = MdiArea(pFrame)->subWindowList(QMdiArea::StackingOrder);
         QCOMPARE(stack.size(), 3);
         QCOMPARE(stack.first(), pFrame->FrameOfClock(1));
@@ -1040,7 +1181,9 @@ private slots:
         const int nDelhi = app.Clocks().Append(StoredClock("New Delhi", "India"));
         pFrame->OpenClockWindow(nDelhi);
         QCOMPARE(pFrame->Mode(), DisplayMode::Small);
-        QCOMPARE(pFrame->frameGeometry(), QRect(30, 100, 458, 97));
+        QCOMPARE(pFrame->pos(), QPoint(30, 100));
+        QCOMPARE(pFrame->size(), StripClientSize(pFrame, 452));
+        CheckStripHasNoEmptyBand(pFrame);
         QList<int> xs;
         for (CClockFrame* pClock : pFrame->ClockFrames()) {
             QCOMPARE(pClock->width(), 113);
@@ -1056,7 +1199,7 @@ private slots:
         const int nSeventh = app.Clocks().Append(StoredClock("Cairo", "Egypt"));
         pFrame->OpenClockWindow(nSeventh);
         QCOMPARE(int(app.Clocks().At(nSeventh).bSmallShown), 0);
-        QCOMPARE(pFrame->frameGeometry().width(), 606);
+        QCOMPARE(pFrame->width(), 600);
         const QList<QMdiSubWindow*> stack = MdiArea(pFrame)->subWindowList(QMdiArea::StackingOrder);
         CClockFrame* pSeventh = pFrame->FrameOfClock(nSeventh);
         for (QMdiSubWindow* pWindow : stack)
@@ -1075,7 +1218,9 @@ private slots:
         QCOMPARE(pFrame->Mode(), DisplayMode::Small);
         QVERIFY(!ToolBar(pFrame)->isVisible());
         QVERIFY(!pFrame->statusBar()->isVisible());
-        QCOMPARE(pFrame->frameGeometry(), QRect(30, 100, 455, 97));
+        QCOMPARE(pFrame->pos(), QPoint(30, 100));
+        QCOMPARE(pFrame->size(), StripClientSize(pFrame, 450));
+        CheckStripHasNoEmptyBand(pFrame);
         QList<int> xs;
         for (CClockFrame* pClock : pFrame->ClockFrames()) {
             QCOMPARE(pClock->width(), 150);
@@ -1084,14 +1229,19 @@ private slots:
         }
         std::sort(xs.begin(), xs.end());
         QCOMPARE(xs, QList<int>({0, 150, 300}));
+        const QRect strip = pFrame->geometry();
 
+        // The same strip whichever layer it is in.
         pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
         QVERIFY(pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
         QVERIFY(pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(pFrame->geometry(), strip);
+        CheckStripHasNoEmptyBand(pFrame);
 
         pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
         QVERIFY(!pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
         QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(pFrame->geometry(), strip);
         pFrame->Action(QvCmd::AlwaysOnTop)->trigger();
 
         pFrame->Action(QvCmd::RegularDisplay)->trigger();
@@ -1104,6 +1254,71 @@ private slots:
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
         QVERIFY(pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
         QVERIFY(pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(pFrame->geometry(), strip);
+    }
+
+    // Where the display server can't keep a window above, read the lock keys or place a window,
+    // the program says so: Always on Top is greyed with a prompt that explains it, the panes are
+    // dimmed with the reason as their tooltip, and nothing is placed.
+    void missingCapabilitiesAreSaidNotPretended()
+    {
+        FakeDisplay display;
+        display->strNoLockKeys = QStringLiteral("No lights here.");
+        display->strNoKeepAbove = QStringLiteral("Always on Top is not available: no layers here.");
+        display->strNoPlace = QStringLiteral("No places here.");
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!KeyPane(pFrame, i)->isEnabled());
+            QCOMPARE(KeyPane(pFrame, i)->toolTip(), QStringLiteral("No lights here."));
+        }
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QAction* pOnTop = pFrame->Action(QvCmd::AlwaysOnTop);
+        QVERIFY(!pOnTop->isEnabled());
+        QCOMPARE(pOnTop->statusTip(), QStringLiteral("Always on Top is not available: no layers here."));
+        pOnTop->trigger();
+        QVERIFY(!pOnTop->isChecked());
+        QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(display->keptAbove.isEmpty());
+        QVERIFY(display->places.isEmpty());
+        // The strip still holds its menu bar and clocks, wherever the display server put it.
+        QCOMPARE(pFrame->size(), StripClientSize(pFrame, 450));
+        CheckStripHasNoEmptyBand(pFrame);
+
+        // Where the display server tells the lights, the panes show them without a tooltip.
+        display->strNoLockKeys.clear();
+        display->keys = LockKeyState{true, false, true};
+        emit display->lockKeysChanged();
+        QCOMPARE(KeyPane(pFrame, 0)->isEnabled(), true);
+        QCOMPARE(KeyPane(pFrame, 1)->isEnabled(), false);
+        QCOMPARE(KeyPane(pFrame, 2)->isEnabled(), true);
+        QVERIFY(KeyPane(pFrame, 1)->toolTip().isEmpty());
+    }
+
+    void capabilitiesAreUsedWhereTheDisplayServerHasThem()
+    {
+        FakeDisplay display;
+        display->keys = LockKeyState{false, true, false};
+        StartedApp app;
+        PrepareThreeClocks();
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QCOMPARE(KeyPane(pFrame, 1)->isEnabled(), true);
+        QVERIFY(KeyPane(pFrame, 1)->toolTip().isEmpty());
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QCOMPARE(display->places.last(), QPoint(30, 100));
+        QAction* pOnTop = pFrame->Action(QvCmd::AlwaysOnTop);
+        QVERIFY(pOnTop->isEnabled());
+        QCOMPARE(pOnTop->statusTip(), CommandPrompt(QvCmd::AlwaysOnTop));
+        const QSize size = pFrame->size();
+        pOnTop->trigger();
+        QCOMPARE(display->keptAbove, QList<bool>{true});
+        QCOMPARE(pFrame->size(), size);
+        pOnTop->trigger();
+        QCOMPARE(display->keptAbove, QList<bool>({true, false}));
+        QCOMPARE(pFrame->size(), size);
     }
 
     void chooseClocksRefusesMoreThanSix()
@@ -1121,7 +1336,7 @@ private slots:
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
-        QCOMPARE(pFrame->frameGeometry().width(), 606);
+        QCOMPARE(pFrame->width(), 600);
 
         BoxRecorder boxes;
         int nShown = 0;
@@ -1145,7 +1360,7 @@ private slots:
         QCOMPARE(nShown, 1);
         QCOMPARE(int(app.Clocks().At(0).bSmallShown), 0);
         QCOMPARE(int(app.Clocks().At(2).bSmallShown), 1);
-        QCOMPARE(pFrame->frameGeometry().width(), 505);  // five chosen
+        QCOMPARE(pFrame->width(), 500);  // five chosen
     }
 
     void aboutBoxShowsTheVersion()

@@ -1,0 +1,171 @@
+#include "platform/displayserver.h"
+
+#include <utility>
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/x11windowmanager.h"
+#include "resources/messages.h"
+
+namespace {
+
+// How long the window system has to bring a window to the front before the answer is no.
+constexpr int kRaiseWaitMs = 1500;
+constexpr int kRaisePollMs = 50;
+
+// What Qt itself does on its platform: its window flags, its placing and its activation, with the
+// lock keys read through the X server's keyboard extension where there is one.
+class CQtDisplayServer : public IDisplayServer {
+public:
+    explicit CQtDisplayServer(QString strName) : m_strName(std::move(strName))
+    {
+        connect(&m_keys, &CLockKeyWatcher::stateChanged, this, &IDisplayServer::lockKeysChanged);
+    }
+
+    QString Name() const override { return m_strName; }
+    QString Missing(DisplayCapability capability) const override
+    {
+        if (capability == DisplayCapability::LockKeys && !m_keys.State())
+            return QString::fromUtf8(kLockKeysUnknownOther).arg(m_strName);
+        return {};
+    }
+    std::optional<LockKeyState> LockKeys() const override { return m_keys.State(); }
+    void RefreshLockKeys() override
+    {
+        if (!m_keys.IsFollowing())
+            m_keys.Refresh();
+    }
+    void SetKeepAbove(QWidget* pWindow, bool bAbove) override
+    {
+        if (pWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == bAbove)
+            return;
+        // Changing a flag of a shown top-level window hides it.
+        const bool bShown = pWindow->isVisible();
+        pWindow->setWindowFlag(Qt::WindowStaysOnTopHint, bAbove);
+        if (bShown)
+            pWindow->show();
+    }
+    void PlaceWindow(QWidget* pWindow, QPoint pos) override { pWindow->move(pos); }
+    void RaiseWindow(QWidget* pWindow, const QString& strToken, std::function<void(RaiseOutcome)> onDone) override
+    {
+        Q_UNUSED(strToken);
+        Activate(pWindow);
+        WaitForActive(pWindow, QString::fromUtf8(kRaiseRefused), std::move(onDone));
+    }
+
+protected:
+    static void Activate(QWidget* pWindow)
+    {
+        if (pWindow->isMinimized())
+            pWindow->showNormal();
+        pWindow->show();
+        pWindow->raise();
+        pWindow->activateWindow();
+    }
+
+    // The window system says that it brought the window forward by making it the active window.
+    static void WaitForActive(QWidget* pWindow, QString strWhyNot, std::function<void(RaiseOutcome)> onDone)
+    {
+        auto* pTimer = new QTimer(pWindow);
+        pTimer->setInterval(kRaisePollMs);
+        auto nLeft = std::make_shared<int>(kRaiseWaitMs / kRaisePollMs);
+        QPointer<QWidget> guard(pWindow);
+        auto check = [guard, pTimer, nLeft, strWhyNot, onDone] {
+            const bool bActive = guard && guard->isActiveWindow();
+            if (!bActive && --*nLeft > 0)
+                return;
+            pTimer->stop();
+            pTimer->deleteLater();
+            onDone(bActive ? RaiseOutcome{true, {}} : RaiseOutcome{false, strWhyNot});
+        };
+        QObject::connect(pTimer, &QTimer::timeout, pTimer, check);
+        pTimer->start();
+    }
+
+    CLockKeyWatcher m_keys;
+
+private:
+    QString m_strName;
+};
+
+// X11: the keyboard extension's lights, and above-all only where the window manager honours it.
+class CX11DisplayServer : public CQtDisplayServer {
+public:
+    CX11DisplayServer() : CQtDisplayServer(QStringLiteral("X11")) {}
+
+    QString Missing(DisplayCapability capability) const override
+    {
+        switch (capability) {
+        case DisplayCapability::LockKeys: return m_keys.State() ? QString() : QString::fromUtf8(kLockKeysUnknownX11);
+        case DisplayCapability::KeepAbove:
+            return X11WindowManagerSupports("_NET_WM_STATE_ABOVE").value_or(false) ? QString()
+                                                                                   : QString::fromUtf8(kKeepAboveX11);
+        case DisplayCapability::PlaceWindow: return {};
+        }
+        return {};
+    }
+};
+
+// Wayland: a compositor keeps its windows' places and their order to itself, and tells a program
+// nothing of the keyboard's lights; a window comes forward only with an activation token.
+class CWaylandDisplayServer : public CQtDisplayServer {
+public:
+    CWaylandDisplayServer() : CQtDisplayServer(QStringLiteral("Wayland")) {}
+
+    QString Missing(DisplayCapability capability) const override
+    {
+        switch (capability) {
+        case DisplayCapability::LockKeys: return QString::fromUtf8(kLockKeysUnknownWayland);
+        case DisplayCapability::KeepAbove: return QString::fromUtf8(kKeepAboveWayland);
+        case DisplayCapability::PlaceWindow: return QString::fromUtf8(kPlaceWindowWayland);
+        }
+        return {};
+    }
+    std::optional<LockKeyState> LockKeys() const override { return std::nullopt; }
+    void RefreshLockKeys() override {}
+    void SetKeepAbove(QWidget*, bool) override {}
+    void PlaceWindow(QWidget*, QPoint) override {}
+    void RaiseWindow(QWidget* pWindow, const QString& strToken, std::function<void(RaiseOutcome)> onDone) override
+    {
+        // Qt's Wayland plugin hands the compositor the token it finds here at the next activation.
+        if (!strToken.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", strToken.toUtf8());
+        Activate(pWindow);
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        WaitForActive(pWindow, QString::fromUtf8(strToken.isEmpty() ? kRaiseNoTokenWayland : kRaiseRefused),
+                      std::move(onDone));
+    }
+};
+
+std::unique_ptr<IDisplayServer>& Current()
+{
+    static std::unique_ptr<IDisplayServer> pServer;
+    return pServer;
+}
+
+}  // namespace
+
+std::unique_ptr<IDisplayServer> MakeDisplayServer(const QString& strPlatformName)
+{
+    if (strPlatformName == QStringLiteral("xcb"))
+        return std::make_unique<CX11DisplayServer>();
+    if (strPlatformName.startsWith(QStringLiteral("wayland")))
+        return std::make_unique<CWaylandDisplayServer>();
+    return std::make_unique<CQtDisplayServer>(strPlatformName);
+}
+
+IDisplayServer& DisplayServer()
+{
+    std::unique_ptr<IDisplayServer>& pServer = Current();
+    if (!pServer)
+        pServer = MakeDisplayServer(QGuiApplication::platformName());
+    return *pServer;
+}
+
+void SetDisplayServer(std::unique_ptr<IDisplayServer> pServer)
+{
+    Current() = std::move(pServer);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include "platform/keystate.h"
+
+class QWidget;
+
+// What a display server may or may not let a program do with its windows.
+enum class DisplayCapability {
+    LockKeys,     // read the lights of the lock keys
+    KeepAbove,    // keep a window above all others
+    PlaceWindow,  // put a top-level window at a place of the screen
+};
+
+// How a request to bring a window to the front ended: checked, never assumed.
+struct RaiseOutcome {
+    bool bRaised = false;
+    QString strWhyNot;  // for the user, when not raised
+};
+
+// The display server the program's windows live on (X11, Wayland, or another of Qt's platforms):
+// what it can do, and the doing of it. Where it can't do a thing, Missing says why, so the program
+// can say so instead of pretending.
+class IDisplayServer : public QObject {
+    Q_OBJECT
+public:
+    // "X11", "Wayland", or Qt's name of the platform.
+    virtual QString Name() const = 0;
+    // Why the display server can't do it, a sentence for the user; empty when it can.
+    virtual QString Missing(DisplayCapability capability) const = 0;
+    bool Can(DisplayCapability capability) const { return Missing(capability).isEmpty(); }
+
+    // The lock keys' lights as last known; nothing when they can't be known. lockKeysChanged
+    // follows them.
+    virtual std::optional<LockKeyState> LockKeys() const = 0;
+    // Reads the lights again where the display server reports no changes (after a lock key).
+    virtual void RefreshLockKeys() = 0;
+
+    // Keeps the top-level window above all others, or lets them cover it again; where
+    // Can(KeepAbove).
+    virtual void SetKeepAbove(QWidget* pWindow, bool bAbove) = 0;
+    // Puts the top-level window's frame at pos; where Can(PlaceWindow).
+    virtual void PlaceWindow(QWidget* pWindow, QPoint pos) = 0;
+    // Shows the window and asks for it to come to the front, with the activation token that the
+    // launcher of a later copy handed it (XDG_ACTIVATION_TOKEN; may be empty). onDone runs once,
+    // when the outcome is known.
+    virtual void RaiseWindow(QWidget* pWindow, const QString& strToken, std::function<void(RaiseOutcome)> onDone) = 0;
+
+signals:
+    void lockKeysChanged();
+};
+
+// The display server of the platform Qt runs on, made at the first call (after QApplication).
+IDisplayServer& DisplayServer();
+// Tests put a fake in place; null puts the real one back (made again at the next call).
+void SetDisplayServer(std::unique_ptr<IDisplayServer> pServer);
+// The implementation for a Qt platform: "xcb" X11, "wayland" (and "wayland-egl", ...) Wayland,
+// any other what Qt itself does there.
+std::unique_ptr<IDisplayServer> MakeDisplayServer(const QString& strPlatformName);
