@@ -154,7 +154,7 @@ void CClockNotices::UseComputerZoneCity()
     if (nClock < 0)
         return;
     if (nClock != m_clocks.FindBaseClock())
-        ChangeBaseClock(m_clocks, nClock);
+        ChangeBaseClock(m_clocks, nClock, m_windows);
     CheckComputerZone();
 }
 
@@ -177,7 +177,10 @@ void CClockNotices::CheckRules(bool bWait)
     m_pRulesProcess = pProcess;
     pProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     // Like the thread it replaces, it yields to the program's own start-up and to the desktop.
-    pProcess->setChildProcessModifier([] { static_cast<void>(::nice(19)); });
+    pProcess->setChildProcessModifier([] {
+        // A copy left at its usual priority still compares, only less politely.
+        [[maybe_unused]] const int nPriority = ::nice(19);
+    });
     connect(pProcess, &QProcess::finished, this, [this, pProcess](int nStatus, QProcess::ExitStatus exit) {
         pProcess->deleteLater();
         if (exit == QProcess::NormalExit && nStatus == kRulesOutOfDateStatus)
