@@ -53,7 +53,7 @@ bool WarnIfClockOpen(const ClockList& clocks, std::string_view city)
     return true;
 }
 
-int ChangeBaseClock(ClockList& clocks, int nClock)
+int ChangeBaseClock(ClockList& clocks, int nClock, IClockWindows& windows)
 {
     const int nOld = clocks.FindBaseClock();
     if (nClock == nOld) {
@@ -71,6 +71,7 @@ int ChangeBaseClock(ClockList& clocks, int nClock)
         return 0;
 
     clocks.SetBaseClock(nClock);
+    windows.ClockOffsetsChanged();
 
     ShowMessageBox(nullptr, QString::fromUtf8(kBaseClockChanged), kCaptionReminder, MsgIcon::Information,
                    MsgButtons::Ok);
@@ -121,9 +122,7 @@ void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows, QWidge
 
 void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows& windows)
 {
-    // Every clock shows the new times at once, not at its next minute.
-    if (ChangeBaseClock(clocks, nClock) == 1)
-        windows.ClockOffsetsChanged();
+    ChangeBaseClock(clocks, nClock, windows);
 }
 
 void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows&)

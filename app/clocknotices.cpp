@@ -157,7 +157,7 @@ void CClockNotices::UseComputerZoneCity()
     if (nClock < 0)
         return;
     if (nClock != m_clocks.FindBaseClock())
-        ChangeBaseClock(m_clocks, nClock);
+        ChangeBaseClock(m_clocks, nClock, m_windows);
     CheckComputerZone();
 }
 
@@ -189,7 +189,10 @@ void CClockNotices::CheckRules(bool bWait)
     m_pRulesProcess = pProcess;
     pProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     // Like the thread it replaces, it yields to the program's own start-up and to the desktop.
-    pProcess->setChildProcessModifier([] { static_cast<void>(::nice(19)); });
+    pProcess->setChildProcessModifier([] {
+        // A copy left at its usual priority still compares, only less politely.
+        [[maybe_unused]] const int nPriority = ::nice(19);
+    });
     // The copy reads cityinfo.dat as it is now; an update of the rules meanwhile makes its answer
     // stale, and the comparison is made again here.
     const CityFileStamp stamp = StampOfCityFile();

@@ -250,7 +250,9 @@ std::array<QString, 3> CQvView::CurrentLines() const
 
 void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
 {
-    const QString name = QString::fromUtf8(kClockLinesSpoken).arg(lines[0], lines[1], lines[2]);
+    QString name = QString::fromUtf8(kClockLinesSpoken).arg(lines[0], lines[1], lines[2]);
+    if (m_nClock >= 0 && m_nClock < m_ctx.pClocks->Count() && m_ctx.pClocks->At(m_nClock).bBase == 1)
+        name = QString::fromUtf8(kBaseClockSpoken).arg(name);
     if (accessibleName() != name) {
         setAccessibleName(name);
         setAccessibleDescription(lines[0] + u'\n' + lines[1] + u'\n' + lines[2]);
@@ -269,7 +271,10 @@ void CQvView::paintEvent(QPaintEvent*)
     const QColor background =
         m_crBackground == kDefaultBackground ? palette().color(QPalette::Base) : ColorFromRef(m_crBackground);
     painter.fillRect(rect(), background);
-    painter.setPen(ColorFromRef(m_crText));
+    // The default green stays readable on whatever background is drawn; a colour the user chose
+    // is drawn as chosen.
+    painter.setPen(m_crText == kDefaultTextColor ? ReadableTextColor(ColorFromRef(m_crText), background)
+                                                 : ColorFromRef(m_crText));
     painter.setBackgroundMode(Qt::TransparentMode);
 
     const std::array<QString, 3> lines = CurrentLines();
@@ -343,6 +348,15 @@ void CClockFrame::ReduceSystemMenu()
             pAction->setEnabled(false);
         }
     }
+}
+
+void CClockFrame::SetBaseMark(bool bBase)
+{
+    if (bBase == m_bBaseMark)
+        return;
+    m_bBaseMark = bBase;
+    setWindowIcon(bBase ? BaseClockIcon() : ClockDocumentIcon());
+    setAccessibleDescription(bBase ? QString::fromUtf8(kBaseClockDescription) : QString());
 }
 
 void CClockFrame::closeEvent(QCloseEvent* pEvent)

@@ -120,6 +120,10 @@ public:
     void ReduceSystemMenu();
     // Lets the next close through (the Close command and the exit).
     void AllowClose() { m_bAllowClose = true; }
+    // Marks the window as the base clock's, or takes the mark away: its icon, and what a screen
+    // reader says of it. The title stays as it is.
+    void SetBaseMark(bool bBase);
+    bool HasBaseMark() const { return m_bBaseMark; }
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -128,4 +132,5 @@ private:
     CQvDoc* m_pDoc;
     CQvView* m_pView;
     bool m_bAllowClose = false;
+    bool m_bBaseMark = false;
 };

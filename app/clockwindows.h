@@ -14,8 +14,9 @@ public:
     // repaints, the child frame's caption and the main window's title follow, the small display
     // repaints.
     virtual void ClockLookChanged(int nClock) = 0;
-    // The base offset or the clocks' offsets changed: every clock window repaints at once.
-    virtual void ClockOffsetsChanged() {}
+    // The base clock, the base offset or the clocks' offsets changed: every clock window
+    // repaints at once and the mark of the base clock follows. The one path for all of them.
+    virtual void ClockOffsetsChanged() = 0;
     // The owner of the program's dialogs.
     virtual QWidget* MainWindow() = 0;
 

@@ -94,7 +94,28 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
             [this](QListWidgetItem* pItem) { ShowSection(pItem->data(Qt::UserRole).toString()); });
     m_pBack->setEnabled(false);
     m_pForward->setEnabled(false);
+    ApplyPaletteColours();
     m_pBrowser->setSource(m_page);
+}
+
+void CHelpWindow::ApplyPaletteColours()
+{
+    // The page names no colours of its own: its text and background are the palette's, light or
+    // dark, and so are the code samples' plates and the links.
+    const QPalette& pal = m_pBrowser->palette();
+    m_pBrowser->document()->setDefaultStyleSheet(
+        QStringLiteral("body { color: %1; } a { color: %2; } code, kbd { background-color: %3; color: %1; }")
+            .arg(pal.color(QPalette::Text).name(), pal.color(QPalette::Link).name(),
+                 pal.color(QPalette::AlternateBase).name()));
+}
+
+void CHelpWindow::changeEvent(QEvent* pEvent)
+{
+    QWidget::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::PaletteChange && m_pBrowser) {
+        ApplyPaletteColours();
+        m_pBrowser->reload();
+    }
 }
 
 void CHelpWindow::ShowSection(const QString& strSection)

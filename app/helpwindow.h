@@ -28,8 +28,15 @@ public:
     // Opened from a modal dialog, it is modal too, so it can be read and closed before the dialog.
     void ShowSection(const QString& strSection);
 
+    // The browser, for the tests that read what the guide shows.
+    QTextBrowser* Browser() const { return m_pBrowser; }
+
+protected:
+    void changeEvent(QEvent* pEvent) override;
+
 private:
     void OnSourceChanged(const QUrl& source);
+    void ApplyPaletteColours();
 
     QUrl m_page;
     QList<Section> m_sections;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -312,6 +313,7 @@ CClockFrame* CMainFrame::CreateClockWindow(int nClock, bool bPlace)
         pFrame->setGeometry(k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100),
                             std::max(area.height() * 3 / 4, 80));
     pView->OnInitialUpdate();
+    pFrame->SetBaseMark(nClock == m_clocks.FindBaseClock());
     return pFrame;
 }
 
@@ -389,9 +391,17 @@ void CMainFrame::ClockLookChanged(int nClock)
 
 void CMainFrame::ClockOffsetsChanged()
 {
+    UpdateBaseMark();
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->View()->UpdateView();
     emit offsetsRecomputed();
+}
+
+void CMainFrame::UpdateBaseMark()
+{
+    const int nBase = m_clocks.FindBaseClock();
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->SetBaseMark(nBase >= 0 && pFrame->Clock() == nBase);
 }
 
 QList<CClockFrame*> CMainFrame::ClockFrames() const
@@ -531,6 +541,17 @@ void CMainFrame::UpdateCommandUI()
 
 void CMainFrame::TileSideBySide()
 {
+    if (layout())
+        layout()->activate();
+    for (const auto& [pWindow, rect] : TilePlan(m_pMdiArea->viewport()->size())) {
+        if (pWindow->isMaximized())
+            pWindow->showNormal();
+        pWindow->setGeometry(rect);
+    }
+}
+
+QList<QPair<QMdiSubWindow*, QRect>> CMainFrame::TilePlan(QSize viewport) const
+{
     // The windows in the order of the window system: the active one first, then down the stack.
     QList<QMdiSubWindow*> stack = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
     std::reverse(stack.begin(), stack.end());
@@ -547,19 +568,33 @@ void CMainFrame::TileSideBySide()
         }
         windows.append(pWindow);
     }
+    QList<QPair<QMdiSubWindow*, QRect>> plan;
     if (windows.isEmpty())
-        return;
-    if (layout())
-        layout()->activate();
-    QSize area = m_pMdiArea->viewport()->size();
+        return plan;
+    QSize area = viewport;
     if (bIcons)
         area.rheight() -= nIconHeight;
     const QList<QRect> rects = TileRects(area, static_cast<int>(windows.size()));
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        if (windows[i]->isMaximized())
-            windows[i]->showNormal();
-        windows[i]->setGeometry(rects[i]);
-    }
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        plan.append({windows[i], rects[i]});
+    return plan;
+}
+
+void CMainFrame::RetileForNewArea(QSize oldViewport)
+{
+    // The clock windows' area changed its size (the notice bar came or went, the window was
+    // sized): windows that were tiled are tiled again, so no row is pushed out of sight; any
+    // other arrangement stays.
+    if (m_mode != DisplayMode::Regular || !oldViewport.isValid() || oldViewport.isEmpty())
+        return;
+    const QList<QPair<QMdiSubWindow*, QRect>> before = TilePlan(oldViewport);
+    if (before.isEmpty())
+        return;
+    for (const auto& [pWindow, rect] : before)
+        if (pWindow->isMaximized() || pWindow->geometry() != rect)
+            return;
+    for (const auto& [pWindow, rect] : TilePlan(m_pMdiArea->viewport()->size()))
+        pWindow->setGeometry(rect);
 }
 
 void CMainFrame::CascadeWindows()
@@ -844,6 +879,8 @@ void CMainFrame::UpdateKeyIndicators()
 
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    if (pEvent->type() == QEvent::Resize && pWatched == m_pMdiArea->viewport())
+        RetileForNewArea(static_cast<QResizeEvent*>(pEvent)->oldSize());
     if (pEvent->type() == QEvent::KeyRelease) {
         const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
         if (nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock || nKey == Qt::Key_ScrollLock)

@@ -92,6 +92,10 @@ private:
     // one title bar apart.
     void CascadeWindows();
     void ArrangeIcons();
+    // Where Tile puts each window that it arranges, in a client area of that size.
+    QList<QPair<QMdiSubWindow*, QRect>> TilePlan(QSize viewport) const;
+    // Tiles the windows again for the client area's new size, when they were tiled for the old.
+    void RetileForNewArea(QSize oldViewport);
 
     // Display and bar commands.
     void OnRegularDisplay();
@@ -125,6 +129,8 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
     void RebuildWindowList();
     void UpdateFrameTitle();
+    // The base clock's window carries the mark, no other.
+    void UpdateBaseMark();
     // Puts the window's outer frame at pos with the outer size, as far as the window manager
     // has told its frame's extents.
     void PlaceFrame(QPoint pos, QSize outer);

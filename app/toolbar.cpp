@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QToolButton>
 
 #include "resources/appresources.h"
 
@@ -37,6 +38,11 @@ CQvToolBar::CQvToolBar(QWidget* pParent) : QToolBar(pParent)
 {
     m_pIndicator = new CSecondsPane(this);
     m_pIndicator->hide();
+    // Qt's own button for the buttons that don't fit comes without a name.
+    if (auto* pMore = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        pMore->setAccessibleName(QString::fromUtf8(kToolbarMoreButtons));
+        pMore->setToolTip(QString::fromUtf8(kToolbarMoreButtons));
+    }
 }
 
 QRect CQvToolBar::IndicatorRect() const

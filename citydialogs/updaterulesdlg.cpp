@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +31,48 @@ std::vector<RuleChange> PlanFromFile(CLocalTime now, FileResult& opened)
     return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState()), cache);
 }
 
+std::function<void()>& PlanProbe()
+{
+    static std::function<void()> probe;
+    return probe;
+}
+
+// The same, on a thread of its own: reading the zone data of every city takes a second or two,
+// during which the windows go on painting and ticking. A busy cursor and, when it lasts, a box
+// that blocks the other windows say that the command works.
+std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, CLocalTime now, FileResult& opened)
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QProgressDialog progress(QString::fromUtf8(kUpdateRulesComparing), QString(), 0, 0, pOwner);
+    progress.setWindowTitle(QString::fromUtf8(kUpdateRulesCaption));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(300);
+    progress.setValue(0);  // starts the wait before the box shows
+    std::vector<RuleChange> changes;
+    const std::function<void()> probe = PlanProbe();
+    QThread* pThread = QThread::create([&changes, &opened, now, probe] {
+        if (probe)
+            probe();
+        changes = PlanFromFile(now, opened);
+    });
+    QEventLoop loop;
+    QObject::connect(pThread, &QThread::finished, &loop, &QEventLoop::quit);
+    pThread->start();
+    // Input goes to the box once it shows; before that the loop takes none.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    pThread->wait();
+    delete pThread;
+    QApplication::restoreOverrideCursor();
+    return changes;
+}
+
 }  // namespace
+
+void SetRulePlanProbe(std::function<void()> probe)
+{
+    PlanProbe() = std::move(probe);
+}
 
 QString RuleInWords(const CityRecord& rec)
 {
@@ -93,12 +137,7 @@ std::vector<RuleChange> CUpdateRulesDlg::Chosen() const
 int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std::function<void()>& onChanged)
 {
     FileResult opened;
-    std::vector<RuleChange> changes;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        changes = PlanFromFile(now, opened);
-        QApplication::restoreOverrideCursor();
-    }
+    const std::vector<RuleChange> changes = PlanWhilePainting(pOwner, now, opened);
     if (!opened) {
         ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(QString::fromStdString(opened.Message())),
                        kCaptionWarning, MsgIcon::Warning);

@@ -36,5 +36,9 @@ QString RuleInWords(const CityRecord& rec);
 // caller repaints the clocks. Returns the number of cities written.
 int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std::function<void()>& onChanged = {});
 
+// Test seam: runs at the start of the comparison, on the thread that compares; an empty function
+// removes it.
+void SetRulePlanProbe(std::function<void()> probe);
+
 // The quiet comparison of start-up: whether any record the program made is out of date.
 bool ProgramMadeRulesOutOfDate(CLocalTime now);

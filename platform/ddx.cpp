@@ -58,8 +58,14 @@ std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax
 
 std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars)
 {
-    if (DdxCharCount(text) > nMaxChars) {
-        DdxFail(pDialog, pField, QString::fromUtf8(kEnterNoMoreCharacters).arg(nMaxChars));
+    const int nBytes = DdxCharCount(text);
+    if (nBytes > nMaxChars) {
+        // Plain English text counts characters and bytes alike; any other says bytes, or a short
+        // Japanese name would be refused as too long in a limit it seems to fit.
+        const bool bPlain = nBytes == text.size();
+        DdxFail(pDialog, pField,
+                bPlain ? QString::fromUtf8(kEnterNoMoreCharacters).arg(nMaxChars)
+                       : QString::fromUtf8(kEnterNoMoreBytes).arg(QString::number(nMaxChars), QString::number(nBytes)));
         return std::nullopt;
     }
     return text;

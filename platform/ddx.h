@@ -15,7 +15,8 @@ class QWidget;
 
 // The field's value as an integer in [nMin, nMax] (blanks around the number are allowed).
 std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax);
-// The field's text when it holds at most nMaxChars characters.
+// The field's text when it holds at most nMaxChars characters (UTF-8 bytes, see DdxCharCount);
+// the refusal of a text with letters beyond plain English counts in bytes (kEnterNoMoreBytes).
 std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars);
 // A text the dialog took from pField and prepared for storing, when it holds at most nMaxChars.
 std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars);

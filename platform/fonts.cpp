@@ -1,5 +1,8 @@
 #include "platform/fonts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
@@ -35,6 +38,8 @@ QFont DialogFont()
 void ApplyDialogColors(QWidget* pWidget)
 {
     QPalette pal = pWidget->palette();
+    if (IsDarkPalette(pal))
+        return;
     pal.setColor(QPalette::Window, kDialogGrey);
     pal.setColor(QPalette::Button, kDialogGrey);
     // Black text for enabled controls only: disabled ones keep the style's grey text.
@@ -44,6 +49,52 @@ void ApplyDialogColors(QWidget* pWidget)
     }
     pWidget->setPalette(pal);
     pWidget->setAutoFillBackground(true);
+}
+
+bool IsDarkPalette(const QPalette& pal)
+{
+    return pal.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+namespace {
+
+// Relative luminance, [0, 1].
+double Luminance(const QColor& color)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableTextColor(const QColor& wanted, const QColor& background)
+{
+    if (ContrastRatio(wanted, background) >= kReadableContrast)
+        return wanted;
+    // Towards white or black, whichever stands further from the background.
+    const QColor toward = ContrastRatio(Qt::white, background) >= ContrastRatio(Qt::black, background)
+        ? QColor(Qt::white)
+        : QColor(Qt::black);
+    const QColor from = wanted.toRgb();
+    QColor mixed = from;
+    for (int nStep = 1; nStep <= 20; ++nStep) {
+        const double t = nStep / 20.0;
+        auto mix = [t](double a, double b) { return a + (b - a) * t; };
+        mixed = QColor::fromRgbF(static_cast<float>(mix(from.redF(), toward.redF())),
+                                 static_cast<float>(mix(from.greenF(), toward.greenF())),
+                                 static_cast<float>(mix(from.blueF(), toward.blueF())));
+        if (ContrastRatio(mixed, background) >= kReadableContrast)
+            break;
+    }
+    return mixed;
 }
 
 QColor ColorFromRef(quint32 cr)

@@ -1,8 +1,11 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "platform/fonts.h"
 
@@ -28,6 +31,16 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon)
 
 }  // namespace
 
+int MessageBoxWidthForCaption(const QString& strCaption)
+{
+    // The window manager's title font is not known here: the application's font in bold, with
+    // room for the frame's icon and three buttons beside the title.
+    QFont title = QApplication::font();
+    title.setBold(true);
+    constexpr int kTitleBarControls = 150;
+    return QFontMetrics(title).horizontalAdvance(strCaption) + kTitleBarControls;
+}
+
 void SetMessageBoxResponder(MessageBoxResponder responder)
 {
     Responder() = std::move(responder);
@@ -49,6 +62,10 @@ MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString&
     QMessageBox box(ToQtIcon(icon), strCaption, strText, QMessageBox::NoButton, pOwner);
     box.setTextFormat(Qt::PlainText);
     ApplyDialogColors(&box);
+    // A box sized to a short text would cut its own caption (the alarm's carries date and time).
+    if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout()))
+        pGrid->addItem(new QSpacerItem(MessageBoxWidthForCaption(strCaption), 0, QSizePolicy::Fixed), pGrid->rowCount(),
+                       0, 1, pGrid->columnCount());
     QPushButton* pOk = nullptr;
     QPushButton* pCancel = nullptr;
     QPushButton* pYes = nullptr;

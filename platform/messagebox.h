@@ -36,3 +36,6 @@ void SetMessageBoxResponder(MessageBoxResponder responder);
 
 // The "standard beep" of the window system.
 void StandardBeep();
+
+// The least width of a box whose caption must show whole in its title bar.
+int MessageBoxWidthForCaption(const QString& strCaption);

@@ -1,6 +1,10 @@
 #include "resources/appresources.h"
 
+#include <algorithm>
+
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
 #include <QStringList>
 
 namespace {
@@ -148,6 +152,31 @@ QIcon ProgramIcon()
 QIcon ClockDocumentIcon()
 {
     return ProgramIcon();
+}
+
+QIcon BaseClockIcon()
+{
+    static const QIcon* pIcon = [] {
+        auto* p = new QIcon;
+        const QIcon badge = ToolbarPicture("baseclock");
+        for (int n : {16, 32, 64, 128}) {
+            QPixmap pixmap = ProgramIcon().pixmap(n, n);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF plate(n * 0.42, n * 0.42, n * 0.58, n * 0.58);
+            painter.setPen(QPen(QColor(0, 0, 0), std::max(1.0, n / 32.0)));
+            painter.setBrush(QColor(255, 255, 255));
+            painter.drawRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), n / 10.0, n / 10.0);
+            const int nInner = static_cast<int>(plate.width() * 0.8);
+            const QPoint at(static_cast<int>(plate.center().x()) - nInner / 2,
+                            static_cast<int>(plate.center().y()) - nInner / 2);
+            painter.drawPixmap(at, badge.pixmap(nInner, nInner));
+            painter.end();
+            p->addPixmap(pixmap);
+        }
+        return p;
+    }();
+    return *pIcon;
 }
 
 QString ClockDocTypeName()

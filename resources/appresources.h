@@ -47,6 +47,13 @@ QIcon ToolbarPicture(const char* pName);
 QIcon ProgramIcon();
 // Icon 3, the clock document type's icon (the same picture), shown by minimised clock windows.
 QIcon ClockDocumentIcon();
+// The base clock's window icon: the program's icon with the Choose as Base Clock picture on a
+// light plate over its lower right quarter, so the base clock stands out among the others.
+QIcon BaseClockIcon();
+// What a screen reader says of the base clock's window besides its title.
+inline constexpr const char* kBaseClockDescription = "Base clock";
+// The spoken name of the base clock's view: %1 the three lines as kClockLinesSpoken joins them.
+inline constexpr const char* kBaseClockSpoken = "Base clock, %1";
 
 // The clock document type (resource 3): "\nQv\nQV Document".
 inline constexpr const char* kClockDocTypeString = "\nQv\nQV Document";
@@ -65,6 +72,8 @@ inline constexpr const char* kSecondsIndicatorFormat = " : %02d ";
 inline constexpr const char* kTooManySmallClocks = "You have selected more than six clocks!";
 inline constexpr const char* kContextHelpAction = "Help";
 inline constexpr const char* kToolbarName = "Toolbar";
+// The button that shows the toolbar's buttons that don't fit (a check box to a screen reader).
+inline constexpr const char* kToolbarMoreButtons = "More toolbar buttons";
 // The main window's title with a clock window's: "Quorvel - Paris, France", "[...]" while maximised.
 inline constexpr const char* kFrameTitleFormat = "%1 - %2";
 inline constexpr const char* kMaximisedTitleFormat = "[%1]";

@@ -21,6 +21,10 @@ inline constexpr const char* kUpdateRulesNowAndNew = "Now: %1\nNew: %2";
 inline constexpr const char* kRuleInWords = "%1; daylight saving %2";
 inline constexpr const char* kRuleWrongHours = " (wrong for %1 hours: no rule of a city record holds this zone)";
 
+// Shown while the cities are compared with the zone data (a second or two).
+inline constexpr const char* kUpdateRulesComparing =
+    "Comparing every city's rules with the zone data of this computer...";
+
 // Messages of the command.
 inline constexpr const char* kUpdateRulesCantRead = "The city database can't be read:\n%1";
 inline constexpr const char* kUpdateRulesNothingToDo =

@@ -14,6 +14,11 @@ inline constexpr const char* kCaptionCopyFrom = "Copy from";
 inline constexpr const char* kEnterInteger = "Please enter an integer.";
 inline constexpr const char* kEnterIntegerBetween = "Please enter an integer between %1 and %2.";
 inline constexpr const char* kEnterNoMoreCharacters = "Please enter no more than %1 characters.";
+// The same limit for a text with letters beyond plain English, which the files keep in more than
+// one byte each: %1 the limit, %2 the bytes the text takes.
+inline constexpr const char* kEnterNoMoreBytes =
+    "Please enter no more than %1 bytes. Letters beyond plain English take 2 to 4 bytes each (a Japanese "
+    "or Chinese letter 3), and this text takes %2.";
 
 // Alarm signals: how the sound server names the program's sound.
 inline constexpr const char* kAlarmSoundDescription = "Alarm";

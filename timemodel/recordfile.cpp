@@ -145,8 +145,11 @@ std::int64_t RecordFile::Append(const void* pRecord, std::size_t nRecordSize)
     }
     if (!WriteAt(n, pRecord, nRecordSize)) {
         // A write cut short (a full disk, a size limit) must not leave a piece of a record.
-        if (InjectedIoFault("truncate") == 0)
-            (void)::ftruncate(m_fd, static_cast<off_t>(n * static_cast<std::int64_t>(nRecordSize)));
+        // The write's failure is the one reported; a failed cut adds nothing to it.
+        if (InjectedIoFault("truncate") == 0) {
+            [[maybe_unused]] const int nCut =
+                ::ftruncate(m_fd, static_cast<off_t>(n * static_cast<std::int64_t>(nRecordSize)));
+        }
         return -1;
     }
     // A trailing piece longer than nothing but shorter than a record was overwritten; drop any

@@ -12,7 +12,7 @@ QV_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   tzdata units locales libhowardhinnant-date-dev
   xvfb xauth xdg-utils
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream lintian man-db binutils
   x11-apps x11-utils xdotool python3
   qt6-wayland weston xwayland
 )

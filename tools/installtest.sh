@@ -20,6 +20,18 @@ deb=$(ls "$build"/quorvel_*.deb)
 dpkg -x "$deb" "$root/pkg"
 usr="$root/pkg/usr"
 
+# Debian's own checks of the package: any error or warning fails. The informational tags are
+# shown; each one that stays has its reason in packaging/lintian-info.txt.
+lintian_out="$root/lintian.txt"
+lintian --info --display-level '>=pedantic' --color never "$deb" >"$lintian_out" 2>"$root/lintian-err.txt" || true
+if grep -Eq '^[EW]: ' "$lintian_out"; then
+  cat "$lintian_out" >&2
+  fail "lintian reports errors or warnings on $(basename "$deb")"
+fi
+while read -r tag; do
+  grep -q "^$tag:" packaging/lintian-info.txt || { cat "$lintian_out" >&2; fail "lintian's $tag has no reason in packaging/lintian-info.txt"; }
+done < <(sed -n 's/^[IP]: [^ ]* \([a-z0-9-]*\).*/\1/p' "$lintian_out" | sort -u)
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for want in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-wayland libc6; do
   [[ $depends == *"$want"* ]] || fail "Depends lacks $want: $depends"
@@ -34,6 +46,24 @@ for size in 16 24 32 48 64 128 256; do
   icon="$usr/share/icons/hicolor/${size}x${size}/apps/quorvel.png"
   [ -e "$icon" ] || fail "the package lacks the ${size} px icon"
   file "$icon" | grep -q "$size x $size" || fail "$icon is not $size x $size pixels"
+done
+
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for want in fonts-noto-cjk sound-theme-freedesktop; do
+  [[ $recommends == *"$want"* ]] || fail "Recommends lacks $want: $recommends"
+done
+# The program goes in stripped of symbols and debug sections.
+file -L "$usr/bin/quorvel" | grep -q ', stripped' || fail "the packaged program is not stripped"
+if readelf -S "$usr/bin/quorvel" | grep -Eq '\.(debug_|symtab)'; then fail "the packaged program has debug sections"; fi
+
+# The manual page, formatted as man shows it: any warning of the formatter fails.
+page="$usr/share/man/man1/quorvel.1.gz"
+[ -e "$page" ] || fail "the package lacks the manual page"
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ||
+  fail "man could not format the manual page"
+[ -z "$man_warnings" ] || fail "the manual page has formatting warnings: $man_warnings"
+for section in OPTIONS FILES ENVIRONMENT; do
+  zcat "$page" | grep -q "^\.SH $section" || fail "the manual page has no $section section"
 done
 
 desktop-file-validate "$usr/share/applications/$id.desktop"

@@ -23,6 +23,7 @@ struct NoWindows final : IClockWindows {
     void OpenClockWindow(int) override {}
     void CloseClockWindow(int) override {}
     void ClockLookChanged(int) override {}
+    void ClockOffsetsChanged() override {}
     QWidget* MainWindow() override { return nullptr; }
 };
 

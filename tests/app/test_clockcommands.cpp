@@ -179,12 +179,13 @@ private slots:
     void namesHoldingPercentMarksShowAsTyped()
     {
         ClockList clocks;
+        WindowsRecorder windows;
         AddTestClock(clocks, "50%2 Town", "%1land", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Big%1", "%2ia", -1, 0, false);
         BoxRecorder boxes(MsgResult::No);
         QVERIFY(WarnIfClockOpen(clocks, "50%2 Town"));
         QCOMPARE(boxes.Last().strText, QString("There is already a clock for\n50%2 Town, %1land."));
-        QCOMPARE(ChangeBaseClock(clocks, nOther), 0);
+        QCOMPARE(ChangeBaseClock(clocks, nOther, windows), 0);
         QCOMPARE(boxes.Last().strText,
                  QString("The old base clock is on 50%2 Town.\nThe new base clock will be on "
                          "Big%1.\n\nDo you really want to change that?"));
@@ -193,9 +194,10 @@ private slots:
     void changeBaseClockToTheBaseItselfOnlyReminds()
     {
         ClockList clocks;
+        WindowsRecorder windows;
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         BoxRecorder boxes;
-        QCOMPARE(ChangeBaseClock(clocks, nBase), 0);
+        QCOMPARE(ChangeBaseClock(clocks, nBase, windows), 0);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QString("This is already the base clock!"));
         QCOMPARE(boxes.Last().strCaption, QString("Reminder"));
@@ -206,10 +208,11 @@ private slots:
     void changeBaseClockAnsweredNoChangesNothing()
     {
         ClockList clocks;
+        WindowsRecorder windows;
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Paris", "France", -1, 0, false);
         BoxRecorder boxes(MsgResult::No);
-        QCOMPARE(ChangeBaseClock(clocks, nOther), 0);
+        QCOMPARE(ChangeBaseClock(clocks, nOther, windows), 0);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText,
                  QString("The old base clock is on New York.\nThe new base clock will be on "
@@ -225,10 +228,11 @@ private slots:
     void changeBaseClockAnsweredYesMovesTheRole()
     {
         ClockList clocks;
+        WindowsRecorder windows;
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(MsgResult::Yes);
-        QCOMPARE(ChangeBaseClock(clocks, nOther), 1);
+        QCOMPARE(ChangeBaseClock(clocks, nOther, windows), 1);
         QCOMPARE(boxes.Count(), 2);
         QVERIFY(IsBaseReminder(boxes.Last()));
         QCOMPARE(int(clocks.At(nBase).bBase), 0);
@@ -466,6 +470,32 @@ private slots:
         CmdRenameClock(clocks, n, windows);
         QCOMPARE(FieldText(clocks.At(n).szAltName), std::string(29, 'y'));
         QCOMPARE(windows.changed.size(), 3);
+    }
+
+    // The alternative name holds 29 bytes: 9 Japanese letters (27 bytes) are kept whole, 10 (30)
+    // are refused in bytes.
+    void renameCountsJapaneseNamesInBytes()
+    {
+        ClockList clocks;
+        const int n = AddTestClock(clocks, "Tokyo", "Japan", -9, 0, false);
+        WindowsRecorder windows;
+        BoxRecorder boxes;
+        WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
+            auto* pEdit = Control<QLineEdit>(pDlg, 134);
+            QTest::mouseClick(Control<QRadioButton>(pDlg, 150), Qt::LeftButton);
+            pEdit->setText(QStringLiteral("東京本社の会議室です。"));
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+            QCOMPARE(boxes.Count(), 1);
+            QCOMPARE(boxes.Last().strText,
+                     QString("Please enter no more than 29 bytes. Letters beyond plain English take 2 to 4 bytes "
+                             "each (a Japanese or Chinese letter 3), and this text takes 33."));
+            QVERIFY(pDlg->isVisible());
+            pEdit->setText(QStringLiteral("東京本社の会議室で"));
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+        });
+        CmdRenameClock(clocks, n, windows);
+        QCOMPARE(FieldText(clocks.At(n).szAltName), std::string("東京本社の会議室で"));
+        QCOMPARE(ClockTitle(clocks.At(n)), std::string("東京本社の会議室で"));
     }
 
     void factsOfTheClocksCity()

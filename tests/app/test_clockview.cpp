@@ -38,6 +38,7 @@ struct LoneView {
         void OpenClockWindow(int) override {}
         void CloseClockWindow(int) override {}
         void ClockLookChanged(int) override {}
+        void ClockOffsetsChanged() override {}
         QWidget* MainWindow() override { return nullptr; }
     } windows;
 

@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -462,6 +464,21 @@ private slots:
         QCOMPARE(pBar->SlotAction(0)->icon().pixmap(QSize(16, 15), 2.0).size(), QSize(32, 30));
         QVERIFY(ProgramIcon().availableSizes().contains(QSize(32, 32)));
         QVERIFY(ProgramIcon().availableSizes().contains(QSize(256, 256)));
+    }
+
+    // A screen reader finds a name on every button of the toolbar, Qt's own included.
+    void everyToolbarButtonHasAName()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        QVERIFY(app.Start());
+        const QList<QAbstractButton*> buttons = ToolBar(app.Frame())->findChildren<QAbstractButton*>();
+        QVERIFY(buttons.size() >= 9);
+        for (QAbstractButton* pButton : buttons) {
+            QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pButton);
+            QVERIFY(pAccessible);
+            QVERIFY2(!pAccessible->text(QAccessible::Name).isEmpty(), qPrintable(pButton->objectName()));
+        }
     }
 
     void secondsIndicatorFollowsTheClock()
@@ -1138,7 +1155,8 @@ private slots:
         QCoreApplication::processEvents();
         CClockFrame* pParis = pFrame->ClockFrames()[0];
         CClockFrame* pTokyo = pFrame->ClockFrames()[1];
-        QTRY_VERIFY(pParis->View()->accessibleName().startsWith(QStringLiteral("10:00 AM")));
+        // The base clock says what it is first.
+        QTRY_VERIFY(pParis->View()->accessibleName().startsWith(QStringLiteral("Base clock, 10:00 AM")));
         QList<int> before;
         for (CClockFrame* pClock : pFrame->ClockFrames())
             before << pClock->View()->RepaintRequests();
@@ -1158,7 +1176,16 @@ private slots:
         // Paris is 7 hours behind Tokyo in July; the computer's clock is now Tokyo's.
         QTRY_VERIFY2(pParis->View()->accessibleName().startsWith(QStringLiteral("03:00 AM")),
                      qPrintable(pParis->View()->accessibleName()));
-        QTRY_VERIFY(pTokyo->View()->accessibleName().startsWith(QStringLiteral("10:00 AM")));
+        QTRY_VERIFY(pTokyo->View()->accessibleName().startsWith(QStringLiteral("Base clock, 10:00 AM")));
+        // The mark went with the base: the window's icon and what a screen reader says of it; the
+        // titles stay as they were.
+        QVERIFY(pTokyo->HasBaseMark());
+        QVERIFY(!pParis->HasBaseMark());
+        QCOMPARE(pTokyo->windowIcon().cacheKey(), BaseClockIcon().cacheKey());
+        QVERIFY(pParis->windowIcon().cacheKey() != BaseClockIcon().cacheKey());
+        QCOMPARE(pTokyo->accessibleDescription(), QStringLiteral("Base clock"));
+        QCOMPARE(pTokyo->windowTitle(), QStringLiteral("Tokyo, Japan"));
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Quorvel - Tokyo, Japan"));
 
         // No to the question: nothing repaints.
         for (int i = 0; i < frames.size(); ++i)
@@ -1695,6 +1722,8 @@ private slots:
         // Lima's time moves an hour back, and its window is asked to show it before the minute ends.
         QVERIFY(pLima->RepaintRequests() > nRepaintsBefore);
         QVERIFY(pLima->CurrentLines()[0] != limaBefore);
+        QVERIFY(app.Frame()->FrameOfClock(0)->HasBaseMark());
+        QVERIFY(!app.Frame()->FrameOfClock(1)->HasBaseMark());
     }
 
     void dialogsOfTheToolkitAreGreyToo()

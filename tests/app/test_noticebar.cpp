@@ -1,6 +1,8 @@
 // The notice bar of the main window: the computer's zone against the base clock, with the
 // computer's offset injected.
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
@@ -137,6 +139,87 @@ private slots:
         SetNow(2027, 1, 15, 12, 30, 0);
         app.Frame()->Ticks().Tick();
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
+    }
+
+    // The button changes the base clock through the same path as Choose as Base Clock: every
+    // clock is asked to repaint (not only laid out again as the bar goes) and the mark moves.
+    void theButtonRepaintsEveryClockAndMovesTheMark()
+    {
+        StartedApp app;
+        Prepare(app);
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"),
+                     StoredClock("New York", "United States")});
+        QVERIFY(app.Start());
+        const QList<CClockFrame*> frames = app.Frame()->ClockFrames();
+        QCOMPARE(frames.size(), 3);
+        QVERIFY(frames[0]->HasBaseMark());
+        QList<int> before;
+        for (CClockFrame* pClock : frames)
+            before << pClock->View()->RepaintRequests();
+        BoxRecorder boxes;
+        boxes.AnswerNext({MsgResult::Yes, MsgResult::Ok});
+        // The bar stays: another notice keeps it where it is, so no relayout repaints anything.
+        app.Frame()->NoticeBar()->SetNotice(QStringLiteral("other"), QStringLiteral("Another notice"), QString(), {});
+        QTest::mouseClick(app.Frame()->NoticeBar()->ActionButton(CClockNotices::kZoneNotice), Qt::LeftButton);
+        QCOMPARE(app.Clocks().FindBaseClock(), 2);
+        for (int i = 0; i < frames.size(); ++i) {
+            QVERIFY2(frames[i]->View()->RepaintRequests() > before[i], qPrintable(frames[i]->windowTitle()));
+            QCOMPARE(frames[i]->View()->LastRepaintRect(), frames[i]->View()->rect());
+            QCOMPARE(frames[i]->HasBaseMark(), i == 2);
+        }
+        QCOMPARE(frames[2]->accessibleDescription(), QStringLiteral("Base clock"));
+        QCOMPARE(frames[0]->accessibleDescription(), QString());
+        QCOMPARE(frames[2]->windowTitle(), QStringLiteral("New York, United States"));
+    }
+
+    // Tiled clocks are tiled again when the bar comes or goes, so no row is pushed out of sight;
+    // clocks the user arranged otherwise stay where they are.
+    void theBarTilesTiledClocksAgain()
+    {
+        StartedApp app;
+        Prepare(app);
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"),
+                     StoredClock("New York", "United States"), StoredClock("UTC", "Universal Time")});
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        CNoticeBar* pBar = pFrame->NoticeBar();
+        QWidget* pArea = MdiArea(pFrame)->viewport();
+        // The lowest and the rightmost edge of the clock windows against the area's size.
+        auto fills = [&] {
+            int nBottom = 0;
+            int nRight = 0;
+            for (CClockFrame* pClock : pFrame->ClockFrames()) {
+                nBottom = std::max(nBottom, pClock->geometry().bottom() + 1);
+                nRight = std::max(nRight, pClock->geometry().right() + 1);
+            }
+            // Within the pixels left over when the area doesn't divide evenly.
+            auto fits = [](int nEdge, int nSize) { return nEdge <= nSize && nSize - nEdge < 4; };
+            return fits(nBottom, pArea->height()) && fits(nRight, pArea->width());
+        };
+        QVERIFY(pBar->isVisible());
+        QTRY_VERIFY(fills());
+        const int nWithBar = pArea->height();
+
+        QTest::mouseClick(pBar->CloseButton(CClockNotices::kZoneNotice), Qt::LeftButton);
+        QTRY_VERIFY(pArea->height() > nWithBar);
+        QTRY_VERIFY(fills());
+        const int nWithoutBar = pArea->height();
+
+        CClockNotices::SetComputerZoneSource([] { return Computer(9, "Asia/Tokyo"); });
+        app.pApp->Notices()->CheckComputerZone();
+        QTRY_VERIFY(pArea->height() < nWithoutBar);
+        QTRY_VERIFY(fills());
+        const int nWithOtherBar = pArea->height();
+
+        // Cascaded by the user: the bar going leaves them as they are.
+        pFrame->Action(QvCmd::Cascade)->trigger();
+        QList<QRect> cascaded;
+        for (CClockFrame* pClock : pFrame->ClockFrames())
+            cascaded << pClock->geometry();
+        QTest::mouseClick(pBar->CloseButton(CClockNotices::kZoneNotice), Qt::LeftButton);
+        QTRY_VERIFY(pArea->height() > nWithOtherBar);
+        for (int i = 0; i < cascaded.size(); ++i)
+            QCOMPARE(pFrame->ClockFrames()[i]->geometry(), cascaded[i]);
     }
 
     void smallDisplayHidesTheBar()

@@ -614,6 +614,30 @@ private slots:
         QCOMPARE(int(added.nDstKind), 0);
     }
 
+    // The city field holds 25 bytes of UTF-8: 8 Japanese letters (24 bytes) are saved whole, 9
+    // (27) are refused with a message that says bytes are counted.
+    void japaneseNamesAreCountedInBytesAndSavedWhole()
+    {
+        BoxRecorder boxes(MsgResult::Yes);
+        ClockList clocks;
+        CCityListDlg dlg(clocks, nullptr);
+        dlg.show();
+        Click(dlg, 617);
+        Click(dlg, 618);
+        Click(dlg, 619);  // copies Bogota's fields but its name
+        Type(dlg, 601, QStringLiteral("東京都千代田区丸の"));
+        Click(dlg, 621);
+        QCOMPARE(boxes.Last().strText,
+                 QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
+                                "each (a Japanese or Chinese letter 3), and this text takes 27."));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
+        QCOMPARE(FileCities().size(), std::size_t(4));
+        Type(dlg, 601, QStringLiteral("東京都千代田区丸"));
+        Click(dlg, 621);
+        QCOMPARE(FileCities().back(), std::string("東京都千代田区丸"));
+        QCOMPARE(Shown(dlg, 601), QStringLiteral("東京都千代田区丸"));
+    }
+
     void modifyMayEmptyTheNameAndKeepsTextsWhole()
     {
         BoxRecorder boxes;
@@ -634,7 +658,9 @@ private slots:
         Click(dlg, 618);
         Type(dlg, 601, QString(24, u'a') + QString::fromUtf8("\xC3\xA9"));
         Click(dlg, 621);
-        QCOMPARE(boxes.Last().strText, QStringLiteral("Please enter no more than 25 characters."));
+        QCOMPARE(boxes.Last().strText,
+                 QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
+                                "each (a Japanese or Chinese letter 3), and this text takes 26."));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QCOMPARE(FileCities().at(0), std::string());
         Type(dlg, 601, QString::fromUtf8("S\xC3\xA3o Paulo"));

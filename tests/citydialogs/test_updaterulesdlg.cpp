@@ -2,13 +2,18 @@
 // ticked and written, the user's edits are offered unticked and kept, and a failed write leaves
 // the file as it was.
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "citydialogs/updaterulesdlg.h"
@@ -184,6 +189,42 @@ private slots:
         ClockList clocks;
         BoxRecorder boxes;
         QCOMPARE(RunUpdateRules(nullptr, clocks, Day(2027, 12, 22, 12)), 0);
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY(boxes.Last().strText.startsWith(QStringLiteral("Every city's offset")));
+    }
+
+    // The comparison runs off the window's thread: while it runs, the window's timers fire and
+    // its windows paint. The probe holds the comparison until a timer of this thread has fired;
+    // were the comparison on this thread, the timer could not fire and the probe would give up.
+    void theWindowGoesOnWhileTheCitiesAreCompared()
+    {
+        WorkDir dir;
+        WriteCities({Fitted("Paris", "France", "Europe/Paris", Day(2027, 12, 22))});
+        ClockList clocks;
+        BoxRecorder boxes;
+        std::atomic<bool> bTicked = false;
+        std::atomic<bool> bOtherThread = false;
+        std::atomic<bool> bBusyCursor = false;
+        const Qt::HANDLE uiThread = QThread::currentThreadId();
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            bBusyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            bTicked = true;
+        });
+        tick.start();
+        SetRulePlanProbe([&] {
+            bOtherThread = QThread::currentThreadId() != uiThread;
+            for (int i = 0; i < 500 && !bTicked; ++i)
+                QThread::msleep(10);
+        });
+        QCOMPARE(RunUpdateRules(nullptr, clocks, Day(2027, 12, 22, 12)), 0);
+        SetRulePlanProbe({});
+        QVERIFY(bOtherThread);
+        QVERIFY(bTicked);
+        QVERIFY(bBusyCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        // The comparison's answer arrived as before.
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(boxes.Last().strText.startsWith(QStringLiteral("Every city's offset")));
     }

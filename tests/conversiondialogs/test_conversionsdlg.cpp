@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +122,7 @@ private slots:
     void fileThatCantBeOpenedSaysWhy_data();
     void fileThatCantBeOpenedSaysWhy();
     void decimalCommaLocale();
+    void namesOfTheShippedTablesShowWhole();
     void screenshot();
 
 private:
@@ -523,6 +526,46 @@ void TestConversionsDlg::screenshot()
     strDropped.insert(strDropped.lastIndexOf(u'.'), QStringLiteral("-dropped"));
     QVERIFY(dlg.screen()->grabWindow(0).save(strDropped));
     c.pFromUnit->hidePopup();
+}
+
+// Every measure and unit of the shipped tables shows whole in its closed list, in both systems.
+void TestConversionsDlg::namesOfTheShippedTablesShowWhole()
+{
+    QFile::remove(QStringLiteral("measures.dat"));
+    QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QStringLiteral("measures.dat")));
+    CConversionsDlg dlg(nullptr);
+    const Controls c(dlg);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto check = [](QComboBox* pList) {
+        QStyleOptionComboBox option;
+        option.initFrom(pList);
+        option.editable = false;
+        const QRect field =
+            pList->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pList);
+        for (int i = 0; i < pList->count(); ++i) {
+            const int nWidth = pList->fontMetrics().horizontalAdvance(pList->itemText(i));
+            if (nWidth > field.width())
+                return pList->itemText(i) + QStringLiteral(" needs %1 px of %2").arg(nWidth).arg(field.width());
+        }
+        return QString();
+    };
+    QVERIFY(c.pMeasure->count() > 5);
+    const QString measure = check(c.pMeasure);
+    QVERIFY2(measure.isEmpty(), qPrintable(measure));
+    for (int m = 0; m < c.pMeasure->count(); ++m) {
+        SelectWithKeys(c.pMeasure, c.pMeasure->itemText(m));
+        for (QRadioButton* pFrom : {c.pFromEnglish, c.pFromMetric}) {
+            ClickRadio(pFrom);
+            for (QRadioButton* pTo : {c.pToEnglish, c.pToMetric}) {
+                ClickRadio(pTo);
+                for (QComboBox* pList : {c.pFromUnit, c.pToUnit}) {
+                    const QString unit = check(pList);
+                    QVERIFY2(unit.isEmpty(), qPrintable(unit));
+                }
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestConversionsDlg)

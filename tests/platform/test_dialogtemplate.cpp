@@ -1,14 +1,19 @@
+#include <cmath>
+#include <optional>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/ddx.h"
 #include "platform/dialogtemplate.h"
@@ -171,12 +176,132 @@ private slots:
                 QCOMPARE(edit->selectedText(), edit->text());
             }
         }
-        // Text limits count the bytes a record field holds: "é" is two.
-        edit->setText(QString(28, QLatin1Char('a')) + QString::fromUtf8("\xC3\xA9"));
-        QVERIFY(!DdxText(&dlg, edit, 29).has_value());
-        QCOMPARE(boxes.last().strText, QStringLiteral("Please enter no more than 29 characters."));
-        edit->setText(QString(27, QLatin1Char('a')) + QString::fromUtf8("\xC3\xA9"));
-        QVERIFY(DdxText(&dlg, edit, 29).has_value());
+    }
+
+    // Text limits count the bytes a record field holds: "é" is two, a Japanese letter three. A
+    // refusal of plain English text says characters (the same count); any other says bytes.
+    void textLimitsCountBytesAndSaySo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("nMax");
+        QTest::addColumn<QString>("refusal");  // empty: taken
+        QTest::newRow("plain text at the limit") << QString(25, u'a') << 25 << QString();
+        QTest::newRow("plain text one past")
+            << QString(26, u'a') << 25 << QStringLiteral("Please enter no more than 25 characters.");
+        QTest::newRow("accented letter at the limit") << QString(23, u'a') + QStringLiteral("é") << 25 << QString();
+        QTest::newRow("accented letter one byte past")
+            << QString(24, u'a') + QStringLiteral("é") << 25
+            << QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
+                              "each (a Japanese or Chinese letter 3), and this text takes 26.");
+        // 8 letters of 3 bytes: 24.
+        QTest::newRow("Japanese name of 8 letters") << QStringLiteral("東京都千代田区丸") << 25 << QString();
+        QTest::newRow("Japanese name of 9 letters")
+            << QStringLiteral("東京都千代田区丸の") << 25
+            << QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
+                              "each (a Japanese or Chinese letter 3), and this text takes 27.");
+    }
+
+    void textLimitsCountBytesAndSaySo()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, nMax);
+        QFETCH(QString, refusal);
+        QDialog dlg;
+        auto* edit = new QLineEdit(&dlg);
+        QList<MessageBoxRequest> boxes;
+        SetMessageBoxResponder([&boxes](const MessageBoxRequest& r) {
+            boxes.append(r);
+            return MsgResult::Ok;
+        });
+        edit->setText(text);
+        const std::optional<QString> taken = DdxText(&dlg, edit, nMax);
+        SetMessageBoxResponder({});
+        QCOMPARE(taken.has_value(), refusal.isEmpty());
+        if (taken)
+            QCOMPARE(*taken, text);
+        else
+            QCOMPARE(boxes.value(0).strText, refusal);
+    }
+
+    // The contrast of text on its background, and the colour that keeps text readable.
+    void contrastOfColours_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("the same grey") << QColor(128, 128, 128) << QColor(128, 128, 128) << 1.0;
+        QTest::newRow("clock green on white") << QColor(0, 127, 0) << QColor(Qt::white) << 5.2;
+        QTest::newRow("clock green on a dark theme's base") << QColor(0, 127, 0) << QColor(45, 45, 45) << 2.65;
+    }
+
+    void contrastOfColours()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QFETCH(double, ratio);
+        QVERIFY2(std::abs(ContrastRatio(text, background) - ratio) < 0.1,
+                 qPrintable(QString::number(ContrastRatio(text, background))));
+        QCOMPARE(ContrastRatio(background, text), ContrastRatio(text, background));
+    }
+
+    // The grey of the dialogs belongs to a light theme; under a dark one a dialog keeps the
+    // palette's colours, so its ground and its fields belong together.
+    void dialogsTakeADarkPalettesColours()
+    {
+        QDialog light;
+        ApplyDialogColors(&light);
+        QCOMPARE(light.palette().color(QPalette::Window), kDialogGrey);
+        QDialog dark;
+        QPalette pal = dark.palette();
+        pal.setColor(QPalette::Window, QColor(53, 53, 53));
+        pal.setColor(QPalette::WindowText, QColor(238, 238, 236));
+        pal.setColor(QPalette::Base, QColor(45, 45, 45));
+        dark.setPalette(pal);
+        ApplyDialogColors(&dark);
+        QCOMPARE(dark.palette().color(QPalette::Window), QColor(53, 53, 53));
+        QCOMPARE(dark.palette().color(QPalette::WindowText), QColor(238, 238, 236));
+    }
+
+    // A box with a short text is still wide enough for its caption (an alarm's names the day and
+    // time), measured on the real box rather than through the seam.
+    void shortTextKeepsTheCaptionWhole()
+    {
+        SetMessageBoxResponder({});
+        const QString caption = QStringLiteral("Alarm - 07/14/1995 06:00 PM");
+        int nWidth = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* pBox = QApplication::activeModalWidget();
+            QVERIFY(pBox);
+            nWidth = pBox->width();
+            QTest::keyClick(pBox, Qt::Key_Escape);
+        });
+        ShowMessageBox(nullptr, QStringLiteral("Tea"), caption, MsgIcon::Warning);
+        QVERIFY(nWidth >= MessageBoxWidthForCaption(caption));
+        QVERIFY(MessageBoxWidthForCaption(caption) > QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+    }
+
+    void readableTextColourKeepsItsHue_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("bUnchanged");
+        QTest::newRow("white: as it is") << QColor(Qt::white) << true;
+        QTest::newRow("Adwaita dark base") << QColor(45, 45, 45) << false;
+        QTest::newRow("black") << QColor(Qt::black) << false;
+        QTest::newRow("dark blue") << QColor(0, 0, 96) << false;
+        QTest::newRow("a middle green, darker") << QColor(0, 160, 0) << false;
+    }
+
+    void readableTextColourKeepsItsHue()
+    {
+        QFETCH(QColor, background);
+        QFETCH(bool, bUnchanged);
+        const QColor green(0, 127, 0);
+        const QColor shown = ReadableTextColor(green, background);
+        QVERIFY2(ContrastRatio(shown, background) >= 4.5, qPrintable(shown.name()));
+        QCOMPARE(shown == green, bUnchanged);
+        // Still green: the green channel leads.
+        QVERIFY(shown.green() >= shown.red() && shown.green() >= shown.blue());
     }
 };
 
