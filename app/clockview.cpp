@@ -236,11 +236,27 @@ std::array<QString, 3> CQvView::CurrentLines() const
 
 void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
 {
-    const QString name = QString::fromUtf8(kClockLinesSpoken).arg(lines[0], lines[1], lines[2]);
-    if (accessibleName() != name) {
-        setAccessibleName(name);
-        setAccessibleDescription(lines[0] + u'\n' + lines[1] + u'\n' + lines[2]);
+    if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
+        return;
+    // The name says whose time it is; the small display's seconds stay in the description, so
+    // the name changes once a minute there too.
+    const ClockList& clocks = *m_ctx.pClocks;
+    const ClockRecord& clock = clocks.At(m_nClock);
+    QString name;
+    if (*m_ctx.pMode == DisplayMode::Small) {
+        const CLocalTime shown =
+            CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), ClockRecordOffset(clock));
+        name = QString::fromUtf8(kSmallClockSpoken)
+                   .arg(lines[0], QString::fromStdString(shown.Format(kClockTimeFormat)), lines[1]);
+    } else {
+        name = QString::fromUtf8(kClockSpoken)
+                   .arg(QString::fromStdString(ClockTitle(clock)), lines[0], lines[1], lines[2]);
     }
+    const QString description = lines[0] + u'\n' + lines[1] + u'\n' + lines[2];
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 void CQvView::paintEvent(QPaintEvent*)

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "platform/accessibility.h"
 #include "resources/appresources.h"
 
 namespace {
@@ -41,6 +42,8 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
 {
     setWindowTitle(QString::fromUtf8(kHelpCaption));
     setObjectName(QStringLiteral("helpWindow"));
+    SetAccessibleRole(this, QAccessible::Window);
+    setAccessibleName(QString::fromUtf8(kHelpCaption));
     resize(760, 560);
 
     QFile file(LocalPath(page));
@@ -58,15 +61,22 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
     auto* pClose = new QAction(this);
     pClose->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Close});
     addAction(pClose);
+    // F1 here: how to use the guide.
+    auto* pHelpOnHelp = new QAction(this);
+    pHelpOnHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(pHelpOnHelp);
+    connect(pHelpOnHelp, &QAction::triggered, this, [this] { ShowSection(QStringLiteral("using-help")); });
 
     m_pContents = new QListWidget;
     m_pContents->setObjectName(QStringLiteral("helpContents"));
+    m_pContents->setAccessibleName(QString::fromUtf8(kHelpContentsName));
     for (const Section& section : m_sections) {
         auto* pItem = new QListWidgetItem(section.strTitle, m_pContents);
         pItem->setData(Qt::UserRole, section.strId);
     }
     m_pBrowser = new QTextBrowser;
     m_pBrowser->setObjectName(QStringLiteral("helpBrowser"));
+    m_pBrowser->setAccessibleName(QString::fromUtf8(kHelpGuideName));
     // Addresses outside the guide (the credits) go to the desktop, where there is a browser.
     m_pBrowser->setOpenExternalLinks(true);
 
@@ -88,6 +98,8 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::OnSourceChanged);
+    // Tab goes from link to link in the guide; the link reached is told by its text and address.
+    connect(m_pBrowser, &QTextBrowser::highlighted, this, &CHelpWindow::OnLinkHighlighted);
     connect(m_pContents, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* pItem) { ShowSection(pItem->data(Qt::UserRole).toString()); });
     connect(m_pContents, &QListWidget::itemClicked, this,
@@ -132,4 +144,33 @@ void CHelpWindow::OnSourceChanged(const QUrl& source)
         }
     }
     m_pContents->clearSelection();
+}
+
+void CHelpWindow::OnLinkHighlighted(const QUrl& link)
+{
+    QString strDescription;
+    if (!link.isEmpty()) {
+        const QString strText = m_pBrowser->textCursor().selectedText().simplified();
+        const QString strTarget = link.scheme().isEmpty() || link.scheme() == QLatin1String("qrc")
+            ? m_sections.value(SectionIndex(link.fragment())).strTitle
+            : link.toString();
+        strDescription = QString::fromUtf8(kHelpLinkFormat).arg(strText.isEmpty() ? strTarget : strText, strTarget);
+    }
+    if (m_pBrowser->accessibleDescription() == strDescription)
+        return;
+    m_pBrowser->setAccessibleDescription(strDescription);
+    AnnounceDescriptionChange(m_pBrowser);
+}
+
+QString CHelpWindow::LinkDescription() const
+{
+    return m_pBrowser->accessibleDescription();
+}
+
+qsizetype CHelpWindow::SectionIndex(const QString& strId) const
+{
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].strId == strId)
+            return i;
+    return -1;
 }

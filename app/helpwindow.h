@@ -28,8 +28,15 @@ public:
     // Opened from a modal dialog, it is modal too, so it can be read and closed before the dialog.
     void ShowSection(const QString& strSection);
 
+    // What a screen reader is told of the link Tab reached: "Link: Alarms, to Alarms"; empty when
+    // no link is reached.
+    QString LinkDescription() const;
+    QTextBrowser* Browser() const { return m_pBrowser; }
+
 private:
     void OnSourceChanged(const QUrl& source);
+    void OnLinkHighlighted(const QUrl& link);
+    qsizetype SectionIndex(const QString& strId) const;
 
     QUrl m_page;
     QList<Section> m_sections;

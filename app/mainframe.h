@@ -119,6 +119,11 @@ private:
     CClockFrame* CreateClockWindow(int nClock, bool bPlace = true);
     void OnClockCommand(int nId);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
+    // The clock window nStep places on (1 the next, -1 the previous) in the order they were opened.
+    void ActivateNeighbourClock(int nStep);
+    // F6: from the clocks to the notice bar's first button, and back.
+    void ToggleNoticeBarFocus();
+    void FocusActiveClock();
     void RebuildWindowList();
     void UpdateFrameTitle();
     // Puts the window's outer frame at pos with the outer size, as far as the window manager
