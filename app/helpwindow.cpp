@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -98,8 +100,11 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::OnSourceChanged);
-    // Tab goes from link to link in the guide; the link reached is told by its text and address.
-    connect(m_pBrowser, &QTextBrowser::highlighted, this, &CHelpWindow::OnLinkHighlighted);
+    // Tab goes from link to link in the guide, selecting each; the link reached is told by its
+    // text and where it leads.
+    // The browser moves to a link without a signal: the key's release reads where it went.
+    m_pBrowser->installEventFilter(this);
+    connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::DescribeLinkAtCursor);
     connect(m_pContents, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* pItem) { ShowSection(pItem->data(Qt::UserRole).toString()); });
     connect(m_pContents, &QListWidget::itemClicked, this,
@@ -144,6 +149,26 @@ void CHelpWindow::OnSourceChanged(const QUrl& source)
         }
     }
     m_pContents->clearSelection();
+}
+
+bool CHelpWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pBrowser && pEvent->type() == QEvent::KeyRelease) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_Tab || nKey == Qt::Key_Backtab)
+            DescribeLinkAtCursor();
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+void CHelpWindow::DescribeLinkAtCursor()
+{
+    const QTextCursor cursor = m_pBrowser->textCursor();
+    QTextCursor first(m_pBrowser->document());
+    first.setPosition(cursor.selectionStart() + 1);
+    OnLinkHighlighted(cursor.hasSelection() && first.charFormat().isAnchor()
+                          ? m_pBrowser->source().resolved(QUrl(first.charFormat().anchorHref()))
+                          : QUrl());
 }
 
 void CHelpWindow::OnLinkHighlighted(const QUrl& link)

@@ -33,9 +33,13 @@ public:
     QString LinkDescription() const;
     QTextBrowser* Browser() const { return m_pBrowser; }
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     void OnSourceChanged(const QUrl& source);
     void OnLinkHighlighted(const QUrl& link);
+    void DescribeLinkAtCursor();
     qsizetype SectionIndex(const QString& strId) const;
 
     QUrl m_page;

@@ -473,12 +473,25 @@ void CMainFrame::ActivateNeighbourClock(int nStep)
 
 void CMainFrame::ToggleNoticeBarFocus()
 {
-    if (m_pNoticeBar->HasFocusInside() || !m_pNoticeBar->FocusFirstButton())
+    if (m_pNoticeBar->HasFocusInside()) {
+        FocusActiveClock();
+        return;
+    }
+    QWidget* pBefore = QApplication::focusWidget();
+    if (m_pNoticeBar->FocusFirstButton())
+        m_pFocusBeforeNotices = pBefore;
+    else
         FocusActiveClock();
 }
 
 void CMainFrame::FocusActiveClock()
 {
+    // Back where the focus was before F6, else to the active clock.
+    if (QWidget* pBefore = m_pFocusBeforeNotices; pBefore && pBefore->isVisible()) {
+        m_pFocusBeforeNotices = nullptr;
+        pBefore->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (CQvView* pView = ActiveView())
         pView->setFocus(Qt::OtherFocusReason);
     else

@@ -143,6 +143,7 @@ private:
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;
     CNoticeBar* m_pNoticeBar = nullptr;
+    QPointer<QWidget> m_pFocusBeforeNotices;  // where F6 came from to the notice bar
     CQvToolBar* m_pToolBar = nullptr;
     std::array<QLabel*, 3> m_pIndicators{};
     QMenu* m_pWindowMenu = nullptr;

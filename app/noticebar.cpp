@@ -82,23 +82,23 @@ void CNoticeBar::RemoveNotice(const QString& strKey)
     const auto it = m_notices.find(strKey);
     if (it == m_notices.end())
         return;
-    // The focus leaves with the notice: to the next notice's first button, else back to the clocks.
-    const bool bHadFocus = it->pRow->isAncestorOf(QApplication::focusWidget());
+    // The focus leaves before the notice: to another notice's first button, else back to the
+    // clocks (hiding the focused button would hand the focus to whatever comes next).
+    if (it->pRow->isAncestorOf(QApplication::focusWidget()) && !FocusFirstButton(it->pRow))
+        emit focusLeft();
     // Deleted later: the close button that asked for this is still in its click handler.
     it->pRow->hide();
     it->pRow->deleteLater();
     m_notices.erase(it);
     UpdateVisibility();
-    if (bHadFocus && !FocusFirstButton())
-        emit focusLeft();
 }
 
-bool CNoticeBar::FocusFirstButton()
+bool CNoticeBar::FocusFirstButton(const QWidget* pExcept)
 {
     if (!isVisible())
         return false;
     for (QFrame* pRow : findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
-        if (pRow->isHidden())
+        if (pRow->isHidden() || pRow == pExcept)
             continue;
         for (QAbstractButton* pButton : pRow->findChildren<QAbstractButton*>()) {
             pButton->setFocus(Qt::ShortcutFocusReason);

@@ -34,8 +34,9 @@ public:
     // The small display hides the strip; the regular display shows it when it has notices.
     void SetShownInMode(bool bShown);
 
-    // Puts the focus on the first notice's first button; false when no notice is shown.
-    bool FocusFirstButton();
+    // Puts the focus on the first notice's first button (of a notice other than pExcept); false
+    // when there is none.
+    bool FocusFirstButton(const QWidget* pExcept = nullptr);
     bool HasFocusInside() const;
 
 signals:

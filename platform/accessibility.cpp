@@ -57,12 +57,25 @@ protected:
     }
 };
 
+std::function<void(QAccessibleEvent*)>& Observer()
+{
+    static std::function<void(QAccessibleEvent*)> observer;
+    return observer;
+}
+
 void Send(QAccessibleEvent& event)
 {
+    if (Observer())
+        Observer()(&event);
     QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace
+
+void SetAccessibilityEventObserver(std::function<void(QAccessibleEvent*)> observer)
+{
+    Observer() = std::move(observer);
+}
 
 void SetAccessibleRole(QWidget* pWidget, QAccessible::Role role)
 {
@@ -119,11 +132,12 @@ void AnnounceActionEnabled(QAction* pAction)
 
 void SetListReadOnly(QComboBox* pList, bool bReadOnly)
 {
+    if (bReadOnly)
+        pList->setEnabled(true);
     if (IsListReadOnly(pList) == bReadOnly)
         return;
     pList->installEventFilter(&CReadOnlyListFilter::Instance());
     pList->setProperty(kReadOnlyProperty, bReadOnly);
-    pList->setEnabled(true);
     AnnounceReadOnlyChange(pList);
 }
 

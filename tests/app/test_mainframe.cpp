@@ -997,7 +997,7 @@ private slots:
         QCoreApplication::processEvents();
         CClockFrame* pParis = pFrame->ClockFrames()[0];
         CClockFrame* pTokyo = pFrame->ClockFrames()[1];
-        QTRY_VERIFY(pParis->View()->accessibleName().startsWith(QStringLiteral("10:00 AM")));
+        QTRY_VERIFY(pParis->View()->accessibleName().contains(QStringLiteral(": 10:00 AM")));
         QList<int> before;
         for (CClockFrame* pClock : pFrame->ClockFrames())
             before << pClock->View()->RepaintRequests();
@@ -1015,9 +1015,9 @@ private slots:
             QCOMPARE(frames[i]->View()->LastRepaintRect(), frames[i]->View()->rect());
         }
         // Paris is 7 hours behind Tokyo in July; the computer's clock is now Tokyo's.
-        QTRY_VERIFY2(pParis->View()->accessibleName().startsWith(QStringLiteral("03:00 AM")),
+        QTRY_VERIFY2(pParis->View()->accessibleName().contains(QStringLiteral(": 03:00 AM")),
                      qPrintable(pParis->View()->accessibleName()));
-        QTRY_VERIFY(pTokyo->View()->accessibleName().startsWith(QStringLiteral("10:00 AM")));
+        QTRY_VERIFY(pTokyo->View()->accessibleName().contains(QStringLiteral(": 10:00 AM")));
 
         // No to the question: nothing repaints.
         for (int i = 0; i < frames.size(); ++i)
