@@ -474,7 +474,7 @@ private slots:
         Click(dlg, 621);
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Please enter an integer."));
-        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Quorvel"));
+        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Quorvel - Ends at, hour"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
         QCOMPARE(dlg.focusWidget(), Edit(dlg, 624));  // the end hour, tested first
         QCOMPARE(FileSize(), nBefore);
