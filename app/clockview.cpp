@@ -18,6 +18,7 @@
 #include "app/clockdoc.h"
 #include "timemodel/clockrecord.h"
 #include "app/clockwindows.h"
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
@@ -315,7 +316,14 @@ CClockFrame::CClockFrame(CQvDoc* pDoc, CQvView* pView) : m_pDoc(pDoc), m_pView(p
     pDoc->setParent(this);
     // The caption is set by whoever adds the frame to the client area, after adding it: the area
     // lays a captioned frame out several times over, measuring its caption each time.
-    connect(pDoc, &CQvDoc::titleChanged, this, &QWidget::setWindowTitle);
+    connect(pDoc, &CQvDoc::titleChanged, this, [this](const QString& strTitle) {
+        setWindowTitle(strTitle);
+        // Renamed: a screen reader hears the window's new name; the clock's own name follows
+        // at its repaint.
+        AnnounceNameChange(this);
+        if (m_pView)
+            m_pView->update();
+    });
     ReduceSystemMenu();
 }
 

@@ -43,6 +43,7 @@
 #include "resources/commandids.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testclocks.h"
+#include "timemodel/fieldtext.h"
 
 using namespace appfixture;
 
@@ -530,6 +531,18 @@ private slots:
         const QList<QMdiSubWindow*> windows = pArea->subWindowList(QMdiArea::CreationOrder);
         QCOMPARE(nameOf(windows[0]), QStringLiteral("Paris, France: 10:00 AM, Friday, 07/14/1995"));
         QCOMPARE(nameOf(windows[1]), QStringLiteral("Tokyo, Japan: 05:00 PM, Friday, 07/14/1995"));
+
+        // A new name is told, and the clock is called by it.
+        {
+            EventRecorder renamed;
+            auto* pTokyo = static_cast<CClockFrame*>(windows[1]);
+            SetFieldText(app.Clocks().At(pTokyo->Clock()).szAltName, "Home");
+            app.Clocks().At(pTokyo->Clock()).bUseAltName = 1;
+            pFrame->ClockLookChanged(pTokyo->Clock());
+            QCOMPARE(pTokyo->windowTitle(), QStringLiteral("Home"));
+            QCOMPARE(renamed.Count(QAccessible::NameChanged, pTokyo), 1);
+            QCOMPARE(nameOf(windows[1]), QStringLiteral("Home: 05:00 PM, Friday, 07/14/1995"));
+        }
 
         // Closing the last clock greys the clock commands, and each menu entry says so.
         EventRecorder events;
