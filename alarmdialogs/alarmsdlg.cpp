@@ -18,6 +18,7 @@
 
 #include "timemodel/clockrecord.h"
 #include "citydialogs/selectcitydlg.h"
+#include "platform/accessibility.h"
 #include "platform/ddx.h"
 #include "platform/messagebox.h"
 #include "platform/narrowarrow.h"
@@ -462,12 +463,13 @@ void CAlarmsDlg::SetReadOnly(bool bReadOnly)
 {
     for (QLineEdit* pEdit : {m_pEvent, m_pDay, m_pHour, m_pMinute, m_pAdvance})
         pEdit->setReadOnly(bReadOnly);
-    m_pMessage->setReadOnly(bReadOnly);
+    SetEditReadOnly(m_pMessage, bReadOnly);
     // City and country come only from Browse Cities.
     m_pCity->setReadOnly(true);
     m_pCountry->setReadOnly(true);
+    // While browsing the lists can be reached and read, not changed.
     for (QComboBox* pList : {m_pMonth, m_pAmPm, m_pFrequency, m_pStatus})
-        pList->setEnabled(!bReadOnly);
+        SetListReadOnly(pList, bReadOnly);
     m_pEventList->setEnabled(bReadOnly);
 }
 

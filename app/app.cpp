@@ -19,6 +19,7 @@
 #include "app/clocknotices.h"
 #include "app/helpwindow.h"
 #include "app/mainframe.h"
+#include "app/noticebar.h"
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/updaterulesdlg.h"
 #include "app/sessionend.h"
@@ -33,20 +34,43 @@
 
 namespace {
 
-// The section of the guide for each dialog, by its class.
-QString SectionOfDialog(const char* pClassName)
+struct WindowSection {
+    const char* pClass;
+    const char* pSection;
+};
+
+// The section of the guide for each dialog and window, by its class.
+constexpr WindowSection kWindowSections[] = {
+    {"CSelectCityDlg", "select-city"},
+    {"CTimeDiffDlg", "time-difference"},
+    {"CCityListDlg", "city-list"},
+    {"CUpdateRulesDlg", "update-rules"},
+    {"CAlarmsDlg", "alarms"},
+    {"CConversionsDlg", "conversions"},
+    {"CRenameClockDlg", "rename-clock"},
+    {"CFontColorDialog", "clock-font"},
+    {"QColorDialog", "clock-color"},
+    {"CChooseClocksDlg", "choose-clocks"},
+    {"CAboutDlg", "about"},
+    {"CHelpWindow", "using-help"},
+    {"QMessageBox", "messages"},
+};
+
+// Message boxes with a section of their own, by the start of their caption; the others open the
+// guide's list of messages.
+constexpr WindowSection kBoxSections[] = {
+    {"Facts about ", "city-facts"},
+    {"Alarm - ", "alarm-box"},
+};
+
+QString SectionOfDialog(const QWidget* pWindow)
 {
-    static const struct {
-        const char* pClass;
-        const char* pSection;
-    } table[] = {
-        {"CSelectCityDlg", "select-city"},     {"CTimeDiffDlg", "time-difference"},
-        {"CCityListDlg", "city-list"},         {"CAlarmsDlg", "alarms"},
-        {"CConversionsDlg", "conversions"},    {"CRenameClockDlg", "rename-clock"},
-        {"CChooseClocksDlg", "small-display"}, {"CAboutDlg", "about"},
-    };
-    for (const auto& row : table)
-        if (qstrcmp(row.pClass, pClassName) == 0)
+    if (pWindow->inherits("QMessageBox"))
+        for (const WindowSection& row : kBoxSections)
+            if (pWindow->windowTitle().startsWith(QLatin1String(row.pClass)))
+                return QString::fromLatin1(row.pSection);
+    for (const WindowSection& row : kWindowSections)
+        if (pWindow->inherits(row.pClass))
             return QString::fromLatin1(row.pSection);
     return {};
 }
@@ -199,18 +223,31 @@ void CQvApp::OnContextHelp()
 QString CQvApp::HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFrame)
 {
     if (pWindow) {
-        const QString section = SectionOfDialog(pWindow->metaObject()->className());
+        const QString section = SectionOfDialog(pWindow);
         if (!section.isEmpty())
             return section;
     }
     if (pMainFrame && (!pWindow || pWindow == pMainFrame)) {
         if (pMainFrame->Mode() == DisplayMode::Small)
             return QStringLiteral("small-display");
+        if (pMainFrame->NoticeBar()->HasFocusInside())
+            return QStringLiteral("notice-bar");
         if (pMainFrame->ActiveClockFrame())
             return QStringLiteral("clock-window");
         return QStringLiteral("main-window");
     }
     return QStringLiteral("index");
+}
+
+QStringList CQvApp::HelpSections()
+{
+    QStringList sections{QStringLiteral("index"),      QStringLiteral("using-help"),   QStringLiteral("small-display"),
+                         QStringLiteral("notice-bar"), QStringLiteral("clock-window"), QStringLiteral("main-window")};
+    for (const WindowSection& row : kWindowSections)
+        sections << QString::fromLatin1(row.pSection);
+    for (const WindowSection& row : kBoxSections)
+        sections << QString::fromLatin1(row.pSection);
+    return sections;
 }
 
 void CQvApp::OpenHelp(const QString& strSection)

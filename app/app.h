@@ -50,6 +50,8 @@ public:
     void OpenHelp(const QString& strSection);
     // The guide's section for a window or dialog.
     static QString HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFrame);
+    // Every section HelpSectionFor and the Help menu can open.
+    static QStringList HelpSections();
 
     // The guide's window, once help has been asked for (null before).
     CHelpWindow* HelpWindow() const { return m_pHelpWindow; }

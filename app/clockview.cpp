@@ -19,6 +19,7 @@
 #include "app/clockdoc.h"
 #include "timemodel/clockrecord.h"
 #include "app/clockwindows.h"
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
@@ -250,13 +251,29 @@ std::array<QString, 3> CQvView::CurrentLines() const
 
 void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
 {
-    QString name = QString::fromUtf8(kClockLinesSpoken).arg(lines[0], lines[1], lines[2]);
-    if (m_nClock >= 0 && m_nClock < m_ctx.pClocks->Count() && m_ctx.pClocks->At(m_nClock).bBase == 1)
-        name = QString::fromUtf8(kBaseClockSpoken).arg(name);
-    if (accessibleName() != name) {
-        setAccessibleName(name);
-        setAccessibleDescription(lines[0] + u'\n' + lines[1] + u'\n' + lines[2]);
+    if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
+        return;
+    // The name says whose time it is; the small display's seconds stay in the description, so
+    // the name changes once a minute there too.
+    const ClockList& clocks = *m_ctx.pClocks;
+    const ClockRecord& clock = clocks.At(m_nClock);
+    QString name;
+    if (*m_ctx.pMode == DisplayMode::Small) {
+        const CLocalTime shown =
+            CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), ClockRecordOffset(clock));
+        name = QString::fromUtf8(kSmallClockSpoken)
+                   .arg(lines[0], QString::fromStdString(shown.Format(kClockTimeFormat)), lines[1]);
+    } else {
+        name = QString::fromUtf8(kClockSpoken)
+                   .arg(QString::fromStdString(ClockTitle(clock)), lines[0], lines[1], lines[2]);
     }
+    if (clock.bBase == 1)
+        name = QString::fromUtf8(kBaseClockSpoken).arg(name);
+    const QString description = lines[0] + u'\n' + lines[1] + u'\n' + lines[2];
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 void CQvView::paintEvent(QPaintEvent*)
@@ -320,7 +337,14 @@ CClockFrame::CClockFrame(CQvDoc* pDoc, CQvView* pView) : m_pDoc(pDoc), m_pView(p
     pDoc->setParent(this);
     // The caption is set by whoever adds the frame to the client area, after adding it: the area
     // lays a captioned frame out several times over, measuring its caption each time.
-    connect(pDoc, &CQvDoc::titleChanged, this, &QWidget::setWindowTitle);
+    connect(pDoc, &CQvDoc::titleChanged, this, [this](const QString& strTitle) {
+        setWindowTitle(strTitle);
+        // Renamed: a screen reader hears the window's new name; the clock's own name follows
+        // at its repaint.
+        AnnounceNameChange(this);
+        if (m_pView)
+            m_pView->update();
+    });
     ReduceSystemMenu();
 }
 

@@ -4,14 +4,17 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "platform/accessibility.h"
 #include "resources/appresources.h"
 
 namespace {
@@ -41,6 +44,8 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
 {
     setWindowTitle(QString::fromUtf8(kHelpCaption));
     setObjectName(QStringLiteral("helpWindow"));
+    SetAccessibleRole(this, QAccessible::Window);
+    setAccessibleName(QString::fromUtf8(kHelpCaption));
     resize(760, 560);
 
     QFile file(LocalPath(page));
@@ -58,15 +63,22 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
     auto* pClose = new QAction(this);
     pClose->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Close});
     addAction(pClose);
+    // F1 here: how to use the guide.
+    auto* pHelpOnHelp = new QAction(this);
+    pHelpOnHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(pHelpOnHelp);
+    connect(pHelpOnHelp, &QAction::triggered, this, [this] { ShowSection(QStringLiteral("using-help")); });
 
     m_pContents = new QListWidget;
     m_pContents->setObjectName(QStringLiteral("helpContents"));
+    m_pContents->setAccessibleName(QString::fromUtf8(kHelpContentsName));
     for (const Section& section : m_sections) {
         auto* pItem = new QListWidgetItem(section.strTitle, m_pContents);
         pItem->setData(Qt::UserRole, section.strId);
     }
     m_pBrowser = new QTextBrowser;
     m_pBrowser->setObjectName(QStringLiteral("helpBrowser"));
+    m_pBrowser->setAccessibleName(QString::fromUtf8(kHelpGuideName));
     // Addresses outside the guide (the credits) go to the desktop, where there is a browser.
     m_pBrowser->setOpenExternalLinks(true);
 
@@ -88,6 +100,11 @@ CHelpWindow::CHelpWindow(const QUrl& page, QWidget* pParent) : QWidget(pParent, 
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::OnSourceChanged);
+    // Tab goes from link to link in the guide, selecting each; the link reached is told by its
+    // text and where it leads.
+    // The browser moves to a link without a signal: the key's release reads where it went.
+    m_pBrowser->installEventFilter(this);
+    connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::DescribeLinkAtCursor);
     connect(m_pContents, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* pItem) { ShowSection(pItem->data(Qt::UserRole).toString()); });
     connect(m_pContents, &QListWidget::itemClicked, this,
@@ -153,4 +170,53 @@ void CHelpWindow::OnSourceChanged(const QUrl& source)
         }
     }
     m_pContents->clearSelection();
+}
+
+bool CHelpWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pBrowser && pEvent->type() == QEvent::KeyRelease) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_Tab || nKey == Qt::Key_Backtab)
+            DescribeLinkAtCursor();
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+void CHelpWindow::DescribeLinkAtCursor()
+{
+    const QTextCursor cursor = m_pBrowser->textCursor();
+    QTextCursor first(m_pBrowser->document());
+    first.setPosition(cursor.selectionStart() + 1);
+    OnLinkHighlighted(cursor.hasSelection() && first.charFormat().isAnchor()
+                          ? m_pBrowser->source().resolved(QUrl(first.charFormat().anchorHref()))
+                          : QUrl());
+}
+
+void CHelpWindow::OnLinkHighlighted(const QUrl& link)
+{
+    QString strDescription;
+    if (!link.isEmpty()) {
+        const QString strText = m_pBrowser->textCursor().selectedText().simplified();
+        const QString strTarget = link.scheme().isEmpty() || link.scheme() == QLatin1String("qrc")
+            ? m_sections.value(SectionIndex(link.fragment())).strTitle
+            : link.toString();
+        strDescription = QString::fromUtf8(kHelpLinkFormat).arg(strText.isEmpty() ? strTarget : strText, strTarget);
+    }
+    if (m_pBrowser->accessibleDescription() == strDescription)
+        return;
+    m_pBrowser->setAccessibleDescription(strDescription);
+    AnnounceDescriptionChange(m_pBrowser);
+}
+
+QString CHelpWindow::LinkDescription() const
+{
+    return m_pBrowser->accessibleDescription();
+}
+
+qsizetype CHelpWindow::SectionIndex(const QString& strId) const
+{
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].strId == strId)
+            return i;
+    return -1;
 }

@@ -28,15 +28,22 @@ public:
     // Opened from a modal dialog, it is modal too, so it can be read and closed before the dialog.
     void ShowSection(const QString& strSection);
 
+    // What a screen reader is told of the link Tab reached: "Link: Alarms, to Alarms"; empty when
+    // no link is reached.
+    QString LinkDescription() const;
     // The browser, for the tests that read what the guide shows.
     QTextBrowser* Browser() const { return m_pBrowser; }
 
 protected:
     void changeEvent(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void OnSourceChanged(const QUrl& source);
     void ApplyPaletteColours();
+    void OnLinkHighlighted(const QUrl& link);
+    void DescribeLinkAtCursor();
+    qsizetype SectionIndex(const QString& strId) const;
 
     QUrl m_page;
     QList<Section> m_sections;

@@ -27,6 +27,7 @@
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
 #include "app/noticebar.h"
+#include "platform/accessibility.h"
 #include "timemodel/clockrecord.h"
 #include "platform/displayserver.h"
 #include "platform/messagebox.h"
@@ -88,6 +89,7 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     pClientLayout->setContentsMargins(0, 0, 0, 0);
     pClientLayout->setSpacing(0);
     m_pNoticeBar = new CNoticeBar(pClient);
+    connect(m_pNoticeBar, &CNoticeBar::focusLeft, this, &CMainFrame::FocusActiveClock);
     pClientLayout->addWidget(m_pNoticeBar);
     pClientLayout->addWidget(m_pMdiArea, 1);
     setCentralWidget(pClient);
@@ -140,6 +142,25 @@ void CMainFrame::CreateActions()
     pHelp->setData(int(QvCmd::ContextHelp));
     addAction(pHelp);
     m_actions.insert(QvCmd::ContextHelp, pHelp);
+    // Ctrl+F6 and Ctrl+Shift+F6 go round the clock windows in the order they were opened (Ctrl+Tab
+    // flips between the two used last); F6 goes between the notice bar and the clocks.
+    const struct {
+        int nId;
+        QKeySequence key;
+    } keys[] = {{QvCmd::NextClockWindow, QKeySequence(Qt::CTRL | Qt::Key_F6)},
+                {QvCmd::PreviousClockWindow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)},
+                {QvCmd::NoticeBarFocus, QKeySequence(Qt::Key_F6)}};
+    for (const auto& key : keys) {
+        auto* pAction = new QAction(this);
+        pAction->setShortcut(key.key);
+        pAction->setShortcutContext(Qt::WindowShortcut);
+        pAction->setData(key.nId);
+        addAction(pAction);
+        m_actions.insert(key.nId, pAction);
+    }
+    connect(Action(QvCmd::NextClockWindow), &QAction::triggered, this, [this] { ActivateNeighbourClock(1); });
+    connect(Action(QvCmd::PreviousClockWindow), &QAction::triggered, this, [this] { ActivateNeighbourClock(-1); });
+    connect(Action(QvCmd::NoticeBarFocus), &QAction::triggered, this, &CMainFrame::ToggleNoticeBarFocus);
 
 
     for (int nId : {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock),
@@ -177,6 +198,17 @@ void CMainFrame::CreateMenus()
         }
         if (bar.items.front().nId == QvCmd::RegularDisplay)
             m_pWindowMenu = pMenu;
+        // A menu left with Escape leaves the menu bar too: the focus goes back where it was,
+        // rather than staying on a menu bar that shows no highlight.
+        connect(pMenu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                QMenuBar* pMenuBar = menuBar();
+                if (pMenuBar->hasFocus() && !QApplication::activePopupWidget()) {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(pMenuBar, &escape);
+                }
+            });
+        });
     }
     if (m_pWindowMenu) {
         m_pWindowListSeparator = m_pWindowMenu->addSeparator();
@@ -440,6 +472,52 @@ void CMainFrame::OnClockCommand(int nId)
     UpdateCommandUI();
 }
 
+void CMainFrame::ActivateNeighbourClock(int nStep)
+{
+    if (m_mode != DisplayMode::Regular)
+        return;
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (pWindow->isVisible())
+            windows.append(pWindow);
+    if (windows.isEmpty())
+        return;
+    const qsizetype nActive = windows.indexOf(m_pMdiArea->activeSubWindow());
+    const qsizetype nCount = windows.size();
+    const qsizetype nNext = nActive < 0 ? 0 : ((nActive + nStep) % nCount + nCount) % nCount;
+    QMdiSubWindow* pNext = windows.at(nNext);
+    m_pMdiArea->setActiveSubWindow(pNext);
+    if (CClockFrame* pFrame = qobject_cast<CClockFrame*>(pNext); pFrame && pFrame->View())
+        pFrame->View()->setFocus(Qt::TabFocusReason);
+}
+
+void CMainFrame::ToggleNoticeBarFocus()
+{
+    if (m_pNoticeBar->HasFocusInside()) {
+        FocusActiveClock();
+        return;
+    }
+    QWidget* pBefore = QApplication::focusWidget();
+    if (m_pNoticeBar->FocusFirstButton())
+        m_pFocusBeforeNotices = pBefore;
+    else
+        FocusActiveClock();
+}
+
+void CMainFrame::FocusActiveClock()
+{
+    // Back where the focus was before F6, else to the active clock.
+    if (QWidget* pBefore = m_pFocusBeforeNotices; pBefore && pBefore->isVisible()) {
+        m_pFocusBeforeNotices = nullptr;
+        pBefore->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (CQvView* pView = ActiveView())
+        pView->setFocus(Qt::OtherFocusReason);
+    else
+        m_pMdiArea->setFocus(Qt::OtherFocusReason);
+}
+
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow*)
 {
     UpdateCommandUI();
@@ -511,8 +589,11 @@ void CMainFrame::UpdateCommandUI()
     const bool bRegular = m_mode == DisplayMode::Regular;
     const bool bClockWindow = ActiveClockFrame() != nullptr;
     auto enable = [this](int nId, bool bEnabled) {
-        if (QAction* pAction = Action(nId))
-            pAction->setEnabled(bEnabled);
+        QAction* pAction = Action(nId);
+        if (!pAction || pAction->isEnabled() == bEnabled)
+            return;
+        pAction->setEnabled(bEnabled);
+        AnnounceActionEnabled(pAction);
     };
     enable(QvCmd::SmallDisplay, bRegular);
     for (int nId : {int(QvCmd::RegularDisplay), int(QvCmd::ChooseClocks)})

@@ -127,6 +127,11 @@ private:
     CClockFrame* CreateClockWindow(int nClock, bool bPlace = true);
     void OnClockCommand(int nId);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
+    // The clock window nStep places on (1 the next, -1 the previous) in the order they were opened.
+    void ActivateNeighbourClock(int nStep);
+    // F6: from the clocks to the notice bar's first button, and back.
+    void ToggleNoticeBarFocus();
+    void FocusActiveClock();
     void RebuildWindowList();
     void UpdateFrameTitle();
     // The base clock's window carries the mark, no other.
@@ -151,6 +156,7 @@ private:
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;
     CNoticeBar* m_pNoticeBar = nullptr;
+    QPointer<QWidget> m_pFocusBeforeNotices;  // where F6 came from to the notice bar
     CQvToolBar* m_pToolBar = nullptr;
     std::array<QLabel*, 3> m_pIndicators{};
     QMenu* m_pWindowMenu = nullptr;

@@ -1,5 +1,7 @@
 #include "app/noticebar.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -7,11 +9,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/accessibility.h"
 #include "resources/appresources.h"
 
 CNoticeBar::CNoticeBar(QWidget* pParent) : QFrame(pParent)
 {
     setObjectName(QStringLiteral("NoticeBar"));
+    // A named group of notices; each notice is a notification, heard when it appears.
+    SetAccessibleRole(this, QAccessible::Grouping);
     setAccessibleName(QString::fromUtf8(kNoticeBarName));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
@@ -33,6 +38,8 @@ void CNoticeBar::SetNotice(const QString& strKey, const QString& strText, const 
     RemoveNotice(strKey);
     Notice notice;
     notice.pRow = new QFrame(this);
+    SetAccessibleRole(notice.pRow, QAccessible::Notification);
+    notice.pRow->setAccessibleName(strText);
     auto* pRow = new QHBoxLayout(notice.pRow);
     pRow->setContentsMargins(0, 0, 0, 0);
     notice.pText = new QLabel(strText, notice.pRow);
@@ -43,7 +50,7 @@ void CNoticeBar::SetNotice(const QString& strKey, const QString& strText, const 
     pRow->addWidget(notice.pText, 1);
     if (!strAction.isEmpty()) {
         notice.pAction = new QPushButton(strAction, notice.pRow);
-        notice.pAction->setFocusPolicy(Qt::NoFocus);
+        notice.pAction->setFocusPolicy(Qt::StrongFocus);
         notice.pAction->setAutoDefault(false);
         connect(notice.pAction, &QPushButton::clicked, this, [onAction = std::move(onAction)] {
             if (onAction)
@@ -55,7 +62,7 @@ void CNoticeBar::SetNotice(const QString& strKey, const QString& strText, const 
     notice.pClose->setText(QString::fromUtf8(kCloseNoticeButton));
     notice.pClose->setAccessibleName(QString::fromUtf8(kCloseNotice));
     notice.pClose->setToolTip(QString::fromUtf8(kCloseNotice));
-    notice.pClose->setFocusPolicy(Qt::NoFocus);
+    notice.pClose->setFocusPolicy(Qt::StrongFocus);
     notice.pClose->setAutoRaise(true);
     connect(notice.pClose, &QToolButton::clicked, this, [this, strKey, onClose = std::move(onClose)] {
         RemoveNotice(strKey);
@@ -66,6 +73,8 @@ void CNoticeBar::SetNotice(const QString& strKey, const QString& strText, const 
     m_pLayout->addWidget(notice.pRow);
     m_notices.insert(strKey, notice);
     UpdateVisibility();
+    if (isVisible())
+        AnnounceAlert(notice.pRow);
 }
 
 void CNoticeBar::RemoveNotice(const QString& strKey)
@@ -73,11 +82,35 @@ void CNoticeBar::RemoveNotice(const QString& strKey)
     const auto it = m_notices.find(strKey);
     if (it == m_notices.end())
         return;
+    // The focus leaves before the notice: to another notice's first button, else back to the
+    // clocks (hiding the focused button would hand the focus to whatever comes next).
+    if (it->pRow->isAncestorOf(QApplication::focusWidget()) && !FocusFirstButton(it->pRow))
+        emit focusLeft();
     // Deleted later: the close button that asked for this is still in its click handler.
     it->pRow->hide();
     it->pRow->deleteLater();
     m_notices.erase(it);
     UpdateVisibility();
+}
+
+bool CNoticeBar::FocusFirstButton(const QWidget* pExcept)
+{
+    if (!isVisible())
+        return false;
+    for (QFrame* pRow : findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (pRow->isHidden() || pRow == pExcept)
+            continue;
+        for (QAbstractButton* pButton : pRow->findChildren<QAbstractButton*>()) {
+            pButton->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CNoticeBar::HasFocusInside() const
+{
+    return isAncestorOf(QApplication::focusWidget());
 }
 
 QString CNoticeBar::NoticeText(const QString& strKey) const

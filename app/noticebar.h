@@ -12,8 +12,9 @@ class QToolButton;
 class QVBoxLayout;
 
 // A strip at the top of the main window's client area holding one or more notices: plain text,
-// an optional button that acts on it, and a close button. It takes no focus and blocks nothing;
-// it is hidden while it holds no notice, and in the small display.
+// an optional button that acts on it, and a close button. Its buttons are in the tab order (F6
+// reaches them from the clocks); it blocks nothing. It is hidden while it holds no notice, and in
+// the small display. A new notice is a notification for a screen reader.
 class CNoticeBar : public QFrame {
     Q_OBJECT
 public:
@@ -32,6 +33,15 @@ public:
 
     // The small display hides the strip; the regular display shows it when it has notices.
     void SetShownInMode(bool bShown);
+
+    // Puts the focus on the first notice's first button (of a notice other than pExcept); false
+    // when there is none.
+    bool FocusFirstButton(const QWidget* pExcept = nullptr);
+    bool HasFocusInside() const;
+
+signals:
+    // The notice that had the focus was removed and no other is left to take it.
+    void focusLeft();
 
 private:
     struct Notice {

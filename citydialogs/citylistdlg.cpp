@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include "citydialogs/selectcitydlg.h"
+#include "platform/accessibility.h"
 #include "platform/ddx.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
@@ -107,8 +109,13 @@ CCityListDlg::CCityListDlg(ClockList& clocks, QWidget* parent)
     : QDialog(parent), m_record(MakeEmptyCityRecord()), m_clocks(clocks)
 {
     BuildDialog(this, DlgCityList());
-    for (const auto& [nId, pName] : CityListFieldNames())
-        FindControlWidget(this, nId)->setAccessibleName(QString::fromUtf8(pName));
+    for (const auto& [nId, pName] : CityListFieldNames()) {
+        QWidget* pField = FindControlWidget(this, nId);
+        if (auto* pList = qobject_cast<QComboBox*>(pField))
+            SetListName(pList, QString::fromUtf8(pName));
+        else
+            pField->setAccessibleName(QString::fromUtf8(pName));
+    }
     m_pActivate = Control<QCheckBox>(this, IdCityList::ActivateModify);
     m_pFacts = Control<QPlainTextEdit>(this, IdCityList::Facts);
     // The short lists are as wide as their texts with a slim arrow.
@@ -349,9 +356,21 @@ void CCityListDlg::SetRuleLists(int nKind)
 void CCityListDlg::LockRuleLists()
 {
     for (int nId : kRuleLists)
-        List(nId)->setEnabled(false);
+        LockList(List(nId));
     for (int nId : kRuleNumbers)
         Edit(nId)->setReadOnly(true);
+}
+
+void CCityListDlg::LockList(QComboBox* pList)
+{
+    // While browsing, a list that shows a choice can be reached and read, not changed; an empty
+    // one has nothing to tell and is greyed.
+    if (pList->count() > 0) {
+        SetListReadOnly(pList, true);
+    } else {
+        SetListReadOnly(pList, false);
+        pList->setEnabled(false);
+    }
 }
 
 void CCityListDlg::ShowCurrentRecord()
@@ -359,6 +378,23 @@ void CCityListDlg::ShowCurrentRecord()
     SetRuleLists(m_record.nDstKind);
     LockRuleLists();
     LoadFields();
+    AnnounceRecordShown();
+}
+
+void CCityListDlg::AnnounceRecordShown()
+{
+    // The focus stays on the button that changed the record: the dialog and that button describe
+    // the record now shown.
+    const QString strShown = m_nCurRecord < 0
+        ? QString::fromUtf8(kCityListShowingNone)
+        : QString::fromUtf8(kCityListShowing)
+              .arg(QString::fromStdString(CityName(m_record)), QString::fromStdString(CityCountry(m_record)));
+    setAccessibleDescription(strShown);
+    AnnounceDescriptionChange(this);
+    if (auto* pButton = qobject_cast<QAbstractButton*>(focusWidget())) {
+        pButton->setAccessibleDescription(strShown);
+        AnnounceDescriptionChange(pButton);
+    }
 }
 
 void CCityListDlg::UpdateModifyState()
@@ -377,15 +413,25 @@ void CCityListDlg::UpdateModifyState()
         Button(nId)->setEnabled(bTicked);
     for (int nId : {IdCityList::BrowseCities, IdCityList::PreviousCity, IdCityList::NextCity, IdCityList::Close})
         Button(nId)->setEnabled(!bTicked);
-    List(IdCityList::EarlierLater)->setEnabled(bTicked);
-    List(IdCityList::DstKind)->setEnabled(bTicked);
-    for (int nId : kRuleLists)
-        List(nId)->setEnabled(bTicked);
-    Edit(IdCityList::City)->setReadOnly(!bTicked);
-    Edit(IdCityList::Country)->setReadOnly(!bTicked);
-    m_pFacts->setReadOnly(!bTicked);
+    for (int nId : {int(IdCityList::EarlierLater), int(IdCityList::DstKind)})
+        if (bTicked) {
+            SetListReadOnly(List(nId), false);
+        } else {
+            LockList(List(nId));
+        }
+    for (int nId : kRuleLists) {
+        if (bTicked) {
+            SetListReadOnly(List(nId), false);
+            List(nId)->setEnabled(true);
+        } else {
+            LockList(List(nId));
+        }
+    }
+    SetEditReadOnly(Edit(IdCityList::City), !bTicked);
+    SetEditReadOnly(Edit(IdCityList::Country), !bTicked);
+    SetEditReadOnly(m_pFacts, !bTicked);
     for (int nId : kNumberEdits)
-        Edit(nId)->setReadOnly(!bTicked);
+        SetEditReadOnly(Edit(nId), !bTicked);
 }
 
 void CCityListDlg::ShowWarning(const QString& strText)
@@ -575,6 +621,7 @@ void CCityListDlg::OnSave()
     }
     m_pActivate->setChecked(false);
     UpdateModifyState();
+    AnnounceRecordShown();
 }
 
 std::int64_t CCityListDlg::CreateCityFile()

@@ -68,6 +68,9 @@ private:
     // The steps of the dialog.
     void SetRuleLists(int nKind);
     void LockRuleLists();
+    void LockList(QComboBox* pList);
+    // Tells a screen reader which city the form shows now.
+    void AnnounceRecordShown();
     void LoadFields();
     void StoreFields();
     void ShowCurrentRecord();

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
@@ -93,6 +95,19 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent) : QDialog(par
     m_pPreviewBox = Control<QGroupBox>(this, IdSelectCity::Preview);
     m_pPreview = new CCityPreview(m_pPreviewBox);
     m_pPreviewBox->setAccessibleName(QString::fromUtf8(kPreviewName));
+    // The long labels above the boxes say how to use them; the names say which box is which.
+    const struct {
+        CSimpleComboBox* pBox;
+        const char* pEdit;
+        const char* pList;
+    } boxes[] = {{m_cbCity, kCityEditName, kCityListName}, {m_cbCountry, kCountryEditName, kCountryListName}};
+    for (const auto& box : boxes) {
+        const QString strHow = box.pBox->accessibleName();
+        box.pBox->setAccessibleName(QString::fromUtf8(box.pEdit));
+        box.pBox->Edit()->setAccessibleName(QString::fromUtf8(box.pEdit));
+        box.pBox->Edit()->setAccessibleDescription(strHow);
+        box.pBox->List()->setAccessibleName(QString::fromUtf8(box.pList));
+    }
     m_cbCity->SetEditHScroll(true);
     m_cbCountry->SetEditHScroll(false);
 

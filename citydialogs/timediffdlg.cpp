@@ -140,7 +140,6 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, QWidget* parent) : QDialog(parent)
                         IdTimeDiff::Time2,      IdTimeDiff::Date1, IdTimeDiff::Date2};
     for (int i = 0; i < 7; ++i)
         m_pEdits[i] = Control<QLineEdit>(this, ids[i]);
-    m_pEdits[0]->setFocusPolicy(Qt::ClickFocus);  // 509 is no tab stop
 
     auto* pBox1 = Control<QGroupBox>(this, IdTimeDiff::Label1);
     auto* pBox2 = Control<QGroupBox>(this, IdTimeDiff::Label2);

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "conversions/numbertext.h"
+#include "platform/accessibility.h"
 #include "platform/dialogtemplate.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -73,11 +74,23 @@ CConversionsDlg::CConversionsDlg(QWidget* parent) : QDialog(parent)
     m_btnFromMetric = Control<QRadioButton>(this, IdConversions::FromMetric);
     m_btnToMetric = Control<QRadioButton>(this, IdConversions::ToMetric);
 
-    // The result lines can be selected and copied, but Tab passes them by.
+    // The result lines are read-only and in the tab order. A change is told as their new value,
+    // and as the description of the amount, where the focus usually is while they change.
     for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
-        pResult->setFocusPolicy(Qt::ClickFocus);
-    m_cbFromUnit->setAccessibleName(QString::fromUtf8(kFromUnitName));
-    m_cbToUnit->setAccessibleName(QString::fromUtf8(kToUnitName));
+        connect(pResult, &QLineEdit::textChanged, this, [this, pResult] {
+            AnnounceValueChange(pResult);
+            QStringList lines;
+            for (const QLineEdit* pLine : {m_editResult1, m_editResult2, m_editResult3})
+                if (!pLine->text().isEmpty())
+                    lines << pLine->text();
+            const QString strDescription = lines.join(u'\n');
+            if (m_editAmount->accessibleDescription() != strDescription) {
+                m_editAmount->setAccessibleDescription(strDescription);
+                AnnounceDescriptionChange(m_editAmount);
+            }
+        });
+    SetListName(m_cbFromUnit, QString::fromUtf8(kFromUnitName));
+    SetListName(m_cbToUnit, QString::fromUtf8(kToUnitName));
     m_editResult1->setAccessibleName(QString::fromUtf8(kResult1Name));
     m_editResult2->setAccessibleName(QString::fromUtf8(kResult2Name));
     m_editResult3->setAccessibleName(QString::fromUtf8(kResult3Name));

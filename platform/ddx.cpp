@@ -14,9 +14,18 @@ int DdxCharCount(const QString& text)
     return static_cast<int>(text.toUtf8().size());
 }
 
+QString DdxCaption(const QWidget* pField)
+{
+    // The text stays the same for every field; the caption says which field it is about.
+    const QString strName = pField ? pField->accessibleName() : QString();
+    return strName.isEmpty() ? QString::fromUtf8(kAppTitle)
+                             : QString::fromUtf8(kFieldCaptionFormat).arg(QString::fromUtf8(kAppTitle), strName);
+}
+
 void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage, bool bWarningIcon)
 {
-    ShowMessageBox(pDialog, strMessage, kAppTitle, bWarningIcon ? MsgIcon::Warning : MsgIcon::None, MsgButtons::Ok);
+    ShowMessageBox(pDialog, strMessage, DdxCaption(pField), bWarningIcon ? MsgIcon::Warning : MsgIcon::None,
+                   MsgButtons::Ok);
     if (!pField)
         return;
     pField->setFocus(Qt::OtherFocusReason);

@@ -8,8 +8,8 @@ class QLineEdit;
 class QWidget;
 
 // Data exchange of edit fields. Each check that fails shows its refusal in a box captioned with
-// the application's title, gives the field the focus with its text selected, and returns
-// nothing: the caller keeps the dialog open.
+// the application's title and the field's accessible name (DdxCaption), gives the field the
+// focus with its text selected, and returns nothing: the caller keeps the dialog open.
 // The refusals (resources/messages.h): kEnterInteger (no icon), kEnterIntegerBetween and
 // kEnterNoMoreCharacters (warning icon).
 
@@ -22,6 +22,8 @@ std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars
 std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars);
 
 // Refuses a field: shows the message, focuses the field and selects its text.
+// "Quorvel - Time is, hours"; "Quorvel" for a field without a name.
+QString DdxCaption(const QWidget* pField);
 void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage, bool bWarningIcon = true);
 
 // The number of characters the data exchange counts in a text: its UTF-8 bytes, the units the

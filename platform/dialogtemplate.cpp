@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 
@@ -125,6 +126,7 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
 
     QButtonGroup* pRadioGroup = nullptr;
     QLabel* pPendingLabel = nullptr;
+    QWidget* pLastField = nullptr;
     bool bDefaultSet = false;
 
     for (const ControlTemplate& c : tmpl.controls) {
@@ -230,6 +232,8 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
         w->setGeometry(du.Rect(c.x, c.y, c.cx, c.cy));
         if (c.nId != -1)
             w->setObjectName(ControlName(c.nId));
+        if (c.pName)
+            w->setAccessibleName(QString::fromUtf8(c.pName));
         if (c.style & CtlStyle::Disabled)
             w->setEnabled(false);
         if (c.style & CtlStyle::Hidden)
@@ -244,7 +248,12 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
                 w->setAccessibleName(PlainLabel(pPendingLabel->text()));
             pPendingLabel = nullptr;
         }
-        if (c.kind == CtlKind::Static && !text.isEmpty())
+        if (bField)
+            pLastField = w;
+        if (c.kind == CtlKind::Static && (c.style & CtlStyle::Trailing)) {
+            if (pLastField)
+                static_cast<QLabel*>(w)->setBuddy(pLastField);
+        } else if (c.kind == CtlKind::Static && !text.isEmpty())
             pPendingLabel = static_cast<QLabel*>(w);
         else if (c.kind != CtlKind::GroupBox)
             pPendingLabel = nullptr;
@@ -253,6 +262,9 @@ void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl)
             FitDropDownList(static_cast<QComboBox*>(w));
     }
     WidenRadioButtons(pDialog, du);
+    for (QComboBox* pList : pDialog->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly))
+        if (!pList->accessibleName().isEmpty())
+            SetListName(pList, pList->accessibleName());
 }
 
 void RequestDialogHelp(QDialog* pDialog)

@@ -49,6 +49,7 @@ enum : unsigned {
     Border = 1u << 14,
     Password = 1u << 15,
     NoPrefix = 1u << 16,  // static: '&' is shown, not a mnemonic
+    Trailing = 1u << 17,  // static: a unit after the field it follows ("hrs"), not a label of the next
 };
 }
 
@@ -58,6 +59,9 @@ struct ControlTemplate {
     const char* pText = "";
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     unsigned style = CtlStyle::None;
+    // What a screen reader calls the control where its label or text alone would not tell it from
+    // another ("City 1 time"); null: its text, or the label before it.
+    const char* pName = nullptr;
 };
 
 struct DialogTemplate {
@@ -80,8 +84,9 @@ struct DialogUnits {
 
 // Gives the dialog its caption, font, grey colours and fixed client size, and creates every
 // control of the template at its place, in template order (which is also the tab order).
-// Static texts are made the buddies of the control that follows them, which also gets their
-// text as its accessible name.
+// Static texts are made the buddies of the control that follows them (a Trailing one, of the
+// field before it), which also gets their text as its accessible name unless the template names
+// the control itself.
 void BuildDialog(QDialog* pDialog, const DialogTemplate& tmpl);
 
 // The control of a built dialog with the given id, or null.

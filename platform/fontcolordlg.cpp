@@ -7,9 +7,11 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "resources/dlg_fontcolor.h"
 
@@ -36,10 +38,22 @@ ColorDialogResponder& ColorResponder()
     return responder;
 }
 
+// The system's font page as a part of another dialog: what would end the page (Escape, Enter in
+// one of its lists) ends the dialog around it instead of hiding the page alone.
+class CFontPart : public QFontDialog {
+public:
+    explicit CFontPart(QDialog* pOuter) : QFontDialog(pOuter), m_pOuter(pOuter) {}
+
+    void done(int nResult) override { m_pOuter->done(nResult); }
+
+private:
+    QDialog* m_pOuter;
+};
+
 }  // namespace
 
 CFontColorDialog::CFontColorDialog(QWidget* pParent)
-    : QDialog(pParent), m_pFontPart(new QFontDialog(this)), m_pColors(new QComboBox(this))
+    : QDialog(pParent), m_pFontPart(new CFontPart(this)), m_pColors(new QComboBox(this))
 {
     setWindowTitle(QString::fromUtf8(kFontDialogCaption));
     ApplyDialogColors(this);
@@ -47,6 +61,10 @@ CFontColorDialog::CFontColorDialog(QWidget* pParent)
     m_pFontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_pFontPart->setWindowFlags(Qt::Widget);
     m_pFontPart->setSizeGripEnabled(false);
+    // The page's lists stand under the edits their labels name: they get names of their own.
+    const QList<QListView*> lists = m_pFontPart->findChildren<QListView*>();
+    for (qsizetype i = 0; i < lists.size() && i < qsizetype(std::size(kFontListNames)); ++i)
+        lists[i]->setAccessibleName(QString::fromUtf8(kFontListNames[i]));
 
     for (const NamedColor& c : kFontDialogColors)
         m_pColors->addItem(Swatch(QColor(c.rgb)), QString::fromUtf8(c.pName), QColor(c.rgb));
@@ -60,6 +78,7 @@ CFontColorDialog::CFontColorDialog(QWidget* pParent)
 
     auto* pColorLabel = new QLabel(QString::fromUtf8(kColorLabel), this);
     pColorLabel->setBuddy(m_pColors);
+    SetListName(m_pColors, QString::fromUtf8(kColorListName));
     auto* pColorRow = new QHBoxLayout;
     pColorRow->addWidget(pColorLabel);
     pColorRow->addWidget(m_pColors);

@@ -183,8 +183,8 @@ QString CSimpleComboBox::Text(int nRow) const
 
 int CSimpleComboBox::CurSel() const
 {
-    const QListWidgetItem* pItem = m_pList->currentItem();
-    return pItem && pItem->isSelected() ? m_pList->row(pItem) : -1;
+    const QList<QListWidgetItem*> selected = m_pList->selectedItems();
+    return selected.isEmpty() ? -1 : m_pList->row(selected.first());
 }
 
 void CSimpleComboBox::SetCurSel(int nRow)
@@ -196,6 +196,10 @@ void CSimpleComboBox::SetCurSel(int nRow)
     }
     m_pList->setCurrentRow(nRow);
     m_pList->scrollToItem(m_pList->item(nRow));
+    // The entry stays selected but not current: the focus is in the edit, and a screen reader
+    // would hear the list's current entry as focused.
+    const QSignalBlocker block(m_pList);
+    m_pList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 int CSimpleComboBox::FindString(const QString& text, int nStart) const

@@ -101,6 +101,10 @@ inline constexpr const char* kHelpCaption = "Quorvel Help";
 inline constexpr const char* kHelpBack = "&Back";
 inline constexpr const char* kHelpForward = "&Forward";
 inline constexpr const char* kHelpContents = "&Contents";
+inline constexpr const char* kHelpContentsName = "Topics";
+inline constexpr const char* kHelpGuideName = "Guide";
+// A link of the guide reached with Tab: its text, then where it leads.
+inline constexpr const char* kHelpLinkFormat = "Link: %1, to %2";
 
 // The saved clocks: what the start says of those it could not open, and the exit of a failed save.
 // %1 is the clock file, %2 the city database or the reason.

@@ -28,6 +28,10 @@ enum : int {
     HelpIndex = 57666,
     HelpUsing = 57667,
     ContextHelp = 57669,
+    // Keys without a menu entry: the next and the previous clock window, the notice bar.
+    NextClockWindow = 57680,
+    PreviousClockWindow = 57681,
+    NoticeBarFocus = 32830,
     Toolbar = 59392,
     StatusBar = 59393,
 };

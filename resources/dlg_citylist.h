@@ -59,6 +59,9 @@ inline constexpr const char* kCityListMonths = "Jan.,Feb.,Mar.,Apr.,May,June,Jul
 inline constexpr const char* kNewCityFacts = "Telephone (country/city) :";
 
 // Messages of the dialog.
+// What a screen reader is told after the form changed to another record.
+inline constexpr const char* kCityListShowing = "Showing %1, %2";
+inline constexpr const char* kCityListShowingNone = "Showing no city";
 inline constexpr const char* kNoNextCity = "This is last one.\nNo next record!";
 inline constexpr const char* kNoPreviousCity = "This is the first one.\n No previous record!";
 inline constexpr const char* kNoCityToModify = "There is no city to modify.\nUse Add to enter a new city.";

@@ -8,6 +8,9 @@ inline constexpr const char* kFontDialogCaption = "Font";
 inline constexpr const char* kColorLabel = "&Color:";
 inline constexpr const char* kOtherColor = "Other...";
 inline constexpr const char* kCustomColor = "Custom (%1, %2, %3)";
+// What a screen reader calls the colour list and the font page's three lists.
+inline constexpr const char* kColorListName = "Color";
+inline constexpr const char* kFontListNames[] = {"Font list", "Font style list", "Size list"};
 
 struct NamedColor {
     const char* pName;

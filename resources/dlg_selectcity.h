@@ -24,6 +24,11 @@ inline constexpr const char* kPreviewTimeFormat = "  %I:%M:%S %p  ";
 inline constexpr const char* kPreviewDayFormat = "    %A    ";
 inline constexpr const char* kPreviewDateFormat = "  %m/%d/%Y  ";
 inline constexpr const char* kPreviewName = "Local time";
+// The edit and the list of each of the two boxes.
+inline constexpr const char* kCityEditName = "City";
+inline constexpr const char* kCityListName = "Cities";
+inline constexpr const char* kCountryEditName = "Country";
+inline constexpr const char* kCountryListName = "Countries";
 inline constexpr const char* kPreviewNameOfCity = "Local time of %1";
 inline constexpr const char* kPreviewDescription = "%1, %2, %3";
 

@@ -19,6 +19,8 @@ inline constexpr const char* kEnterNoMoreCharacters = "Please enter no more than
 inline constexpr const char* kEnterNoMoreBytes =
     "Please enter no more than %1 bytes. Letters beyond plain English take 2 to 4 bytes each (a Japanese "
     "or Chinese letter 3), and this text takes %2.";
+// The caption of those boxes: the program, then the field's name ("Quorvel - Time is, hours").
+inline constexpr const char* kFieldCaptionFormat = "%1 - %2";
 
 // Alarm signals: how the sound server names the program's sound.
 inline constexpr const char* kAlarmSoundDescription = "Alarm";
@@ -44,13 +46,16 @@ inline constexpr const char* kAlarmFileNotFlushed = "The alarm file could not be
 
 // Clock windows and the main window.
 // A clock's three lines: regular display "08:29 AM", "Tuesday", "03/29/1993"; small display the
-// clock's name, "Tue. 03/29/1993", "08:29:32 AM". A screen reader hears them as kClockLinesSpoken.
+// clock's name, "Tue. 03/29/1993", "08:29:32 AM". A screen reader hears the clock as
+// kClockSpoken ("London, England: 08:29 AM, Tuesday, 03/29/1993") or, in the small display,
+// kSmallClockSpoken ("London: 08:29 AM, Tue. 03/29/1993"), the seconds left to the description.
 inline constexpr const char* kClockTimeFormat = "%I:%M %p";
 inline constexpr const char* kClockDayFormat = "%A";
 inline constexpr const char* kClockDateFormat = "%m/%d/%Y";
 inline constexpr const char* kSmallClockDateFormat = "%a. %m/%d/%Y";
 inline constexpr const char* kSmallClockTimeFormat = "%I:%M:%S %p";
-inline constexpr const char* kClockLinesSpoken = "%1, %2, %3";
+inline constexpr const char* kClockSpoken = "%1: %2, %3, %4";
+inline constexpr const char* kSmallClockSpoken = "%1: %2, %3";
 // The clock commands. %1 a city, %2 its country.
 inline constexpr const char* kClockAlreadyOpen = "There is already a clock for\n%1, %2.";
 inline constexpr const char* kAlreadyBaseClock = "This is already the base clock!";

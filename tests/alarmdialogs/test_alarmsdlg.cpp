@@ -477,21 +477,22 @@ void TestAlarmsDlg::addWithoutCopying()
     QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|March |: pm|1|, |Weekly|||Enabled"));
 
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer."));
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Alarm goes off, minutes earlier: Please enter an integer."));
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Advance));
     QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Advance), QStringLiteral("60"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer between 0 and 59."));
+    QCOMPARE(BoxTexts().last(),
+             QStringLiteral("Quorvel - Alarm goes off, minutes earlier: Please enter an integer between 0 and 59."));
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Advance), QStringLiteral("10"));
     QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Hour), QStringLiteral("13"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer between 1 and 12."));
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Time -- hour: Please enter an integer between 1 and 12."));
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Hour));
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Hour), QStringLiteral("7"));
     QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Minute), QStringLiteral("30"));
     QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("32"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer between 1 and 31."));
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Date -- day: Please enter an integer between 1 and 31."));
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("31"));
 
     // The three warnings, in order, each with the focus on its field.
@@ -558,7 +559,7 @@ void TestAlarmsDlg::longMessageIsRefused()
     // 198 characters and one line break, stored as CR LF: 200 bytes.
     pMessage->setPlainText(QString(100, u'x') + u'\n' + QString(98, u'y'));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(BoxTexts(), QStringList{"Quorvel: Please enter no more than 199 characters."});
+    QCOMPARE(BoxTexts(), QStringList{"Quorvel - Message: Please enter no more than 199 characters."});
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pMessage));
     QCOMPARE(ButtonStates(*pDlg), kModifying);
     QCOMPARE(AlarmMessage(ReadAlarmRecords().records.at(0)), std::string("Message"));
@@ -929,7 +930,7 @@ void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
     Click(*pDlg, IdAlarms::Modify);
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("x"));
     Click(*pDlg, IdAlarms::Close);
-    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel: Please enter an integer."));
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Date -- day: Please enter an integer."));
     QVERIFY(pDlg->isVisible());
     QVERIFY(AlarmFileIsOpen());
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("12"));

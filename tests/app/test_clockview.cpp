@@ -262,7 +262,9 @@ private slots:
             }
         }
         QVERIFY(nInk > 500);
-        QCOMPARE(view.accessibleName(), QStringLiteral("10:08 AM, Friday, 07/14/1995"));
+        // The name says whose time it is.
+        QVERIFY2(view.accessibleName().endsWith(QStringLiteral(": 10:08 AM, Friday, 07/14/1995")),
+                 qPrintable(view.accessibleName()));
         QCOMPARE(view.accessibleDescription(), QStringLiteral("10:08 AM\nFriday\n07/14/1995"));
     }
 

@@ -1156,7 +1156,8 @@ private slots:
         CClockFrame* pParis = pFrame->ClockFrames()[0];
         CClockFrame* pTokyo = pFrame->ClockFrames()[1];
         // The base clock says what it is first.
-        QTRY_VERIFY(pParis->View()->accessibleName().startsWith(QStringLiteral("Base clock, 10:00 AM")));
+        QTRY_VERIFY(pParis->View()->accessibleName().startsWith(QStringLiteral("Base clock, Paris")));
+        QTRY_VERIFY(pParis->View()->accessibleName().contains(QStringLiteral(": 10:00 AM")));
         QList<int> before;
         for (CClockFrame* pClock : pFrame->ClockFrames())
             before << pClock->View()->RepaintRequests();
@@ -1174,9 +1175,10 @@ private slots:
             QCOMPARE(frames[i]->View()->LastRepaintRect(), frames[i]->View()->rect());
         }
         // Paris is 7 hours behind Tokyo in July; the computer's clock is now Tokyo's.
-        QTRY_VERIFY2(pParis->View()->accessibleName().startsWith(QStringLiteral("03:00 AM")),
+        QTRY_VERIFY2(pParis->View()->accessibleName().contains(QStringLiteral(": 03:00 AM")),
                      qPrintable(pParis->View()->accessibleName()));
-        QTRY_VERIFY(pTokyo->View()->accessibleName().startsWith(QStringLiteral("Base clock, 10:00 AM")));
+        QTRY_VERIFY(pTokyo->View()->accessibleName().startsWith(QStringLiteral("Base clock, Tokyo")));
+        QTRY_VERIFY(pTokyo->View()->accessibleName().contains(QStringLiteral(": 10:00 AM")));
         // The mark went with the base: the window's icon and what a screen reader says of it; the
         // titles stay as they were.
         QVERIFY(pTokyo->HasBaseMark());

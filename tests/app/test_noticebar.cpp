@@ -75,8 +75,9 @@ private slots:
         QPushButton* pButton = pBar->ActionButton(CClockNotices::kZoneNotice);
         QVERIFY(pButton);
         QCOMPARE(pButton->text(), QStringLiteral("Make New York the Base Clock"));
-        QCOMPARE(pButton->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(pBar->CloseButton(CClockNotices::kZoneNotice)->focusPolicy(), Qt::NoFocus);
+        // Both buttons are on the Tab path.
+        QVERIFY(pButton->focusPolicy() & Qt::TabFocus);
+        QVERIFY(pBar->CloseButton(CClockNotices::kZoneNotice)->focusPolicy() & Qt::TabFocus);
         // The status bar keeps its idle prompt.
         QCOMPARE(app.Frame()->statusBar()->currentMessage(), QString::fromUtf8(kIdlePrompt));
 

@@ -21,6 +21,7 @@
 #include "app/app.h"
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/selectcitydlg.h"
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_citylist.h"
@@ -179,10 +180,13 @@ private slots:
         QCOMPARE(List(dlg, 609)->currentText(), QStringLiteral("pm"));
         QCOMPARE(List(dlg, 607)->count(), 0);
         QCOMPARE(List(dlg, 611)->count(), 0);
+        // Browsing: a list that shows a choice is read-only but reachable; an empty one is greyed.
         for (int nId : kRuleLists)
-            QVERIFY2(!List(dlg, nId)->isEnabled(), qPrintable(QString::number(nId)));
-        QVERIFY(!List(dlg, 604)->isEnabled());
-        QVERIFY(!List(dlg, 137)->isEnabled());
+            QVERIFY2(List(dlg, nId)->count() == 0 ? !List(dlg, nId)->isEnabled()
+                                                  : List(dlg, nId)->isEnabled() && IsListReadOnly(List(dlg, nId)),
+                     qPrintable(QString::number(nId)));
+        QVERIFY(IsListReadOnly(List(dlg, 604)));
+        QVERIFY(IsListReadOnly(List(dlg, 137)));
         for (int nId : {601, 602, 603, 626, 623, 624, 613})
             QVERIFY(Edit(dlg, nId)->isReadOnly());
         QVERIFY(Control<QPlainTextEdit>(&dlg, 614)->isReadOnly());
@@ -571,7 +575,7 @@ private slots:
         Click(dlg, 621);
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Please enter an integer."));
-        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Quorvel"));
+        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Quorvel - Ends at, hour"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
         QCOMPARE(dlg.focusWidget(), Edit(dlg, 624));  // the end hour, tested first
         QCOMPARE(FileSize(), nBefore);

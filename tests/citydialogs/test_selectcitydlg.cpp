@@ -710,9 +710,12 @@ private slots:
         QCOMPARE(Control<QWidget>(&dlg, 160)->geometry(), du.Rect(213, 15, 82, 59));
         QCOMPARE(Control<QPushButton>(&dlg, 1)->text(), QString("&OK"));
         QVERIFY(Control<QPushButton>(&dlg, 1)->isDefault());
-        QCOMPARE(Control<QWidget>(&dlg, 701)->accessibleName(),
+        // Short names tell the boxes apart; the labels above them say how to use them.
+        QCOMPARE(Control<QWidget>(&dlg, 701)->accessibleName(), QString("City"));
+        QCOMPARE(dlg.CityList()->Edit()->accessibleDescription(),
                  QString("Type in the city name or select it from the list below"));
-        QCOMPARE(Control<QWidget>(&dlg, 702)->accessibleName(),
+        QCOMPARE(Control<QWidget>(&dlg, 702)->accessibleName(), QString("Country"));
+        QCOMPARE(dlg.CountryList()->Edit()->accessibleDescription(),
                  QString("Type in the country name or select it from the list below"));
     }
 

@@ -287,7 +287,8 @@ private slots:
         QCOMPARE(Control<QPushButton>(&dlg, 510)->text(), QString("S&witch Cities"));
         for (int nId : {501, 502, 503, 505, 506, 507, 509})
             QVERIFY(Control<QLineEdit>(&dlg, nId)->isReadOnly());
-        QCOMPARE(Control<QWidget>(&dlg, 509)->focusPolicy() & Qt::TabFocus, 0);
+        // The difference can be reached with Tab and read.
+        QVERIFY(Control<QWidget>(&dlg, 509)->focusPolicy() & Qt::TabFocus);
     }
 
 private:

@@ -180,9 +180,9 @@ void TestConversionsDlg::opening()
     QCOMPARE(c.pToUnit->currentText(), QStringLiteral("centimeter"));
     QCOMPARE(c.pAmount->text(), QStringLiteral("1."));
     QCOMPARE(c.Results(), (QStringList{"", "1 inch = 2.54 centimeter", "1 centimeter = 0.3937007874 inch"}));
-    // The result lines are read-only and not on the Tab path.
+    // The result lines are read-only and on the Tab path.
     QVERIFY(c.pResult1->isReadOnly());
-    QCOMPARE(c.pResult2->focusPolicy(), Qt::ClickFocus);
+    QVERIFY(c.pResult2->focusPolicy() & Qt::TabFocus);
 }
 
 void TestConversionsDlg::fiveFootToMeter()

@@ -171,7 +171,8 @@ private slots:
             if (!r.bOk) {
                 QCOMPARE(boxes.size(), 1);
                 QCOMPARE(boxes[0].strText, QString::fromUtf8(r.message));
-                QCOMPARE(boxes[0].strCaption, QStringLiteral("Quorvel"));
+                // The caption names the field, by its label.
+                QCOMPARE(boxes[0].strCaption, QStringLiteral("Quorvel - Name"));
                 QCOMPARE(boxes[0].icon, r.icon);
                 QCOMPARE(edit->selectedText(), edit->text());
             }

@@ -1,0 +1,639 @@
+// What a keyboard user and a screen reader get from every window: names, roles, states, the tab
+// order, the events that tell changes, and the guide's section behind F1.
+
+#include <memory>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include "alarmdialogs/alarmsdlg.h"
+#include "app/aboutdlg.h"
+#include "app/chooseclocksdlg.h"
+#include "app/clockview.h"
+#include "app/noticebar.h"
+#include "app/renameclockdlg.h"
+#include "citydialogs/citylistdlg.h"
+#include "citydialogs/selectcitydlg.h"
+#include "citydialogs/timediffdlg.h"
+#include "citydialogs/updaterulesdlg.h"
+#include "conversiondialogs/conversionsdlg.h"
+#include "platform/accessibility.h"
+#include "platform/fontcolordlg.h"
+#include "platform/fonts.h"
+#include "platform/simplecombo.h"
+#include "resources/appresources.h"
+#include "resources/commandids.h"
+#include "tests/support/appfixture.h"
+#include "tests/support/testclocks.h"
+#include "timemodel/fieldtext.h"
+
+using namespace appfixture;
+
+namespace {
+
+// Every accessibility event sent while a recorder lives.
+struct EventRecord {
+    QAccessible::Event type;
+    QObject* pObject;
+    int nChild;
+    QAccessible::State changed;
+};
+
+std::vector<EventRecord>* g_pEvents = nullptr;
+
+class EventRecorder {
+public:
+    EventRecorder()
+    {
+        g_pEvents = &m_events;
+        // Qt passes events on only while a screen reader listens; the program's own pass here.
+        SetAccessibilityEventObserver([](QAccessibleEvent* pEvent) {
+            EventRecord record{pEvent->type(), pEvent->object(), pEvent->child(), {}};
+            if (pEvent->type() == QAccessible::StateChanged)
+                record.changed = static_cast<QAccessibleStateChangeEvent*>(pEvent)->changedStates();
+            if (g_pEvents)
+                g_pEvents->push_back(record);
+        });
+    }
+    ~EventRecorder()
+    {
+        SetAccessibilityEventObserver({});
+        g_pEvents = nullptr;
+    }
+    int Count(QAccessible::Event type, const QObject* pObject) const
+    {
+        int n = 0;
+        for (const EventRecord& e : m_events)
+            n += e.type == type && e.pObject == pObject ? 1 : 0;
+        return n;
+    }
+    void Clear() { m_events.clear(); }
+    const std::vector<EventRecord>& Events() const { return m_events; }
+
+private:
+    std::vector<EventRecord> m_events;
+};
+
+// What a screen reader on Linux says a control is called: a drop-down list is heard by its
+// choice and named by the label that points to it; every other control by its name.
+QString SpokenName(QWidget* pWidget)
+{
+    QAccessibleInterface* pIface = QAccessible::queryAccessibleInterface(pWidget);
+    if (!pIface)
+        return {};
+    if (pIface->role() == QAccessible::ComboBox) {
+        const auto labels = pIface->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+    }
+    return pIface->text(QAccessible::Name);
+}
+
+// The controls a user works with: everything that can take the focus, less the inner parts of
+// Qt's own compound widgets (a list's dropped part, a scroll bar).
+QList<QWidget*> FocusableControls(QWidget* pDialog)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : pDialog->findChildren<QWidget*>()) {
+        if (w->focusPolicy() == Qt::NoFocus || w->isWindow() || !w->isVisibleTo(pDialog) || w->focusProxy())
+            continue;
+        bool bInner = false;
+        for (QWidget* p = w->parentWidget(); p && p != pDialog; p = p->parentWidget())
+            bInner |= qobject_cast<QComboBox*>(p) != nullptr;
+        if (!bInner)
+            controls << w;
+    }
+    return controls;
+}
+
+QStringList GuideAnchors()
+{
+    QFile file(QStringLiteral(":/quorvel/help.html"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(file.readAll());
+    QStringList anchors;
+    static const QRegularExpression id(QStringLiteral("\\sid=\"([^\"]+)\""));
+    for (auto it = id.globalMatch(html); it.hasNext();)
+        anchors << it.next().captured(1);
+    return anchors;
+}
+
+struct Dialogs {
+    std::unique_ptr<WorkDir> pDir;
+    std::unique_ptr<BoxRecorder> pBoxes;
+    ClockList clocks;
+    QList<QDialog*> list;
+
+    Dialogs()
+    {
+        pDir = std::make_unique<WorkDir>();
+        pBoxes = std::make_unique<BoxRecorder>();
+        QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QStringLiteral("measures.dat"));
+        SetNow(1995, 3, 14, 10, 15, 30);
+        WriteCities({WithSummerTime(City("Paris", "France", 1, 0, true)), City("Tokyo", "Japan", 9, 0, true)});
+        AddTestClock(clocks, "Paris", "France", -1, 0, true);
+        AddTestClock(clocks, "Tokyo", "Japan", -9, 0, false);
+    }
+    ~Dialogs()
+    {
+        qDeleteAll(list);
+        CLocalTime::SetNowSource({});
+    }
+    template <class T>
+    T* Add(T* pDialog)
+    {
+        list << pDialog;
+        pDialog->show();
+        return pDialog;
+    }
+};
+
+std::vector<RuleChange> OneRuleChange()
+{
+    RuleChange change;
+    change.oldRecord = City("Paris", "France", 1, 0, true);
+    change.newRecord = WithSummerTime(change.oldRecord);
+    change.strZone = "Europe/Paris";
+    return {change};
+}
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void init() { SetMessageBoxResponder({}); }
+
+    // Each row: a dialog, a control by its id, the name a screen reader says.
+    void controlsAreNamed_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        auto row = [](const char* pDialog, int nId, const char* pName) {
+            QTest::addRow("%s %d", pDialog, nId) << QString::fromLatin1(pDialog) << nId << QString::fromUtf8(pName);
+        };
+        row("CSelectCityDlg", 701, "City");
+        row("CSelectCityDlg", 702, "Country");
+        row("CSelectCityDlg", 150, "Start Clock on Exit");
+        row("CSelectCityDlg", 4, "Facts about this city");
+        row("CTimeDiffDlg", 501, "City 1");
+        row("CTimeDiffDlg", 502, "City 1 time");
+        row("CTimeDiffDlg", 503, "City 1 date");
+        row("CTimeDiffDlg", 504, "Browse Cities for City 1...");
+        row("CTimeDiffDlg", 505, "City 2");
+        row("CTimeDiffDlg", 506, "City 2 time");
+        row("CTimeDiffDlg", 507, "City 2 date");
+        row("CTimeDiffDlg", 508, "Browse Cities for City 2...");
+        row("CTimeDiffDlg", 509, "Difference");
+        row("CCityListDlg", 601, "City");
+        row("CCityListDlg", 602, "Country");
+        row("CCityListDlg", 603, "Time is, hours");
+        row("CCityListDlg", 626, "Time is, minutes");
+        row("CCityListDlg", 604, "Earlier or later than Universal Time (GMT)");
+        row("CCityListDlg", 137, "Daylight Saving Time");
+        row("CCityListDlg", 623, "Begins at, hour");
+        row("CCityListDlg", 605, "Begins at, am or pm");
+        row("CCityListDlg", 606, "Begins on, week or day");
+        row("CCityListDlg", 607, "Begins on, weekday");
+        row("CCityListDlg", 608, "Begins in, month");
+        row("CCityListDlg", 613, "Hours different from standard time");
+        row("CCityListDlg", 614, "Facts");
+        row("CAlarmsDlg", 301, "Event List:");
+        row("CAlarmsDlg", 302, "Event");
+        row("CAlarmsDlg", 137, "Date -- month");
+        row("CAlarmsDlg", 134, "Date -- day");
+        row("CAlarmsDlg", 136, "Time -- hour");
+        row("CAlarmsDlg", 135, "Time -- minutes");
+        row("CAlarmsDlg", 142, "Time -- am or pm");
+        row("CAlarmsDlg", 303, "City");
+        row("CAlarmsDlg", 307, "Country");
+        row("CAlarmsDlg", 306, "Frequency");
+        row("CAlarmsDlg", 305, "Alarm goes off, minutes earlier");
+        row("CAlarmsDlg", 308, "Message");
+        row("CAlarmsDlg", 309, "Status");
+        row("CConversionsDlg", 201, "Measure");
+        row("CConversionsDlg", 202, "From: English");
+        row("CConversionsDlg", 203, "From: Metric");
+        row("CConversionsDlg", 204, "Amount");
+        row("CConversionsDlg", 205, "From unit");
+        row("CConversionsDlg", 206, "To: English");
+        row("CConversionsDlg", 207, "To: Metric");
+        row("CConversionsDlg", 209, "To unit");
+        row("CConversionsDlg", 210, "Result 1");
+        row("CConversionsDlg", 212, "Result 3");
+        row("CRenameClockDlg", 134, "Input alternative name :");
+        row("CChooseClocksDlg", 133, "Active Clocks:");
+    }
+    void controlsAreNamed()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        Dialogs d;
+        QDialog* pDialog = nullptr;
+        if (dialog == QLatin1String("CSelectCityDlg"))
+            pDialog = d.Add(new CSelectCityDlg(d.clocks, nullptr));
+        else if (dialog == QLatin1String("CTimeDiffDlg"))
+            pDialog = d.Add(new CTimeDiffDlg(d.clocks, nullptr));
+        else if (dialog == QLatin1String("CCityListDlg"))
+            pDialog = d.Add(new CCityListDlg(d.clocks, nullptr));
+        else if (dialog == QLatin1String("CAlarmsDlg"))
+            pDialog = d.Add(new CAlarmsDlg(d.clocks, nullptr));
+        else if (dialog == QLatin1String("CConversionsDlg"))
+            pDialog = d.Add(new CConversionsDlg(nullptr));
+        else if (dialog == QLatin1String("CRenameClockDlg"))
+            pDialog = d.Add(new CRenameClockDlg(nullptr));
+        else if (dialog == QLatin1String("CChooseClocksDlg"))
+            pDialog = d.Add(new CChooseClocksDlg(d.clocks, nullptr));
+        QVERIFY(pDialog);
+        QWidget* pControl = FindControlWidget(pDialog, id);
+        QVERIFY(pControl);
+        QCOMPARE(SpokenName(pControl), name);
+        // Reachable with Tab (a simple combo box through its edit).
+        QWidget* pFocus = pControl->focusProxy() ? pControl->focusProxy() : pControl;
+        QVERIFY(pFocus->focusPolicy() & Qt::TabFocus);
+    }
+
+    // Every control that takes the focus, in every dialog, has a name, and no two in a dialog
+    // share one.
+    void everyControlHasAUniqueName()
+    {
+        Dialogs d;
+        d.Add(new CSelectCityDlg(d.clocks, nullptr));
+        d.Add(new CTimeDiffDlg(d.clocks, nullptr));
+        d.Add(new CCityListDlg(d.clocks, nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, nullptr));
+        d.Add(new CConversionsDlg(nullptr));
+        d.Add(new CRenameClockDlg(nullptr));
+        d.Add(new CChooseClocksDlg(d.clocks, nullptr));
+        d.Add(new CAboutDlg(nullptr));
+        d.Add(new CFontColorDialog(nullptr));
+        d.Add(new CUpdateRulesDlg(OneRuleChange(), CLocalTime::FromFields(1995, 3, 14, 0, 0, 0), nullptr));
+        for (QDialog* pDialog : d.list) {
+            QStringList names;
+            for (QWidget* pControl : FocusableControls(pDialog)) {
+                // Qt's own font page has an unnamed sample line and the edits above its lists,
+                // named by labels; the lists under them are the program's concern.
+                if (pControl->objectName() == QLatin1String("qt_fontDialog_sampleEdit") ||
+                    (qobject_cast<QLineEdit*>(pControl) && pControl->parentWidget()->inherits("QFontDialog")))
+                    continue;
+                const QString name = SpokenName(pControl);
+                QVERIFY2(!name.isEmpty(),
+                         qPrintable(QStringLiteral("%1: %2 %3")
+                                        .arg(QString::fromLatin1(pDialog->metaObject()->className()),
+                                             QString::fromLatin1(pControl->metaObject()->className()),
+                                             pControl->objectName())));
+                QVERIFY2(!names.contains(name),
+                         qPrintable(QStringLiteral("%1: two controls called %2").arg(pDialog->windowTitle(), name)));
+                names << name;
+            }
+            QVERIFY(!names.isEmpty());
+        }
+    }
+
+    void fontDialogNamesItsListsAndEndsWholeOnEscapeAndEnter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("result");
+        QTest::addRow("Escape in the face list") << int(Qt::Key_Escape) << 0 << int(QDialog::Rejected);
+        QTest::addRow("Escape in the size list") << int(Qt::Key_Escape) << 2 << int(QDialog::Rejected);
+        QTest::addRow("Enter in the face list") << int(Qt::Key_Return) << 0 << int(QDialog::Accepted);
+        QTest::addRow("Enter in the style list") << int(Qt::Key_Enter) << 1 << int(QDialog::Accepted);
+    }
+    void fontDialogNamesItsListsAndEndsWholeOnEscapeAndEnter()
+    {
+        QFETCH(int, key);
+        QFETCH(int, list);
+        QFETCH(int, result);
+        CFontColorDialog dlg;
+        dlg.SetCurrentFont(QFont(QStringLiteral("Liberation Serif"), 12));
+        dlg.SetColor(QColor(0, 127, 0));
+        dlg.setResult(-1);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QList<QListView*> lists = dlg.FontPart()->findChildren<QListView*>();
+        QCOMPARE(lists.size(), 3);
+        QCOMPARE(SpokenName(lists[0]), QStringLiteral("Font list"));
+        QCOMPARE(SpokenName(lists[1]), QStringLiteral("Font style list"));
+        QCOMPARE(SpokenName(lists[2]), QStringLiteral("Size list"));
+        // Heard by its choice, named "Color".
+        QCOMPARE(SpokenName(dlg.ColorList()), QStringLiteral("Color"));
+        lists[list]->setFocus();
+        QTest::keyClick(lists[list], Qt::Key(key));
+        QCOMPARE(dlg.result(), result);
+        QVERIFY(!dlg.isVisible());
+        // The font page was not hidden on its own: shown again, the dialog is whole.
+        QVERIFY(dlg.FontPart()->isVisibleTo(&dlg));
+    }
+
+    void pickerEditKeepsTheFocusWhileTyping()
+    {
+        Dialogs d;
+        auto* pDlg = d.Add(new CSelectCityDlg(d.clocks, nullptr));
+        QApplication::setActiveWindow(pDlg);
+        auto* pBox = Control<CSimpleComboBox>(pDlg, 701);
+        pBox->Edit()->setFocus();
+        QTest::keyClicks(pBox->Edit(), QStringLiteral("To"));
+        QTest::keyClick(pBox->Edit(), Qt::Key_Down);
+        QCOMPARE(pBox->Text(pBox->CurSel()), QStringLiteral("Tokyo"));
+        QVERIFY(QAccessible::queryAccessibleInterface(pBox->Edit())->state().focused);
+        QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(pBox->List());
+        for (int i = 0; i < pList->childCount(); ++i)
+            QVERIFY2(!pList->child(i)->state().focused, qPrintable(pList->child(i)->text(QAccessible::Name)));
+        // The entry typed to is still the selected one.
+        bool bSelected = false;
+        for (int i = 0; i < pList->childCount(); ++i)
+            bSelected |= pList->child(i)->state().selected && pList->child(i)->text(QAccessible::Name) == "Tokyo";
+        QVERIFY(bSelected);
+    }
+
+    void browsingKeepsListsReachableAndTellsTheRecord()
+    {
+        Dialogs d;
+        EventRecorder events;
+        auto* pDlg = d.Add(new CCityListDlg(d.clocks, nullptr));
+        // Paris keeps summer time: its rule lists show the rule, read-only but in the tab order.
+        auto* pKind = Control<QComboBox>(pDlg, 137);
+        auto* pBeginMonth = Control<QComboBox>(pDlg, 608);
+        for (QComboBox* pList : {pKind, pBeginMonth, Control<QComboBox>(pDlg, 604)}) {
+            QVERIFY(pList->isEnabled());
+            QVERIFY(IsListReadOnly(pList));
+        }
+        const int nMonth = pBeginMonth->currentIndex();
+        pBeginMonth->setFocus();
+        QTest::keyClick(pBeginMonth, Qt::Key_Down);
+        QCOMPARE(pBeginMonth->currentIndex(), nMonth);
+
+        // Next City tells the city now shown, on the dialog and on the button.
+        auto* pNext = Control<QPushButton>(pDlg, 617);
+        pNext->setFocus();
+        events.Clear();
+        QTest::mouseClick(pNext, Qt::LeftButton);
+        QCOMPARE(pDlg->accessibleDescription(), QStringLiteral("Showing Tokyo, Japan"));
+        QCOMPARE(pNext->accessibleDescription(), QStringLiteral("Showing Tokyo, Japan"));
+        QVERIFY(events.Count(QAccessible::DescriptionChanged, pDlg) >= 1);
+        QVERIFY(events.Count(QAccessible::DescriptionChanged, pNext) >= 1);
+
+        // Activate Modify: the fields turn editable, and say so.
+        events.Clear();
+        QTest::mouseClick(Control<QCheckBox>(pDlg, 618), Qt::LeftButton);
+        for (QWidget* pField : {FindControlWidget(pDlg, 614), FindControlWidget(pDlg, 137)}) {
+            bool bTold = false;
+            for (const EventRecord& e : events.Events())
+                bTold |= e.type == QAccessible::StateChanged && e.pObject == pField && e.changed.readOnly;
+            QVERIFY2(bTold, qPrintable(pField->objectName()));
+        }
+        QVERIFY(!IsListReadOnly(pKind));
+    }
+
+    void refusalNamesTheFieldInItsCaption()
+    {
+        Dialogs d;
+        auto* pDlg = d.Add(new CCityListDlg(d.clocks, nullptr));
+        QTest::mouseClick(Control<QCheckBox>(pDlg, 618), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(pDlg, 625), Qt::LeftButton);
+        Control<QLineEdit>(pDlg, 603)->setText(QStringLiteral("x"));
+        QTest::mouseClick(Control<QPushButton>(pDlg, 621), Qt::LeftButton);
+        QVERIFY(d.pBoxes->Count() >= 1);
+        QCOMPARE(d.pBoxes->Last().strText, QStringLiteral("Please enter an integer."));
+        QCOMPARE(d.pBoxes->Last().strCaption, QStringLiteral("Quorvel - Time is, hours"));
+    }
+
+    void conversionResultsAreTabStopsAndTellTheirChange()
+    {
+        Dialogs d;
+        EventRecorder events;
+        auto* pDlg = d.Add(new CConversionsDlg(nullptr));
+        auto* pAmount = Control<QLineEdit>(pDlg, 204);
+        auto* pResult2 = Control<QLineEdit>(pDlg, 211);
+        QVERIFY(pResult2->isReadOnly());
+        QVERIFY(pResult2->focusPolicy() & Qt::TabFocus);
+        events.Clear();
+        pAmount->setFocus();
+        QTest::keyClicks(pAmount, QStringLiteral("2"));
+        QVERIFY(!pResult2->text().isEmpty());
+        QVERIFY(events.Count(QAccessible::ValueChanged, pResult2) >= 1);
+        QVERIFY(pAmount->accessibleDescription().contains(pResult2->text()));
+        QVERIFY(events.Count(QAccessible::DescriptionChanged, pAmount) >= 1);
+    }
+
+    void noticeBarIsReachedAndAnnounced()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+        SetNow(1995, 7, 14, 10, 0, 30);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QApplication::setActiveWindow(pFrame);
+        CNoticeBar* pBar = pFrame->NoticeBar();
+        QCOMPARE(QAccessible::queryAccessibleInterface(pBar)->role(), QAccessible::Grouping);
+        QCOMPARE(QAccessible::queryAccessibleInterface(pBar)->text(QAccessible::Name), QStringLiteral("Notices"));
+
+        EventRecorder events;
+        pBar->SetNotice(QStringLiteral("test"), QStringLiteral("Something to know."), QStringLiteral("Act"), [] {});
+        QPushButton* pAction = pBar->ActionButton(QStringLiteral("test"));
+        QToolButton* pClose = pBar->CloseButton(QStringLiteral("test"));
+        QVERIFY(pAction->focusPolicy() & Qt::TabFocus);
+        QVERIFY(pClose->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(SpokenName(pClose), QStringLiteral("Close this notice"));
+        QWidget* pRow = pAction->parentWidget();
+        QAccessibleInterface* pNotice = QAccessible::queryAccessibleInterface(pRow);
+        QCOMPARE(pNotice->role(), QAccessible::Notification);
+        QCOMPARE(pNotice->text(QAccessible::Name), QStringLiteral("Something to know."));
+        QCOMPARE(events.Count(QAccessible::Alert, pRow), 1);
+
+        // F6 goes to the notice's button and back to the clock; F1 there opens the bar's section.
+        CQvView* pView = pFrame->ActiveClockFrame()->View();
+        pView->setFocus();
+        QTest::keyClick(pView, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), pAction);
+        QCOMPARE(CQvApp::HelpSectionFor(pFrame, pFrame), QStringLiteral("notice-bar"));
+        QTest::keyClick(pAction, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), pView);
+        // Closing the notice that has the focus gives it back to the clock.
+        pClose->setFocus();
+        QTest::keyClick(pClose, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), pView);
+        QCOMPARE(CQvApp::HelpSectionFor(pFrame, pFrame), QStringLiteral("clock-window"));
+    }
+
+    void ctrlF6GoesRoundEveryClockAndEscapeLeavesTheMenuBar()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+        SetNow(1995, 7, 14, 10, 0, 30);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QApplication::setActiveWindow(pFrame);
+        QMdiArea* pArea = MdiArea(pFrame);
+        const QList<QMdiSubWindow*> windows = pArea->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(windows.size(), 3);
+        pArea->setActiveSubWindow(windows[0]);
+        QStringList visited;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(pFrame, Qt::Key_F6, Qt::ControlModifier);
+            visited << pArea->activeSubWindow()->windowTitle();
+        }
+        QCOMPARE(visited, QStringList({"Tokyo, Japan", "Lima, Peru", "Paris, France", "Tokyo, Japan"}));
+        QTest::keyClick(pFrame, Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(pArea->activeSubWindow()->windowTitle(), QStringLiteral("Paris, France"));
+        CQvView* pView = pFrame->ActiveClockFrame()->View();
+        QCOMPARE(QApplication::focusWidget(), pView);
+
+        // Alt+H, then Escape: the menu closes and the focus is back on the clock, not on the bar.
+        QTest::keyClick(pView, Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!pFrame->menuBar()->hasFocus());
+        QTRY_COMPARE(QApplication::focusWidget(), pView);
+        QTest::keyClick(pView, Qt::Key_Tab);
+        QCOMPARE(pArea->activeSubWindow()->windowTitle(), QStringLiteral("Paris, France"));
+    }
+
+    void clockIsNamedByItsCityAndTimeAndMenusTellTheirState()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+        SetNow(1995, 7, 14, 10, 0, 30);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QMdiArea* pArea = MdiArea(pFrame);
+        auto nameOf = [](QMdiSubWindow* pWindow) {
+            CQvView* pView = static_cast<CClockFrame*>(pWindow)->View();
+            pView->grab();
+            return SpokenName(pView);
+        };
+        const QList<QMdiSubWindow*> windows = pArea->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(nameOf(windows[0]), QStringLiteral("Paris, France: 10:00 AM, Friday, 07/14/1995"));
+        QCOMPARE(nameOf(windows[1]), QStringLiteral("Tokyo, Japan: 05:00 PM, Friday, 07/14/1995"));
+
+        // A new name is told, and the clock is called by it.
+        {
+            EventRecorder renamed;
+            auto* pTokyo = static_cast<CClockFrame*>(windows[1]);
+            SetFieldText(app.Clocks().At(pTokyo->Clock()).szAltName, "Home");
+            app.Clocks().At(pTokyo->Clock()).bUseAltName = 1;
+            pFrame->ClockLookChanged(pTokyo->Clock());
+            QCOMPARE(pTokyo->windowTitle(), QStringLiteral("Home"));
+            QCOMPARE(renamed.Count(QAccessible::NameChanged, pTokyo), 1);
+            QCOMPARE(nameOf(windows[1]), QStringLiteral("Home: 05:00 PM, Friday, 07/14/1995"));
+        }
+
+        // Closing the last clock greys the clock commands, and each menu entry says so.
+        EventRecorder events;
+        pFrame->CloseClockWindow(1);
+        pFrame->CloseClockWindow(0);
+        QAction* pRename = pFrame->Action(QvCmd::RenameClock);
+        QVERIFY(!pRename->isEnabled());
+        bool bTold = false;
+        for (const EventRecord& e : events.Events())
+            bTold |= e.type == QAccessible::StateChanged && e.changed.disabled && e.pObject == pRename;
+        QVERIFY(bTold);
+    }
+
+    void smallDisplayNameLeavesTheSecondsToTheDescription()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true)});
+        SetNow(1995, 7, 14, 10, 0, 30);
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        CQvView* pView = pFrame->ClockFrames().first()->View();
+        pView->grab();
+        QCOMPARE(SpokenName(pView), QStringLiteral("Paris: 10:00 AM, Fri. 07/14/1995"));
+        QVERIFY(pView->accessibleDescription().contains(QStringLiteral("10:00:30 AM")));
+        SetNow(1995, 7, 14, 10, 0, 31);
+        pView->grab();
+        QCOMPARE(SpokenName(pView), QStringLiteral("Paris: 10:00 AM, Fri. 07/14/1995"));
+        QVERIFY(pView->accessibleDescription().contains(QStringLiteral("10:00:31 AM")));
+    }
+
+    void helpWindowIsNamedAndTellsTheLinkReached()
+    {
+        StartedApp app;
+        WriteWorldCities();
+        WriteClocks({StoredClock("Paris", "France", true)});
+        QVERIFY(app.Start());
+        app.pApp->OpenHelp(QStringLiteral("index"));
+        CHelpWindow* pHelp = app.pApp->HelpWindow();
+        QVERIFY(pHelp);
+        QAccessibleInterface* pIface = QAccessible::queryAccessibleInterface(pHelp);
+        QCOMPARE(pIface->role(), QAccessible::Window);
+        QCOMPARE(pIface->text(QAccessible::Name), QStringLiteral("Quorvel Help"));
+        QCOMPARE(SpokenName(pHelp->Browser()), QStringLiteral("Guide"));
+        QCOMPARE(SpokenName(pHelp->findChild<QListWidget*>()), QStringLiteral("Topics"));
+        EventRecorder events;
+        QApplication::setActiveWindow(pHelp);
+        pHelp->Browser()->setFocus();
+        QTest::keyClick(pHelp->Browser(), Qt::Key_Tab);
+        QCOMPARE(pHelp->LinkDescription(), QStringLiteral("Link: Using this help, to Using this help"));
+        QVERIFY(events.Count(QAccessible::DescriptionChanged, pHelp->Browser()) >= 1);
+        QCOMPARE(CQvApp::HelpSectionFor(pHelp, app.Frame()), QStringLiteral("using-help"));
+    }
+
+    // Every section F1 can open is in the guide, and every window and box has one of its own.
+    void everyWindowHasASectionOfTheGuide()
+    {
+        InitQvResources();
+        const QStringList anchors = GuideAnchors();
+        QVERIFY(anchors.contains(QStringLiteral("index")));
+        for (const QString& section : CQvApp::HelpSections())
+            QVERIFY2(anchors.contains(section), qPrintable(section));
+
+        Dialogs d;
+        d.Add(new CSelectCityDlg(d.clocks, nullptr));
+        d.Add(new CTimeDiffDlg(d.clocks, nullptr));
+        d.Add(new CCityListDlg(d.clocks, nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, nullptr));
+        d.Add(new CConversionsDlg(nullptr));
+        d.Add(new CRenameClockDlg(nullptr));
+        d.Add(new CChooseClocksDlg(d.clocks, nullptr));
+        d.Add(new CAboutDlg(nullptr));
+        d.Add(new CFontColorDialog(nullptr));
+        d.Add(new CUpdateRulesDlg(OneRuleChange(), CLocalTime::FromFields(1995, 3, 14, 0, 0, 0), nullptr));
+        d.Add(new QColorDialog(nullptr));
+        d.Add(new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Text")));
+        d.Add(new QMessageBox(QMessageBox::Information, QStringLiteral("Facts about Paris, France"), QString()));
+        d.Add(new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Alarm - 10:00:00 AM"), QString()));
+        QStringList sections;
+        for (QDialog* pDialog : d.list) {
+            const QString section = CQvApp::HelpSectionFor(pDialog, nullptr);
+            QVERIFY2(section != QLatin1String("index"), pDialog->metaObject()->className());
+            QVERIFY2(anchors.contains(section), qPrintable(section));
+            sections << section;
+        }
+        QCOMPARE(sections.mid(10), QStringList({"clock-color", "messages", "city-facts", "alarm-box"}));
+        // No two windows share a section.
+        QCOMPARE(QSet<QString>(sections.begin(), sections.end()).size(), sections.size());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
