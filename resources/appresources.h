@@ -52,7 +52,7 @@ QIcon ClockDocumentIcon();
 QIcon BaseClockIcon();
 // What a screen reader says of the base clock's window besides its title.
 inline constexpr const char* kBaseClockDescription = "Base clock";
-// The spoken name of the base clock's view: %1 the three lines as kClockLinesSpoken joins them.
+// The spoken name of the base clock's view: %1 the name any clock's view has.
 inline constexpr const char* kBaseClockSpoken = "Base clock, %1";
 
 // The clock document type (resource 3): "\nQv\nQV Document".
