@@ -18,9 +18,9 @@
 #   minimised        Quorvel in the regular display, minimised the same way
 # CASE names the cases to run (in the order above); without one, all run.
 # It prints for each: the time from the start to its window being mapped (watched from outside by
-# tools/perf/waitmap.c), the peak RSS (VmHWM), the idle CPU between +5 s and +65 s (CPU time of
-# all its threads from /proc/PID/task/*/schedstat, in nanoseconds; utime+stime counts only in
-# 10 ms ticks) and the wake-ups a minute in that span (the voluntary context switches of all its
+# tools/perf/waitmap.c), the peak RSS (VmHWM), the idle CPU between +5 s and +65 s (+40 s and
+# +100 s for the minimised cases; CPU time of all its threads from /proc/PID/task/*/schedstat, in
+# nanoseconds; utime+stime counts only in 10 ms ticks) and the wake-ups a minute in that span (the voluntary context switches of all its
 # threads, /proc/PID/task/*/status), as medians with their ranges, and Quorvel's figures as ratios
 # to the floor's: regular to the floor and to the floor with an indicator, small to the seconds
 # floor, minimised to the floor that wakes once a minute and to the same floor minimised.
@@ -40,6 +40,10 @@ source tools/deps.sh
 qv_install_deps
 idle_from=5
 idle_for=60
+# A minimised program is measured once the start-up's background work is over (Quorvel's rules
+# comparison in a copy of itself, and Qt's pool threads, which end 30 s after their last task), so
+# that the span shows the steady wake-ups a minute.
+idle_from_minimised=40
 
 build="${QV_BUILD_DIR:-build}"
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -87,13 +91,13 @@ cpu_ns() {  # CPU time of all threads of a process, in nanoseconds
   echo "$total"
 }
 
-wakeups() {  # voluntary context switches of all threads of a process: how often it slept
-  local total=0 t v
-  for t in /proc/"$1"/task/*/status; do
-    v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t" 2>/dev/null) || continue
-    total=$((total + ${v:-0}))
+wakeups() {  # voluntary context switches of each thread of a process (how often it slept): tid=n,...
+  local t v out=
+  for t in /proc/"$1"/task/*; do
+    v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null) || continue
+    out+="${t##*/}=${v:-0},"
   done
-  echo "$total"
+  echo "${out:-none}"
 }
 
 # Minimises the program's window through a window manager, started for it once the window is
@@ -143,8 +147,12 @@ measure() {  # name program args...
       exit 1
     fi
   fi
-  [[ $name == *minimised ]] && minimise "$pid"
-  sleep "$(awk -v s="$started" -v f="$idle_from" -v n="$(date +%s.%N)" 'BEGIN {d = s + f - n; print (d > 0 ? d : 0)}')"
+  local from=$idle_from
+  if [[ $name == *minimised ]]; then
+    minimise "$pid"
+    from=$idle_from_minimised
+  fi
+  sleep "$(awk -v s="$started" -v f="$from" -v n="$(date +%s.%N)" 'BEGIN {d = s + f - n; print (d > 0 ? d : 0)}')"
   local cpu0 cpu1 wake0 wake1 hwm
   cpu0=$(cpu_ns "$pid")
   wake0=$(wakeups "$pid")
@@ -174,17 +182,22 @@ for run in $(seq "$runs"); do
   echo "run $run of $runs done" >&2
 done
 
-python3 - "$results" "$idle_for" "$runs" <<'PY'
+python3 - "$results" "$idle_for" "$runs" "$idle_from" "$idle_from_minimised" <<'PY'
 import statistics, sys
 rows = [l.split() for l in open(sys.argv[1])]
 idle_for = float(sys.argv[2])
+idle_from, idle_from_minimised = int(sys.argv[4]), int(sys.argv[5])
 data = {}
 for name, ms, hwm, c0, c1, w0, w1 in rows:
     d = data.setdefault(name, {"start": [], "rss": [], "cpu": [], "wake": []})
     d["start"].append(float(ms))
     d["rss"].append(int(hwm) / 1024)
     d["cpu"].append((int(c1) - int(c0)) / 1e9 / idle_for * 100)
-    d["wake"].append((int(w1) - int(w0)) / idle_for * 60)
+    # Threads that ended during the span are left out; threads that began count from 0.
+    before = dict(p.split("=") for p in w0.split(",") if "=" in p)
+    after = dict(p.split("=") for p in w1.split(",") if "=" in p)
+    woke = sum(int(n) - int(before.get(tid, 0)) for tid, n in after.items())
+    d["wake"].append(woke / idle_for * 60)
 def cell(values, unit, digits):
     unit = f" {unit}" if unit else ""
     return f"{statistics.median(values):.{digits}f}{unit} ({min(values):.{digits}f}-{max(values):.{digits}f})"
@@ -195,9 +208,11 @@ names = [(n, t) for n, t in names if n in data]
 floors = {"regular": ["floor", "floor-indicator"], "small": ["floor-seconds"],
           "minimised": ["floor", "floor-minimised"]}
 metrics = [("start", "start to window mapped", "ms", 0), ("rss", "peak RSS", "MiB", 1),
-           ("cpu", "idle CPU, +5 s to +65 s", "%", 3), ("wake", "wake-ups a minute, +5 s to +65 s", "", 1)]
+           ("cpu", "idle CPU", "%", 3), ("wake", "wake-ups a minute", "", 1)]
+span = lambda f: f"+{f} s to +{f + int(idle_for)} s"
 print(f"medians of {sys.argv[3]} runs (range in brackets); ratios: regular to bare Qt / to bare Qt with a seconds indicator,")
-print("small display to bare Qt seconds, minimised to bare Qt / to bare Qt minimised")
+print("small display to bare Qt seconds, minimised to bare Qt / to bare Qt minimised;")
+print(f"idle span {span(idle_from)} after the start, for the minimised cases {span(idle_from_minimised)}")
 print()
 print("| | " + " | ".join(title for _, title in names) + " |")
 print("|---" * (len(names) + 1) + "|")
