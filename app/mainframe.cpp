@@ -771,7 +771,7 @@ void CMainFrame::OnSeenChanged(bool bSeen)
     }
     if (!m_ticks.IsAsleep())
         return;
-    // Called before the window that became exposed is painted: what it paints first is today's.
+    // Called before the window that came into sight is painted, so its first paint shows now.
     const CLocalTime now = CLocalTime::Now();
     if (now != m_timeAsleep) {
         m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(now)));

@@ -112,9 +112,14 @@ minimise() {  # pid
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
-  sleep 0.5
-  xdotool windowminimize --sync "$window"
-  state=$(xwininfo -id "$window" | awk '/Map State:/ {print $3}')
+  # The window manager takes the window over at its start; asked too early it may not minimise it.
+  for _ in $(seq 20); do
+    sleep 0.5
+    xdotool windowminimize "$window"
+    sleep 0.2
+    state=$(xwininfo -id "$window" | awk '/Map State:/ {print $3}')
+    [ "$state" != IsViewable ] && break
+  done
   if [ "$state" = IsViewable ]; then
     echo "run.sh: the window of $1 was not minimised" >&2
     kill "$1"
