@@ -98,6 +98,8 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     CreateMenus();
     connect(&m_ticks, &CTickSource::ticked, this, &CMainFrame::OnTimer);
     connect(&DisplayServer(), &IDisplayServer::lockKeysChanged, this, &CMainFrame::UpdateKeyIndicators);
+    connect(&m_ticks, &CTickSource::wokeUp, this, &CMainFrame::OnWakeUp);
+    connect(&m_exposure, &CWindowExposure::seenChanged, this, &CMainFrame::OnSeenChanged);
 }
 
 CMainFrame::~CMainFrame()
@@ -887,7 +889,11 @@ void CMainFrame::OnTimer()
 {
     const CLocalTime now = CLocalTime::Now();
     m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(now)));
+    CheckAlarmEvent(now);
+}
 
+void CMainFrame::CheckAlarmEvent(CLocalTime now)
+{
     // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
     // arrive while the alarm box is open find nothing due. What came due while a box was open is
     // shown when it closes; then the plan goes on from that moment.
@@ -901,11 +907,54 @@ void CMainFrame::OnTimer()
     ReportAlarmPass();
 }
 
+void CMainFrame::OnSeenChanged(bool bSeen)
+{
+    // Before the first start and after the exit the beat stays as it is.
+    if (m_bExiting || !m_ticks.IsActive())
+        return;
+    if (!bSeen) {
+        if (!m_ticks.IsAsleep()) {
+            m_timeAsleep = CLocalTime::Now();
+            SleepUntilDue();
+        }
+        return;
+    }
+    if (!m_ticks.IsAsleep())
+        return;
+    // Called before the window that came into sight is painted, so its first paint shows now.
+    const CLocalTime now = CLocalTime::Now();
+    if (now != m_timeAsleep) {
+        m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(now)));
+        for (CClockFrame* pFrame : ClockFrames())
+            pFrame->View()->UpdateView();
+    }
+    UpdateKeyIndicators();
+    m_ticks.Start();
+}
+
+void CMainFrame::OnWakeUp()
+{
+    CheckAlarmEvent(CLocalTime::Now());
+    // An alarm box may have brought a window into sight, and the beat back.
+    if (m_ticks.IsAsleep())
+        SleepUntilDue();
+}
+
+void CMainFrame::SleepUntilDue()
+{
+    const CLocalTime now = CLocalTime::Now();
+    const std::int64_t nToMinute = 60 - now.ToFields().nSecond;
+    const std::int64_t nToEvent = m_scheduler.Plan().timeNextEvent - now;
+    m_ticks.Sleep(std::max<std::int64_t>(1, std::min(nToMinute, nToEvent)));
+}
+
 void CMainFrame::ScheduleAlarms()
 {
     if (m_scheduler.ScheduleAlarms(CLocalTime::Now()).bOffsetsRecomputed)
         ClockOffsetsChanged();
     ReportAlarmPass();
+    if (m_ticks.IsAsleep())
+        SleepUntilDue();
 }
 
 void CMainFrame::ReportAlarmPass()

@@ -15,6 +15,7 @@
 #include "app/clockwindows.h"
 #include "app/toolbar.h"
 #include "platform/ticksource.h"
+#include "platform/windowexposure.h"
 #include "timemodel/localtime.h"
 
 class ClockList;
@@ -71,8 +72,11 @@ public:
     bool IsExiting() const { return m_bExiting; }
     // Ends the program as Exit answered with Yes does, without the question.
     void ExitWithoutQuestion();
-    // The one-second beat of the main timer; the clock windows tick with it.
+    // The one-second beat of the main timer; the clock windows tick with it. While no window of
+    // the program can be seen it sleeps, and wakes only for the planned alarm event and once a
+    // minute.
     CTickSource& Ticks() { return m_ticks; }
+    const CWindowExposure& Exposure() const { return m_exposure; }
 
     const AlarmScheduler& Scheduler() const { return m_scheduler; }
 
@@ -112,6 +116,14 @@ private:
 
     // The one-second timer's work: the seconds indicator and the alarm check.
     void OnTimer();
+    // The planned alarm event, when now has reached it.
+    void CheckAlarmEvent(CLocalTime now);
+    // Nothing of the program can be seen, or it can again.
+    void OnSeenChanged(bool bSeen);
+    // A wake-up of the sleeping beat: the alarm check, then the next wake-up.
+    void OnWakeUp();
+    // Aims the sleeping beat at the planned event or the next full minute, whichever is sooner.
+    void SleepUntilDue();
     void OnAlarms();
     // The lock-key panes of the status bar show the keyboard's lights as last reported (read
     // again here only where the display server sends no reports), or, dimmed with a tooltip
@@ -165,6 +177,8 @@ private:
     QList<QPointer<CClockFrame>> m_windowListFrames;  // the window of each entry
     QHash<int, QAction*> m_actions;
     CTickSource m_ticks;
+    CWindowExposure m_exposure;
+    CLocalTime m_timeAsleep;  // when the beat last went to sleep
     bool m_bExiting = false;
     int m_nNewWindows = 0;
     std::int16_t m_bAlwaysOnTop = 0;

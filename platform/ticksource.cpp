@@ -1,11 +1,36 @@
 #include "platform/ticksource.h"
 
+#include <algorithm>
 #include <chrono>
+
+namespace {
+
+std::int64_t EpochMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t FloorMod(std::int64_t a, std::int64_t b)
+{
+    return ((a % b) + b) % b;
+}
+
+}  // namespace
 
 int MsToNextSecond(std::int64_t nEpochMs)
 {
-    const std::int64_t nIntoSecond = ((nEpochMs % 1000) + 1000) % 1000;
-    return static_cast<int>(1000 - nIntoSecond) + kTickLateMs;
+    return static_cast<int>(1000 - FloorMod(nEpochMs, 1000)) + kTickLateMs;
+}
+
+std::int64_t MsToSecondAhead(std::int64_t nEpochMs, std::int64_t nSeconds)
+{
+    return MsToNextSecond(nEpochMs) + (std::max<std::int64_t>(nSeconds, 1) - 1) * 1000;
+}
+
+int SecondsToNextMinute(std::int64_t nEpochMs)
+{
+    return static_cast<int>(60 - FloorMod(nEpochMs, 60'000) / 1000);
 }
 
 CTickSource::CTickSource(QObject* pParent) : QObject(pParent)
@@ -18,25 +43,44 @@ CTickSource::CTickSource(QObject* pParent) : QObject(pParent)
 
 void CTickSource::Start()
 {
+    m_bAsleep = false;
     Arm();
 }
 
 void CTickSource::Stop()
 {
+    m_bAsleep = false;
     m_timer.stop();
+}
+
+void CTickSource::Sleep(std::int64_t nSeconds)
+{
+    m_bAsleep = true;
+    m_timer.start(static_cast<int>(MsToSecondAhead(EpochMs(), std::clamp<std::int64_t>(nSeconds, 1, 60))));
 }
 
 void CTickSource::Arm()
 {
-    using namespace std::chrono;
-    const auto nNow = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    m_timer.start(MsToNextSecond(nNow));
+    m_timer.start(MsToNextSecond(EpochMs()));
 }
 
 void CTickSource::OnTimeout()
 {
-    Arm();
-    Tick();
+    // The timer counts only the time the computer is awake: after a suspend it comes late, by
+    // at most the minute it was aimed at.
+    if (m_bAsleep)
+        Sleep(SecondsToNextMinute(EpochMs()));
+    else
+        Arm();
+    Fire();
+}
+
+void CTickSource::Fire()
+{
+    if (m_bAsleep)
+        emit wokeUp();
+    else
+        Tick();
 }
 
 void CTickSource::Tick()

@@ -11,7 +11,7 @@ QV_PACKAGES=(
   libcanberra-dev sound-theme-freedesktop dbus-daemon libicu-dev
   fonts-liberation2 fonts-dejavu-core
   tzdata units locales libhowardhinnant-date-dev
-  xvfb xauth xdg-utils
+  xvfb xauth xdg-utils openbox
   dpkg-dev file desktop-file-utils appstream lintian man-db binutils
   x11-apps x11-utils xdotool python3
   qt6-wayland weston xwayland

@@ -2,7 +2,7 @@
 # Quorvel's performance report: start-up, peak memory and idle cost, side by side with the floor
 # of its toolkit (tools/perf/floor: a bare Qt 6 MDI window with six clocks), in one run under Xvfb.
 #
-#   tools/perf/run.sh [RUNS]        (default 3; takes about RUNS x 6 minutes)
+#   tools/perf/run.sh [RUNS] [CASE...]   (default 3 runs of every case; about RUNS x 70 s a case)
 #
 # Builds quorvel and qv-perf-clocks in ${QV_BUILD_DIR:-build} and the floor program in a
 # temporary folder, then starts in turn, RUNS times each, on the same fixture (a temporary working
@@ -13,20 +13,37 @@
 #   floor seconds    the floor, repainting the band of the two lower lines of each clock every second
 #   regular          Quorvel in the regular display
 #   small            Quorvel in the small display (entered through the Window menu with xdotool)
-# and prints for each: the time from the start to its window being mapped (watched from outside by
-# tools/perf/waitmap.c), the peak RSS (VmHWM) and the idle CPU between +5 s and +65 s (CPU time of
-# all its threads from /proc/PID/task/*/schedstat, in nanoseconds; utime+stime counts only in
-# 10 ms ticks), as medians with their ranges, and Quorvel's figures as ratios to the floor's:
-# regular to the floor and to the floor with an indicator, small to the seconds floor.
-# Needs Xvfb, xdotool, xwininfo, python3, a C compiler and Qt 6 (tools/deps.sh installs them).
-# Not part of ./test.sh.
+#   floor-minimised  the floor, minimised by a window manager (openbox, started once the window is
+#                    mapped) before the idle span
+#   minimised        Quorvel in the regular display, minimised the same way
+# CASE names the cases to run (in the order above); without one, all run.
+# It prints for each: the time from the start to its window being mapped (watched from outside by
+# tools/perf/waitmap.c), the peak RSS (VmHWM), the idle CPU between +5 s and +65 s (+40 s and
+# +100 s for the minimised cases; CPU time of all its threads from /proc/PID/task/*/schedstat, in
+# nanoseconds; utime+stime counts only in 10 ms ticks) and the wake-ups a minute in that span (the voluntary context switches of all its
+# threads, /proc/PID/task/*/status), as medians with their ranges, and Quorvel's figures as ratios
+# to the floor's: regular to the floor and to the floor with an indicator, small to the seconds
+# floor, minimised to the floor that wakes once a minute and to the same floor minimised.
+# Needs Xvfb, openbox, xdotool, xwininfo, python3, a C compiler and Qt 6 (tools/deps.sh installs
+# them). Not part of ./test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-3}
+shift $(( $# > 0 ? 1 : 0 ))
+all_cases=(floor floor-indicator floor-seconds regular small floor-minimised minimised)
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
+for c in "${cases[@]}"; do
+  [[ " ${all_cases[*]} " == *" $c "* ]] || { echo "run.sh: no case $c (cases: ${all_cases[*]})" >&2; exit 2; }
+done
 source tools/deps.sh
 qv_install_deps
 idle_from=5
 idle_for=60
+# A minimised program is measured once the start-up's background work is over (Quorvel's rules
+# comparison in a copy of itself, and Qt's pool threads, which end 30 s after their last task), so
+# that the span shows the steady wake-ups a minute.
+idle_from_minimised=40
 
 build="${QV_BUILD_DIR:-build}"
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -35,7 +52,9 @@ build=$(cd "$build" && pwd)
 
 tmp=$(mktemp -d /tmp/qvperf.XXXXXX)
 xvfb_pid=
+wm_pid=
 cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$tmp"
 }
@@ -72,6 +91,42 @@ cpu_ns() {  # CPU time of all threads of a process, in nanoseconds
   echo "$total"
 }
 
+wakeups() {  # voluntary context switches of each thread of a process (how often it slept): tid=n,...
+  local t v out=
+  for t in /proc/"$1"/task/*; do
+    v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null) || continue
+    out+="${t##*/}=${v:-0},"
+  done
+  echo "${out:-none}"
+}
+
+# Minimises the program's window through a window manager, started for it once the window is
+# mapped (waitmap watches the root window, where a window manager would put its frames instead).
+minimise() {  # pid
+  local window state
+  window=$(xdotool search --onlyvisible --pid "$1" | head -n1)
+  [ -n "$window" ] || { echo "run.sh: no window of $1 to minimise" >&2; kill "$1"; exit 1; }
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  # The window manager takes the window over at its start; asked too early it may not minimise it.
+  for _ in $(seq 20); do
+    sleep 0.5
+    xdotool windowminimize "$window"
+    sleep 0.2
+    state=$(xwininfo -id "$window" | awk '/Map State:/ {print $3}')
+    [ "$state" != IsViewable ] && break
+  done
+  if [ "$state" = IsViewable ]; then
+    echo "run.sh: the window of $1 was not minimised" >&2
+    kill "$1"
+    exit 1
+  fi
+}
+
 results="$tmp/results"
 : > "$results"
 measure() {  # name program args...
@@ -97,45 +152,72 @@ measure() {  # name program args...
       exit 1
     fi
   fi
-  sleep "$(awk -v s="$started" -v f="$idle_from" -v n="$(date +%s.%N)" 'BEGIN {d = s + f - n; print (d > 0 ? d : 0)}')"
-  local cpu0 cpu1 hwm
+  local from=$idle_from
+  if [[ $name == *minimised ]]; then
+    minimise "$pid"
+    from=$idle_from_minimised
+  fi
+  sleep "$(awk -v s="$started" -v f="$from" -v n="$(date +%s.%N)" 'BEGIN {d = s + f - n; print (d > 0 ? d : 0)}')"
+  local cpu0 cpu1 wake0 wake1 hwm
   cpu0=$(cpu_ns "$pid")
+  wake0=$(wakeups "$pid")
   sleep "$idle_for"
   cpu1=$(cpu_ns "$pid")
+  wake1=$(wakeups "$pid")
   hwm=$(awk '/VmHWM/ {print $2}' /proc/"$pid"/status)
   kill "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
-  echo "$name $ms $hwm $cpu0 $cpu1" >> "$results"
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=
+  fi
+  echo "$name $ms $hwm $cpu0 $cpu1 $wake0 $wake1" >> "$results"
 }
 
+declare -A programs=(
+  [floor]="$tmp/floor/qvfloor" [floor-indicator]="$tmp/floor/qvfloor --indicator"
+  [floor-seconds]="$tmp/floor/qvfloor --seconds" [regular]="$tmp/quorvel" [small]="$tmp/quorvel"
+  [floor-minimised]="$tmp/floor/qvfloor" [minimised]="$tmp/quorvel")
 for run in $(seq "$runs"); do
-  measure floor "$tmp/floor/qvfloor"
-  measure floor-indicator "$tmp/floor/qvfloor" --indicator
-  measure floor-seconds "$tmp/floor/qvfloor" --seconds
-  measure regular "$tmp/quorvel"
-  measure small "$tmp/quorvel"
+  for c in "${cases[@]}"; do
+    # shellcheck disable=SC2086
+    measure "$c" ${programs[$c]}
+  done
   echo "run $run of $runs done" >&2
 done
 
-python3 - "$results" "$idle_for" "$runs" <<'PY'
+python3 - "$results" "$idle_for" "$runs" "$idle_from" "$idle_from_minimised" <<'PY'
 import statistics, sys
 rows = [l.split() for l in open(sys.argv[1])]
 idle_for = float(sys.argv[2])
+idle_from, idle_from_minimised = int(sys.argv[4]), int(sys.argv[5])
 data = {}
-for name, ms, hwm, c0, c1 in rows:
-    d = data.setdefault(name, {"start": [], "rss": [], "cpu": []})
+for name, ms, hwm, c0, c1, w0, w1 in rows:
+    d = data.setdefault(name, {"start": [], "rss": [], "cpu": [], "wake": []})
     d["start"].append(float(ms))
     d["rss"].append(int(hwm) / 1024)
     d["cpu"].append((int(c1) - int(c0)) / 1e9 / idle_for * 100)
+    # Threads that ended during the span are left out; threads that began count from 0.
+    before = dict(p.split("=") for p in w0.split(",") if "=" in p)
+    after = dict(p.split("=") for p in w1.split(",") if "=" in p)
+    woke = sum(int(n) - int(before.get(tid, 0)) for tid, n in after.items())
+    d["wake"].append(woke / idle_for * 60)
 def cell(values, unit, digits):
-    return f"{statistics.median(values):.{digits}f} {unit} ({min(values):.{digits}f}-{max(values):.{digits}f})"
+    unit = f" {unit}" if unit else ""
+    return f"{statistics.median(values):.{digits}f}{unit} ({min(values):.{digits}f}-{max(values):.{digits}f})"
 names = [("floor", "bare Qt"), ("floor-indicator", "bare Qt, seconds indicator"),
-         ("floor-seconds", "bare Qt, seconds"), ("regular", "Quorvel regular"), ("small", "Quorvel small display")]
-floors = {"regular": ["floor", "floor-indicator"], "small": ["floor-seconds"]}
+         ("floor-seconds", "bare Qt, seconds"), ("regular", "Quorvel regular"), ("small", "Quorvel small display"),
+         ("floor-minimised", "bare Qt, minimised"), ("minimised", "Quorvel minimised")]
+names = [(n, t) for n, t in names if n in data]
+floors = {"regular": ["floor", "floor-indicator"], "small": ["floor-seconds"],
+          "minimised": ["floor", "floor-minimised"]}
 metrics = [("start", "start to window mapped", "ms", 0), ("rss", "peak RSS", "MiB", 1),
-           ("cpu", "idle CPU, +5 s to +65 s", "%", 3)]
+           ("cpu", "idle CPU", "%", 3), ("wake", "wake-ups a minute", "", 1)]
+span = lambda f: f"+{f} s to +{f + int(idle_for)} s"
 print(f"medians of {sys.argv[3]} runs (range in brackets); ratios: regular to bare Qt / to bare Qt with a seconds indicator,")
-print("small display to bare Qt seconds")
+print("small display to bare Qt seconds, minimised to bare Qt / to bare Qt minimised;")
+print(f"idle span {span(idle_from)} after the start, for the minimised cases {span(idle_from_minimised)}")
 print()
 print("| | " + " | ".join(title for _, title in names) + " |")
 print("|---" * (len(names) + 1) + "|")
@@ -144,8 +226,8 @@ for key, title, unit, digits in metrics:
     for name, _ in names:
         text = cell(data[name][key], unit, digits)
         ratios = [statistics.median(data[name][key]) / statistics.median(data[floor][key])
-                  for floor in floors.get(name, [])]
-        if ratios:
+                  for floor in floors.get(name, []) if floor in data and statistics.median(data[floor][key]) > 0]
+        if ratios and key != "wake":
             text += " **" + " / ".join(f"{r:.2f}x" for r in ratios) + "**"
         cells.append(text)
     print(f"| {title} | " + " | ".join(cells) + " |")
