@@ -731,6 +731,13 @@ void CAlarmsDlg::OnBrowseCities()
     m_pCountry->setText(m_strCountry);
 }
 
+bool CAlarmsDlg::SaveUnsavedEdits()
+{
+    if (HasUnsavedEdits())
+        OnSave();
+    return !HasUnsavedEdits();
+}
+
 void CAlarmsDlg::OnClose()
 {
     // The fields are checked before the file is closed, so a refusal leaves a working dialog.

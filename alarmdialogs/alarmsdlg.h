@@ -38,6 +38,7 @@ public:
     void done(int nResult) override;
     // An alarm being modified or added and not yet saved.
     bool HasUnsavedEdits() const override { return m_nMode != Browsing; }
+    bool SaveUnsavedEdits() override;
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
