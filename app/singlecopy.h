@@ -28,7 +28,8 @@ public:
         NotAnswering     // another copy holds the folder's lock but did not answer (said in a box)
     };
 
-    explicit CSingleCopy(QString strFolder, QObject* pParent = nullptr);
+    // nQuitAfterSeconds: --quit-after's time, after which a box of Claim is closed (< 0: never).
+    explicit CSingleCopy(QString strFolder, int nQuitAfterSeconds = -1, QObject* pParent = nullptr);
     ~CSingleCopy() override;
 
     // Takes the folder's lock, or asks the copy that holds it to come to the front. A folder in
@@ -54,6 +55,7 @@ private:
     void ShowLater(const QString& strText);
 
     QString m_strFolder;
+    int m_nQuitAfterSeconds = -1;
     QString m_strLockPath;
     int m_nLockFd = -1;
     QLocalServer* m_pServer = nullptr;
