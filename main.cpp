@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
     QApplication application(qtArguments.Count(), qtArguments.Values());
     if (!EnterStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
         return 1;
-    CSingleCopy single(QDir::currentPath());
+    CSingleCopy single(QDir::currentPath(), start.options->nQuitAfterSeconds);
     if (const CSingleCopy::Outcome claimed = single.Claim(); claimed != CSingleCopy::Outcome::First)
         return claimed == CSingleCopy::Outcome::AlreadyRunning ? 0 : 1;
     RemoveStrayTempFiles(".", {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName});

@@ -113,10 +113,21 @@ QString ListText(const QComboBox* pList)
     return pList->currentIndex() >= 0 ? pList->currentText() : QString();
 }
 
-template <std::size_t N>
-void SetText(char (&szField)[N], const QString& text)
+// The bytes of a name as a record holds it, while the text shown is the one they show: a name
+// that isn't UTF-8 shows with replacement characters and is kept by its bytes.
+bool ShowsBytes(const QString& text, const std::string& bytes)
 {
-    SetFieldText(szField, ToBytes(text));
+    return text == QString::fromStdString(bytes);
+}
+
+// A field whose text is the one its bytes show is left as it is, byte for byte; otherwise it
+// takes the given bytes when the text shows them, or the text in UTF-8.
+template <std::size_t N>
+void SetText(char (&szField)[N], const QString& text, const std::string& bytes = {})
+{
+    if (ShowsBytes(text, FieldText(szField)))
+        return;
+    SetFieldText(szField, !bytes.empty() && ShowsBytes(text, bytes) ? std::string_view(bytes) : ToBytes(text));
 }
 
 std::int8_t LowByte(int n)
@@ -244,14 +255,23 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
 
     // Each member takes its value as soon as its rule passes; the first refusal stops the rest.
     m_strMonth = ListText(m_pMonth);
-    const auto city = DdxText(this, m_pCity, kMaxCity);
-    if (!city)
-        return false;
-    m_strCity = *city;
-    const auto country = DdxText(this, m_pCountry, kMaxCountry);
-    if (!country)
-        return false;
-    m_strCountry = *country;
+    // A name taken from a record fits its field as its bytes, whatever its text counts.
+    if (!ShowsBytes(m_pCity->text(), m_strCityBytes)) {
+        const auto city = DdxText(this, m_pCity, kMaxCity);
+        if (!city)
+            return false;
+        m_strCity = *city;
+    } else {
+        m_strCity = m_pCity->text();
+    }
+    if (!ShowsBytes(m_pCountry->text(), m_strCountryBytes)) {
+        const auto country = DdxText(this, m_pCountry, kMaxCountry);
+        if (!country)
+            return false;
+        m_strCountry = *country;
+    } else {
+        m_strCountry = m_pCountry->text();
+    }
     const auto advance = DdxInt(this, m_pAdvance, 0, 59);
     if (!advance)
         return false;
@@ -386,8 +406,10 @@ void CAlarmsDlg::RecordToFields()
 {
     m_nLocation = m_record.bRemote;
     m_strEvent = QString::fromUtf8(AlarmEvent(m_record));
-    m_strCity = QString::fromUtf8(AlarmCity(m_record));
-    m_strCountry = QString::fromUtf8(AlarmCountry(m_record));
+    m_strCityBytes = AlarmCity(m_record);
+    m_strCountryBytes = AlarmCountry(m_record);
+    m_strCity = QString::fromStdString(m_strCityBytes);
+    m_strCountry = QString::fromStdString(m_strCountryBytes);
     m_pMonth->setCurrentIndex(m_record.nMonth);
     m_nDay = UnsignedMember(m_record.nDay);
     m_nHour = UnsignedMember(m_record.nHour);
@@ -407,8 +429,8 @@ void CAlarmsDlg::FieldsToRecord()
 {
     m_record.bRemote = LowByte(m_nLocation);
     SetText(m_record.szEvent, m_strEvent);
-    SetText(m_record.szCity, m_strCity);
-    SetText(m_record.szCountry, m_strCountry);
+    SetText(m_record.szCity, m_strCity, m_strCityBytes);
+    SetText(m_record.szCountry, m_strCountry, m_strCountryBytes);
     m_record.nMonth = LowByte(m_pMonth->currentIndex());
     m_record.nDay = LowByte(m_nDay);
     m_record.nHour = LowByte(m_nHour);
@@ -705,8 +727,17 @@ void CAlarmsDlg::OnBrowseCities()
         return;
     m_strCity = dlg.m_szCity;
     m_strCountry = dlg.m_szCountry;
+    m_strCityBytes = dlg.m_strCityBytes;
+    m_strCountryBytes = dlg.m_strCountryBytes;
     m_pCity->setText(m_strCity);
     m_pCountry->setText(m_strCountry);
+}
+
+bool CAlarmsDlg::SaveUnsavedEdits()
+{
+    if (HasUnsavedEdits())
+        OnSave();
+    return !HasUnsavedEdits();
 }
 
 void CAlarmsDlg::OnClose()

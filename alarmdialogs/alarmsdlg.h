@@ -38,6 +38,7 @@ public:
     void done(int nResult) override;
     // An alarm being modified or added and not yet saved.
     bool HasUnsavedEdits() const override { return m_nMode != Browsing; }
+    bool SaveUnsavedEdits() override;
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
@@ -60,6 +61,10 @@ private:
     quint16 m_nMinute = 0;    // edit 135, 0..59
     quint16 m_nDay = 1;       // edit 134, 1..31
     qint16 m_nLocation = -1;  // radios 149/151: 0 Local, 1 Remote, -1 neither
+    // The record's bytes of the city and country shown (read or picked): a name that isn't UTF-8
+    // shows with replacement characters and is saved by its bytes.
+    std::string m_strCityBytes;
+    std::string m_strCountryBytes;
 
     AlarmFile m_file;     // alarms.dat, open for reading and writing while shown
     int m_nCurrent = -1;  // alarm index of the current record, -1 none

@@ -137,12 +137,25 @@ bool CQvApp::InitInstance()
 
 void CQvApp::SaveForSessionEnd()
 {
+    // The dialogs first: a city saved in City List Maintenance may change its clocks. No one is
+    // there to answer a box, so a refused field or a failed write leaves the edit unsaved.
+    QStringList unsaved;
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+        auto* pEdits = dynamic_cast<IUnsavedEdits*>(pWindow);
+        if (!pEdits || !pWindow->isVisible() || !pEdits->HasUnsavedEdits())
+            continue;
+        const CHeldBackBoxes heldBack;
+        const bool bSaved = pEdits->SaveUnsavedEdits();
+        m_lostEdits.removeAll(pWindow->windowTitle());
+        if (!bSaved)
+            unsaved << pWindow->windowTitle();
+    }
+    m_lostEdits << unsaved;
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
     if (saved.status == ClockList::SaveResult::Status::Failed)
         std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromStdString(saved.written.Message()))),
                    stderr);
-    // An edit left in an open dialog goes with the program: the message names the dialog.
-    for (const QString& dialog : DialogsWithUnsavedEdits())
+    for (const QString& dialog : unsaved)
         std::fputs(
             qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromUtf8(kEditsLostAtSessionEnd).arg(dialog))),
             stderr);
@@ -164,6 +177,12 @@ int CQvApp::ExitInstance()
     // The windows go first; at the exit that leaves every clock's flags as they were.
     m_pNotices.reset();
     m_pMainFrame.reset();
+    if (!m_lostEdits.isEmpty()) {
+        ShowMessageBox(nullptr,
+                       QString::fromUtf8(kEditsNotSavedAtSessionEnd).arg(m_lostEdits.join(QStringLiteral(", "))),
+                       kCaptionWarning, MsgIcon::Warning);
+        m_lostEdits.clear();
+    }
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
     if (saved.status == ClockList::SaveResult::Status::Failed) {
         ShowMessageBox(nullptr,

@@ -67,7 +67,9 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    // Saves the clocks now, without asking: the session is ending without Exit.
+    // Saves now, without asking: the session is ending without Exit. An open dialog's unsaved
+    // edit is saved as its own Save would save it, then the clocks; a dialog whose edit can't be
+    // saved is named in a box at the exit.
     void SaveForSessionEnd();
 
     ClockList m_clocks;
@@ -76,4 +78,5 @@ private:
     QPointer<CHelpWindow> m_pHelpWindow;
     std::unique_ptr<CSessionEnd> m_pSessionEnd;
     bool m_bStarted = false;  // InitInstance has finished
+    QStringList m_lostEdits;  // titles of the dialogs whose edits the session's end could not save
 };

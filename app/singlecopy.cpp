@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/startoptions.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
 
@@ -102,8 +103,8 @@ QByteArray LockText()
 
 }  // namespace
 
-CSingleCopy::CSingleCopy(QString strFolder, QObject* pParent)
-    : QObject(pParent), m_strFolder(QDir(strFolder).canonicalPath())
+CSingleCopy::CSingleCopy(QString strFolder, int nQuitAfterSeconds, QObject* pParent)
+    : QObject(pParent), m_strFolder(QDir(strFolder).canonicalPath()), m_nQuitAfterSeconds(nQuitAfterSeconds)
 {
     if (m_strFolder.isEmpty())
         m_strFolder = QDir(strFolder).absolutePath();
@@ -237,7 +238,7 @@ CSingleCopy::Outcome CSingleCopy::Claim()
     if (answer.kind == Answer::Kind::Raised)
         return Outcome::AlreadyRunning;
     // Started from the menu, the user would otherwise see nothing at all.
-    ShowMessageBox(nullptr, text, kCaptionWarning, MsgIcon::Warning);
+    ShowStartBox(m_nQuitAfterSeconds, text);
     return answer.kind == Answer::Kind::NotReached ? Outcome::NotAnswering : Outcome::AlreadyRunning;
 }
 

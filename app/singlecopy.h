@@ -43,7 +43,8 @@ public:
     // (empty when none); calls reply once the outcome is known.
     using ShowHandler = std::function<void(const QString& strToken, Reply reply)>;
 
-    explicit CSingleCopy(QString strFolder, QObject* pParent = nullptr);
+    // nQuitAfterSeconds: --quit-after's time, after which a box of Claim is closed (< 0: never).
+    explicit CSingleCopy(QString strFolder, int nQuitAfterSeconds = -1, QObject* pParent = nullptr);
     ~CSingleCopy() override;
 
     // Takes the folder's lock, or asks the copy that holds it to come to the front, handing on
@@ -69,6 +70,7 @@ private:
     void ShowLater(const QString& strText);
 
     QString m_strFolder;
+    int m_nQuitAfterSeconds = -1;
     QString m_strLockPath;
     int m_nLockFd = -1;
     QLocalServer* m_pServer = nullptr;

@@ -24,13 +24,13 @@ void PrintError(const QString& strText)
     std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(strText)), stderr);
 }
 
-// A box of the folder's preparation, closed as the user would close it once --quit-after's time
-// is up, so that a timed run ends even when its start goes wrong.
-void ShowStartBox(const StartOptions& options, const QString& strText)
+}  // namespace
+
+void ShowStartBox(int nQuitAfterSeconds, const QString& strText)
 {
     QTimer closer;
-    if (options.nQuitAfterSeconds >= 0) {
-        closer.setInterval(options.nQuitAfterSeconds * 1000);
+    if (nQuitAfterSeconds >= 0) {
+        closer.setInterval(nQuitAfterSeconds * 1000);
         QObject::connect(&closer, &QTimer::timeout, [&closer] {
             closer.setInterval(20);
             if (QWidget* pModal = QApplication::activeModalWidget())
@@ -40,8 +40,6 @@ void ShowStartBox(const StartOptions& options, const QString& strText)
     }
     ShowMessageBox(nullptr, strText, kCaptionWarning, MsgIcon::Warning);
 }
-
-}  // namespace
 
 StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString& strDataHome)
 {
@@ -156,7 +154,7 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
             ? QString::fromStdString(prepared.folder.Message())
             : options.strFolder;
         PrintError(QString::fromUtf8(kCantUseFolderOutput).arg(strWhy));
-        ShowStartBox(options, QString::fromUtf8(kCantUseFolder).arg(strWhy));
+        ShowStartBox(options.nQuitAfterSeconds, QString::fromUtf8(kCantUseFolder).arg(strWhy));
         return false;
     }
     if (!prepared.problems.empty()) {
@@ -168,7 +166,7 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
         }
         // Without its city database the program has nothing to show: it ends.
         const bool bCanRun = QFileInfo::exists(QString::fromUtf8(kCityFileName));
-        ShowStartBox(options,
+        ShowStartBox(options.nQuitAfterSeconds,
                      QString::fromUtf8(bCanRun ? kDataFilesNotCopied : kFirstStartFailed)
                          .arg(options.strFolder, reasons.join(u'\n')));
         return bCanRun;
@@ -179,7 +177,7 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
         // A file that could not be written is worth a box; a database without the zone's city
         // simply starts without clocks.
         if (prepared.seed.failure.ErrorNumber() != 0)
-            ShowStartBox(options, QString::fromUtf8(kFirstClocksNotPreparedBox).arg(why));
+            ShowStartBox(options.nQuitAfterSeconds, QString::fromUtf8(kFirstClocksNotPreparedBox).arg(why));
     }
     return true;
 }

@@ -40,6 +40,11 @@ QString UserDataHome();
 // for a program run from its build folder, the source tree's data folder.
 QString ShippedDataFolder(const QString& strProgramFolder);
 
+// A warning box of the start, before the program's window exists, closed as the user would close
+// it once nQuitAfterSeconds have passed (< 0: never), so that a timed run ends even when its start
+// goes wrong.
+void ShowStartBox(int nQuitAfterSeconds, const QString& strText);
+
 // Makes the folder of the options ready and makes it the current folder. Problems that leave the
 // program able to start are written to the error output; false (after telling the user) when the
 // folder can't be made or entered.

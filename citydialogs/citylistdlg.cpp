@@ -195,6 +195,13 @@ bool CCityListDlg::HasUnsavedEdits() const
         List(IdCityList::DstKind)->currentIndex() != m_record.nDstKind;
 }
 
+bool CCityListDlg::SaveUnsavedEdits()
+{
+    if (HasUnsavedEdits())
+        OnSave();
+    return !HasUnsavedEdits();
+}
+
 void CCityListDlg::showEvent(QShowEvent* pEvent)
 {
     if (!m_bInitialized) {

@@ -35,6 +35,7 @@ public:
     qint16 CurrentMode() const { return m_nMode; }
     // A new city being entered, or a form that differs from the record it shows.
     bool HasUnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
 
 signals:
     // A saved city changed the offsets of a clock (and perhaps the base offset): the clock

@@ -197,15 +197,17 @@ void CTimeDiffDlg::OnInitDialog()
     const bool bOpened = opened.Ok();
     if (!bOpened)
         ShowCityFileFailure(this, false, opened);
-    const auto lookUp = [&](QString& strCity, qint32& lOffset) {
-        const std::string name = ToBytes(strCity);
+    const auto lookUp = [&](QString& strCity, const std::string& strBytes, qint32& lOffset) {
+        // The bytes stand for the name only while it is the text they show.
+        const std::string name =
+            !strBytes.empty() && QString::fromStdString(strBytes) == strCity ? strBytes : ToBytes(strCity);
         const CityLookup lookup = bOpened ? FindCityRecordIn(file, name) : CityLookup{};
         const TimeDiffCity city = LookUpCity(name, lookup, ctx);
         strCity = QString::fromStdString(city.strText);
         lOffset = city.lOffset;
     };
-    lookUp(m_strCity1, m_lOffset1);
-    lookUp(m_strCity2, m_lOffset2);
+    lookUp(m_strCity1, m_strCity1Bytes, m_lOffset1);
+    lookUp(m_strCity2, m_strCity2Bytes, m_lOffset2);
     file.Close();
 
     ShowDifference();

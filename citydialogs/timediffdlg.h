@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
@@ -13,15 +15,18 @@ class QTimer;
 // The Time Difference dialog, dialog 500: two cities side by side with their times and dates,
 // the sentence that states their difference and a strip of 24 hours that lines them up.
 // The caller sets m_strCity1 and m_strCity2 to two city names before showing it, and reads
-// nothing back.
+// nothing back. A name taken from a record may come with its bytes as well: a name that isn't
+// UTF-8 shows with replacement characters, and only its bytes find its record again.
 class CTimeDiffDlg : public QDialog {
     Q_OBJECT
 public:
     CTimeDiffDlg(ClockList& clocks, QWidget* parent);
     ~CTimeDiffDlg() override;
 
-    QString m_strCity1;  // 501: a bare city name before initialisation, then "City, Country"
-    QString m_strCity2;  // 505
+    QString m_strCity1;           // 501: a bare city name before initialisation, then "City, Country"
+    QString m_strCity2;           // 505
+    std::string m_strCity1Bytes;  // the record's bytes of m_strCity1, or empty
+    std::string m_strCity2Bytes;
 
 protected:
     void showEvent(QShowEvent* pEvent) override;

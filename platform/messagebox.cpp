@@ -11,6 +11,9 @@
 
 namespace {
 
+int g_nHoldingBack = 0;  // live CHeldBackBoxes
+int g_nHeldBack = 0;     // boxes held back so far
+
 MessageBoxResponder& Responder()
 {
     static MessageBoxResponder responder;
@@ -46,9 +49,34 @@ void SetMessageBoxResponder(MessageBoxResponder responder)
     Responder() = std::move(responder);
 }
 
+CHeldBackBoxes::CHeldBackBoxes() : m_nBefore(g_nHeldBack)
+{
+    ++g_nHoldingBack;
+}
+
+CHeldBackBoxes::~CHeldBackBoxes()
+{
+    --g_nHoldingBack;
+}
+
+int CHeldBackBoxes::Count() const
+{
+    return g_nHeldBack - m_nBefore;
+}
+
 MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString& strCaption, MsgIcon icon,
                          MsgButtons buttons)
 {
+    if (g_nHoldingBack > 0) {
+        ++g_nHeldBack;
+        switch (buttons) {
+        case MsgButtons::Ok: return MsgResult::Ok;
+        case MsgButtons::YesNo: return MsgResult::No;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel: break;
+        }
+        return MsgResult::Cancel;
+    }
     if (const auto& responder = Responder()) {
         MessageBoxRequest request;
         request.pOwner = pOwner;

@@ -34,6 +34,21 @@ MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString&
 using MessageBoxResponder = std::function<MsgResult(const MessageBoxRequest&)>;
 void SetMessageBoxResponder(MessageBoxResponder responder);
 
+// Boxes held back while one of these lives: for work done where no one can answer, as at the end
+// of a session. ShowMessageBox shows nothing and answers as closing the box would (Ok, Cancel, or
+// No when there is no Cancel); Count() says how many boxes were held back meanwhile.
+class CHeldBackBoxes {
+public:
+    CHeldBackBoxes();
+    ~CHeldBackBoxes();
+    CHeldBackBoxes(const CHeldBackBoxes&) = delete;
+    CHeldBackBoxes& operator=(const CHeldBackBoxes&) = delete;
+    int Count() const;
+
+private:
+    int m_nBefore = 0;
+};
+
 // The "standard beep" of the window system.
 void StandardBeep();
 

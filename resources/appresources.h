@@ -132,6 +132,10 @@ inline constexpr const char* kClocksNotSaved =
 // %1 the dialog's title.
 inline constexpr const char* kEditsLostAtSessionEnd =
     "the session ended while %1 held an edit that was not saved; the clocks were saved, the edit was not";
+// %1 the titles of the dialogs, joined by ", ".
+inline constexpr const char* kEditsNotSavedAtSessionEnd =
+    "The session ended while %1 held an edit that could not be saved. The clocks were saved; the edit "
+    "was not.";
 
 // One copy per folder.
 inline constexpr const char* kAlreadyRunningShown =

@@ -172,6 +172,7 @@ private slots:
     void eightBitEventNameCanBeSelected();
     void radioButtonsWhileBrowsing();
     void browseCities();
+    void eightBitCityNamesKeepTheirBytes();
     void everyEndingClosesTheFile_data();
     void everyEndingClosesTheFile();
     void refusedFieldAtCloseKeepsTheFileOpen();
@@ -872,6 +873,55 @@ void TestAlarmsDlg::browseCities()
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->text(), QStringLiteral("Country"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(AlarmCity(ReadAlarmRecords().records.at(0)), std::string("Oslo"));
+}
+
+// An 8-bit database: names in Latin-1, shown with replacement marks. Their UTF-8 display is longer
+// than their fields (a "Munich" of 14 bytes shows as 28), yet they fit as the bytes they are.
+void TestAlarmsDlg::eightBitCityNamesKeepTheirBytes()
+{
+    CityRecord zurich = MakeCity("Z\xfcrich", -1);
+    SetFieldText(zurich.szCountry, "Schweiz \xe4");
+    WriteRecords(kCityFileName, std::vector<CityRecord>{MakeCity("Oslo", -1), zurich});
+    AlarmRecord alarm = Alarm("A");
+    // A city field with bytes after its terminator, as an older program may leave them.
+    std::memcpy(alarm.szCity, "M\xfcnchen \xfc\xfc\xfc\xfc\xfc\xfc\0old", 19);
+    std::memcpy(alarm.szCountry, "Deutschland \xe4\xe4\xe4\xe4\xe4\xe4\xe4\xe4", 21);
+    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{alarm});
+    auto pDlg = Open();
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(),
+             QString::fromStdString("M\xfcnchen \xfc\xfc\xfc\xfc\xfc\xfc"));
+
+    // Only the message edited: both names are written back byte for byte.
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Message), QStringLiteral("edited"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(m_boxes.size(), 0);
+    AlarmRecord saved = ReadAlarmRecords().records.at(0);
+    QCOMPARE(AlarmMessage(saved), std::string("edited"));
+    QVERIFY(std::memcmp(saved.szCity, alarm.szCity, sizeof alarm.szCity) == 0);
+    QVERIFY(std::memcmp(saved.szCountry, alarm.szCountry, sizeof alarm.szCountry) == 0);
+
+    // A city picked through Browse Cities is saved by its record's bytes.
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    bool bPicked = false;
+    QTimer::singleShot(0, this, [&bPicked] {
+        auto* pPicker = qobject_cast<CSelectCityDlg*>(QApplication::activeModalWidget());
+        if (!pPicker)
+            return;
+        bPicked = true;
+        pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact(QStringLiteral("Z\uFFFDrich")));
+        pPicker->accept();
+    });
+    Click(*pDlg, IdAlarms::BrowseCities);
+    QVERIFY(bPicked);
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(), QStringLiteral("Z\uFFFDrich"));
+    Click(*pDlg, IdAlarms::Save);
+    QCOMPARE(m_boxes.size(), 0);
+    saved = ReadAlarmRecords().records.at(0);
+    QCOMPARE(AlarmCity(saved), std::string("Z\xfcrich"));
+    QCOMPARE(AlarmCountry(saved), std::string("Schweiz \xe4"));
 }
 
 void TestAlarmsDlg::everyEndingClosesTheFile_data()

@@ -779,6 +779,63 @@ private slots:
         QVERIFY(app.Frame()->isVisible());
     }
 
+    // An edit left in an open dialog at the end of the session: saved as its Save saves it when
+    // its fields pass, without a box; otherwise kept from the file and named in a box at the exit.
+    void sessionEndSavesADialogsEditOrNamesIt_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("fields that pass are saved") << QStringLiteral("5") << true;
+        QTest::newRow("a refused field leaves the edit unsaved") << QStringLiteral("99") << false;
+    }
+    void sessionEndSavesADialogsEditOrNamesIt()
+    {
+        QFETCH(QString, day);
+        QFETCH(bool, saved);
+        StartedApp app;
+        PrepareThreeClocks();
+        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Early", 3, 0)});
+        QVERIFY(app.Start());
+        app.Frame()->CloseClockWindow(1);
+        BoxRecorder boxes;
+        QString title;
+        bool bRan = false;
+        WhenModal<CAlarmsDlg>([&](CAlarmsDlg* pDlg) {
+            bRan = true;
+            title = pDlg->windowTitle();
+            auto* pBox = Control<QCheckBox>(pDlg, IdAlarms::ActivateModify);
+            QTest::mouseClick(pBox, Qt::LeftButton, {}, QPoint(6, pBox->height() / 2));
+            QTest::mouseClick(Control<QPushButton>(pDlg, IdAlarms::Modify), Qt::LeftButton);
+            for (const auto& [nId, text] :
+                 {std::pair{IdAlarms::Day, day}, {IdAlarms::Message, QStringLiteral("Late")}}) {
+                QWidget* pEdit = Control<QWidget>(pDlg, nId);
+                pEdit->setFocus();
+                QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(pEdit, Qt::Key_Delete);
+                QTest::keyClicks(pEdit, text);
+            }
+            app.pApp->SessionEnd()->OnCommitDataRequest();
+            QCOMPARE(boxes.Count(), 0);
+            QCOMPARE(pDlg->HasUnsavedEdits(), !saved);
+            pDlg->reject();
+        });
+        app.Frame()->Action(QvCmd::Alarms)->trigger();
+        QVERIFY(bRan);
+        const AlarmRecord stored = ReadAlarmRecords().records.at(0);
+        QCOMPARE(AlarmMessage(stored), std::string(saved ? "Late" : "Early"));
+        QCOMPARE(int(stored.nDay), saved ? 5 : int(DailyAlarm("Early", 3, 0).nDay));
+        QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Lima"}));
+
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        if (saved) {
+            QCOMPARE(boxes.Count(), 0);
+        } else {
+            QCOMPARE(boxes.Count(), 1);
+            QCOMPARE(boxes.Last().strText, QString::fromUtf8(kEditsNotSavedAtSessionEnd).arg(title));
+            QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        }
+    }
+
     // The window list is built when the Window menu opens, not at every opened clock, and its
     // entries are reused the next time.
     void windowListIsBuiltWhenTheMenuOpensAndReused()

@@ -4,7 +4,7 @@
 # and SIGINT save the clocks without asking, the lock of a copy that was killed is taken over, and
 # so is a lock file that is empty, unreadable or names another machine; a rules state file that
 # is a named pipe or an endless device neither hangs nor fills the memory; temporary files of an
-# interrupted run are removed.
+# interrupted run are removed; a start beside a copy that does not answer ends when timed.
 # Usage: test_startup.sh <quorvel> <quorvel-seed> <folder of the shipped data>
 set -euo pipefail
 quorvel=$1 seed=$2 data=$3
@@ -128,5 +128,17 @@ for kind in fifo zero; do
   [ "$rc" = 0 ] || fail "a start with dstrules.txt as $kind ended with $rc"
   [ ! -e "$c/cityinfo.dat.tmp-Ab3dE9" ] || fail "the temporary file of an earlier run is still there"
 done
+
+# A copy that holds the folder's lock but never answers: the second start says so in a box,
+# which --quit-after closes, so a timed run ends.
+c="$work/silent"
+prepare "$c"
+(exec 9>"$c/quorvel.lock" && flock 9 && exec sleep 120) &
+pids+=("$!")
+for i in $(seq 1 50); do flock -n "$c/quorvel.lock" true || break; sleep 0.1; done
+rc=0
+(cd "$c" && timeout 60 "$quorvel" --quit-after 1 >"$c/out.txt" 2>"$c/err.txt") || rc=$?
+[ "$rc" = 1 ] || fail "a start beside a copy that did not answer ended with $rc"
+grep -q "already running in .*did not answer" "$c/err.txt" || fail "the second start did not say the copy did not answer"
 
 echo "startup: all checks passed"

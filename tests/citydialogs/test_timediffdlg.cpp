@@ -258,6 +258,34 @@ private slots:
         QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
     }
 
+    void aNameThatIsNotUtf8IsFoundByItsBytesWhetherHandedInOrPicked()
+    {
+        // An 8-bit database: the name is Latin-1, shown with a replacement character.
+        WriteCities({City("New York", "USA", 5, 0, false), City("Z\xfcrich", "Schweiz", 1, 0, true)});
+        const QString shown = QStringLiteral("Z\uFFFDrich, Schweiz");
+        const QString sentence =
+            QStringLiteral("New York, USA time is 6 hours earlier than Z\uFFFDrich, Schweiz time.   ");
+
+        // Handed in by its clock: the bytes find the record, the text alone would not.
+        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, nullptr);
+        m_pDlg->m_strCity1 = "New York";
+        m_pDlg->m_strCity2 = QString::fromStdString("Z\xfcrich");
+        m_pDlg->m_strCity2Bytes = "Z\xfcrich";
+        m_pDlg->show();
+        QCOMPARE(EditText(*m_pDlg, 505), shown);
+        QCOMPARE(EditText(*m_pDlg, 509), sentence);
+
+        // Picked through Browse.
+        CTimeDiffDlg& dlg = Open("New York", "New York");
+        WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
+            pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact(QStringLiteral("Z\uFFFDrich")));
+            QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QPushButton>(&dlg, 508), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, 505), shown);
+        QCOMPARE(EditText(dlg, 509), sentence);
+    }
+
     void closeEndsTheDialog()
     {
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
