@@ -670,13 +670,23 @@ void CMainFrame::RetileForNewArea(QSize oldViewport)
     // other arrangement stays.
     if (m_mode != DisplayMode::Regular || !oldViewport.isValid() || oldViewport.isEmpty())
         return;
+    // Tiled means every window stands in one place of the old tiling, whichever window it is:
+    // activating a clock changes the stacking order, not the tiling. Each keeps its place.
     const QList<QPair<QMdiSubWindow*, QRect>> before = TilePlan(oldViewport);
     if (before.isEmpty())
         return;
-    for (const auto& [pWindow, rect] : before)
-        if (pWindow->isMaximized() || pWindow->geometry() != rect)
+    const QList<QPair<QMdiSubWindow*, QRect>> after = TilePlan(m_pMdiArea->viewport()->size());
+    QList<QPair<QMdiSubWindow*, QRect>> moves;
+    for (const auto& entry : before) {
+        QMdiSubWindow* pWindow = entry.first;
+        const auto place = std::find_if(before.begin(), before.end(), [pWindow](const auto& planned) {
+            return planned.second == pWindow->geometry();
+        });
+        if (pWindow->isMaximized() || place == before.end())
             return;
-    for (const auto& [pWindow, rect] : TilePlan(m_pMdiArea->viewport()->size()))
+        moves.append({pWindow, after[std::distance(before.begin(), place)].second});
+    }
+    for (const auto& [pWindow, rect] : moves)
         pWindow->setGeometry(rect);
 }
 

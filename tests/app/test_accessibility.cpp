@@ -529,7 +529,8 @@ private slots:
             return SpokenName(pView);
         };
         const QList<QMdiSubWindow*> windows = pArea->subWindowList(QMdiArea::CreationOrder);
-        QCOMPARE(nameOf(windows[0]), QStringLiteral("Paris, France: 10:00 AM, Friday, 07/14/1995"));
+        // The base clock says so first.
+        QCOMPARE(nameOf(windows[0]), QStringLiteral("Base clock, Paris, France: 10:00 AM, Friday, 07/14/1995"));
         QCOMPARE(nameOf(windows[1]), QStringLiteral("Tokyo, Japan: 05:00 PM, Friday, 07/14/1995"));
 
         // A new name is told, and the clock is called by it.
@@ -567,11 +568,11 @@ private slots:
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
         CQvView* pView = pFrame->ClockFrames().first()->View();
         pView->grab();
-        QCOMPARE(SpokenName(pView), QStringLiteral("Paris: 10:00 AM, Fri. 07/14/1995"));
+        QCOMPARE(SpokenName(pView), QStringLiteral("Base clock, Paris: 10:00 AM, Fri. 07/14/1995"));
         QVERIFY(pView->accessibleDescription().contains(QStringLiteral("10:00:30 AM")));
         SetNow(1995, 7, 14, 10, 0, 31);
         pView->grab();
-        QCOMPARE(SpokenName(pView), QStringLiteral("Paris: 10:00 AM, Fri. 07/14/1995"));
+        QCOMPARE(SpokenName(pView), QStringLiteral("Base clock, Paris: 10:00 AM, Fri. 07/14/1995"));
         QVERIFY(pView->accessibleDescription().contains(QStringLiteral("10:00:31 AM")));
     }
 
