@@ -199,8 +199,10 @@ CSingleCopy::Outcome CSingleCopy::Claim()
             }
             // The text is for people; the lock is the system's. Whatever stood there is replaced.
             const QByteArray text = LockText();
-            if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
-                const ssize_t n = ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0);
+            if (::ftruncate(fd, 0) == 0) {
+                [[maybe_unused]] const ssize_t nWritten =
+                    ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0);
+            }
             m_nLockFd = fd;
             outcome = Outcome::First;
             return true;
