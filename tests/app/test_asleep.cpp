@@ -55,14 +55,6 @@ AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
     return alarmtest::MakeAlarm(def);
 }
 
-QStringList BoxLines(const BoxRecorder& boxes)
-{
-    QStringList lines;
-    for (const MessageBoxRequest& box : boxes.Boxes())
-        lines << box.strCaption + u'|' + box.strText;
-    return lines;
-}
-
 void SetNow(const QDateTime& t)
 {
     fixture::SetNow(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
@@ -201,7 +193,7 @@ private slots:
         boxes.OnBox([&](const MessageBoxRequest&) { bAwakeWithTheBox = !pFrame->Ticks().IsAsleep(); });
         fixture::SetNow(1995, 7, 14, 10, 5, 0);
         pFrame->Ticks().Fire();
-        QCOMPARE(BoxLines(boxes), QStringList{"Alarm - 10:05:00 AM|Five past ten"});
+        QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:05:00 AM|Five past ten"});
         QCOMPARE(boxes.Last().pOwner, pFrame);
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
         if (how == Hiding::Minimised) {
@@ -255,11 +247,11 @@ private slots:
                 QVERIFY(AimedAt(pFrame, static_cast<int>(std::max<std::int64_t>(1, nAhead))));
             }
             if (bShown) {
-                shownBoxes = BoxLines(boxes);
+                shownBoxes = boxes.Lines();
                 shownPlan = pFrame->Scheduler().Plan();
                 QVERIFY(!shownBoxes.isEmpty());
             } else {
-                QCOMPARE(BoxLines(boxes), shownBoxes);
+                QCOMPARE(boxes.Lines(), shownBoxes);
                 QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, shownPlan.timeNextEvent);
                 QCOMPARE(pFrame->Scheduler().Plan().strAlarmText, shownPlan.strAlarmText);
             }

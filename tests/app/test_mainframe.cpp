@@ -74,15 +74,6 @@ AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
     return alarmtest::MakeAlarm(def);
 }
 
-// The captions and texts of the boxes, one "caption|text" each.
-QStringList BoxLines(const BoxRecorder& boxes)
-{
-    QStringList lines;
-    for (const MessageBoxRequest& box : boxes.Boxes())
-        lines << box.strCaption + u'|' + box.strText;
-    return lines;
-}
-
 // Every box went with the alarm sound and a notification of the same caption and text.
 void CheckSignalsMatchBoxes(const BoxRecorder& boxes, const AlertRecorder& alerts)
 {
@@ -90,7 +81,7 @@ void CheckSignalsMatchBoxes(const BoxRecorder& boxes, const AlertRecorder& alert
     QStringList notified;
     for (const RecordedNotification& n : alerts.Notifications())
         notified << n.strSummary + u'|' + n.strBody;
-    QCOMPARE(notified, BoxLines(boxes));
+    QCOMPARE(notified, boxes.Lines());
 }
 
 // The section the guide was last sent to, by a link, the list or Back ("" for the start).
@@ -1627,7 +1618,7 @@ private slots:
         });
         SetNow(1995, 7, 14, 10, 0, 0);
         pFrame->Ticks().Tick();
-        QCOMPARE(BoxLines(boxes), expected);
+        QCOMPARE(boxes.Lines(), expected);
         CheckSignalsMatchBoxes(boxes, alerts);
         const QDate d = next.date();
         const QTime t = next.time();
@@ -1641,7 +1632,7 @@ private slots:
         if (t.minute() == 30)
             QCOMPARE(boxes.Count(), 0);
         else
-            QCOMPARE(BoxLines(boxes), QStringList{"Alarm - 10:01:00 AM|Ten one"});
+            QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:01:00 AM|Ten one"});
     }
 
     void alarmsDialogEndedAnyWayPlansAtOnce_data()
@@ -1700,7 +1691,7 @@ private slots:
         boxes.Clear();
         SetNow(1995, 7, 14, 11, 6, 0);
         pFrame->Ticks().Tick();
-        QCOMPARE(BoxLines(boxes), QStringList{"Alarm - 11:06:00 AM|Call Tokyo"});
+        QCOMPARE(boxes.Lines(), QStringList{"Alarm - 11:06:00 AM|Call Tokyo"});
         CheckSignalsMatchBoxes(boxes, alerts);
     }
 

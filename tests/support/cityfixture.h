@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +93,14 @@ public:
     int Count() const { return static_cast<int>(m_boxes.size()); }
     const MessageBoxRequest& Last() const { return m_boxes.back(); }
     void Clear() { m_boxes.clear(); }
+    // The captions and texts of the boxes, one "caption|text" each.
+    QStringList Lines() const
+    {
+        QStringList lines;
+        for (const MessageBoxRequest& box : m_boxes)
+            lines << box.strCaption + u'|' + box.strText;
+        return lines;
+    }
 
 private:
     MsgResult m_answer;
