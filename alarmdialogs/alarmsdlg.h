@@ -20,7 +20,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-// The Alarms dialog, template 300: the editor of alarms.dat. It lists the alarms by event name,
+// The Alarms dialog: the editor of alarms.dat. It lists the alarms by event name,
 // shows the current record, and modifies, adds and deletes records once "Activate Modify" is
 // ticked. Every Save and Delete is written to the file at once.
 //
@@ -47,20 +47,20 @@ private:
     enum Mode : qint16 { Browsing = 0, Modifying = 1, Adding = 2 };
 
     // Members exchanged with the controls (UpdateData).
-    QString m_strMonth;       // list 137
-    QString m_strCity;        // edit 303, at most 25 characters
-    QString m_strCountry;     // edit 307, at most 35 characters
-    quint16 m_nAdvance = 0;   // edit 305, 0..59
-    QString m_strEvent;       // edit 302, at most 24 characters
-    QString m_strFrequency;   // list 306
-    QString m_strListSel;     // selected entry of list 301
-    QString m_strMessage;     // edit 308, lines joined by CR LF as stored, at most 199 characters
-    QString m_strStatus;      // list 309
-    QString m_strAmPm;        // list 142; its first entry, "am", at first
-    quint16 m_nHour = 1;      // edit 136, 1..12
-    quint16 m_nMinute = 0;    // edit 135, 0..59
-    quint16 m_nDay = 1;       // edit 134, 1..31
-    qint16 m_nLocation = -1;  // radios 149/151: 0 Local, 1 Remote, -1 neither
+    QString m_strMonth;       // the month list's text
+    QString m_strCity;        // at most 25 characters
+    QString m_strCountry;     // at most 35 characters
+    quint16 m_nAdvance = 0;   // 0..59
+    QString m_strEvent;       // at most 24 characters
+    QString m_strFrequency;   // the frequency list's text
+    QString m_strListSel;     // selected entry of the event list
+    QString m_strMessage;     // lines joined by CR LF as stored, at most 199 characters
+    QString m_strStatus;      // the status list's text
+    QString m_strAmPm;        // the am/pm list's text; its first entry, "am", at first
+    quint16 m_nHour = 1;      // 1..12
+    quint16 m_nMinute = 0;    // 0..59
+    quint16 m_nDay = 1;       // 1..31
+    qint16 m_nLocation = -1;  // 0 Local, 1 Remote, -1 neither
     // The record's bytes of the city and country shown (read or picked): a name that isn't UTF-8
     // shows with replacement characters and is saved by its bytes.
     std::string m_strCityBytes;
@@ -100,20 +100,20 @@ private:
     static constexpr int kMaxCountry = 35;
     static constexpr int kMaxMessage = 199;
 
-    // One entry of list 301, row for row; the list shows the name as UTF-8.
+    // One entry of the event list, row for row; the list shows the name as UTF-8.
     struct EventEntry {
         std::string bytes;         // the name as the file holds it: a name that isn't UTF-8 is still found
         std::int64_t nIndex = -1;  // the record's index in alarms.dat
     };
-    // Where the entry stands, or would stand, in list 301: by name without regard to case, records
+    // Where the entry stands, or would stand, in the event list: by name without regard to case, records
     // of the same name in file order.
     std::vector<EventEntry>::const_iterator EntryPlace(const EventEntry& entry) const;
-    // Takes the removed records' entries out of list 301 and puts the added ones in their sorted
+    // Takes the removed records' entries out of the event list and puts the added ones in their sorted
     // places, with nothing selected; fills the list anew when an entry to remove isn't there.
     void UpdateEventList(const std::vector<EventEntry>& removed, std::vector<EventEntry> added);
 
     void OnInitDialog();
-    // Selects the first entry of list 301 that begins with text (any case), without treating it
+    // Selects the first entry of the event list that begins with text (any case), without treating it
     // as the user's choice; an empty text selects the first entry, no match changes nothing.
     void SelectEventEntry(const QString& text);
     void SelectListText(QComboBox* pList, const QString& text);
@@ -121,7 +121,7 @@ private:
     QPushButton* Button(int nId) const;
 
     ClockList& m_clocks;
-    std::vector<EventEntry> m_entries;  // list 301's entries, in its order
+    std::vector<EventEntry> m_entries;  // the event list's entries, in its order
     QListWidget* m_pEventList = nullptr;
     QLineEdit* m_pEvent = nullptr;
     QComboBox* m_pMonth = nullptr;
@@ -145,5 +145,5 @@ private:
     // until the box is clicked or an edit ends.
     bool m_bAfterDeletion = false;
     bool m_bInitialized = false;
-    bool m_bProgrammatic = false;  // list 301 is being changed by the dialog, not the user
+    bool m_bProgrammatic = false;  // the event list is being changed by the dialog, not the user
 };

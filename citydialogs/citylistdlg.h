@@ -16,7 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// City List Maintenance, dialog 600: the editor of cityinfo.dat. It shows one record at a time
+// City List Maintenance: the editor of cityinfo.dat. It shows one record at a time
 // as a form, steps through the file or jumps to a city through the picker, and once "Activate
 // Modify" is ticked modifies, adds and deletes records. Every Save and Delete is written to the
 // file at once. Saving a city moves its open clock (and the base offset, for the base city) at
@@ -48,14 +48,14 @@ protected:
 
 private:
     // Members exchanged with the edits (UpdateData).
-    QString m_strCity;          // 601, at most 25 bytes of UTF-8
-    QString m_strCountry;       // 602, at most 35
-    QString m_strFacts;         // 614, as stored (CR LF line breaks), at most 299
-    qint16 m_nEndHour = 1;      // 624, 1..12
-    qint16 m_nBeginHour = 1;    // 623, 1..12
-    qint16 m_nZoneHours = 0;    // 603, 0..13
-    qint16 m_nDstHours = 0;     // 613, 0..2
-    qint16 m_nZoneMinutes = 0;  // 626, 0..59
+    QString m_strCity;          // at most 25 bytes of UTF-8
+    QString m_strCountry;       // at most 35
+    QString m_strFacts;         // as stored (CR LF line breaks), at most 299
+    qint16 m_nEndHour = 1;      // 1..12
+    qint16 m_nBeginHour = 1;    // 1..12
+    qint16 m_nZoneHours = 0;    // 0..13
+    qint16 m_nDstHours = 0;     // 0..2
+    qint16 m_nZoneMinutes = 0;  // 0..59
 
     CityFile m_file;                 // cityinfo.dat, open for reading and writing while the dialog lives
     std::int64_t m_nCurRecord = -1;  // index of the current record, -1 when there is none

@@ -28,7 +28,7 @@ namespace {
 
 const QString kAllCountries = QString::fromUtf8(kAllCountriesItem);
 
-// The preview's bands inside group box 160, in pixels: [top, bottom).
+// The preview's bands inside the preview box, in pixels: [top, bottom).
 struct PreviewBand {
     int nTop;
     int nBottom;
@@ -45,7 +45,7 @@ const QColor kPreviewText(127, 0, 0);
 
 }  // namespace
 
-// Paints the preview over the whole client area of group box 160, after the box has drawn its
+// Paints the preview over the whole client area of the preview box, after the box has drawn its
 // frame. The texts are computed by DrawPreview; painting only shows them again.
 class CCityPreview : public QWidget {
 public:

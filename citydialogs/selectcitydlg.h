@@ -16,7 +16,7 @@ class QTimer;
 class CCityPreview;
 struct CityRecord;
 
-// The city picker, dialog 700 "Select a City": the countries and cities of cityinfo.dat, a
+// The city picker, "Select a City": the countries and cities of cityinfo.dat, a
 // preview of the highlighted city's time refreshed every second, its facts on request. Run on a
 // fresh object each time; the results are read only after OK.
 class CSelectCityDlg : public QDialog {
@@ -65,10 +65,10 @@ private:
     void OnFacts();
 
     ClockList& m_clocks;
-    QCheckBox* m_btnStartClock = nullptr;    // 150
-    CSimpleComboBox* m_cbCountry = nullptr;  // 702
-    CSimpleComboBox* m_cbCity = nullptr;     // 701
-    QGroupBox* m_pPreviewBox = nullptr;      // 160
+    QCheckBox* m_btnStartClock = nullptr;
+    CSimpleComboBox* m_cbCountry = nullptr;
+    CSimpleComboBox* m_cbCity = nullptr;
+    QGroupBox* m_pPreviewBox = nullptr;
     CCityPreview* m_pPreview = nullptr;
     QTimer* m_pTimer = nullptr;  // timer 50
     // The bytes of a name as the lists show it (the first record's, where two show alike).

@@ -29,7 +29,7 @@ const QColor kFirstRowText(255, 255, 0);
 constexpr int kCells = 24;
 constexpr int kCellPitch = 17;
 constexpr int kCellWidth = 16;
-// The strip's extent in the client area of group box 513: x [1, 407), y [7, 51).
+// The strip's extent in the client area of its box: x [1, 407), y [7, 51).
 constexpr int kStripRight = 407;
 constexpr int kStripBottom = 51;
 
@@ -44,7 +44,7 @@ QString FirstChars(const QString& text, int n)
 
 }  // namespace
 
-// The label of one row of the strip, painted into the client area of group box 511 or 512:
+// The label of one row of the strip, painted into the client area of its label box:
 // 28 blanks, then the first 15 characters of the city, from pixel (2, 9).
 class CRowLabel : public QWidget {
 public:
@@ -79,7 +79,7 @@ private:
     QString m_strShown;
 };
 
-// The comparison strip, painted into the client area of group box 513: two rows of 24 hour
+// The comparison strip, painted into the client area of its box: two rows of 24 hour
 // cells, the first city's day above and the second city's hours below.
 class CComparisonStrip : public QWidget {
 public:

@@ -12,7 +12,7 @@ class CRowLabel;
 class QLineEdit;
 class QTimer;
 
-// The Time Difference dialog, dialog 500: two cities side by side with their times and dates,
+// The Time Difference dialog: two cities side by side with their times and dates,
 // the sentence that states their difference and a strip of 24 hours that lines them up.
 // The caller sets m_strCity1 and m_strCity2 to two city names before showing it, and reads
 // nothing back. A name taken from a record may come with its bytes as well: a name that isn't
@@ -23,8 +23,8 @@ public:
     CTimeDiffDlg(ClockList& clocks, QWidget* parent);
     ~CTimeDiffDlg() override;
 
-    QString m_strCity1;           // 501: a bare city name before initialisation, then "City, Country"
-    QString m_strCity2;           // 505
+    QString m_strCity1;  // a bare city name before initialisation, then "City, Country"
+    QString m_strCity2;
     std::string m_strCity1Bytes;  // the record's bytes of m_strCity1, or empty
     std::string m_strCity2Bytes;
 
@@ -32,12 +32,12 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
-    QString m_strDifference;  // 509
-    QString m_strTime1;       // 502
-    QString m_strTime2;       // 506
-    QString m_strDate1;       // 503
-    QString m_strDate2;       // 507
-    qint32 m_lOffset1 = 0;    // seconds, west-positive, daylight saving included
+    QString m_strDifference;
+    QString m_strTime1;
+    QString m_strTime2;
+    QString m_strDate1;
+    QString m_strDate2;
+    qint32 m_lOffset1 = 0;  // seconds, west-positive, daylight saving included
     qint32 m_lOffset2 = 0;
 
     // Runs once, when the dialog is first shown: looks both cities up, shows their names, the

@@ -10,7 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-// The Conversions dialog, dialog 200: converts an amount between two units of one measure of
+// The Conversions dialog: converts an amount between two units of one measure of
 // measures.dat, English or metric on either side, and shows three result lines. Every change of
 // measure, system, unit or amount recomputes the results. Run modally on a fresh object; nothing
 // is read back. measures.dat stays open from construction until the dialog is destroyed.
@@ -52,16 +52,16 @@ private:
     QComboBox* UnitList(Side side) const;
 
     MeasuresFile m_file;
-    QLineEdit* m_editAmount = nullptr;         // 204
-    QLineEdit* m_editResult3 = nullptr;        // 212
-    QLineEdit* m_editResult2 = nullptr;        // 211
-    QLineEdit* m_editResult1 = nullptr;        // 210
-    QComboBox* m_cbToUnit = nullptr;           // 209
-    QRadioButton* m_btnToEnglish = nullptr;    // 206
-    QRadioButton* m_btnFromEnglish = nullptr;  // 202
-    QComboBox* m_cbMeasure = nullptr;          // 201
-    QComboBox* m_cbFromUnit = nullptr;         // 205
-    QRadioButton* m_btnFromMetric = nullptr;   // 203
-    QRadioButton* m_btnToMetric = nullptr;     // 207
-    bool m_bFilling = false;                   // a list is being filled: no selection events
+    QLineEdit* m_editAmount = nullptr;
+    QLineEdit* m_editResult3 = nullptr;
+    QLineEdit* m_editResult2 = nullptr;
+    QLineEdit* m_editResult1 = nullptr;
+    QComboBox* m_cbToUnit = nullptr;
+    QRadioButton* m_btnToEnglish = nullptr;
+    QRadioButton* m_btnFromEnglish = nullptr;
+    QComboBox* m_cbMeasure = nullptr;
+    QComboBox* m_cbFromUnit = nullptr;
+    QRadioButton* m_btnFromMetric = nullptr;
+    QRadioButton* m_btnToMetric = nullptr;
+    bool m_bFilling = false;  // a list is being filled: no selection events
 };

@@ -100,7 +100,7 @@ T* Control(const QWidget* pDialog, int nId)
 
 // A dialog's Help button: the application's F1 handling opens the guide at the dialog's section.
 void RequestDialogHelp(QDialog* pDialog);
-// Makes the dialog's control 57669 its Help button.
+// Makes the dialog's control CtlId::Help its Help button.
 void ConnectHelpButton(QDialog* pDialog);
 
 // Standard command ids of the templates.

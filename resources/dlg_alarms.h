@@ -29,8 +29,8 @@ enum : int {
     Delete = 312,
     Cancel = 316,
     Save = 314,
-    Close = 1,
-    Help = 57669,
+    Close = CtlId::Ok,
+    Help = CtlId::Help,
 };
 }
 

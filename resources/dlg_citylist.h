@@ -37,8 +37,8 @@ enum : int {
     Delete = 620,
     Cancel = 622,
     Save = 621,
-    Close = 1,
-    Help = 57669,
+    Close = CtlId::Ok,
+    Help = CtlId::Help,
 };
 }
 

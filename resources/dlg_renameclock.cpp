@@ -9,12 +9,12 @@ const DialogTemplate& DlgRenameClock()
         243,
         110,
         {
-            {149, CtlKind::Radio, "&Use city/country name", 19, 10, 84, 10, Group | TabStop},
-            {150, CtlKind::Radio, "Use &alternative name", 139, 10, 82, 10},
+            {IdRenameClock::UseCityName, CtlKind::Radio, "&Use city/country name", 19, 10, 84, 10, Group | TabStop},
+            {IdRenameClock::UseAltName, CtlKind::Radio, "Use &alternative name", 139, 10, 82, 10},
             {-1, CtlKind::Static, "Input alternative name :", 14, 50, 79, 9, Group},
-            {134, CtlKind::Edit, "", 95, 46, 131, 13, AutoHScroll | Border | TabStop | Group},
-            {1, CtlKind::DefButton, "OK", 43, 87, 50, 14, TabStop | Group},
-            {2, CtlKind::Button, "Cancel", 148, 87, 50, 14, TabStop | Group},
+            {IdRenameClock::AltName, CtlKind::Edit, "", 95, 46, 131, 13, AutoHScroll | Border | TabStop | Group},
+            {CtlId::Ok, CtlKind::DefButton, "OK", 43, 87, 50, 14, TabStop | Group},
+            {CtlId::Cancel, CtlKind::Button, "Cancel", 148, 87, 50, 14, TabStop | Group},
         }};
     return tmpl;
 }

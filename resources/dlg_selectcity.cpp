@@ -11,15 +11,16 @@ const DialogTemplate& DlgSelectCity()
         151,
         {
             {-1, CtlKind::Static, "Type in the city name or select it from the list below", 4, 2, 93, 18},
-            {701, CtlKind::ComboSimple, "", 3, 20, 96, 126, Sort | VScroll | AutoHScroll | TabStop | Group},
+            {IdSelectCity::CityList, CtlKind::ComboSimple, "", 3, 20, 96, 126,
+             Sort | VScroll | AutoHScroll | TabStop | Group},
             {-1, CtlKind::Static, "Type in the country name or select it from the list below", 110, 1, 93, 18},
-            {702, CtlKind::ComboSimple, "", 109, 20, 96, 127, Sort | VScroll | TabStop | Group},
-            {150, CtlKind::CheckBox, "Start Clock on Exit", 213, 7, 74, 10, TabStop | Group},
-            {160, CtlKind::GroupBox, "", 213, 15, 82, 59},
-            {4, CtlKind::Button, "&Facts about this city", 213, 76, 83, 14, TabStop | Group},
-            {2, CtlKind::DefButton, "&Cancel", 213, 102, 83, 14, TabStop | Group},
-            {1, CtlKind::DefButton, "&OK", 213, 117, 83, 14, TabStop | Group},
-            {57669, CtlKind::DefButton, "&Help", 213, 132, 83, 14, TabStop | Group},
+            {IdSelectCity::CountryList, CtlKind::ComboSimple, "", 109, 20, 96, 127, Sort | VScroll | TabStop | Group},
+            {IdSelectCity::StartClock, CtlKind::CheckBox, "Start Clock on Exit", 213, 7, 74, 10, TabStop | Group},
+            {IdSelectCity::Preview, CtlKind::GroupBox, "", 213, 15, 82, 59},
+            {IdSelectCity::Facts, CtlKind::Button, "&Facts about this city", 213, 76, 83, 14, TabStop | Group},
+            {CtlId::Cancel, CtlKind::DefButton, "&Cancel", 213, 102, 83, 14, TabStop | Group},
+            {CtlId::Ok, CtlKind::DefButton, "&OK", 213, 117, 83, 14, TabStop | Group},
+            {CtlId::Help, CtlKind::DefButton, "&Help", 213, 132, 83, 14, TabStop | Group},
         }};
     return tmpl;
 }

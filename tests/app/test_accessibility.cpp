@@ -41,6 +41,12 @@
 #include "platform/simplecombo.h"
 #include "resources/appresources.h"
 #include "resources/commandids.h"
+#include "resources/dlg_alarms.h"
+#include "resources/dlg_citylist.h"
+#include "resources/dlg_conversions.h"
+#include "resources/dlg_renameclock.h"
+#include "resources/dlg_selectcity.h"
+#include "resources/dlg_timediff.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testclocks.h"
 #include "timemodel/fieldtext.h"
@@ -193,57 +199,57 @@ private slots:
         auto row = [](const char* pDialog, int nId, const char* pName) {
             QTest::addRow("%s %d", pDialog, nId) << QString::fromLatin1(pDialog) << nId << QString::fromUtf8(pName);
         };
-        row("CSelectCityDlg", 701, "City");
-        row("CSelectCityDlg", 702, "Country");
-        row("CSelectCityDlg", 150, "Start Clock on Exit");
-        row("CSelectCityDlg", 4, "Facts about this city");
-        row("CTimeDiffDlg", 501, "City 1");
-        row("CTimeDiffDlg", 502, "City 1 time");
-        row("CTimeDiffDlg", 503, "City 1 date");
-        row("CTimeDiffDlg", 504, "Browse Cities for City 1...");
-        row("CTimeDiffDlg", 505, "City 2");
-        row("CTimeDiffDlg", 506, "City 2 time");
-        row("CTimeDiffDlg", 507, "City 2 date");
-        row("CTimeDiffDlg", 508, "Browse Cities for City 2...");
-        row("CTimeDiffDlg", 509, "Difference");
-        row("CCityListDlg", 601, "City");
-        row("CCityListDlg", 602, "Country");
-        row("CCityListDlg", 603, "Time is, hours");
-        row("CCityListDlg", 626, "Time is, minutes");
-        row("CCityListDlg", 604, "Earlier or later than Universal Time (GMT)");
-        row("CCityListDlg", 137, "Daylight Saving Time");
-        row("CCityListDlg", 623, "Begins at, hour");
-        row("CCityListDlg", 605, "Begins at, am or pm");
-        row("CCityListDlg", 606, "Begins on, week or day");
-        row("CCityListDlg", 607, "Begins on, weekday");
-        row("CCityListDlg", 608, "Begins in, month");
-        row("CCityListDlg", 613, "Hours different from standard time");
-        row("CCityListDlg", 614, "Facts");
-        row("CAlarmsDlg", 301, "Event List:");
-        row("CAlarmsDlg", 302, "Event");
-        row("CAlarmsDlg", 137, "Date -- month");
-        row("CAlarmsDlg", 134, "Date -- day");
-        row("CAlarmsDlg", 136, "Time -- hour");
-        row("CAlarmsDlg", 135, "Time -- minutes");
-        row("CAlarmsDlg", 142, "Time -- am or pm");
-        row("CAlarmsDlg", 303, "City");
-        row("CAlarmsDlg", 307, "Country");
-        row("CAlarmsDlg", 306, "Frequency");
-        row("CAlarmsDlg", 305, "Alarm goes off, minutes earlier");
-        row("CAlarmsDlg", 308, "Message");
-        row("CAlarmsDlg", 309, "Status");
-        row("CConversionsDlg", 201, "Measure");
-        row("CConversionsDlg", 202, "From: English");
-        row("CConversionsDlg", 203, "From: Metric");
-        row("CConversionsDlg", 204, "Amount");
-        row("CConversionsDlg", 205, "From unit");
-        row("CConversionsDlg", 206, "To: English");
-        row("CConversionsDlg", 207, "To: Metric");
-        row("CConversionsDlg", 209, "To unit");
-        row("CConversionsDlg", 210, "Result 1");
-        row("CConversionsDlg", 212, "Result 3");
-        row("CRenameClockDlg", 134, "Input alternative name :");
-        row("CChooseClocksDlg", 133, "Active Clocks:");
+        row("CSelectCityDlg", IdSelectCity::CityList, "City");
+        row("CSelectCityDlg", IdSelectCity::CountryList, "Country");
+        row("CSelectCityDlg", IdSelectCity::StartClock, "Start Clock on Exit");
+        row("CSelectCityDlg", IdSelectCity::Facts, "Facts about this city");
+        row("CTimeDiffDlg", IdTimeDiff::City1, "City 1");
+        row("CTimeDiffDlg", IdTimeDiff::Time1, "City 1 time");
+        row("CTimeDiffDlg", IdTimeDiff::Date1, "City 1 date");
+        row("CTimeDiffDlg", IdTimeDiff::Browse1, "Browse Cities for City 1...");
+        row("CTimeDiffDlg", IdTimeDiff::City2, "City 2");
+        row("CTimeDiffDlg", IdTimeDiff::Time2, "City 2 time");
+        row("CTimeDiffDlg", IdTimeDiff::Date2, "City 2 date");
+        row("CTimeDiffDlg", IdTimeDiff::Browse2, "Browse Cities for City 2...");
+        row("CTimeDiffDlg", IdTimeDiff::Difference, "Difference");
+        row("CCityListDlg", IdCityList::City, "City");
+        row("CCityListDlg", IdCityList::Country, "Country");
+        row("CCityListDlg", IdCityList::ZoneHours, "Time is, hours");
+        row("CCityListDlg", IdCityList::ZoneMinutes, "Time is, minutes");
+        row("CCityListDlg", IdCityList::EarlierLater, "Earlier or later than Universal Time (GMT)");
+        row("CCityListDlg", IdCityList::DstKind, "Daylight Saving Time");
+        row("CCityListDlg", IdCityList::BeginHour, "Begins at, hour");
+        row("CCityListDlg", IdCityList::BeginAmPm, "Begins at, am or pm");
+        row("CCityListDlg", IdCityList::BeginWeekOrDay, "Begins on, week or day");
+        row("CCityListDlg", IdCityList::BeginWeekday, "Begins on, weekday");
+        row("CCityListDlg", IdCityList::BeginMonth, "Begins in, month");
+        row("CCityListDlg", IdCityList::DstHours, "Hours different from standard time");
+        row("CCityListDlg", IdCityList::Facts, "Facts");
+        row("CAlarmsDlg", IdAlarms::EventList, "Event List:");
+        row("CAlarmsDlg", IdAlarms::Event, "Event");
+        row("CAlarmsDlg", IdAlarms::Month, "Date -- month");
+        row("CAlarmsDlg", IdAlarms::Day, "Date -- day");
+        row("CAlarmsDlg", IdAlarms::Hour, "Time -- hour");
+        row("CAlarmsDlg", IdAlarms::Minute, "Time -- minutes");
+        row("CAlarmsDlg", IdAlarms::AmPm, "Time -- am or pm");
+        row("CAlarmsDlg", IdAlarms::City, "City");
+        row("CAlarmsDlg", IdAlarms::Country, "Country");
+        row("CAlarmsDlg", IdAlarms::Frequency, "Frequency");
+        row("CAlarmsDlg", IdAlarms::Advance, "Alarm goes off, minutes earlier");
+        row("CAlarmsDlg", IdAlarms::Message, "Message");
+        row("CAlarmsDlg", IdAlarms::Status, "Status");
+        row("CConversionsDlg", IdConversions::Measure, "Measure");
+        row("CConversionsDlg", IdConversions::FromEnglish, "From: English");
+        row("CConversionsDlg", IdConversions::FromMetric, "From: Metric");
+        row("CConversionsDlg", IdConversions::Amount, "Amount");
+        row("CConversionsDlg", IdConversions::FromUnit, "From unit");
+        row("CConversionsDlg", IdConversions::ToEnglish, "To: English");
+        row("CConversionsDlg", IdConversions::ToMetric, "To: Metric");
+        row("CConversionsDlg", IdConversions::ToUnit, "To unit");
+        row("CConversionsDlg", IdConversions::Result1, "Result 1");
+        row("CConversionsDlg", IdConversions::Result3, "Result 3");
+        row("CRenameClockDlg", IdRenameClock::AltName, "Input alternative name :");
+        row("CChooseClocksDlg", QvCtl::ChooseClocksList, "Active Clocks:");
     }
     void controlsAreNamed()
     {
@@ -353,7 +359,7 @@ private slots:
         Dialogs d;
         auto* pDlg = d.Add(new CSelectCityDlg(d.clocks, nullptr));
         QApplication::setActiveWindow(pDlg);
-        auto* pBox = Control<CSimpleComboBox>(pDlg, 701);
+        auto* pBox = Control<CSimpleComboBox>(pDlg, IdSelectCity::CityList);
         pBox->Edit()->setFocus();
         QTest::keyClicks(pBox->Edit(), QStringLiteral("To"));
         QTest::keyClick(pBox->Edit(), Qt::Key_Down);
@@ -375,9 +381,9 @@ private slots:
         EventRecorder events;
         auto* pDlg = d.Add(new CCityListDlg(d.clocks, nullptr));
         // Paris keeps summer time: its rule lists show the rule, read-only but in the tab order.
-        auto* pKind = Control<QComboBox>(pDlg, 137);
-        auto* pBeginMonth = Control<QComboBox>(pDlg, 608);
-        for (QComboBox* pList : {pKind, pBeginMonth, Control<QComboBox>(pDlg, 604)}) {
+        auto* pKind = Control<QComboBox>(pDlg, IdCityList::DstKind);
+        auto* pBeginMonth = Control<QComboBox>(pDlg, IdCityList::BeginMonth);
+        for (QComboBox* pList : {pKind, pBeginMonth, Control<QComboBox>(pDlg, IdCityList::EarlierLater)}) {
             QVERIFY(pList->isEnabled());
             QVERIFY(IsListReadOnly(pList));
         }
@@ -387,7 +393,7 @@ private slots:
         QCOMPARE(pBeginMonth->currentIndex(), nMonth);
 
         // Next City tells the city now shown, on the dialog and on the button.
-        auto* pNext = Control<QPushButton>(pDlg, 617);
+        auto* pNext = Control<QPushButton>(pDlg, IdCityList::NextCity);
         pNext->setFocus();
         events.Clear();
         QTest::mouseClick(pNext, Qt::LeftButton);
@@ -398,8 +404,9 @@ private slots:
 
         // Activate Modify: the fields turn editable, and say so.
         events.Clear();
-        QTest::mouseClick(Control<QCheckBox>(pDlg, 618), Qt::LeftButton);
-        for (QWidget* pField : {FindControlWidget(pDlg, 614), FindControlWidget(pDlg, 137)}) {
+        QTest::mouseClick(Control<QCheckBox>(pDlg, IdCityList::ActivateModify), Qt::LeftButton);
+        for (QWidget* pField :
+             {FindControlWidget(pDlg, IdCityList::Facts), FindControlWidget(pDlg, IdCityList::DstKind)}) {
             bool bTold = false;
             for (const EventRecord& e : events.Events())
                 bTold |= e.type == QAccessible::StateChanged && e.pObject == pField && e.changed.readOnly;
@@ -412,10 +419,10 @@ private slots:
     {
         Dialogs d;
         auto* pDlg = d.Add(new CCityListDlg(d.clocks, nullptr));
-        QTest::mouseClick(Control<QCheckBox>(pDlg, 618), Qt::LeftButton);
-        QTest::mouseClick(Control<QPushButton>(pDlg, 625), Qt::LeftButton);
-        Control<QLineEdit>(pDlg, 603)->setText(QStringLiteral("x"));
-        QTest::mouseClick(Control<QPushButton>(pDlg, 621), Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(pDlg, IdCityList::ActivateModify), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(pDlg, IdCityList::Modify), Qt::LeftButton);
+        Control<QLineEdit>(pDlg, IdCityList::ZoneHours)->setText(QStringLiteral("x"));
+        QTest::mouseClick(Control<QPushButton>(pDlg, IdCityList::Save), Qt::LeftButton);
         QVERIFY(d.pBoxes->Count() >= 1);
         QCOMPARE(d.pBoxes->Last().strText, QStringLiteral("Please enter an integer."));
         QCOMPARE(d.pBoxes->Last().strCaption, QStringLiteral("Quorvel - Time is, hours"));
@@ -426,8 +433,8 @@ private slots:
         Dialogs d;
         EventRecorder events;
         auto* pDlg = d.Add(new CConversionsDlg(nullptr));
-        auto* pAmount = Control<QLineEdit>(pDlg, 204);
-        auto* pResult2 = Control<QLineEdit>(pDlg, 211);
+        auto* pAmount = Control<QLineEdit>(pDlg, IdConversions::Amount);
+        auto* pResult2 = Control<QLineEdit>(pDlg, IdConversions::Result2);
         QVERIFY(pResult2->isReadOnly());
         QVERIFY(pResult2->focusPolicy() & Qt::TabFocus);
         events.Clear();

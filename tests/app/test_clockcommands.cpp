@@ -22,6 +22,9 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "resources/commandids.h"
+#include "resources/dlg_renameclock.h"
+#include "resources/dlg_selectcity.h"
+#include "resources/dlg_timediff.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/testclocks.h"
 
@@ -57,7 +60,7 @@ void PickWhenShown(const QString& city, bool bStartClock)
 {
     WhenModal<CSelectCityDlg>([city, bStartClock](CSelectCityDlg* pPicker) {
         pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact(city));
-        Control<QCheckBox>(pPicker, 150)->setChecked(bStartClock);
+        Control<QCheckBox>(pPicker, IdSelectCity::StartClock)->setChecked(bStartClock);
         QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
     });
 }
@@ -125,7 +128,7 @@ private slots:
         PickWhenShown("Delhi", false);
         CmdSelectCity(clocks, windows);
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
-            Control<QCheckBox>(pPicker, 150)->setChecked(true);
+            Control<QCheckBox>(pPicker, IdSelectCity::StartClock)->setChecked(true);
             QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Cancel), Qt::LeftButton);
         });
         CmdSelectCity(clocks, windows);
@@ -430,10 +433,10 @@ private slots:
         WindowsRecorder windows;
         BoxRecorder boxes;
         WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
-            auto* pEdit = Control<QLineEdit>(pDlg, 134);
+            auto* pEdit = Control<QLineEdit>(pDlg, IdRenameClock::AltName);
             QCOMPARE(pEdit->text(), QString("An alternative name"));
-            QVERIFY(Control<QRadioButton>(pDlg, 149)->isChecked());
-            QTest::mouseClick(Control<QRadioButton>(pDlg, 150), Qt::LeftButton);
+            QVERIFY(Control<QRadioButton>(pDlg, IdRenameClock::UseCityName)->isChecked());
+            QTest::mouseClick(Control<QRadioButton>(pDlg, IdRenameClock::UseAltName), Qt::LeftButton);
             pEdit->setText(QString(30, u'x'));
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
             QCOMPARE(boxes.Count(), 1);
@@ -452,9 +455,9 @@ private slots:
 
         // Back to the city's name: the alternative name stays for later.
         WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
-            QVERIFY(Control<QRadioButton>(pDlg, 150)->isChecked());
-            QTest::mouseClick(Control<QRadioButton>(pDlg, 149), Qt::LeftButton);
-            Control<QLineEdit>(pDlg, 134)->setText(QString(29, u'y'));
+            QVERIFY(Control<QRadioButton>(pDlg, IdRenameClock::UseAltName)->isChecked());
+            QTest::mouseClick(Control<QRadioButton>(pDlg, IdRenameClock::UseCityName), Qt::LeftButton);
+            Control<QLineEdit>(pDlg, IdRenameClock::AltName)->setText(QString(29, u'y'));
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
         });
         CmdRenameClock(clocks, n, windows);
@@ -464,7 +467,7 @@ private slots:
 
         // Cancel keeps the record, and still asks for the repaint of the small display.
         WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
-            Control<QLineEdit>(pDlg, 134)->setText("Not kept");
+            Control<QLineEdit>(pDlg, IdRenameClock::AltName)->setText("Not kept");
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Cancel), Qt::LeftButton);
         });
         CmdRenameClock(clocks, n, windows);
@@ -481,8 +484,8 @@ private slots:
         WindowsRecorder windows;
         BoxRecorder boxes;
         WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
-            auto* pEdit = Control<QLineEdit>(pDlg, 134);
-            QTest::mouseClick(Control<QRadioButton>(pDlg, 150), Qt::LeftButton);
+            auto* pEdit = Control<QLineEdit>(pDlg, IdRenameClock::AltName);
+            QTest::mouseClick(Control<QRadioButton>(pDlg, IdRenameClock::UseAltName), Qt::LeftButton);
             pEdit->setText(QStringLiteral("東京本社の会議室です。"));
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
             QCOMPARE(boxes.Count(), 1);
@@ -535,8 +538,8 @@ private slots:
         WindowsRecorder windows;
         QString city1, city2;
         WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {
-            city1 = Control<QLineEdit>(pDlg, 501)->text();
-            city2 = Control<QLineEdit>(pDlg, 505)->text();
+            city1 = Control<QLineEdit>(pDlg, IdTimeDiff::City1)->text();
+            city2 = Control<QLineEdit>(pDlg, IdTimeDiff::City2)->text();
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
         });
         CmdTimeDifference(clocks, n, windows);
@@ -546,8 +549,8 @@ private slots:
         // Without a base clock, the window's own city stands on both sides.
         clocks.At(0).bBase = 0;
         WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {
-            city1 = Control<QLineEdit>(pDlg, 501)->text();
-            city2 = Control<QLineEdit>(pDlg, 509)->text();
+            city1 = Control<QLineEdit>(pDlg, IdTimeDiff::City1)->text();
+            city2 = Control<QLineEdit>(pDlg, IdTimeDiff::Difference)->text();
             pDlg->reject();
         });
         CmdTimeDifference(clocks, n, windows);

@@ -42,6 +42,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
 #include "resources/dlg_alarms.h"
+#include "resources/dlg_citylist.h"
 #include "tests/support/alertrecorder.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
@@ -1757,12 +1758,12 @@ private slots:
         const int nRepaintsBefore = pLima->RepaintRequests();
         BoxRecorder boxes;
         WhenModal<CCityListDlg>([&](CCityListDlg* pDlg) {
-            QTest::mouseClick(Control<QPushButton>(pDlg, 617), Qt::LeftButton);  // Tokyo
-            QTest::mouseClick(Control<QCheckBox>(pDlg, 618), Qt::LeftButton);
-            auto* pHours = Control<QLineEdit>(pDlg, 603);
+            QTest::mouseClick(Control<QPushButton>(pDlg, IdCityList::NextCity), Qt::LeftButton);  // Tokyo
+            QTest::mouseClick(Control<QCheckBox>(pDlg, IdCityList::ActivateModify), Qt::LeftButton);
+            auto* pHours = Control<QLineEdit>(pDlg, IdCityList::ZoneHours);
             pHours->selectAll();
             QTest::keyClicks(pHours, "8");
-            QTest::mouseClick(Control<QPushButton>(pDlg, 621), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(pDlg, IdCityList::Save), Qt::LeftButton);
             pDlg->reject();
         });
         app.Frame()->Action(QvCmd::CityListMaintenance)->trigger();

@@ -131,7 +131,9 @@ QStringList Items(const QDialog& dlg, int nId)
     return items;
 }
 
-constexpr int kRuleLists[] = {605, 606, 607, 608, 609, 610, 611, 612};
+constexpr int kRuleLists[] = {IdCityList::BeginAmPm,  IdCityList::BeginWeekOrDay, IdCityList::BeginWeekday,
+                              IdCityList::BeginMonth, IdCityList::EndAmPm,        IdCityList::EndWeekOrDay,
+                              IdCityList::EndWeekday, IdCityList::EndMonth};
 
 
 }  // namespace
@@ -163,38 +165,40 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("City List Maintenance"));
         QCOMPARE(dlg.CurrentRecord(), 0);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Avila"));
-        QCOMPARE(Shown(dlg, 602), QStringLiteral("Spain"));
-        QCOMPARE(Shown(dlg, 603), QStringLiteral("1"));
-        QCOMPARE(Shown(dlg, 626), QStringLiteral("0"));
-        QCOMPARE(List(dlg, 604)->currentText(), QStringLiteral("later"));
-        QCOMPARE(List(dlg, 137)->currentText(), QStringLiteral("begins and ends on specific dates."));
-        QCOMPARE(Control<QPlainTextEdit>(&dlg, 614)->toPlainText(), QStringLiteral("Tel 34"));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Avila"));
+        QCOMPARE(Shown(dlg, IdCityList::Country), QStringLiteral("Spain"));
+        QCOMPARE(Shown(dlg, IdCityList::ZoneHours), QStringLiteral("1"));
+        QCOMPARE(Shown(dlg, IdCityList::ZoneMinutes), QStringLiteral("0"));
+        QCOMPARE(List(dlg, IdCityList::EarlierLater)->currentText(), QStringLiteral("later"));
+        QCOMPARE(List(dlg, IdCityList::DstKind)->currentText(), QStringLiteral("begins and ends on specific dates."));
+        QCOMPARE(Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->toPlainText(), QStringLiteral("Tel 34"));
         // A rule that begins in February: the day lists are those of April and October until
         // the month list changes; the record's days are selected in them.
-        QCOMPARE(List(dlg, 606)->count(), 30);
-        QCOMPARE(List(dlg, 610)->count(), 31);
-        QCOMPARE(List(dlg, 606)->currentText(), QStringLiteral("28"));
-        QCOMPARE(List(dlg, 610)->currentText(), QStringLiteral("31"));
-        QCOMPARE(List(dlg, 608)->currentText(), QStringLiteral("Feb."));
-        QCOMPARE(List(dlg, 609)->currentText(), QStringLiteral("pm"));
-        QCOMPARE(List(dlg, 607)->count(), 0);
-        QCOMPARE(List(dlg, 611)->count(), 0);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 30);
+        QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->count(), 31);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QStringLiteral("28"));
+        QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->currentText(), QStringLiteral("31"));
+        QCOMPARE(List(dlg, IdCityList::BeginMonth)->currentText(), QStringLiteral("Feb."));
+        QCOMPARE(List(dlg, IdCityList::EndAmPm)->currentText(), QStringLiteral("pm"));
+        QCOMPARE(List(dlg, IdCityList::BeginWeekday)->count(), 0);
+        QCOMPARE(List(dlg, IdCityList::EndWeekday)->count(), 0);
         // Browsing: a list that shows a choice is read-only but reachable; an empty one is greyed.
         for (int nId : kRuleLists)
             QVERIFY2(List(dlg, nId)->count() == 0 ? !List(dlg, nId)->isEnabled()
                                                   : List(dlg, nId)->isEnabled() && IsListReadOnly(List(dlg, nId)),
                      qPrintable(QString::number(nId)));
-        QVERIFY(IsListReadOnly(List(dlg, 604)));
-        QVERIFY(IsListReadOnly(List(dlg, 137)));
-        for (int nId : {601, 602, 603, 626, 623, 624, 613})
+        QVERIFY(IsListReadOnly(List(dlg, IdCityList::EarlierLater)));
+        QVERIFY(IsListReadOnly(List(dlg, IdCityList::DstKind)));
+        for (int nId : {IdCityList::City, IdCityList::Country, IdCityList::ZoneHours, IdCityList::ZoneMinutes,
+                        IdCityList::BeginHour, IdCityList::EndHour, IdCityList::DstHours})
             QVERIFY(Edit(dlg, nId)->isReadOnly());
-        QVERIFY(Control<QPlainTextEdit>(&dlg, 614)->isReadOnly());
-        for (int nId : {625, 619, 620, 622, 621})
+        QVERIFY(Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->isReadOnly());
+        for (int nId : {IdCityList::Modify, IdCityList::Add, IdCityList::Delete, IdCityList::Cancel, IdCityList::Save})
             QVERIFY(!Control<QPushButton>(&dlg, nId)->isEnabled());
-        for (int nId : {615, 616, 617, 1, 57669})
+        for (int nId : {IdCityList::BrowseCities, IdCityList::PreviousCity, IdCityList::NextCity, IdCityList::Close,
+                        IdCityList::Help})
             QVERIFY(Control<QPushButton>(&dlg, nId)->isEnabled());
-        QVERIFY(!Control<QCheckBox>(&dlg, 618)->isChecked());
+        QVERIFY(!Control<QCheckBox>(&dlg, IdCityList::ActivateModify)->isChecked());
     }
 
     void februaryDay30IsKeptUntilTheMonthListChanges()
@@ -203,29 +207,29 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 618);
+        Click(dlg, IdCityList::ActivateModify);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
-        Choose(dlg, 606, 29);  // day 30, in February
-        Click(dlg, 621);
+        Choose(dlg, IdCityList::BeginWeekOrDay, 29);  // day 30, in February
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
         CityRecord saved = ReadCityRecords().records.at(0);
         QCOMPARE(int(saved.nBeginMonth), 1);
         QCOMPARE(int(saved.nBeginWeekOrDay), 29);
 
         // A change of the month list resizes the day list: day 30 fits March, not February.
-        Click(dlg, 618);
-        QCOMPARE(List(dlg, 606)->currentText(), QStringLiteral("30"));
-        Choose(dlg, 608, 2);
-        QCOMPARE(List(dlg, 606)->count(), 31);
-        QCOMPARE(List(dlg, 606)->currentText(), QStringLiteral("30"));
-        Choose(dlg, 608, 1);
-        QCOMPARE(List(dlg, 606)->count(), 28);
-        QCOMPARE(List(dlg, 606)->currentIndex(), -1);
+        Click(dlg, IdCityList::ActivateModify);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QStringLiteral("30"));
+        Choose(dlg, IdCityList::BeginMonth, 2);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 31);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QStringLiteral("30"));
+        Choose(dlg, IdCityList::BeginMonth, 1);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 28);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentIndex(), -1);
         // The end month does the same for the end day: 31 doesn't fit November.
-        Choose(dlg, 612, 10);
-        QCOMPARE(List(dlg, 610)->count(), 30);
-        QCOMPARE(List(dlg, 610)->currentIndex(), -1);
-        Click(dlg, 621);
+        Choose(dlg, IdCityList::EndMonth, 10);
+        QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->count(), 30);
+        QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->currentIndex(), -1);
+        Click(dlg, IdCityList::Save);
         saved = ReadCityRecords().records.at(0);
         QCOMPARE(int(saved.nBeginMonth), 1);
         QCOMPARE(int(saved.nBeginWeekOrDay), -1);
@@ -239,43 +243,43 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 617);  // Bogota: no daylight saving
-        QCOMPARE(List(dlg, 137)->currentIndex(), 0);
+        Click(dlg, IdCityList::NextCity);  // Bogota: no daylight saving
+        QCOMPARE(List(dlg, IdCityList::DstKind)->currentIndex(), 0);
         for (int nId : kRuleLists)
             QCOMPARE(List(dlg, nId)->count(), 0);
-        QCOMPARE(Shown(dlg, 623), QStringLiteral("1"));
-        QCOMPARE(Shown(dlg, 613), QStringLiteral("0"));
+        QCOMPARE(Shown(dlg, IdCityList::BeginHour), QStringLiteral("1"));
+        QCOMPARE(Shown(dlg, IdCityList::DstHours), QStringLiteral("0"));
 
         // Ticking the box enables even the empty lists, and every number.
-        Click(dlg, 618);
+        Click(dlg, IdCityList::ActivateModify);
         for (int nId : kRuleLists)
             QVERIFY(List(dlg, nId)->isEnabled());
-        for (int nId : {623, 624, 613})
+        for (int nId : {IdCityList::BeginHour, IdCityList::EndHour, IdCityList::DstHours})
             QVERIFY(!Edit(dlg, nId)->isReadOnly());
 
-        Choose(dlg, 137, 1);
-        QCOMPARE(Items(dlg, 606), QStringList({"1st", "2nd", "3rd", "4th", "5th", "last"}));
-        QCOMPARE(Items(dlg, 607).size(), 7);
-        QCOMPARE(List(dlg, 608)->currentText(), QStringLiteral("Apr."));
-        QCOMPARE(List(dlg, 612)->currentText(), QStringLiteral("Oct."));
-        QCOMPARE(List(dlg, 605)->currentText(), QStringLiteral("am"));
-        Choose(dlg, 137, 2);
-        QCOMPARE(List(dlg, 606)->count(), 30);
-        QCOMPARE(List(dlg, 610)->count(), 31);
-        QCOMPARE(List(dlg, 607)->count(), 0);
-        QVERIFY(!List(dlg, 607)->isEnabled());
-        QVERIFY(!List(dlg, 611)->isEnabled());
-        QVERIFY(List(dlg, 606)->isEnabled());
+        Choose(dlg, IdCityList::DstKind, 1);
+        QCOMPARE(Items(dlg, IdCityList::BeginWeekOrDay), QStringList({"1st", "2nd", "3rd", "4th", "5th", "last"}));
+        QCOMPARE(Items(dlg, IdCityList::BeginWeekday).size(), 7);
+        QCOMPARE(List(dlg, IdCityList::BeginMonth)->currentText(), QStringLiteral("Apr."));
+        QCOMPARE(List(dlg, IdCityList::EndMonth)->currentText(), QStringLiteral("Oct."));
+        QCOMPARE(List(dlg, IdCityList::BeginAmPm)->currentText(), QStringLiteral("am"));
+        Choose(dlg, IdCityList::DstKind, 2);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 30);
+        QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->count(), 31);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekday)->count(), 0);
+        QVERIFY(!List(dlg, IdCityList::BeginWeekday)->isEnabled());
+        QVERIFY(!List(dlg, IdCityList::EndWeekday)->isEnabled());
+        QVERIFY(List(dlg, IdCityList::BeginWeekOrDay)->isEnabled());
 
         // Cancel shows the record unchanged, in the browse state, and writes nothing.
-        Type(dlg, 602, "Nowhere");
+        Type(dlg, IdCityList::Country, "Nowhere");
         const std::uintmax_t nBefore = FileSize();
-        Click(dlg, 622);
+        Click(dlg, IdCityList::Cancel);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
-        QVERIFY(!Control<QCheckBox>(&dlg, 618)->isChecked());
-        QCOMPARE(Shown(dlg, 602), QStringLiteral("Colombia"));
-        QCOMPARE(List(dlg, 137)->currentIndex(), 0);
-        QCOMPARE(List(dlg, 606)->count(), 0);
+        QVERIFY(!Control<QCheckBox>(&dlg, IdCityList::ActivateModify)->isChecked());
+        QCOMPARE(Shown(dlg, IdCityList::Country), QStringLiteral("Colombia"));
+        QCOMPARE(List(dlg, IdCityList::DstKind)->currentIndex(), 0);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 0);
         QCOMPARE(FileCities(), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi"}));
         QCOMPARE(FileSize(), nBefore);
         QCOMPARE(boxes.Count(), 0);
@@ -287,31 +291,31 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 616);
+        Click(dlg, IdCityList::PreviousCity);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QStringLiteral("This is the first one.\n No previous record!"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
         QCOMPARE(dlg.CurrentRecord(), 0);
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Avila"));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Avila"));
         for (int i = 0; i < 3; ++i)
-            Click(dlg, 617);
+            Click(dlg, IdCityList::NextCity);
         QCOMPARE(dlg.CurrentRecord(), 3);
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Delhi"));
-        QCOMPARE(Shown(dlg, 626), QStringLiteral("30"));
-        Click(dlg, 617);
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Delhi"));
+        QCOMPARE(Shown(dlg, IdCityList::ZoneMinutes), QStringLiteral("30"));
+        Click(dlg, IdCityList::NextCity);
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strText, QStringLiteral("This is last one.\nNo next record!"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
         QCOMPARE(dlg.CurrentRecord(), 3);
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Delhi"));
-        Click(dlg, 616);
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Delhi"));
+        Click(dlg, IdCityList::PreviousCity);
         QCOMPARE(dlg.CurrentRecord(), 2);
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Chicago"));
-        QCOMPARE(List(dlg, 606)->currentText(), QStringLiteral("1st"));
-        QCOMPARE(List(dlg, 610)->currentText(), QStringLiteral("last"));
-        QCOMPARE(List(dlg, 612)->currentText(), QStringLiteral("Oct."));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Chicago"));
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QStringLiteral("1st"));
+        QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->currentText(), QStringLiteral("last"));
+        QCOMPARE(List(dlg, IdCityList::EndMonth)->currentText(), QStringLiteral("Oct."));
     }
 
     void browseCitiesJumpsToTheChosenCity()
@@ -327,13 +331,13 @@ private slots:
                 pPicker->accept();
             },
             &dlg);
-        Click(dlg, 615);
+        Click(dlg, IdCityList::BrowseCities);
         QCOMPARE(dlg.CurrentRecord(), 2);
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Chicago"));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Chicago"));
 
         // A picker ended otherwise changes nothing.
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) { pPicker->reject(); }, &dlg);
-        Click(dlg, 615);
+        Click(dlg, IdCityList::BrowseCities);
         QCOMPARE(dlg.CurrentRecord(), 2);
     }
 
@@ -361,15 +365,15 @@ private slots:
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
         for (int i = 0; i < deleted; ++i)
-            Click(dlg, 617);
+            Click(dlg, IdCityList::NextCity);
 
         // No keeps everything.
-        Click(dlg, 618);
+        Click(dlg, IdCityList::ActivateModify);
         boxes.Answer(MsgResult::No);
-        Click(dlg, 620);
+        Click(dlg, IdCityList::Delete);
         QCOMPARE(FileCities().size(), std::size_t(4));
         boxes.Answer(MsgResult::Yes);
-        Click(dlg, 620);
+        Click(dlg, IdCityList::Delete);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Do you really want delete this city?"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Confirmation"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Question);
@@ -380,17 +384,17 @@ private slots:
             expected.push_back(name.toStdString());
         QCOMPARE(FileCities(), expected);
         QCOMPARE(dlg.CurrentRecord(), qint64(current));
-        QCOMPARE(Shown(dlg, 601), file.at(current));
+        QCOMPARE(Shown(dlg, IdCityList::City), file.at(current));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
-        QVERIFY(!Control<QCheckBox>(&dlg, 618)->isChecked());
+        QVERIFY(!Control<QCheckBox>(&dlg, IdCityList::ActivateModify)->isChecked());
         // The deleted city's clock is no longer open; the others are.
         for (int i = 0; i < clocks.Count(); ++i)
             QCOMPARE(clocks.At(i).bOpen, std::uint16_t(i == deleted ? 0 : 1));
 
         // Saving after a deletion overwrites the shown record and no other.
-        Click(dlg, 618);
-        Type(dlg, 602, "Elsewhere");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::ActivateModify);
+        Type(dlg, IdCityList::Country, "Elsewhere");
+        Click(dlg, IdCityList::Save);
         const std::vector<CityRecord> after = ReadCityRecords().records;
         QCOMPARE(after.size(), std::size_t(3));
         for (int i = 0; i < 3; ++i)
@@ -405,12 +409,12 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 618);
-        Click(dlg, 620);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Delete);
         QCOMPARE(FileSize(), std::uintmax_t(0));
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
-        QCOMPARE(Shown(dlg, 601), QString());
-        QCOMPARE(List(dlg, 137)->currentText(), QStringLiteral("is not observed."));
+        QCOMPARE(Shown(dlg, IdCityList::City), QString());
+        QCOMPARE(List(dlg, IdCityList::DstKind)->currentText(), QStringLiteral("is not observed."));
     }
 
     void emptyDatabaseWritesNothingButAdd()
@@ -424,44 +428,44 @@ private slots:
         QVERIFY(!QFile::exists(QString::fromUtf8(kCityFileName)));
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         QCOMPARE(boxes.Count(), 0);
-        QCOMPARE(Shown(dlg, 601), QString());
-        QCOMPARE(Shown(dlg, 603), QStringLiteral("0"));
-        QCOMPARE(Shown(dlg, 623), QStringLiteral("1"));
-        QCOMPARE(Shown(dlg, 613), QStringLiteral("0"));
-        QCOMPARE(List(dlg, 604)->currentText(), QStringLiteral("earlier"));
-        QCOMPARE(List(dlg, 137)->currentText(), QStringLiteral("is not observed."));
+        QCOMPARE(Shown(dlg, IdCityList::City), QString());
+        QCOMPARE(Shown(dlg, IdCityList::ZoneHours), QStringLiteral("0"));
+        QCOMPARE(Shown(dlg, IdCityList::BeginHour), QStringLiteral("1"));
+        QCOMPARE(Shown(dlg, IdCityList::DstHours), QStringLiteral("0"));
+        QCOMPARE(List(dlg, IdCityList::EarlierLater)->currentText(), QStringLiteral("earlier"));
+        QCOMPARE(List(dlg, IdCityList::DstKind)->currentText(), QStringLiteral("is not observed."));
         for (int nId : kRuleLists)
             QCOMPARE(List(dlg, nId)->count(), 0);
 
-        Click(dlg, 617);
-        Click(dlg, 616);
+        Click(dlg, IdCityList::NextCity);
+        Click(dlg, IdCityList::PreviousCity);
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
 
         // No record to rewrite or delete: a box says so and the file stays empty.
-        Click(dlg, 618);
-        Type(dlg, 601, "Nowhere");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::ActivateModify);
+        Type(dlg, IdCityList::City, "Nowhere");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("no city to modify")));
-        Click(dlg, 620);
+        Click(dlg, IdCityList::Delete);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("no city to delete")));
         QVERIFY(!QFile::exists(QString::fromUtf8(kCityFileName)));
         QCOMPARE(boxes.Count(), 4);
 
         // Add still works.
-        Click(dlg, 619);
-        Type(dlg, 601, "Nowhere");
-        Type(dlg, 602, "Noland");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::Add);
+        Type(dlg, IdCityList::City, "Nowhere");
+        Type(dlg, IdCityList::Country, "Noland");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(FileCities(), std::vector<std::string>{"Nowhere"});
         QCOMPARE(dlg.CurrentRecord(), qint64(0));
         // The dialog goes on with the file it made.
-        Click(dlg, 618);
-        Click(dlg, 619);
-        Type(dlg, 601, "Elsewhere");
-        Type(dlg, 602, "Noland");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Add);
+        Type(dlg, IdCityList::City, "Elsewhere");
+        Type(dlg, IdCityList::Country, "Noland");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(FileCities(), (std::vector<std::string>{"Nowhere", "Elsewhere"}));
     }
 
@@ -474,10 +478,10 @@ private slots:
         BoxRecorder boxes(MsgResult::Yes);
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Z\uFFFDrich"));
-        Click(dlg, 618);
-        Control<QPlainTextEdit>(&dlg, 614)->setPlainText(QStringLiteral("Lake"));
-        Click(dlg, 621);
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Z\uFFFDrich"));
+        Click(dlg, IdCityList::ActivateModify);
+        Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->setPlainText(QStringLiteral("Lake"));
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
         const std::vector<CityRecord> after = ReadCityRecords().records;
         QCOMPARE(after.size(), std::size_t(2));
@@ -496,16 +500,16 @@ private slots:
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
         QVERIFY(!dlg.HasUnsavedEdits());
-        Click(dlg, 618);  // ticked, nothing changed yet
+        Click(dlg, IdCityList::ActivateModify);  // ticked, nothing changed yet
         QVERIFY(!dlg.HasUnsavedEdits());
-        Type(dlg, 602, "Espana");
+        Type(dlg, IdCityList::Country, "Espana");
         QVERIFY(dlg.HasUnsavedEdits());
         QCOMPARE(CQvApp::DialogsWithUnsavedEdits(), QStringList{dlg.windowTitle()});
-        Click(dlg, 621);
+        Click(dlg, IdCityList::Save);
         QVERIFY(!dlg.HasUnsavedEdits());
         QVERIFY(CQvApp::DialogsWithUnsavedEdits().isEmpty());
-        Click(dlg, 618);
-        Click(dlg, 619);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Add);
         QVERIFY2(dlg.HasUnsavedEdits(), "a city being added");
     }
 
@@ -524,10 +528,10 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 618);
+        Click(dlg, IdCityList::ActivateModify);
         {
             const IoFaults fault(operation.toStdString(), 1, EIO);
-            Click(dlg, 620);
+            Click(dlg, IdCityList::Delete);
             QVERIFY(fault.Fired());
         }
         QCOMPARE(boxes.Count(), 2);
@@ -537,13 +541,13 @@ private slots:
                  qPrintable(boxes.Last().strText));
         QVERIFY(FileBytes() == before);
         QCOMPARE(dlg.CurrentRecord(), qint64(0));
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Avila"));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Avila"));
         // The same Delete succeeds afterwards, and the dialog reads the new file.
-        Click(dlg, 620);
+        Click(dlg, IdCityList::Delete);
         QCOMPARE(FileCities(), (std::vector<std::string>{"Delhi", "Bogota", "Chicago"}));
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Bogota"));
-        Click(dlg, 617);
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Chicago"));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Bogota"));
+        Click(dlg, IdCityList::NextCity);
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Chicago"));
     }
 
     void addAnsweredNoRefusesTheEmptiedNumbers()
@@ -552,32 +556,34 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 618);
-        Click(dlg, 619);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Add);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Do you want to copy the fields\nfrom the current record?"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Copy from"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Question);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
-        for (int nId : {601, 602, 603, 626, 623, 624, 613})
+        for (int nId : {IdCityList::City, IdCityList::Country, IdCityList::ZoneHours, IdCityList::ZoneMinutes,
+                        IdCityList::BeginHour, IdCityList::EndHour, IdCityList::DstHours})
             QCOMPARE(Shown(dlg, nId), QString());
-        QCOMPARE(Control<QPlainTextEdit>(&dlg, 614)->toPlainText(), QStringLiteral("Telephone (country/city) :"));
-        QCOMPARE(List(dlg, 137)->currentIndex(), 2);  // the lists keep their selections
-        QVERIFY(!Control<QPushButton>(&dlg, 620)->isEnabled());
-        QVERIFY(!Control<QPushButton>(&dlg, 625)->isEnabled());
-        QCOMPARE(dlg.focusWidget(), Edit(dlg, 601));
+        QCOMPARE(Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->toPlainText(),
+                 QStringLiteral("Telephone (country/city) :"));
+        QCOMPARE(List(dlg, IdCityList::DstKind)->currentIndex(), 2);  // the lists keep their selections
+        QVERIFY(!Control<QPushButton>(&dlg, IdCityList::Delete)->isEnabled());
+        QVERIFY(!Control<QPushButton>(&dlg, IdCityList::Modify)->isEnabled());
+        QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::City));
 
         // A second Add does nothing while adding.
-        Click(dlg, 619);
+        Click(dlg, IdCityList::Add);
         QCOMPARE(boxes.Count(), 1);
 
         const std::uintmax_t nBefore = FileSize();
-        Click(dlg, 621);
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Please enter an integer."));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Quorvel - Ends at, hour"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
-        QCOMPARE(dlg.focusWidget(), Edit(dlg, 624));  // the end hour, tested first
+        QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::EndHour));  // the end hour, tested first
         QCOMPARE(FileSize(), nBefore);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
     }
@@ -588,30 +594,30 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 617);
-        Click(dlg, 618);
-        Click(dlg, 619);  // copies Bogota's fields but its name
-        QCOMPARE(Shown(dlg, 601), QString());
-        QCOMPARE(Shown(dlg, 602), QStringLiteral("Colombia"));
-        Type(dlg, 602, "");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::NextCity);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Add);  // copies Bogota's fields but its name
+        QCOMPARE(Shown(dlg, IdCityList::City), QString());
+        QCOMPARE(Shown(dlg, IdCityList::Country), QStringLiteral("Colombia"));
+        Type(dlg, IdCityList::Country, "");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Last().strText, QStringLiteral("You didn't enter the city name!"));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
-        QCOMPARE(dlg.focusWidget(), Edit(dlg, 601));
-        Type(dlg, 601, "Cali");
-        Click(dlg, 621);
+        QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::City));
+        Type(dlg, IdCityList::City, "Cali");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Last().strText, QStringLiteral("You didn't enter the country name!"));
-        QCOMPARE(dlg.focusWidget(), Edit(dlg, 602));
+        QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::Country));
         QCOMPARE(FileCities().size(), std::size_t(4));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
 
-        Type(dlg, 602, "Colombia");
-        Click(dlg, 621);
+        Type(dlg, IdCityList::Country, "Colombia");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(FileCities(), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi", "Cali"}));
         QCOMPARE(dlg.CurrentRecord(), qint64(4));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("Cali"));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Cali"));
         const CityRecord added = ReadCityRecords().records.at(4);
         QCOMPARE(int(added.nZoneHours), 5);
         QCOMPARE(int(added.nEarlierLater), 0);
@@ -626,20 +632,20 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 617);
-        Click(dlg, 618);
-        Click(dlg, 619);  // copies Bogota's fields but its name
-        Type(dlg, 601, QStringLiteral("東京都千代田区丸の"));
-        Click(dlg, 621);
+        Click(dlg, IdCityList::NextCity);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Add);  // copies Bogota's fields but its name
+        Type(dlg, IdCityList::City, QStringLiteral("東京都千代田区丸の"));
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Last().strText,
                  QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
                                 "each (a Japanese or Chinese letter 3), and this text takes 27."));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
         QCOMPARE(FileCities().size(), std::size_t(4));
-        Type(dlg, 601, QStringLiteral("東京都千代田区丸"));
-        Click(dlg, 621);
+        Type(dlg, IdCityList::City, QStringLiteral("東京都千代田区丸"));
+        Click(dlg, IdCityList::Save);
         QCOMPARE(FileCities().back(), std::string("東京都千代田区丸"));
-        QCOMPARE(Shown(dlg, 601), QStringLiteral("東京都千代田区丸"));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("東京都千代田区丸"));
     }
 
     void modifyMayEmptyTheNameAndKeepsTextsWhole()
@@ -648,32 +654,32 @@ private slots:
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
-        Click(dlg, 618);
-        Click(dlg, 625);
-        QVERIFY(!Control<QPushButton>(&dlg, 619)->isEnabled());
-        QVERIFY(!Control<QPushButton>(&dlg, 620)->isEnabled());
-        QCOMPARE(dlg.focusWidget(), Edit(dlg, 601));
-        Type(dlg, 601, "");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Modify);
+        QVERIFY(!Control<QPushButton>(&dlg, IdCityList::Add)->isEnabled());
+        QVERIFY(!Control<QPushButton>(&dlg, IdCityList::Delete)->isEnabled());
+        QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::City));
+        Type(dlg, IdCityList::City, "");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(FileCities().at(0), std::string());
 
         // 24 letters and an "é" are 26 bytes: refused, not cut. "São Paulo" is stored whole.
-        Click(dlg, 618);
-        Type(dlg, 601, QString(24, u'a') + QString::fromUtf8("\xC3\xA9"));
-        Click(dlg, 621);
+        Click(dlg, IdCityList::ActivateModify);
+        Type(dlg, IdCityList::City, QString(24, u'a') + QString::fromUtf8("\xC3\xA9"));
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Last().strText,
                  QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
                                 "each (a Japanese or Chinese letter 3), and this text takes 26."));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QCOMPARE(FileCities().at(0), std::string());
-        Type(dlg, 601, QString::fromUtf8("S\xC3\xA3o Paulo"));
-        Control<QPlainTextEdit>(&dlg, 614)->setPlainText(QStringLiteral("Tel 55\nArea 11"));
-        Click(dlg, 621);
+        Type(dlg, IdCityList::City, QString::fromUtf8("S\xC3\xA3o Paulo"));
+        Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->setPlainText(QStringLiteral("Tel 55\nArea 11"));
+        Click(dlg, IdCityList::Save);
         const CityRecord saved = ReadCityRecords().records.at(0);
         QCOMPARE(CityName(saved), std::string("S\xC3\xA3o Paulo"));
         QCOMPARE(CityFacts(saved), std::string("Tel 55\r\nArea 11"));
-        QCOMPARE(Shown(dlg, 601), QString::fromUtf8("S\xC3\xA3o Paulo"));
+        QCOMPARE(Shown(dlg, IdCityList::City), QString::fromUtf8("S\xC3\xA3o Paulo"));
     }
 
     void savingACityMovesItsClock_data()
@@ -700,10 +706,10 @@ private slots:
         CCityListDlg dlg(clocks, nullptr);
         QSignalSpy changed(&dlg, &CCityListDlg::ClockOffsetsChanged);
         dlg.show();
-        Click(dlg, 617);  // Bogota
-        Click(dlg, 618);
-        Type(dlg, 603, "7");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::NextCity);  // Bogota
+        Click(dlg, IdCityList::ActivateModify);
+        Type(dlg, IdCityList::ZoneHours, "7");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(int(clocks.At(0).nOffsetHours), 7);
@@ -715,10 +721,10 @@ private slots:
         QCOMPARE(delhiAfter - delhiBefore, base ? 2 * 3600 : 0);
 
         // A city without a clock changes no clock.
-        Click(dlg, 617);  // Chicago
-        Click(dlg, 618);
-        Type(dlg, 603, "8");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::NextCity);  // Chicago
+        Click(dlg, IdCityList::ActivateModify);
+        Type(dlg, IdCityList::ZoneHours, "8");
+        Click(dlg, IdCityList::Save);
         QCOMPARE(changed.count(), 1);
     }
 
@@ -731,12 +737,12 @@ private slots:
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        Click(dlg, 1);
+        Click(dlg, IdCityList::Close);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Please enter an integer between 0 and 13."));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QVERIFY(dlg.isVisible());
-        QCOMPARE(dlg.focusWidget(), Edit(dlg, 603));
+        QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::ZoneHours));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -754,7 +760,7 @@ private slots:
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        Click(dlg, 1);
+        Click(dlg, IdCityList::Close);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QFile f(QString::fromUtf8(kCityFileName));
@@ -775,18 +781,18 @@ private slots:
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("Is a directory")));
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
-        Click(dlg, 617);
+        Click(dlg, IdCityList::NextCity);
         QCOMPARE(boxes.Last().strText, QStringLiteral("This is last one.\nNo next record!"));
-        Click(dlg, 618);
-        Click(dlg, 619);
-        Type(dlg, 601, "Nowhere");
-        Type(dlg, 602, "Noland");
-        Click(dlg, 621);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Add);
+        Type(dlg, IdCityList::City, "Nowhere");
+        Type(dlg, IdCityList::Country, "Noland");
+        Click(dlg, IdCityList::Save);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("Is a directory")));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
-        Click(dlg, 622);
+        Click(dlg, IdCityList::Cancel);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
     }
 
@@ -804,12 +810,12 @@ private slots:
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
         const std::uintmax_t nBefore = FileSize();
-        Click(dlg, 618);
-        Click(dlg, 619);
-        Type(dlg, 601, "Cali");
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Add);
+        Type(dlg, IdCityList::City, "Cali");
         {
             FileSizeLimit limit(nBefore + static_cast<std::uintmax_t>(room));
-            Click(dlg, 621);
+            Click(dlg, IdCityList::Save);
         }
         QCOMPARE(boxes.Count(), 2);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
@@ -818,7 +824,7 @@ private slots:
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
         QCOMPARE(dlg.CurrentRecord(), qint64(0));
         // Once there is room again, the same Save succeeds.
-        Click(dlg, 621);
+        Click(dlg, IdCityList::Save);
         QCOMPARE(FileCities().back(), std::string("Cali"));
     }
 
@@ -826,16 +832,17 @@ private slots:
     {
         ClockList clocks;
         CCityListDlg dlg(clocks, nullptr);
-        QCOMPARE(Edit(dlg, 601)->accessibleName(), QStringLiteral("City"));
-        QCOMPARE(Edit(dlg, 626)->accessibleName(), QStringLiteral("Time is, minutes"));
-        QCOMPARE(List(dlg, 608)->accessibleName(), QStringLiteral("Begins in, month"));
-        QCOMPARE(Control<QPlainTextEdit>(&dlg, 614)->accessibleName(), QStringLiteral("Facts"));
+        QCOMPARE(Edit(dlg, IdCityList::City)->accessibleName(), QStringLiteral("City"));
+        QCOMPARE(Edit(dlg, IdCityList::ZoneMinutes)->accessibleName(), QStringLiteral("Time is, minutes"));
+        QCOMPARE(List(dlg, IdCityList::BeginMonth)->accessibleName(), QStringLiteral("Begins in, month"));
+        QCOMPARE(Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->accessibleName(), QStringLiteral("Facts"));
         for (QWidget* pField : dlg.findChildren<QWidget*>()) {
             if (qobject_cast<QLineEdit*>(pField) || qobject_cast<QComboBox*>(pField) ||
                 qobject_cast<QPlainTextEdit*>(pField))
                 QVERIFY2(!pField->accessibleName().isEmpty(), qPrintable(pField->objectName()));
         }
-        QAccessibleInterface* pCheck = QAccessible::queryAccessibleInterface(Control<QCheckBox>(&dlg, 618));
+        QAccessibleInterface* pCheck =
+            QAccessible::queryAccessibleInterface(Control<QCheckBox>(&dlg, IdCityList::ActivateModify));
         QVERIFY(pCheck);
         QCOMPARE(pCheck->role(), QAccessible::CheckBox);
     }

@@ -15,6 +15,7 @@
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
+#include "resources/dlg_selectcity.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/firetimer.h"
@@ -141,7 +142,7 @@ private slots:
         // The first city is previewed at once: Boston, 5 h west, with the base at UT.
         QCOMPARE(dlg.PreviewTexts(), (QStringList{"  05:15:30 AM  ", "    Tuesday    ", "  03/14/1995  "}));
         // The check box opens empty and the preview runs on its one-second timer.
-        QVERIFY(!Control<QCheckBox>(&dlg, 150)->isChecked());
+        QVERIFY(!Control<QCheckBox>(&dlg, IdSelectCity::StartClock)->isChecked());
         const auto timers = dlg.findChildren<QTimer*>();
         QVERIFY(std::any_of(timers.begin(), timers.end(),
                             [](QTimer* t) { return t->isActive() && t->interval() == 1000; }));
@@ -512,7 +513,7 @@ private slots:
                 nRow = i;
         dlg.CityList()->SetCurSel(nRow);
         if (tick)
-            QTest::mouseClick(Control<QCheckBox>(&dlg, 150), Qt::LeftButton);
+            QTest::mouseClick(Control<QCheckBox>(&dlg, IdSelectCity::StartClock), Qt::LeftButton);
         ClickButton(dlg, CtlId::Ok);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.m_szCity, city);
@@ -537,7 +538,7 @@ private slots:
         QVERIFY2(nRow >= 0, "the name is listed with a visible replacement");
         dlg.CityList()->SetCurSel(nRow);
         QVERIFY(!dlg.PreviewTexts().isEmpty());
-        QTest::mouseClick(Control<QCheckBox>(&dlg, 150), Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(&dlg, IdSelectCity::StartClock), Qt::LeftButton);
         ClickButton(dlg, CtlId::Ok);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.m_szCity, shown);
@@ -552,7 +553,7 @@ private slots:
         ClockList clocks;
         CSelectCityDlg dlg(clocks, nullptr);
         dlg.show();
-        QTest::mouseClick(Control<QCheckBox>(&dlg, 150), Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(&dlg, IdSelectCity::StartClock), Qt::LeftButton);
         ClickButton(dlg, CtlId::Cancel);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(dlg.m_szCity.isEmpty());
@@ -567,7 +568,7 @@ private slots:
         AddBaseClock(clocks, 5);
         CSelectCityDlg dlg(clocks, nullptr);
         QCOMPARE(dlg.PreviewTexts(), (QStringList{"  04:15:30 PM  ", "    Tuesday    ", "  03/14/1995  "}));
-        auto* pBox = Control<QGroupBox>(&dlg, 160);
+        auto* pBox = Control<QGroupBox>(&dlg, IdSelectCity::Preview);
         QCOMPARE(pBox->accessibleName(), QString("Local time of Berlin"));
         QCOMPARE(pBox->accessibleDescription(), QString("04:15:30 PM, Tuesday, 03/14/1995"));
 
@@ -586,7 +587,7 @@ private slots:
         CSelectCityDlg dlg(clocks, nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        const QImage image = Control<QGroupBox>(&dlg, 160)->grab().toImage();
+        const QImage image = Control<QGroupBox>(&dlg, IdSelectCity::Preview)->grab().toImage();
         // Each band holds grey text background and dark red text; between the bands nothing.
         // Text pixels are dark red, or blends of it with the grey (antialiasing): red well above
         // green and blue.
@@ -663,7 +664,7 @@ private slots:
         dlg.show();
         BoxRecorder boxes;
         dlg.CityList()->SetCurSel(dlg.CityList()->FindStringExact("Paris"));
-        ClickButton(dlg, 4);
+        ClickButton(dlg, IdSelectCity::Facts);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strCaption, QString("Facts about Paris, France"));
         QCOMPARE(boxes.Last().strText, QString("Country code 33\nCity code 1"));
@@ -671,13 +672,13 @@ private slots:
         QVERIFY(boxes.Last().pOwner == nullptr);
 
         dlg.CityList()->SetCurSel(dlg.CityList()->FindStringExact("Tokyo"));
-        ClickButton(dlg, 4);
+        ClickButton(dlg, IdSelectCity::Facts);
         QCOMPARE(boxes.Last().strCaption, QString("Facts about Tokyo, Japan"));
         QCOMPARE(boxes.Last().strText, QString("No information is available!"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
 
         dlg.CityList()->SetCurSel(-1);
-        ClickButton(dlg, 4);
+        ClickButton(dlg, IdSelectCity::Facts);
         QCOMPARE(boxes.Last().strText, QString("You have to select a city from the city list."));
         QVERIFY(dlg.isVisible());
     }
@@ -705,16 +706,16 @@ private slots:
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.size(), QSize(du.X(302), du.Y(151)));
         QCOMPARE(dlg.windowTitle(), QString("Select a City"));
-        QCOMPARE(Control<QWidget>(&dlg, 701)->geometry(), du.Rect(3, 20, 96, 126));
-        QCOMPARE(Control<QWidget>(&dlg, 702)->geometry(), du.Rect(109, 20, 96, 127));
-        QCOMPARE(Control<QWidget>(&dlg, 160)->geometry(), du.Rect(213, 15, 82, 59));
-        QCOMPARE(Control<QPushButton>(&dlg, 1)->text(), QString("&OK"));
-        QVERIFY(Control<QPushButton>(&dlg, 1)->isDefault());
+        QCOMPARE(Control<QWidget>(&dlg, IdSelectCity::CityList)->geometry(), du.Rect(3, 20, 96, 126));
+        QCOMPARE(Control<QWidget>(&dlg, IdSelectCity::CountryList)->geometry(), du.Rect(109, 20, 96, 127));
+        QCOMPARE(Control<QWidget>(&dlg, IdSelectCity::Preview)->geometry(), du.Rect(213, 15, 82, 59));
+        QCOMPARE(Control<QPushButton>(&dlg, CtlId::Ok)->text(), QString("&OK"));
+        QVERIFY(Control<QPushButton>(&dlg, CtlId::Ok)->isDefault());
         // Short names tell the boxes apart; the labels above them say how to use them.
-        QCOMPARE(Control<QWidget>(&dlg, 701)->accessibleName(), QString("City"));
+        QCOMPARE(Control<QWidget>(&dlg, IdSelectCity::CityList)->accessibleName(), QString("City"));
         QCOMPARE(dlg.CityList()->Edit()->accessibleDescription(),
                  QString("Type in the city name or select it from the list below"));
-        QCOMPARE(Control<QWidget>(&dlg, 702)->accessibleName(), QString("Country"));
+        QCOMPARE(Control<QWidget>(&dlg, IdSelectCity::CountryList)->accessibleName(), QString("Country"));
         QCOMPARE(dlg.CountryList()->Edit()->accessibleDescription(),
                  QString("Type in the country name or select it from the list below"));
     }

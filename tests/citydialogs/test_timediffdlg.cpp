@@ -12,6 +12,7 @@
 #include "citydialogs/timediffdlg.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
+#include "resources/dlg_timediff.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
 #include "tests/support/testclocks.h"
@@ -28,7 +29,7 @@ QString EditText(const QDialog& dlg, int nId)
 // What the strip and its row labels show, as a screen reader reads it.
 QString Strip(const QDialog& dlg)
 {
-    return Control<QGroupBox>(&dlg, 513)->accessibleDescription();
+    return Control<QGroupBox>(&dlg, IdTimeDiff::Strip)->accessibleDescription();
 }
 
 std::vector<CityRecord> Cities()
@@ -69,22 +70,22 @@ private slots:
     void openingShowsNamesSentenceAndStripButNoTimesYet()
     {
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
-        QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
-        QCOMPARE(EditText(dlg, 505), QString("Delhi, India"));
-        QCOMPARE(EditText(dlg, 509),
+        QCOMPARE(EditText(dlg, IdTimeDiff::City1), QString("New York, USA"));
+        QCOMPARE(EditText(dlg, IdTimeDiff::City2), QString("Delhi, India"));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Difference),
                  QString("New York, USA time is 10 hours and 30 minutes earlier than Delhi, India time.   "));
-        for (int nId : {502, 503, 506, 507})
+        for (int nId : {IdTimeDiff::Time1, IdTimeDiff::Date1, IdTimeDiff::Time2, IdTimeDiff::Date2})
             QVERIFY(EditText(dlg, nId).isEmpty());
         QVERIFY(Strip(dlg).startsWith("New York, USA: 1 am 2 am 3 am"));
         QVERIFY(Strip(dlg).contains(" / Delhi, India: 11 am 12 pm 1 pm"));
-        QCOMPARE(Control<QGroupBox>(&dlg, 511)->accessibleName(), QString("New York, USA"));
+        QCOMPARE(Control<QGroupBox>(&dlg, IdTimeDiff::Label1)->accessibleName(), QString("New York, USA"));
 
         // The first tick, a second later, brings the times: base at UT here.
         QVERIFY(FireTimer(&dlg, 1000));
-        QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
-        QCOMPARE(EditText(dlg, 503), QString(" 03/14/1995 "));
-        QCOMPARE(EditText(dlg, 506), QString(" 03:45:30 PM "));
-        QCOMPARE(EditText(dlg, 507), QString(" 03/14/1995 "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time1), QString(" 05:15:30 AM "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Date1), QString(" 03/14/1995 "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time2), QString(" 03:45:30 PM "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Date2), QString(" 03/14/1995 "));
     }
 
     void timesFollowTheBaseOffsetAtEachTick()
@@ -92,14 +93,14 @@ private slots:
         AddBaseClock(*m_pClocks, 5);  // the wall clock shows New York time
         CTimeDiffDlg& dlg = Open("New York", "Auckland");
         QVERIFY(FireTimer(&dlg, 1000));
-        QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
-        QCOMPARE(EditText(dlg, 506), QString(" 03:15:30 AM "));
-        QCOMPARE(EditText(dlg, 507), QString(" 03/15/1995 "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time1), QString(" 10:15:30 AM "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time2), QString(" 03:15:30 AM "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Date2), QString(" 03/15/1995 "));
         SetBaseOffset(*m_pClocks, 0);
         QVERIFY(FireTimer(&dlg, 1000));
-        QCOMPARE(EditText(dlg, 502), QString(" 05:15:30 AM "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time1), QString(" 05:15:30 AM "));
         // The sentence is not touched by the tick.
-        QCOMPARE(EditText(dlg, 509),
+        QCOMPARE(EditText(dlg, IdTimeDiff::Difference),
                  QString("New York, USA time is 17 hours earlier than Auckland, New Zealand time.   "));
     }
 
@@ -137,7 +138,7 @@ private slots:
     {
         CTimeDiffDlg& dlg = Open("New York", "Berlin");
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        const QImage image = Control<QGroupBox>(&dlg, 513)->grab().toImage();
+        const QImage image = Control<QGroupBox>(&dlg, IdTimeDiff::Strip)->grab().toImage();
         QVERIFY(image.width() >= 408);
         QVERIFY(image.height() >= 52);
         // Corners of the two rows, the black line between them and the grid lines.
@@ -174,11 +175,11 @@ private slots:
     void rowLabelsShowTheFirstFifteenCharacters()
     {
         CTimeDiffDlg& dlg = Open("Rio de Janeiro and around", "Berlin");
-        QCOMPARE(Control<QGroupBox>(&dlg, 511)->accessibleName(), QString("Rio de Janeiro "));
-        QCOMPARE(Control<QGroupBox>(&dlg, 512)->accessibleName(), QString("Berlin, Germany"));
+        QCOMPARE(Control<QGroupBox>(&dlg, IdTimeDiff::Label1)->accessibleName(), QString("Rio de Janeiro "));
+        QCOMPARE(Control<QGroupBox>(&dlg, IdTimeDiff::Label2)->accessibleName(), QString("Berlin, Germany"));
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         // Dark blue text on grey from pixel (2, 9).
-        const QImage image = Control<QGroupBox>(&dlg, 511)->grab().toImage();
+        const QImage image = Control<QGroupBox>(&dlg, IdTimeDiff::Label1)->grab().toImage();
         QCOMPARE(QColor(image.pixel(2, 9)), QColor(192, 192, 192));
         bool bText = false;
         for (int x = 2; x < image.width(); ++x)
@@ -191,21 +192,21 @@ private slots:
     {
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QVERIFY(FireTimer(&dlg, 1000));
-        const QString sentence = EditText(dlg, 509);
+        const QString sentence = EditText(dlg, IdTimeDiff::Difference);
         const QString strip = Strip(dlg);
-        const QString time1 = EditText(dlg, 502);
+        const QString time1 = EditText(dlg, IdTimeDiff::Time1);
 
-        QTest::mouseClick(Control<QPushButton>(&dlg, 510), Qt::LeftButton);
-        QCOMPARE(EditText(dlg, 501), QString("Delhi, India"));
-        QCOMPARE(EditText(dlg, 505), QString("New York, USA"));
-        QCOMPARE(EditText(dlg, 509),
+        QTest::mouseClick(Control<QPushButton>(&dlg, IdTimeDiff::Switch), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, IdTimeDiff::City1), QString("Delhi, India"));
+        QCOMPARE(EditText(dlg, IdTimeDiff::City2), QString("New York, USA"));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Difference),
                  QString("Delhi, India time is 10 hours and 30 minutes later than New York, USA time.   "));
         QVERIFY(Strip(dlg).contains(" / New York, USA: 3 pm 4 pm"));
         // The times stay where they were until the next tick.
-        QCOMPARE(EditText(dlg, 502), time1);
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time1), time1);
 
-        QTest::mouseClick(Control<QPushButton>(&dlg, 510), Qt::LeftButton);
-        QCOMPARE(EditText(dlg, 509), sentence);
+        QTest::mouseClick(Control<QPushButton>(&dlg, IdTimeDiff::Switch), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, IdTimeDiff::Difference), sentence);
         QCOMPARE(Strip(dlg), strip);
     }
 
@@ -213,10 +214,11 @@ private slots:
     {
         AddBaseClock(*m_pClocks, 5);
         CTimeDiffDlg& dlg = Open("Atlantis", "New York");
-        QCOMPARE(EditText(dlg, 501), QString("Atlantis"));
-        QCOMPARE(EditText(dlg, 509), QString("Atlantis time is 0 hours earlier than New York, USA time.   "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::City1), QString("Atlantis"));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Difference),
+                 QString("Atlantis time is 0 hours earlier than New York, USA time.   "));
         QVERIFY(FireTimer(&dlg, 1000));
-        QCOMPARE(EditText(dlg, 502), QString(" 10:15:30 AM "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time1), QString(" 10:15:30 AM "));
     }
 
     void missingDatabaseAtOpeningIsReportedAndBothCitiesReadTheWallClock()
@@ -230,10 +232,11 @@ private slots:
                  QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") +
                      QString::fromUtf8(std::strerror(ENOENT)) + ".");
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
-        QCOMPARE(EditText(dlg, 501), QString("New York"));
-        QCOMPARE(EditText(dlg, 509), QString("New York time is 0 hours earlier than Delhi time.   "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::City1), QString("New York"));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Difference),
+                 QString("New York time is 0 hours earlier than Delhi time.   "));
         QVERIFY(FireTimer(&dlg, 1000));
-        QCOMPARE(EditText(dlg, 506), QString(" 10:15:30 AM "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time2), QString(" 10:15:30 AM "));
     }
 
     void browseReplacesOneCityThroughThePicker()
@@ -243,10 +246,11 @@ private slots:
             pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact("Berlin"));
             QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
         });
-        QTest::mouseClick(Control<QPushButton>(&dlg, 508), Qt::LeftButton);
-        QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
-        QCOMPARE(EditText(dlg, 505), QString("Berlin, Germany"));
-        QCOMPARE(EditText(dlg, 509), QString("New York, USA time is 6 hours earlier than Berlin, Germany time.   "));
+        QTest::mouseClick(Control<QPushButton>(&dlg, IdTimeDiff::Browse2), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, IdTimeDiff::City1), QString("New York, USA"));
+        QCOMPARE(EditText(dlg, IdTimeDiff::City2), QString("Berlin, Germany"));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Difference),
+                 QString("New York, USA time is 6 hours earlier than Berlin, Germany time.   "));
         QVERIFY(Strip(dlg).contains(" / Berlin, Germany: 7 am"));
 
         // Cancel changes nothing.
@@ -254,8 +258,8 @@ private slots:
             pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact("Delhi"));
             QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Cancel), Qt::LeftButton);
         });
-        QTest::mouseClick(Control<QPushButton>(&dlg, 504), Qt::LeftButton);
-        QCOMPARE(EditText(dlg, 501), QString("New York, USA"));
+        QTest::mouseClick(Control<QPushButton>(&dlg, IdTimeDiff::Browse1), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, IdTimeDiff::City1), QString("New York, USA"));
     }
 
     void aNameThatIsNotUtf8IsFoundByItsBytesWhetherHandedInOrPicked()
@@ -281,9 +285,9 @@ private slots:
             pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact(QStringLiteral("Z\uFFFDrich")));
             QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
         });
-        QTest::mouseClick(Control<QPushButton>(&dlg, 508), Qt::LeftButton);
-        QCOMPARE(EditText(dlg, 505), shown);
-        QCOMPARE(EditText(dlg, 509), sentence);
+        QTest::mouseClick(Control<QPushButton>(&dlg, IdTimeDiff::Browse2), Qt::LeftButton);
+        QCOMPARE(EditText(dlg, IdTimeDiff::City2), shown);
+        QCOMPARE(EditText(dlg, IdTimeDiff::Difference), sentence);
     }
 
     void closeEndsTheDialog()
@@ -299,24 +303,25 @@ private slots:
         CTimeDiffDlg dlg(*m_pClocks, nullptr);
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.windowTitle(), QString("Time Difference"));
-        QCOMPARE(Control<QWidget>(&dlg, 511)->geometry(), du.Rect(7, 135, 68, 18));
-        QCOMPARE(Control<QWidget>(&dlg, 512)->geometry(), du.Rect(7, 149, 68, 18));
+        QCOMPARE(Control<QWidget>(&dlg, IdTimeDiff::Label1)->geometry(), du.Rect(7, 135, 68, 18));
+        QCOMPARE(Control<QWidget>(&dlg, IdTimeDiff::Label2)->geometry(), du.Rect(7, 149, 68, 18));
         // The strip's box holds all 24 cells (408 x 52 pixels) whatever the dialog font; the
         // sentence's edit keeps its right edge in line with it, the dialog its margins.
-        const QRect strip = Control<QWidget>(&dlg, 513)->geometry();
+        const QRect strip = Control<QWidget>(&dlg, IdTimeDiff::Strip)->geometry();
         QCOMPARE(strip.topLeft(), du.Rect(74, 135, 233, 32).topLeft());
         QVERIFY(strip.width() >= std::max(du.X(233), 409));
         QVERIFY(strip.height() >= std::max(du.Y(32), 53));
-        const QRect sentence = Control<QWidget>(&dlg, 509)->geometry();
+        const QRect sentence = Control<QWidget>(&dlg, IdTimeDiff::Difference)->geometry();
         QCOMPARE(sentence.topLeft(), du.Rect(7, 111, 300, 12).topLeft());
         QCOMPARE(sentence.height(), du.Rect(7, 111, 300, 12).height());
         QCOMPARE(sentence.right(), strip.right());
         QCOMPARE(dlg.width() - strip.right(), du.X(314) - du.Rect(74, 135, 233, 32).right());
-        QCOMPARE(Control<QPushButton>(&dlg, 510)->text(), QString("S&witch Cities"));
-        for (int nId : {501, 502, 503, 505, 506, 507, 509})
+        QCOMPARE(Control<QPushButton>(&dlg, IdTimeDiff::Switch)->text(), QString("S&witch Cities"));
+        for (int nId : {IdTimeDiff::City1, IdTimeDiff::Time1, IdTimeDiff::Date1, IdTimeDiff::City2, IdTimeDiff::Time2,
+                        IdTimeDiff::Date2, IdTimeDiff::Difference})
             QVERIFY(Control<QLineEdit>(&dlg, nId)->isReadOnly());
         // The difference can be reached with Tab and read.
-        QVERIFY(Control<QWidget>(&dlg, 509)->focusPolicy() & Qt::TabFocus);
+        QVERIFY(Control<QWidget>(&dlg, IdTimeDiff::Difference)->focusPolicy() & Qt::TabFocus);
     }
 
 private:

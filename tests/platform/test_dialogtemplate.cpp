@@ -22,21 +22,36 @@
 
 namespace {
 
-const DialogTemplate kTemplate{900,
-                               "Test",
-                               200,
-                               100,
-                               {
-                                   {-1, CtlKind::Static, "&Name", 4, 4, 40, 10},
-                                   {10, CtlKind::Edit, "", 50, 4, 80, 12, CtlStyle::TabStop},
-                                   {20, CtlKind::Radio, "One", 4, 20, 40, 10, CtlStyle::Group | CtlStyle::TabStop},
-                                   {21, CtlKind::Radio, "Two", 4, 32, 40, 10},
-                                   {30, CtlKind::Radio, "Three", 60, 20, 40, 10, CtlStyle::Group | CtlStyle::TabStop},
-                                   {31, CtlKind::Radio, "Four", 60, 32, 40, 10},
-                                   {5, CtlKind::Button, "&Other", 140, 40, 50, 14, CtlStyle::TabStop},
-                                   {CtlId::Ok, CtlKind::DefButton, "&OK", 140, 60, 50, 14, CtlStyle::TabStop},
-                                   {CtlId::Cancel, CtlKind::Button, "&Cancel", 140, 80, 50, 14, CtlStyle::TabStop},
-                               }};
+// The controls of the two test templates.
+enum : int {
+    IdOther = 5,
+    IdName = 10,
+    IdOne = 20,
+    IdTwo = 21,
+    IdThree = 30,
+    IdFour = 31,
+    IdKind = 40,
+    IdLongChoice = 50,
+    IdOtherChoice = 51,
+    IdGo = 52,
+};
+
+const DialogTemplate kTemplate{
+    900,
+    "Test",
+    200,
+    100,
+    {
+        {-1, CtlKind::Static, "&Name", 4, 4, 40, 10},
+        {IdName, CtlKind::Edit, "", 50, 4, 80, 12, CtlStyle::TabStop},
+        {IdOne, CtlKind::Radio, "One", 4, 20, 40, 10, CtlStyle::Group | CtlStyle::TabStop},
+        {IdTwo, CtlKind::Radio, "Two", 4, 32, 40, 10},
+        {IdThree, CtlKind::Radio, "Three", 60, 20, 40, 10, CtlStyle::Group | CtlStyle::TabStop},
+        {IdFour, CtlKind::Radio, "Four", 60, 32, 40, 10},
+        {IdOther, CtlKind::Button, "&Other", 140, 40, 50, 14, CtlStyle::TabStop},
+        {CtlId::Ok, CtlKind::DefButton, "&OK", 140, 60, 50, 14, CtlStyle::TabStop},
+        {CtlId::Cancel, CtlKind::Button, "&Cancel", 140, 80, 50, 14, CtlStyle::TabStop},
+    }};
 
 }  // namespace
 
@@ -53,40 +68,41 @@ private slots:
         BuildDialog(&dlg, kTemplate);
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.size(), QSize(du.X(200), du.Y(100)));
-        QCOMPARE(Control<QLineEdit>(&dlg, 10)->geometry(), du.Rect(50, 4, 80, 12));
+        QCOMPARE(Control<QLineEdit>(&dlg, IdName)->geometry(), du.Rect(50, 4, 80, 12));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Test"));
         QCOMPARE(dlg.palette().color(QPalette::Window), QColor(192, 192, 192));
         // A label names the control after it, for screen readers and for its mnemonic.
-        QCOMPARE(Control<QLineEdit>(&dlg, 10)->accessibleName(), QStringLiteral("Name"));
+        QCOMPARE(Control<QLineEdit>(&dlg, IdName)->accessibleName(), QStringLiteral("Name"));
     }
 
     void dropDownListsAndRadioButtonsFitTheirTexts()
     {
-        const DialogTemplate tmpl{901,
-                                  "Fit",
-                                  200,
-                                  100,
-                                  {
-                                      {-1, CtlKind::Static, "Kind", 4, 4, 30, 10},
-                                      {40, CtlKind::ComboDropList, "", 40, 4, 60, 60, CtlStyle::TabStop},
-                                      {-1, CtlKind::Static, "System", 4, 70, 30, 10},
-                                      // Template widths too narrow for the texts; the second radio button has a
-                                      // neighbour 8 units to its right, the first the other radio button.
-                                      {50, CtlKind::Radio, "A rather long choice", 4, 84, 20, 10, CtlStyle::Group},
-                                      {51, CtlKind::Radio, "Another long choice", 60, 84, 20, 10},
-                                      {52, CtlKind::Button, "Go", 88, 84, 30, 12},
-                                  }};
+        const DialogTemplate tmpl{
+            901,
+            "Fit",
+            200,
+            100,
+            {
+                {-1, CtlKind::Static, "Kind", 4, 4, 30, 10},
+                {IdKind, CtlKind::ComboDropList, "", 40, 4, 60, 60, CtlStyle::TabStop},
+                {-1, CtlKind::Static, "System", 4, 70, 30, 10},
+                // Template widths too narrow for the texts; the second radio button has a
+                // neighbour 8 units to its right, the first the other radio button.
+                {IdLongChoice, CtlKind::Radio, "A rather long choice", 4, 84, 20, 10, CtlStyle::Group},
+                {IdOtherChoice, CtlKind::Radio, "Another long choice", 60, 84, 20, 10},
+                {IdGo, CtlKind::Button, "Go", 88, 84, 30, 12},
+            }};
         QDialog dlg;
         BuildDialog(&dlg, tmpl);
         const DialogUnits du(DialogFont());
-        auto* list = Control<QComboBox>(&dlg, 40);
+        auto* list = Control<QComboBox>(&dlg, IdKind);
         QCOMPARE(list->height(), std::min(du.Y(60), list->sizeHint().height()));
         QVERIFY(list->maxVisibleItems() >= 3);
-        auto* first = Control<QRadioButton>(&dlg, 50);
-        auto* second = Control<QRadioButton>(&dlg, 51);
+        auto* first = Control<QRadioButton>(&dlg, IdLongChoice);
+        auto* second = Control<QRadioButton>(&dlg, IdOtherChoice);
         QVERIFY(first->width() > du.X(20));
         QVERIFY(first->geometry().right() < second->x());
-        QVERIFY(second->geometry().right() < Control<QPushButton>(&dlg, 52)->x());
+        QVERIFY(second->geometry().right() < Control<QPushButton>(&dlg, IdGo)->x());
         // A label names the field after it, never a radio button, which names itself.
         QCOMPARE(list->accessibleName(), QStringLiteral("Kind"));
         QVERIFY(first->accessibleName().isEmpty());
@@ -96,9 +112,9 @@ private slots:
     {
         QDialog dlg;
         BuildDialog(&dlg, kTemplate);
-        auto* one = Control<QRadioButton>(&dlg, 20);
-        auto* two = Control<QRadioButton>(&dlg, 21);
-        auto* three = Control<QRadioButton>(&dlg, 30);
+        auto* one = Control<QRadioButton>(&dlg, IdOne);
+        auto* two = Control<QRadioButton>(&dlg, IdTwo);
+        auto* three = Control<QRadioButton>(&dlg, IdThree);
         QTest::mouseClick(one, Qt::LeftButton);
         QTest::mouseClick(three, Qt::LeftButton);
         QVERIFY(one->isChecked());
@@ -126,15 +142,15 @@ private slots:
         QDialog dlg;
         BuildDialog(&dlg, kTemplate);
         QSignalSpy ok(Control<QPushButton>(&dlg, CtlId::Ok), &QPushButton::clicked);
-        QSignalSpy other(Control<QPushButton>(&dlg, 5), &QPushButton::clicked);
+        QSignalSpy other(Control<QPushButton>(&dlg, IdOther), &QPushButton::clicked);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        Control<QLineEdit>(&dlg, 10)->setFocus();
-        QTest::keyClick(Control<QLineEdit>(&dlg, 10), Qt::Key_Return);
+        Control<QLineEdit>(&dlg, IdName)->setFocus();
+        QTest::keyClick(Control<QLineEdit>(&dlg, IdName), Qt::Key_Return);
         QCOMPARE(ok.count(), 1);
         QCOMPARE(other.count(), 0);
-        Control<QPushButton>(&dlg, 5)->setFocus();
-        QTest::keyClick(Control<QPushButton>(&dlg, 5), Qt::Key_Return);
+        Control<QPushButton>(&dlg, IdOther)->setFocus();
+        QTest::keyClick(Control<QPushButton>(&dlg, IdOther), Qt::Key_Return);
         QCOMPARE(other.count(), 1);
         QCOMPARE(ok.count(), 1);
     }
@@ -143,7 +159,7 @@ private slots:
     {
         QDialog dlg;
         BuildDialog(&dlg, kTemplate);
-        auto* edit = Control<QLineEdit>(&dlg, 10);
+        auto* edit = Control<QLineEdit>(&dlg, IdName);
         QList<MessageBoxRequest> boxes;
         SetMessageBoxResponder([&](const MessageBoxRequest& r) {
             boxes << r;
