@@ -27,6 +27,7 @@
 #include "resources/messages.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
+#include "timemodel/recordeditor.h"
 
 namespace {
 
@@ -113,27 +114,9 @@ QString ListText(const QComboBox* pList)
     return pList->currentIndex() >= 0 ? pList->currentText() : QString();
 }
 
-// The bytes of a name as a record holds it, while the text shown is the one they show: a name
-// that isn't UTF-8 shows with replacement characters and is kept by its bytes.
-bool ShowsBytes(const QString& text, const std::string& bytes)
-{
-    return text == QString::fromStdString(bytes);
-}
-
-// A field whose text is the one its bytes show is left as it is, byte for byte; otherwise it
-// takes the given bytes when the text shows them, or the text in UTF-8.
-template <std::size_t N>
-void SetText(char (&szField)[N], const QString& text, const std::string& bytes = {})
-{
-    if (ShowsBytes(text, FieldText(szField)))
-        return;
-    SetFieldText(szField, !bytes.empty() && ShowsBytes(text, bytes) ? std::string_view(bytes) : ToBytes(text));
-}
-
-std::int8_t LowByte(int n)
-{
-    return static_cast<std::int8_t>(static_cast<std::uint8_t>(n & 0xFF));
-}
+// Modify and Add open the record's fields until Cancel, Save or Delete; the busy buttons say so;
+// the editing buttons stay after a deletion.
+constexpr RecordEditorRules kAlarmsEditing{.bBusyCaptions = true, .bToolsAfterDeletion = true};
 
 // A signed byte of the record as the dialog's unsigned 16-bit member holds it.
 quint16 UnsignedMember(std::int8_t n)
@@ -144,8 +127,8 @@ quint16 UnsignedMember(std::int8_t n)
 }  // namespace
 
 CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
-    : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_record(MakeInitialAlarmRecord()),
-      m_clocks(clocks)
+    : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_editor(kAlarmsEditing),
+      m_record(MakeInitialAlarmRecord()), m_clocks(clocks)
 {
     BuildDialog(this, DlgAlarms());
     FitTexts(this);
@@ -172,7 +155,10 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
     m_pMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pEventList->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    connect(m_pActivate, &QCheckBox::clicked, this, &CAlarmsDlg::ApplyModifySwitch);
+    connect(m_pActivate, &QCheckBox::clicked, this, [this](bool bTicked) {
+        m_editor.SetBoxTicked(bTicked);
+        ShowEditorState();
+    });
     connect(Button(IdAlarms::Modify), &QPushButton::clicked, this, &CAlarmsDlg::OnModify);
     connect(Button(IdAlarms::Add), &QPushButton::clicked, this, &CAlarmsDlg::OnAdd);
     connect(Button(IdAlarms::Save), &QPushButton::clicked, this, &CAlarmsDlg::OnSave);
@@ -428,9 +414,10 @@ void CAlarmsDlg::RecordToFields()
 void CAlarmsDlg::FieldsToRecord()
 {
     m_record.bRemote = LowByte(m_nLocation);
-    SetText(m_record.szEvent, m_strEvent);
-    SetText(m_record.szCity, m_strCity, m_strCityBytes);
-    SetText(m_record.szCountry, m_strCountry, m_strCountryBytes);
+    SetEditedFieldText(m_record.szEvent, EditedFieldBytes(m_strEvent, FieldView(m_record.szEvent)));
+    SetEditedFieldText(m_record.szCity, EditedFieldBytes(m_strCity, FieldView(m_record.szCity), m_strCityBytes));
+    SetEditedFieldText(m_record.szCountry,
+                       EditedFieldBytes(m_strCountry, FieldView(m_record.szCountry), m_strCountryBytes));
     m_record.nMonth = LowByte(m_pMonth->currentIndex());
     m_record.nDay = LowByte(m_nDay);
     m_record.nHour = LowByte(m_nHour);
@@ -438,47 +425,50 @@ void CAlarmsDlg::FieldsToRecord()
     m_record.nMinute = LowByte(m_nMinute);
     m_record.nFrequency = LowByte(m_pFrequency->currentIndex());
     m_record.nAdvance = LowByte(m_nAdvance);
-    SetText(m_record.szMessage, m_strMessage);
+    SetEditedFieldText(m_record.szMessage, EditedFieldBytes(m_strMessage, FieldView(m_record.szMessage)));
     m_record.nStatus = LowByte(m_pStatus->currentIndex());
 }
 
-void CAlarmsDlg::ApplyModifySwitch()
+void CAlarmsDlg::ShowEditorState()
 {
-    if (!m_pActivate->isChecked()) {
+    m_pActivate->setChecked(m_editor.BoxTicked());
+    if (!m_editor.BoxTicked()) {
         RecordToFields();
         UpdateData(false);
     }
-    // Either way the box leaves an edit: Save needs Modify or Add again.
-    m_nMode = Browsing;
-    m_bAfterDeletion = false;
     UpdateButtons();
 }
 
 void CAlarmsDlg::UpdateButtons()
 {
-    const bool bTicked = m_pActivate->isChecked();
-    const bool bTools = bTicked || m_bAfterDeletion;
-    const bool bEditing = m_nMode != Browsing;
-    Button(IdAlarms::Modify)->setEnabled(bTools && !m_bDeleting && m_nMode != Adding);
-    Button(IdAlarms::Add)->setEnabled(bTools && !m_bDeleting && m_nMode != Modifying);
-    Button(IdAlarms::Delete)->setEnabled(bTools && !bEditing);
-    Button(IdAlarms::Cancel)->setEnabled(bTools);
-    Button(IdAlarms::Save)->setEnabled(bEditing);
-    Button(IdAlarms::BrowseCities)->setEnabled(bEditing);
-    Button(IdAlarms::Close)->setEnabled(!bTicked);
-
-    // A button keeps the template's caption, with its mnemonic, until it first shows its busy
-    // caption; from then on it goes back to the plain one.
-    auto caption = [](QPushButton* pButton, bool bBusy, const QString& strBusy, const QString& strRest) {
-        if (bBusy)
-            pButton->setText(strBusy);
-        else if (pButton->text() == strBusy)
-            pButton->setText(strRest);
+    const std::pair<int, EditorControl> buttons[] = {
+        {IdAlarms::Modify, EditorControl::Modify}, {IdAlarms::Add, EditorControl::Add},
+        {IdAlarms::Delete, EditorControl::Delete}, {IdAlarms::Cancel, EditorControl::Cancel},
+        {IdAlarms::Save, EditorControl::Save},     {IdAlarms::BrowseCities, EditorControl::Pick},
+        {IdAlarms::Close, EditorControl::Close},
     };
-    caption(Button(IdAlarms::Modify), m_nFieldsMode == Modifying, Text(kModifyingCaption), Text(kModifyCaption));
-    caption(Button(IdAlarms::Add), m_nFieldsMode == Adding, Text(kAddingCaption), Text(kAddCaption));
-    caption(Button(IdAlarms::Delete), m_bDeleting, Text(kDeletingCaption), Text(kDeleteCaption));
-    SetReadOnly(m_nFieldsMode == Browsing);
+    for (const auto& [nId, control] : buttons)
+        Button(nId)->setEnabled(m_editor.Enabled(control));
+
+    const struct {
+        int nId;
+        EditorControl control;
+        const char* pBusy;
+        const char* pPlain;
+    } captions[] = {
+        {IdAlarms::Modify, EditorControl::Modify, kModifyingCaption, kModifyCaption},
+        {IdAlarms::Add, EditorControl::Add, kAddingCaption, kAddCaption},
+        {IdAlarms::Delete, EditorControl::Delete, kDeletingCaption, kDeleteCaption},
+    };
+    for (const auto& c : captions) {
+        switch (m_editor.Caption(c.control)) {
+        case EditorCaption::Template: break;
+        case EditorCaption::Busy: Button(c.nId)->setText(Text(c.pBusy)); break;
+        case EditorCaption::Plain: Button(c.nId)->setText(Text(c.pPlain)); break;
+        }
+    }
+    SetReadOnly(!m_editor.FieldsEditable());
+    m_pEventList->setEnabled(m_editor.Enabled(EditorControl::Navigate));
 }
 
 void CAlarmsDlg::SetReadOnly(bool bReadOnly)
@@ -492,7 +482,6 @@ void CAlarmsDlg::SetReadOnly(bool bReadOnly)
     // While browsing the lists can be reached and read, not changed.
     for (QComboBox* pList : {m_pMonth, m_pAmPm, m_pFrequency, m_pStatus})
         SetListReadOnly(pList, bReadOnly);
-    m_pEventList->setEnabled(bReadOnly);
 }
 
 void CAlarmsDlg::ReportFileError(const QString& strWhat)
@@ -511,6 +500,7 @@ void CAlarmsDlg::OnInitDialog()
     FillCombo(m_pAmPm, Text(kAlarmAmPm), now.nHour >= 12 ? 1 : 0);
     FillCombo(m_pFrequency, Text(kAlarmFrequencies), 0);
     FillCombo(m_pStatus, Text(kAlarmStatuses), 0);
+    m_editor.Open();
     m_pActivate->setChecked(false);
 
     // An existing file is opened for reading and writing; a missing one is created empty.
@@ -529,25 +519,21 @@ void CAlarmsDlg::OnInitDialog()
         m_nCurrent = -1;
     }
 
-    ApplyModifySwitch();
+    ShowEditorState();
 }
 
 void CAlarmsDlg::OnModify()
 {
-    if (m_nMode == Modifying)
+    if (!m_editor.Modify())
         return;
-    m_nMode = Modifying;
-    m_nFieldsMode = Modifying;
     UpdateButtons();
     m_pEvent->setFocus();
 }
 
 void CAlarmsDlg::OnAdd()
 {
-    if (m_nMode == Adding)
+    if (!m_editor.Add())
         return;
-    m_nMode = Adding;
-    m_nFieldsMode = Adding;
     UpdateButtons();
     m_pEvent->clear();
     const MsgResult answer =
@@ -562,11 +548,11 @@ void CAlarmsDlg::OnAdd()
 
 void CAlarmsDlg::OnSave()
 {
-    if (m_nMode == Modifying || m_nMode == Adding) {
+    if (const EditMode mode = m_editor.SaveMode(); mode != EditMode::Browse) {
         if (!UpdateData(true))
             return;
         // With no current record there is nothing to rewrite: the edit is saved as a new alarm.
-        const bool bAppend = m_nMode == Adding || m_nCurrent < 0;
+        const bool bAppend = mode == EditMode::Add || m_nCurrent < 0;
         if (bAppend) {
             const struct {
                 const QString& strValue;
@@ -621,9 +607,8 @@ void CAlarmsDlg::OnSave()
         m_pEventList->clearSelection();
         m_bProgrammatic = bWas;
     }
-    m_nFieldsMode = Browsing;
-    m_pActivate->setChecked(false);
-    ApplyModifySwitch();
+    m_editor.Saved();
+    ShowEditorState();
 }
 
 void CAlarmsDlg::OnDelete()
@@ -632,11 +617,12 @@ void CAlarmsDlg::OnDelete()
     if (m_nCurrent < 0)
         return;
 
-    m_bDeleting = true;
+    m_editor.AskDelete();
     UpdateButtons();
 
     const MsgResult answer =
         ShowMessageBox(this, Text(kDeleteAlarmQuestion), kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
+    bool bDeleted = false;
     if (answer == MsgResult::Yes) {
         const std::int64_t nLast = m_file.Count() - 1;
         AlarmRecord deleted{};
@@ -657,9 +643,9 @@ void CAlarmsDlg::OnDelete()
                 ReadAlarmAt(m_file, m_nCurrent, m_record);
             RecordToFields();
             UpdateData(false);
-            m_pActivate->setChecked(false);
-            m_nFieldsMode = Browsing;
-            ApplyModifySwitch();
+            bDeleted = true;
+            m_editor.DeleteAnswered(true);
+            ShowEditorState();
             if (!bKnown) {
                 FillEventList();
             } else {
@@ -678,19 +664,17 @@ void CAlarmsDlg::OnDelete()
     }
 
     // Answered either way: Modify, Add, Delete and Cancel stay enabled, even with the box unticked.
-    m_bDeleting = false;
-    m_bAfterDeletion = true;
+    if (!bDeleted)
+        m_editor.DeleteAnswered(false);
     UpdateButtons();
 }
 
 void CAlarmsDlg::OnCancelEdit()
 {
-    m_nMode = Browsing;
+    m_editor.Cancel();
     RecordToFields();
     UpdateData(false);
-    m_pActivate->setChecked(false);
-    m_nFieldsMode = Browsing;
-    ApplyModifySwitch();
+    ShowEditorState();
 }
 
 void CAlarmsDlg::OnEventListChange()

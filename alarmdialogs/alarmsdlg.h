@@ -10,6 +10,7 @@
 
 #include "alarms/alarmfile.h"
 #include "platform/unsavededits.h"
+#include "timemodel/recordeditor.h"
 
 class ClockList;
 class QButtonGroup;
@@ -37,15 +38,13 @@ public:
     // Every ending: alarms.dat is flushed to disk and closed first.
     void done(int nResult) override;
     // An alarm being modified or added and not yet saved.
-    bool HasUnsavedEdits() const override { return m_nMode != Browsing; }
+    bool HasUnsavedEdits() const override { return m_editor.SaveMode() != EditMode::Browse; }
     bool SaveUnsavedEdits() override;
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
-    enum Mode : qint16 { Browsing = 0, Modifying = 1, Adding = 2 };
-
     // Members exchanged with the controls (UpdateData).
     QString m_strMonth;       // the month list's text
     QString m_strCity;        // at most 25 characters
@@ -66,10 +65,10 @@ private:
     std::string m_strCityBytes;
     std::string m_strCountryBytes;
 
-    AlarmFile m_file;     // alarms.dat, open for reading and writing while shown
-    int m_nCurrent = -1;  // alarm index of the current record, -1 none
-    qint16 m_nMode = Browsing;
-    AlarmRecord m_record;  // the current record as last read or saved
+    AlarmFile m_file;       // alarms.dat, open for reading and writing while shown
+    int m_nCurrent = -1;    // alarm index of the current record, -1 none
+    RecordEditor m_editor;  // the mode, what is enabled in it and the buttons' captions
+    AlarmRecord m_record;   // the current record as last read or saved
 
     // Writes the members into the controls (false), or reads and checks them (true); a refused
     // field shows its message, takes the focus and the result is false.
@@ -79,9 +78,11 @@ private:
     void FillEventList();
     void RecordToFields();
     void FieldsToRecord();
-    void ApplyModifySwitch();
-    // Enables the buttons, sets their run-time captions and the record's read-only state from the
-    // dialog's state: the box, m_nMode, m_nFieldsMode, m_bDeleting and m_bAfterDeletion.
+    // Shows the box as the editor has it; with the box cleared, the current record again (unsaved
+    // edits are dropped). Then UpdateButtons.
+    void ShowEditorState();
+    // Enables the buttons and the event list, sets the buttons' run-time captions and the record's
+    // read-only state as the editor says.
     void UpdateButtons();
     void SetReadOnly(bool bReadOnly);
 
@@ -137,13 +138,6 @@ private:
     QPlainTextEdit* m_pMessage = nullptr;
     QComboBox* m_pStatus = nullptr;
     QCheckBox* m_pActivate = nullptr;
-    // The edit the record's controls were opened for: they stay editable, and Modify or Add keeps
-    // its busy caption, until Cancel, Save or Delete, even when the box is unticked meanwhile.
-    qint16 m_nFieldsMode = Browsing;
-    bool m_bDeleting = false;  // the question of Delete is being asked
-    // A deletion was answered: Modify, Add, Delete and Cancel stay enabled with the box unticked,
-    // until the box is clicked or an edit ends.
-    bool m_bAfterDeletion = false;
     bool m_bInitialized = false;
     bool m_bProgrammatic = false;  // the event list is being changed by the dialog, not the user
 };

@@ -25,6 +25,7 @@
 #include "timemodel/clockrecord.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
+#include "timemodel/recordeditor.h"
 #include "timemodel/writeall.h"
 
 namespace {
@@ -88,25 +89,13 @@ void SelectPosition(QComboBox* pList, int nPosition)
     pList->setCurrentIndex(nPosition >= 0 && nPosition < pList->count() ? nPosition : -1);
 }
 
-std::int8_t LowByte(int n)
-{
-    return static_cast<std::int8_t>(static_cast<std::uint8_t>(n & 0xFF));
-}
-
-// A field whose text is the one its bytes show keeps its bytes as they are: a name that isn't
-// UTF-8 shows with replacement characters and would otherwise be written back changed.
-template <std::size_t N>
-void SetText(char (&szField)[N], const QString& text)
-{
-    if (text == QString::fromStdString(FieldText(szField)))
-        return;
-    SetFieldText(szField, ToBytes(text));
-}
+// The box is the edit: ticking it modifies the city shown, clearing it drops the edit.
+constexpr RecordEditorRules kCityListEditing{.bBoxIsEdit = true};
 
 }  // namespace
 
 CCityListDlg::CCityListDlg(ClockList& clocks, QWidget* parent)
-    : QDialog(parent), m_record(MakeEmptyCityRecord()), m_clocks(clocks)
+    : QDialog(parent), m_editor(kCityListEditing), m_record(MakeEmptyCityRecord()), m_clocks(clocks)
 {
     BuildDialog(this, DlgCityList());
     for (const auto& [nId, pName] : CityListFieldNames()) {
@@ -128,7 +117,10 @@ CCityListDlg::CCityListDlg(ClockList& clocks, QWidget* parent)
     m_pActivate->resize(std::min(std::max(m_pActivate->width(), m_pActivate->sizeHint().width()), nRoom),
                         m_pActivate->height());
 
-    connect(m_pActivate, &QCheckBox::clicked, this, &CCityListDlg::UpdateModifyState);
+    connect(m_pActivate, &QCheckBox::clicked, this, [this](bool bTicked) {
+        m_editor.SetBoxTicked(bTicked);
+        UpdateModifyState();
+    });
     const struct {
         int nId;
         void (CCityListDlg::*handler)();
@@ -173,9 +165,9 @@ QLineEdit* CCityListDlg::Edit(int nId) const
 
 bool CCityListDlg::HasUnsavedEdits() const
 {
-    if (m_nMode == ModeAdd)
+    if (m_editor.SaveMode() == EditMode::Add)
         return true;
-    if (m_nMode != ModeModify)
+    if (m_editor.SaveMode() != EditMode::Modify)
         return false;
     if (Edit(IdCityList::City)->text() != m_strCity || Edit(IdCityList::Country)->text() != m_strCountry ||
         ToStoredText(m_pFacts->toPlainText()) != m_strFacts)
@@ -299,9 +291,9 @@ void CCityListDlg::LoadFields()
 
 void CCityListDlg::StoreFields()
 {
-    SetText(m_record.szCity, m_strCity);
-    SetText(m_record.szCountry, m_strCountry);
-    SetText(m_record.szFacts, m_strFacts);
+    SetEditedFieldText(m_record.szCity, EditedFieldBytes(m_strCity, FieldView(m_record.szCity)));
+    SetEditedFieldText(m_record.szCountry, EditedFieldBytes(m_strCountry, FieldView(m_record.szCountry)));
+    SetEditedFieldText(m_record.szFacts, EditedFieldBytes(m_strFacts, FieldView(m_record.szFacts)));
     m_record.nEndHour = LowByte(m_nEndHour);
     m_record.nBeginHour = LowByte(m_nBeginHour);
     m_record.nZoneHours = LowByte(m_nZoneHours);
@@ -406,39 +398,47 @@ void CCityListDlg::AnnounceRecordShown()
 
 void CCityListDlg::UpdateModifyState()
 {
-    const bool bTicked = m_pActivate->isChecked();
-    if (!bTicked) {
+    m_pActivate->setChecked(m_editor.BoxTicked());
+    if (!m_editor.BoxTicked()) {
         // Unsaved edits are dropped. The rule lists are refilled for the record's kind first, so
         // a kind or month changed while editing can't leave lists that don't fit the record.
         SetRuleLists(m_record.nDstKind);
         LoadFields();
-        m_nMode = ModeBrowse;
-    } else {
-        m_nMode = ModeModify;
     }
-    for (int nId : {IdCityList::Modify, IdCityList::Add, IdCityList::Delete, IdCityList::Save, IdCityList::Cancel})
-        Button(nId)->setEnabled(bTicked);
-    for (int nId : {IdCityList::BrowseCities, IdCityList::PreviousCity, IdCityList::NextCity, IdCityList::Close})
-        Button(nId)->setEnabled(!bTicked);
+    ShowEditorButtons();
+    const bool bEditable = m_editor.FieldsEditable();
     for (int nId : {int(IdCityList::EarlierLater), int(IdCityList::DstKind)})
-        if (bTicked) {
+        if (bEditable) {
             SetListReadOnly(List(nId), false);
         } else {
             LockList(List(nId));
         }
     for (int nId : kRuleLists) {
-        if (bTicked) {
+        if (bEditable) {
             SetListReadOnly(List(nId), false);
             List(nId)->setEnabled(true);
         } else {
             LockList(List(nId));
         }
     }
-    SetEditReadOnly(Edit(IdCityList::City), !bTicked);
-    SetEditReadOnly(Edit(IdCityList::Country), !bTicked);
-    SetEditReadOnly(m_pFacts, !bTicked);
+    SetEditReadOnly(Edit(IdCityList::City), !bEditable);
+    SetEditReadOnly(Edit(IdCityList::Country), !bEditable);
+    SetEditReadOnly(m_pFacts, !bEditable);
     for (int nId : kNumberEdits)
-        SetEditReadOnly(Edit(nId), !bTicked);
+        SetEditReadOnly(Edit(nId), !bEditable);
+}
+
+void CCityListDlg::ShowEditorButtons()
+{
+    const std::pair<int, EditorControl> buttons[] = {
+        {IdCityList::Modify, EditorControl::Modify},         {IdCityList::Add, EditorControl::Add},
+        {IdCityList::Delete, EditorControl::Delete},         {IdCityList::Save, EditorControl::Save},
+        {IdCityList::Cancel, EditorControl::Cancel},         {IdCityList::BrowseCities, EditorControl::Navigate},
+        {IdCityList::PreviousCity, EditorControl::Navigate}, {IdCityList::NextCity, EditorControl::Navigate},
+        {IdCityList::Close, EditorControl::Close},
+    };
+    for (const auto& [nId, control] : buttons)
+        Button(nId)->setEnabled(m_editor.Enabled(control));
 }
 
 void CCityListDlg::ShowWarning(const QString& strText)
@@ -479,6 +479,7 @@ void CCityListDlg::OnInitDialog()
     FillList(List(IdCityList::EndWeekday), kCityListWeekdays, 0);
     FillList(List(IdCityList::BeginMonth), kCityListMonths, kApril);
     FillList(List(IdCityList::EndMonth), kCityListMonths, kOctober);
+    m_editor.Open();
     m_pActivate->setChecked(false);
 
     // An existing file is opened for reading and writing. A missing one is made by the first Add,
@@ -561,22 +562,19 @@ void CCityListDlg::OnBrowseCities()
 
 void CCityListDlg::OnModify()
 {
-    m_nMode = ModeModify;
-    Button(IdCityList::Add)->setEnabled(false);
-    Button(IdCityList::Delete)->setEnabled(false);
+    m_editor.Modify();
+    ShowEditorButtons();
     Edit(IdCityList::City)->setFocus();
 }
 
 void CCityListDlg::OnAdd()
 {
-    if (m_nMode == ModeAdd)
+    if (!m_editor.Add())
         return;
-    m_nMode = ModeAdd;
     Edit(IdCityList::City)->clear();
     const MsgResult answer = ShowMessageBox(this, QString::fromUtf8(kCopyFieldsQuestion), kCaptionCopyFrom,
                                             MsgIcon::Question, MsgButtons::YesNo);
-    Button(IdCityList::Delete)->setEnabled(false);
-    Button(IdCityList::Modify)->setEnabled(false);
+    ShowEditorButtons();
     if (answer != MsgResult::Yes) {
         for (int nId : {IdCityList::Country, IdCityList::ZoneHours, IdCityList::ZoneMinutes, IdCityList::BeginHour,
                         IdCityList::EndHour, IdCityList::DstHours})
@@ -588,17 +586,18 @@ void CCityListDlg::OnAdd()
 
 void CCityListDlg::OnSave()
 {
-    if (m_nMode == ModeBrowse)
+    const EditMode mode = m_editor.SaveMode();
+    if (mode == EditMode::Browse)
         return;
     // With no current record there is nothing to rewrite: a new city is entered with Add.
-    if (m_nMode == ModeModify && m_nCurRecord < 0) {
+    if (mode == EditMode::Modify && m_nCurRecord < 0) {
         ShowWarning(QString::fromUtf8(kNoCityToModify));
         return;
     }
     if (!UpdateData(true))
         return;
     const CityRecord previous = m_record;
-    if (m_nMode == ModeModify) {
+    if (mode == EditMode::Modify) {
         StoreFields();
         if (!RewriteCityAt(m_file, m_nCurRecord, m_record)) {
             m_record = previous;
@@ -626,7 +625,7 @@ void CCityListDlg::OnSave()
         }
         m_nCurRecord = nIndex;
     }
-    m_pActivate->setChecked(false);
+    m_editor.Saved();
     UpdateModifyState();
     AnnounceRecordShown();
 }
@@ -654,14 +653,18 @@ void CCityListDlg::OnDelete()
         ShowWarning(QString::fromUtf8(kNoCityToDelete));
         return;
     }
+    m_editor.AskDelete();
     const MsgResult answer = ShowMessageBox(this, QString::fromUtf8(kDeleteCityQuestion), kCaptionConfirmation,
                                             MsgIcon::Question, MsgButtons::YesNo);
-    if (answer != MsgResult::Yes)
+    if (answer != MsgResult::Yes) {
+        m_editor.DeleteAnswered(false);
         return;
+    }
 
     const std::int64_t k = m_nCurRecord;
     const std::int64_t n = m_file.Count();
     if (!DeleteCityAt(m_file, k)) {
+        m_editor.DeleteAnswered(false);
         ReportFileError(QString::fromUtf8(kCityNotDeleted));
         return;
     }
@@ -688,7 +691,7 @@ void CCityListDlg::OnDelete()
         m_record = MakeEmptyCityRecord();
     }
     ShowCurrentRecord();
-    m_pActivate->setChecked(false);
+    m_editor.DeleteAnswered(true);
     UpdateModifyState();
 }
 
@@ -697,7 +700,7 @@ void CCityListDlg::OnCancelEdit()
     LoadFields();
     SetRuleLists(List(IdCityList::DstKind)->currentIndex());
     LoadFields();
-    m_pActivate->setChecked(false);
+    m_editor.Cancel();
     UpdateModifyState();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/unsavededits.h"
 #include "timemodel/citydb.h"
+#include "timemodel/recordeditor.h"
 
 class ClockList;
 class QCheckBox;
@@ -32,7 +33,7 @@ public:
     // Where the dialog stands: the index of the current record (-1 when there is none) and the
     // mode (browse, modify or add).
     std::int64_t CurrentRecord() const { return m_nCurRecord; }
-    qint16 CurrentMode() const { return m_nMode; }
+    qint16 CurrentMode() const { return static_cast<qint16>(m_editor.SaveMode()); }
     // A new city being entered, or a form that differs from the record it shows.
     bool HasUnsavedEdits() const override;
     bool SaveUnsavedEdits() override;
@@ -59,8 +60,8 @@ private:
 
     CityFile m_file;                 // cityinfo.dat, open for reading and writing while the dialog lives
     std::int64_t m_nCurRecord = -1;  // index of the current record, -1 when there is none
-    qint16 m_nMode = ModeBrowse;
-    CityRecord m_record;  // the current record as last read or written
+    RecordEditor m_editor;           // the mode, and what is enabled in it
+    CityRecord m_record;             // the current record as last read or written
 
     // Writes the members into the edits (false), or reads and checks them (true); a refused
     // field shows its message, takes the focus and the result is false.
@@ -75,7 +76,10 @@ private:
     void LoadFields();
     void StoreFields();
     void ShowCurrentRecord();
+    // Shows the box as the editor has it; with the box cleared, the record again. Then what the
+    // editor enables, and the fields editable or locked.
     void UpdateModifyState();
+    void ShowEditorButtons();
 
     // The handlers of the buttons and lists.
     void OnNextCity();

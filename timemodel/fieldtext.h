@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,21 @@ void SetFieldText(char (&szField)[N], std::string_view text)
     const std::string_view fitted = FitUtf8(text, N - 1);
     std::memset(szField, 0, N);
     std::memcpy(szField, fitted.data(), fitted.size());
+}
+
+// Stores the bytes an edit gives a text field; nothing (the edit shows the field's own text)
+// leaves its bytes as they are.
+template <std::size_t N>
+void SetEditedFieldText(char (&szField)[N], const std::optional<std::string>& bytes)
+{
+    if (bytes)
+        SetFieldText(szField, *bytes);
+}
+
+// A number as a record's signed byte stores it: its low 8 bits.
+inline std::int8_t LowByte(int n)
+{
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(n & 0xFF));
 }
 
 // Exact byte comparison of a field's text with a name, as the record keys are compared.
