@@ -14,7 +14,7 @@ template='\{[0-9]+, *(CtlKind::|")'
 # A lookup whose control argument is a number.
 lookup='(Control<[^>]*>|FindControlWidget)\([^(),]*, *-?[0-9]+ *\)'
 # A test's dialog helper called with a number for the control ("Click(dlg, 621)").
-helper='\b(Shown|List|Edit|Click|Type|Choose|Items|EditText|ClickButton|Button|Text|On)\(&?dlg, *[0-9]+ *[,)]'
+helper='\b(Shown|List|Edit|Click|Type|Choose|Items|EditText|ClickButton|Button)\([^(),]*, *[0-9]+ *[,)]'
 # A data row of a dialog and its control ("row(\"CCityListDlg\", 601, ...)").
 row='row\("C[A-Za-z]+Dlg", *[0-9]+ *,'
 # A list of control ids ("for (int nId : {601, 602})").

@@ -276,8 +276,8 @@ private slots:
         m_pDlg->m_strCity2 = QString::fromStdString("Z\xfcrich");
         m_pDlg->m_strCity2Bytes = "Z\xfcrich";
         m_pDlg->show();
-        QCOMPARE(EditText(*m_pDlg, 505), shown);
-        QCOMPARE(EditText(*m_pDlg, 509), sentence);
+        QCOMPARE(EditText(*m_pDlg, IdTimeDiff::City2), shown);
+        QCOMPARE(EditText(*m_pDlg, IdTimeDiff::Difference), sentence);
 
         // Picked through Browse.
         CTimeDiffDlg& dlg = Open("New York", "New York");
