@@ -313,7 +313,13 @@ void CQvView::OnCommand(int nId)
     case QvCmd::ChooseBaseClock: CmdChooseBaseClock(clocks, m_nClock, windows); break;
     case QvCmd::CityFacts: CmdClockFacts(clocks, m_nClock, windows); break;
     case QvCmd::TimeDifference: CmdTimeDifference(clocks, m_nClock, windows); break;
-    case QvCmd::RenameClock: CmdRenameClock(clocks, m_nClock, windows); break;
+    case QvCmd::RenameClock:
+        CmdRenameClock(clocks, m_nClock, windows);
+        // A new name repaints through the list; the small display repaints on Cancel too, as its
+        // first line shows the name.
+        if (*m_ctx.pMode == DisplayMode::Small)
+            UpdateView();
+        break;
     default: break;
     }
 }

@@ -475,7 +475,8 @@ private slots:
         QCOMPARE(clocks.At(n).strAltName, std::string(29, 'y'));
         QCOMPARE(ClockTitle(clocks.At(n)), std::string("Delhi, India"));
 
-        // Cancel keeps the clock as it was, so nothing is told.
+        // Cancel keeps the clock as it was, so nothing is told (the small display's window
+        // repaints itself, see the clock view's test).
         WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
             Control<QLineEdit>(pDlg, 134)->setText("Not kept");
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Cancel), Qt::LeftButton);

@@ -5,9 +5,11 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/clockdoc.h"
+#include "app/renameclockdlg.h"
 #include "app/clockview.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
@@ -126,6 +128,22 @@ private slots:
         const auto s = ClockLines(clock, static_cast<std::int16_t>(nBaseHours), static_cast<std::int16_t>(nBaseMinutes),
                                   now, DisplayMode::Small);
         QCOMPARE(QStringList({s[0], s[1], s[2]}), small);
+    }
+
+    // The small display's first line is the clock's name: Rename Clock repaints it whatever the
+    // answer, the regular display only when the name changed.
+    void renameRepaintsTheSmallDisplayEvenOnCancel()
+    {
+        for (const DisplayMode mode : {DisplayMode::Small, DisplayMode::Regular}) {
+            LoneView lone(ClockAt(0, 0));
+            lone.mode = mode;
+            const int nBefore = lone.pView->RepaintRequests();
+            WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
+                QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Cancel), Qt::LeftButton);
+            });
+            lone.pView->OnCommand(QvCmd::RenameClock);
+            QCOMPARE(lone.pView->RepaintRequests() > nBefore, mode == DisplayMode::Small);
+        }
     }
 
     void smallDisplayNamesTheClockByItsAlternativeName()
