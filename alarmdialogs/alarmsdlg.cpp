@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/accessibility.h"
 #include "platform/ddx.h"

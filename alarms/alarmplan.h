@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "alarms/alarmfile.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/citydb.h"
 #include "timemodel/localtime.h"
 

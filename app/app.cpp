@@ -209,13 +209,13 @@ void CQvApp::OnSelectCity()
 void CQvApp::OnCityListMaintenance()
 {
     CCityListDlg dlg(m_clocks, m_pMainFrame.get());
-    connect(&dlg, &CCityListDlg::ClockOffsetsChanged, m_pMainFrame.get(), &CMainFrame::ClockOffsetsChanged);
     dlg.exec();
 }
 
 void CQvApp::OnUpdateDstRules()
 {
-    RunUpdateRules(m_pMainFrame.get(), m_clocks, CLocalTime::Now(), [this] { m_pMainFrame->ClockOffsetsChanged(); });
+    // The clock windows follow the recomputed offsets through the clock list.
+    RunUpdateRules(m_pMainFrame.get(), m_clocks, CLocalTime::Now());
 }
 
 void CQvApp::OnConversions()

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "app/helpwindow.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 
 class CClockNotices;
 class CMainFrame;

@@ -1,15 +1,16 @@
 #include "app/chooseclocksdlg.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <QListWidget>
 #include <QPushButton>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
-#include "timemodel/fieldtext.h"
 
 CChooseClocksDlg::CChooseClocksDlg(ClockList& clocks, QWidget* pParent) : QDialog(pParent), m_clocks(clocks)
 {
@@ -22,8 +23,8 @@ CChooseClocksDlg::CChooseClocksDlg(ClockList& clocks, QWidget* pParent) : QDialo
     // A sorted list box: without regard to case.
     QStringList names;
     for (int i = 0; i < m_clocks.Count(); ++i)
-        if (m_clocks.At(i).bOpen == 1)
-            names.append(QString::fromStdString(FieldText(m_clocks.At(i).szCity)));
+        if (m_clocks.At(i).bOpen)
+            names.append(QString::fromStdString(m_clocks.At(i).strCity));
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     m_pList->addItems(names);
@@ -40,13 +41,14 @@ void CChooseClocksDlg::accept()
         ShowMessageBox(this, QString::fromUtf8(kTooManySmallClocks), kCaptionReminder, MsgIcon::Warning);
         return;
     }
-    for (int i = 0; i < m_clocks.Count(); ++i)
-        m_clocks.At(i).bSmallShown = 0;
+    std::vector<bool> chosen(static_cast<std::size_t>(m_clocks.Count()), false);
     for (const QListWidgetItem* pItem : selected) {
         const std::string city = pItem->text().toStdString();
         for (int i = 0; i < m_clocks.Count(); ++i)
-            if (FieldEquals(m_clocks.At(i).szCity, city))
-                m_clocks.At(i).bSmallShown = 1;
+            if (m_clocks.At(i).strCity == city)
+                chosen[static_cast<std::size_t>(i)] = true;
     }
+    for (int i = 0; i < m_clocks.Count(); ++i)
+        m_clocks.SetSmallShown(i, chosen[static_cast<std::size_t>(i)]);
     QDialog::accept();
 }

@@ -8,7 +8,7 @@ class ClockList;
 class QListWidget;
 
 // Choose Clocks to be Displayed: up to six of the open clocks for the small display. On OK the
-// chosen clocks have bSmallShown = 1 and every other clock 0; more than six are refused.
+// chosen clocks are shown in the small display and no other clock is; more than six are refused.
 class CChooseClocksDlg : public QDialog {
     Q_OBJECT
 public:

@@ -19,9 +19,9 @@ void CmdSelectCity(ClockList& clocks, IClockWindows& windows);
 bool WarnIfClockOpen(const ClockList& clocks, std::string_view city);
 
 // Makes the clock at nClock the base clock after the user confirms; 1 when changed, else 0.
-// Every way of changing the base clock comes through here, and a change repaints every clock
-// window at once through windows.ClockOffsetsChanged().
-int ChangeBaseClock(ClockList& clocks, int nClock, IClockWindows& windows);
+// Every way the user changes the base clock comes through here; the list tells the clock windows,
+// which repaint.
+int ChangeBaseClock(ClockList& clocks, int nClock);
 
 // The clock window's commands, for the clock at nClock.
 void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows);

@@ -1,10 +1,7 @@
 #include "app/clockdoc.h"
 
-#include <cstring>
-
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "resources/appresources.h"
-#include "timemodel/fieldtext.h"
 
 CQvDoc::CQvDoc(QObject* pParent) : QObject(pParent) {}
 
@@ -15,9 +12,8 @@ bool CQvDoc::OnNewDocument(const ClockList& clocks, int nClock)
         SetTitle(ClockDocTypeName() + QString::number(++nUntitled));
         return true;
     }
-    const ClockRecord& clock = clocks.At(nClock);
-    std::memcpy(m_szCity, clock.szCity, sizeof m_szCity);
-    std::memcpy(m_szCountry, clock.szCountry, sizeof m_szCountry);
+    m_strCity = clocks.At(nClock).strCity;
+    m_strCountry = clocks.At(nClock).strCountry;
     UpdateTitle(clocks, nClock);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QObject>
 #include <QString>
 
@@ -16,13 +18,13 @@ public:
     // keeps no names and is called after the document type ("Qv1", "Qv2", ...).
     bool OnNewDocument(const ClockList& clocks, int nClock);
 
-    // The title from the clock's record: the alternative name, or "City, Country".
+    // The title from the clock: the alternative name, or "City, Country".
     void UpdateTitle(const ClockList& clocks, int nClock);
     void SetTitle(const QString& strTitle);
     const QString& Title() const { return m_strTitle; }
 
-    char m_szCity[26] = {};
-    char m_szCountry[36] = {};
+    std::string m_strCity;
+    std::string m_strCountry;
 
 signals:
     void titleChanged(const QString& strTitle);

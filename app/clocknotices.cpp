@@ -21,7 +21,7 @@
 #include "app/noticebar.h"
 #include "citydialogs/updaterulesdlg.h"
 #include "resources/appresources.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/rulerefresh.h"
 #include "timemodel/zonerule.h"
@@ -111,7 +111,7 @@ void CClockNotices::CheckComputerZone()
         m_dismissed.reset();
         return;
     }
-    const std::string baseCity = FieldText(m_clocks.At(nBase).szCity);
+    const std::string baseCity = m_clocks.At(nBase).strCity;
     const std::string situation = computer.strZone + "|" + std::to_string(computer.nEastSeconds) + "|" + baseCity +
         "|" + std::to_string(nBaseEast);
     if (m_dismissed && *m_dismissed == situation)
@@ -146,7 +146,7 @@ int CClockNotices::ZoneCityClock()
     if (nOpen >= 0)
         return nOpen;
     const ClockOffset offset = ComputeClockOffset(*city, m_clocks.Context(CLocalTime::Now()));
-    const int nClock = m_clocks.Append(MakeNewClockRecord(*city, offset));
+    const int nClock = m_clocks.Append(MakeNewClock(*city, offset));
     m_windows.OpenClockWindow(nClock);
     return nClock;
 }
@@ -156,8 +156,9 @@ void CClockNotices::UseComputerZoneCity()
     const int nClock = ZoneCityClock();
     if (nClock < 0)
         return;
+    // The list tells the clock windows of the new base; every one of them repaints.
     if (nClock != m_clocks.FindBaseClock())
-        ChangeBaseClock(m_clocks, nClock, m_windows);
+        ChangeBaseClock(m_clocks, nClock);
     CheckComputerZone();
 }
 

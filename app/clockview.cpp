@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -17,14 +16,13 @@
 #include "app/arrange.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "app/clockwindows.h"
 #include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
-#include "timemodel/fieldtext.h"
 
 namespace {
 
@@ -34,9 +32,9 @@ int RowPixel(float y, float s, float d)
     return static_cast<int>(y * s + d);
 }
 
-QFont ClockFont(const char* pFace, int nHeight, int nWeight, bool bItalic)
+QFont ClockFont(const std::string& strFace, int nHeight, int nWeight, bool bItalic)
 {
-    QFont font(QString::fromUtf8(FieldText(pFace, 30)));
+    QFont font(QString::fromStdString(strFace));
     // A height of 0 asks for the font's default size; a tiny window still gets a tiny font.
     font.setPixelSize(std::max(1, nHeight));
     // 0 is "don't care": the normal weight.
@@ -164,14 +162,13 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight)
     return geo;
 }
 
-std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
+std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
                                   CLocalTime now, DisplayMode mode)
 {
-    const CLocalTime shown = CityLocalTime(now, nBaseHours, nBaseMinutes, ClockRecordOffset(clock));
+    const CLocalTime shown = CityLocalTime(now, nBaseHours, nBaseMinutes, clock.offset);
     auto fmt = [&](const char* pPattern) { return QString::fromStdString(shown.Format(pPattern)); };
     if (mode == DisplayMode::Small) {
-        const std::string name = clock.bUseAltName ? FieldText(clock.szAltName) : FieldText(clock.szCity);
-        return {QString::fromStdString(name), fmt(kSmallClockDateFormat), fmt(kSmallClockTimeFormat)};
+        return {QString::fromStdString(ClockShortName(clock)), fmt(kSmallClockDateFormat), fmt(kSmallClockTimeFormat)};
     }
     return {fmt(kClockTimeFormat), fmt(kClockDayFormat), fmt(kClockDateFormat)};
 }
@@ -192,12 +189,7 @@ void CQvView::CopyLook()
 {
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return;
-    const ClockRecord& clock = m_ctx.pClocks->At(m_nClock);
-    std::memcpy(m_szFontFace, clock.szFontFace, sizeof m_szFontFace);
-    m_nFontWeight = static_cast<std::int16_t>(clock.nFontWeight);
-    m_bFontItalic = clock.bFontItalic;
-    m_crText = clock.crText;
-    m_crBackground = clock.crBackground;
+    m_look = m_ctx.pClocks->At(m_nClock).look;
 }
 
 void CQvView::ReloadLook()
@@ -256,18 +248,18 @@ void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
     // The name says whose time it is; the small display's seconds stay in the description, so
     // the name changes once a minute there too.
     const ClockList& clocks = *m_ctx.pClocks;
-    const ClockRecord& clock = clocks.At(m_nClock);
+    const CClock& clock = clocks.At(m_nClock);
     QString name;
     if (*m_ctx.pMode == DisplayMode::Small) {
         const CLocalTime shown =
-            CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), ClockRecordOffset(clock));
+            CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), clock.offset);
         name = QString::fromUtf8(kSmallClockSpoken)
                    .arg(lines[0], QString::fromStdString(shown.Format(kClockTimeFormat)), lines[1]);
     } else {
         name = QString::fromUtf8(kClockSpoken)
                    .arg(QString::fromStdString(ClockTitle(clock)), lines[0], lines[1], lines[2]);
     }
-    if (clock.bBase == 1)
+    if (clock.bBase)
         name = QString::fromUtf8(kBaseClockSpoken).arg(name);
     const QString description = lines[0] + u'\n' + lines[1] + u'\n' + lines[2];
     if (accessibleName() != name)
@@ -280,18 +272,17 @@ void CQvView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const ClockGeometry geo = ComputeClockGeometry(width(), height());
-    const bool bItalic = m_bFontItalic != 0;
-    const QFont large = ClockFont(m_szFontFace, geo.nLargeHeight, m_nFontWeight, bItalic);
-    const QFont small = ClockFont(m_szFontFace, geo.nSmallHeight, 0, bItalic);
+    const QFont large = ClockFont(m_look.strFontFace, geo.nLargeHeight, m_look.nFontWeight, m_look.bItalic);
+    const QFont small = ClockFont(m_look.strFontFace, geo.nSmallHeight, 0, m_look.bItalic);
 
     // White keeps the window's own background, the system's window colour.
     const QColor background =
-        m_crBackground == kDefaultBackground ? palette().color(QPalette::Base) : ColorFromRef(m_crBackground);
+        m_look.crBackground == kDefaultBackground ? palette().color(QPalette::Base) : ColorFromRef(m_look.crBackground);
     painter.fillRect(rect(), background);
     // The default green stays readable on whatever background is drawn; a colour the user chose
     // is drawn as chosen.
-    painter.setPen(m_crText == kDefaultTextColor ? ReadableTextColor(ColorFromRef(m_crText), background)
-                                                 : ColorFromRef(m_crText));
+    painter.setPen(m_look.crText == kDefaultTextColor ? ReadableTextColor(ColorFromRef(m_look.crText), background)
+                                                      : ColorFromRef(m_look.crText));
     painter.setBackgroundMode(Qt::TransparentMode);
 
     const std::array<QString, 3> lines = CurrentLines();
@@ -322,7 +313,13 @@ void CQvView::OnCommand(int nId)
     case QvCmd::ChooseBaseClock: CmdChooseBaseClock(clocks, m_nClock, windows); break;
     case QvCmd::CityFacts: CmdClockFacts(clocks, m_nClock, windows); break;
     case QvCmd::TimeDifference: CmdTimeDifference(clocks, m_nClock, windows); break;
-    case QvCmd::RenameClock: CmdRenameClock(clocks, m_nClock, windows); break;
+    case QvCmd::RenameClock:
+        CmdRenameClock(clocks, m_nClock, windows);
+        // A new name repaints through the list; the small display repaints on Cancel too, as its
+        // first line shows the name.
+        if (*m_ctx.pMode == DisplayMode::Small)
+            UpdateView();
+        break;
     default: break;
     }
 }

@@ -9,13 +9,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "timemodel/clock.h"
 #include "timemodel/localtime.h"
 
 class ClockList;
 class CQvDoc;
 class CTickSource;
 class IClockWindows;
-struct ClockRecord;
 
 // The display mode of the whole application.
 enum class DisplayMode { Regular, Small };
@@ -44,7 +44,7 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight);
 
 // The three lines of a clock at the wall-clock time now: regular display "08:29 AM", "Tuesday",
 // "03/29/1993"; small display the clock's name, "Tue. 03/29/1993", "08:29:32 AM".
-std::array<QString, 3> ClockLines(const ClockRecord& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
+std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
                                   CLocalTime now, DisplayMode mode);
 
 // The smallest client area in which the three lines of a regular clock can be read: the small
@@ -69,8 +69,7 @@ public:
     void UpdateView();
     // One tick of the beat.
     void OnTimerTick();
-    // Copies the font and colours from the record again (after a command changed them) and
-    // repaints.
+    // Copies the font and colours from the clock again (after they changed) and repaints.
     void ReloadLook();
     // Runs a clock command (Font, Color, Close, ...) on this window's clock.
     void OnCommand(int nId);
@@ -92,11 +91,7 @@ private:
     void UpdateAccessibleText(const std::array<QString, 3>& lines);
 
     std::int16_t m_bMinuteDone = 0;
-    char m_szFontFace[30] = {};
-    std::int16_t m_nFontWeight = 0;
-    std::uint8_t m_bFontItalic = 0;
-    std::uint32_t m_crText = 0;
-    std::uint32_t m_crBackground = 0;
+    ClockLook m_look;
     std::int16_t m_nClock = -1;
     ClockViewContext m_ctx;
     int m_nRepaintRequests = 0;

@@ -28,7 +28,7 @@
 #include "app/clockdoc.h"
 #include "app/noticebar.h"
 #include "platform/accessibility.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "platform/displayserver.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
@@ -77,6 +77,18 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     m_viewContext.pWindows = this;
     m_viewContext.pMode = &m_mode;
     m_viewContext.pTicks = &m_ticks;
+    // Whoever changes a clock, its windows follow from here.
+    m_nClockListener = m_clocks.AddListener([this](ClockChange change, int nClock) {
+        switch (change) {
+        case ClockChange::BaseChanged:
+        case ClockChange::OffsetsChanged: ClockOffsetsChanged(); break;
+        case ClockChange::Renamed:
+        case ClockChange::LookChanged: ClockLookChanged(nClock); break;
+        case ClockChange::Opened:
+        case ClockChange::Closed:
+        case ClockChange::SmallShownChanged: break;
+        }
+    });
     setWindowTitle(QString::fromUtf8(kAppName));
     setWindowIcon(ProgramIcon());
     m_pMdiArea = new QMdiArea(this);
@@ -104,6 +116,7 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
 
 CMainFrame::~CMainFrame()
 {
+    m_clocks.RemoveListener(m_nClockListener);
     m_ticks.Stop();
     if (qApp)
         qApp->removeEventFilter(this);
@@ -363,10 +376,10 @@ void CMainFrame::OpenClockWindow(int nClock)
     if (m_mode == DisplayMode::Small) {
         int nShown = 0;
         for (int i = 0; i < m_clocks.Count(); ++i)
-            if (i != nClock && m_clocks.At(i).bOpen == 1 && m_clocks.At(i).bSmallShown == 1)
+            if (i != nClock && m_clocks.At(i).bOpen && m_clocks.At(i).bSmallShown)
                 ++nShown;
         if (nShown >= 6)
-            m_clocks.At(nClock).bSmallShown = 0;
+            m_clocks.SetSmallShown(nClock, false);
         LayoutSmallDisplay();
     }
     UpdateCommandUI();
@@ -403,10 +416,8 @@ void CMainFrame::CloseClockWindow(int nClock)
     if (!pFrame)
         return;
     // Destroyed while the program runs on: the clock is closed.
-    if (m_clocks.Count() > 0 && nClock >= 0 && nClock < m_clocks.Count()) {
-        m_clocks.At(nClock).bOpen = 0;
-        m_clocks.At(nClock).bSmallShown = 0;
-    }
+    if (m_clocks.Count() > 0 && nClock >= 0 && nClock < m_clocks.Count())
+        m_clocks.CloseClock(nClock);
     pFrame->AllowClose();
     pFrame->close();
     delete pFrame;
@@ -783,7 +794,7 @@ void CMainFrame::LayoutSmallDisplay()
             if (auto* pFrame = qobject_cast<CClockFrame*>(pWindow)) {
                 const int nClock = pFrame->Clock();
                 windows.append(pFrame);
-                chosenFlags.append(nClock >= 0 && nClock < m_clocks.Count() && m_clocks.At(nClock).bSmallShown == 1);
+                chosenFlags.append(nClock >= 0 && nClock < m_clocks.Count() && m_clocks.At(nClock).bSmallShown);
             }
         }
     };
@@ -849,16 +860,16 @@ void CMainFrame::OnChooseClocks()
         return;
     int nOpen = 0;
     for (int i = 0; i < m_clocks.Count(); ++i)
-        if (m_clocks.At(i).bOpen == 1)
+        if (m_clocks.At(i).bOpen)
             ++nOpen;
     if (nOpen <= 6)
         return;
     for (int i = 0; i < m_clocks.Count(); ++i)
-        m_clocks.At(i).bSmallShown = 0;
+        m_clocks.SetSmallShown(i, false);
     CChooseClocksDlg dlg(m_clocks, this);
     if (dlg.exec() != QDialog::Accepted) {
         for (int i = 0; i < m_clocks.Count(); ++i)
-            m_clocks.At(i).bSmallShown = 1;
+            m_clocks.SetSmallShown(i, true);
         return;
     }
     if (dlg.m_nSelected > 0)

@@ -46,9 +46,14 @@ public:
     // In the regular display they are left for the caller to arrange (start-up tiles them).
     void OpenClockWindows(const std::vector<int>& clocks);
     void CloseClockWindow(int nClock) override;
-    void ClockLookChanged(int nClock) override;
-    void ClockOffsetsChanged() override;
     QWidget* MainWindow() override { return this; }
+    // The clock's look or names changed: the view re-reads its font and colours and repaints,
+    // the child frame's caption and the main window's title follow. Run when the list says so.
+    void ClockLookChanged(int nClock);
+    // The base clock, the base offset or the clocks' offsets changed: every clock window
+    // repaints at once and the mark of the base clock follows. The one path for all of them, run
+    // when the list says so.
+    void ClockOffsetsChanged();
 
     // The command's action (menu item, toolbar button or key), or null.
     QAction* Action(int nId) const { return m_actions.value(nId); }
@@ -162,6 +167,7 @@ private:
     void ReportAlarmPass();
 
     ClockList& m_clocks;
+    int m_nClockListener = 0;  // the frame's listener on m_clocks
     AlarmScheduler m_scheduler;
     QString m_strAlarmPassFailure;  // the failure on the notice bar, empty when the last pass went well
     DisplayMode m_mode = DisplayMode::Regular;

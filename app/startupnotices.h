@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 
 class QWidget;
 

@@ -22,7 +22,7 @@
 #include "platform/recordtext.h"
 #include "resources/dlg_citylist.h"
 #include "resources/messages.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 #include "timemodel/recordeditor.h"
@@ -457,7 +457,7 @@ void CCityListDlg::UpdateClockOfCity()
     // Only the latest clock of a city can be open: that one takes the new offsets.
     const std::string_view city = FieldView(m_record.szCity);
     for (int i = m_clocks.Count() - 1; i >= 0; --i) {
-        if (!FieldEquals(m_clocks.At(i).szCity, city))
+        if (m_clocks.At(i).strCity != city)
             continue;
         m_clocks.SetClockOffset(i, ComputeClockOffset(m_record, m_clocks.Context(CLocalTime::Now())));
         emit ClockOffsetsChanged();
@@ -671,8 +671,8 @@ void CCityListDlg::OnDelete()
     // Its clocks are no longer open: they are not saved at the exit, their windows stay.
     const std::string_view city = FieldView(m_record.szCity);
     for (int i = 0; i < m_clocks.Count(); ++i)
-        if (FieldEquals(m_clocks.At(i).szCity, city))
-            m_clocks.At(i).bOpen = 0;
+        if (m_clocks.At(i).strCity == city)
+            m_clocks.MarkCityGone(i);
 
     // The record that followed the deleted one; after the last, the one before it. The former
     // last record now stands at k.

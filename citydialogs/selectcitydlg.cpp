@@ -14,7 +14,7 @@
 #include <QSet>
 #include <QTimer>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "citydialogs/cityfacts.h"
 #include "platform/messagebox.h"
 #include "platform/recordtext.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "citydialogs/cityfacts.h"
 #include "citydialogs/selectcitydlg.h"
 #include "timemodel/timediff.h"

@@ -16,7 +16,7 @@
 
 #include "platform/messagebox.h"
 #include "resources/dlg_updaterules.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 
 namespace {
 

@@ -3,21 +3,16 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "timemodel/citydb.h"
-#include "timemodel/fileresult.h"
-#include "timemodel/localtime.h"
-#include "timemodel/writeall.h"
+#include "timemodel/clock.h"
 
 inline constexpr const char* kClockFileName = "actvclks.dat";
 
-// One open clock: its state in memory and, byte for byte, its record in actvclks.dat
-// (little-endian, packed, two padding bytes).
+// One clock as actvclks.dat holds it, byte for byte (little-endian, packed, two padding bytes).
+// Only the open-clock file's code reads and writes it; the program works on CClock.
 #pragma pack(push, 1)
 struct ClockRecord {
     char szCity[26];
@@ -59,99 +54,24 @@ static_assert(offsetof(ClockRecord, bSmallShown) == 142);
 // The file is little-endian; so is every machine Quorvel builds for.
 static_assert(std::endian::native == std::endian::little);
 
-inline constexpr std::uint32_t kDefaultTextColor = 0x00007F00;
-inline constexpr std::uint32_t kDefaultBackground = 0x00FFFFFF;
-inline constexpr const char* kDefaultFontFace = "Times New Roman";
-inline constexpr const char* kDefaultAltName = "An alternative name";
+static_assert(sizeof(ClockRecord::szCity) == kClockCityBytes + 1);
+static_assert(sizeof(ClockRecord::szCountry) == kClockCountryBytes + 1);
+static_assert(sizeof(ClockRecord::szFontFace) == kClockFontFaceBytes + 1);
+static_assert(sizeof(ClockRecord::szAltName) == kClockAltNameBytes + 1);
 
-// A new, open, non-base clock for a city with the default look.
-ClockRecord MakeNewClockRecord(const CityRecord& city, ClockOffset offset);
+// A record of zero bytes, the ground a new clock's record is written on.
+ClockRecord MakeEmptyClockRecord();
 
-ClockOffset ClockRecordOffset(const ClockRecord& clock);
-// "City, Country", or the alternative name when the clock uses it.
-std::string ClockTitle(const ClockRecord& clock);
+// The clock a record holds. A flag is set when its field holds 1 (italic and the alternative name
+// when not 0), as the program always read them.
+CClock DecodeClockRecord(const ClockRecord& rec);
 
-// The clock list and the base offset. Records are only ever appended, so a clock index stays
-// valid until the program ends; a closed clock stays in the list with bOpen = 0.
-class ClockList final : public IClockCities {
-public:
-    struct LoadResult {
-        bool bClockFileOpened = false;
-        // actvclks.dat is there but can't be read (no permission, a dangling or looping link, a
-        // folder or a pipe in its place): no clock is loaded and the file is kept at exit.
-        bool bClockFileFailed = false;
-        FileResult clockFile;
-        bool bCityFileFailed = false;  // actvclks.dat exists but cityinfo.dat can't be opened
-        FileResult cityFile;
-        // cityinfo.dat holds none of the stored clocks' cities: taken as damaged, no clock is
-        // loaded and actvclks.dat is kept at exit.
-        bool bCityFileUnusable = false;
-        int nDropped = 0;                        // stored clocks whose city is no longer in the database
-        std::vector<std::string> droppedClocks;  // their titles, in file order
-    };
-    struct SaveResult {
-        enum class Status { Saved, Kept, Failed };
-        Status status = Status::Saved;
-        FileResult written;  // the failure when Failed
-    };
+// The record of a clock written over the record it was read from (or an empty one): a field whose
+// value the clock didn't change keeps its stored bytes, the bytes after a text's terminator and
+// the padding included, so an unchanged clock is written back byte for byte.
+ClockRecord EncodeClockRecord(const CClock& clock, const ClockRecord& stored);
 
-    int Count() const { return static_cast<int>(m_clocks.size()); }
-    ClockRecord& At(int nIndex) { return *m_clocks.at(static_cast<std::size_t>(nIndex)); }
-    const ClockRecord& At(int nIndex) const { return *m_clocks.at(static_cast<std::size_t>(nIndex)); }
-    int Append(const ClockRecord& clock);
-
-    // The clock with bBase = 1 found first from the end of the list, or -1.
-    int FindBaseClock() const;
-    // The open clock of a city (name compared byte for byte), or -1. Only the latest clock of a
-    // city can be open: an earlier one of the same name is always closed.
-    int FindOpenClock(std::string_view city) const;
-
-    ClockRole RoleOf(std::string_view city) const override;
-    TimeContext Context(CLocalTime now) const;
-
-    // The base offset: the base clock's offset, which the wall clock is taken to show.
-    std::int16_t BaseHours() const { return m_nBaseHours; }
-    std::int16_t BaseMinutes() const { return m_nBaseMinutes; }
-    ClockOffset BaseOffset() const;
-    // Makes the clock the base clock: the previous base clock (if any) loses its flag and the
-    // base offset becomes the clock's offset.
-    void SetBaseClock(int nClock);
-    // Gives the clock new offsets; when it is the base clock the base offset follows.
-    void SetClockOffset(int nClock, ClockOffset offset);
-    // True when a start found actvclks.dat but could not use the city database: the file is then
-    // kept as it is at exit.
-    bool KeepsClockFile() const { return m_bKeepClockFile; }
-
-    // Reads actvclks.dat against cityinfo.dat: clocks in file order, each offset judged against
-    // the wall clock before the clock joins the list; onOpen(index) runs after each append.
-    // Every clock loaded is open. Only a missing actvclks.dat
-    // means "no clocks yet"; any other failure, and a city database that knows none of the
-    // stored cities, loads nothing and keeps the file as it is at exit.
-    LoadResult LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen,
-                              const std::string& strClockPath = kClockFileName,
-                              const std::string& strCityPath = kCityFileName);
-
-    // Writes the base clock first, then every other open clock in list order, to a temporary
-    // file beside the target that is then renamed over it: a failure leaves the old file as it
-    // was. After a start at which the city database could not be read, the file is kept; after
-    // one that found neither the file nor a city database, no empty file is made.
-    SaveResult SaveOpenClocks(const std::string& strClockPath = kClockFileName) const;
-    // The bytes SaveOpenClocks writes.
-    std::string OpenClocksImage() const;
-
-    // New offsets for every clock from the city database; the base offset follows the base clock
-    // at once, so later clocks use it. A clock whose city is gone keeps its offsets. False when
-    // cityinfo.dat can't be opened (nothing changes then).
-    bool RecomputeClockOffsets(CLocalTime now, const std::string& strCityPath = kCityFileName);
-    // The same from records already read.
-    void RecomputeClockOffsets(CLocalTime now, const std::vector<CityRecord>& cities);
-
-private:
-    void Recompute(CLocalTime now, const std::function<const CityRecord*(std::string_view)>& find);
-
-    std::vector<std::unique_ptr<ClockRecord>> m_clocks;
-    std::int16_t m_nBaseHours = 0;
-    std::int16_t m_nBaseMinutes = 0;
-    bool m_bKeepClockFile = false;
-    bool m_bNoCitiesNoClockFile = false;  // the start found neither clocks nor a city database
-};
+// The bytes of a file holding these clocks, each written as a new clock's record.
+std::string ClockFileImage(const std::vector<CClock>& clocks);
+// The clocks of a file's bytes; a last record cut short is no clock.
+std::vector<CClock> ClocksOfFileImage(std::string_view image);

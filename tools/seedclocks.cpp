@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/writeall.h"
 #include "timemodel/zonerule.h"
@@ -219,15 +219,15 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
     TimeContext ctx;
     ctx.now = now;
     ClockList clocks;
-    ClockRecord baseClock = MakeNewClockRecord(*base, ComputeClockOffset(*base, ctx));
-    baseClock.bBase = 1;
+    CClock baseClock = MakeNewClock(*base, ComputeClockOffset(*base, ctx));
+    baseClock.bBase = true;
     clocks.Append(baseClock);
     result.cities.push_back(CityName(*base));
     for (const char* pName : kSeedCompanions) {
         if (FieldEquals(base->szCity, pName))
             continue;
         if (const CityRecord* pRec = FirstNamed(list.records, pName)) {
-            clocks.Append(MakeNewClockRecord(*pRec, ComputeClockOffset(*pRec, ctx)));
+            clocks.Append(MakeNewClock(*pRec, ComputeClockOffset(*pRec, ctx)));
             result.cities.push_back(pName);
         }
     }

@@ -22,7 +22,7 @@
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
 #include "resources/dlg_alarms.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 
 namespace {

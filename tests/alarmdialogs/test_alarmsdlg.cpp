@@ -21,7 +21,7 @@
 #include "alarms/alarmplan.h"
 #include "alarmdialogs/alarmsdlg.h"
 #include "tests/support/alarmtestutil.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/messagebox.h"
 #include "platform/simplecombo.h"

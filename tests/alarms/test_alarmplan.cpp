@@ -237,8 +237,7 @@ protected:
     // Adds a clock for a city of the database, its stored offset given.
     int AddClock(const CityRecord& city, ClockOffset stored, bool bBase)
     {
-        ClockRecord clock = MakeNewClockRecord(city, stored);
-        const int n = m_clocks.Append(clock);
+        const int n = m_clocks.Append(MakeNewClock(city, stored));
         if (bBase)
             m_clocks.SetBaseClock(n);
         return n;
@@ -593,7 +592,7 @@ TEST_F(SchedulerTest, OffsetsAreRecomputedAtFullAndHalfHoursAfterTheAlarmsAreJud
     EXPECT_TRUE(m_scheduler.LastPass().bOffsetsRecomputed);
     EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 19, 30), ""}));
     EXPECT_EQ(m_clocks.BaseHours(), 5);
-    EXPECT_EQ(m_clocks.At(nTokyo).nOffsetHours, -9);
+    EXPECT_EQ(m_clocks.At(nTokyo).offset.nHours, -9);
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 19, 1));
     EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 19, 10), "Message"}));
 }

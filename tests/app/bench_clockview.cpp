@@ -14,7 +14,7 @@
 #include "app/clockview.h"
 #include "app/clockwindows.h"
 #include "platform/fonts.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "tests/support/cityfixture.h"
 
 namespace {
@@ -22,15 +22,13 @@ namespace {
 struct NoWindows final : IClockWindows {
     void OpenClockWindow(int) override {}
     void CloseClockWindow(int) override {}
-    void ClockLookChanged(int) override {}
-    void ClockOffsetsChanged() override {}
     QWidget* MainWindow() override { return nullptr; }
 };
 
 void BM_Paint(benchmark::State& state, DisplayMode mode, QSize size, bool bBandOnly)
 {
     ClockList clocks;
-    clocks.Append(MakeNewClockRecord(fixture::City("Tokyo", "Japan", 9, 0, true), ClockOffset{-9, 0}));
+    clocks.Append(MakeNewClock(fixture::City("Tokyo", "Japan", 9, 0, true), ClockOffset{-9, 0}));
     NoWindows windows;
     ClockViewContext ctx;
     ctx.pClocks = &clocks;

@@ -47,9 +47,9 @@ void WriteFolder(const QString& strDir, int nClocks)
     for (int i = 0; i < nClocks; ++i) {
         const std::string name = "City " + std::to_string(i);
         cities.push_back(fixture::City(name.c_str(), "Country", i % 12, 0, i % 2 == 0));
-        ClockRecord clock = MakeNewClockRecord(cities.back(), ClockOffset{});
-        clock.bBase = i == 0 ? 1 : 0;
-        clocks.append(reinterpret_cast<const char*>(&clock), sizeof clock);
+        CClock clock = MakeNewClock(cities.back(), ClockOffset{});
+        clock.bBase = i == 0;
+        clocks += ClockFileImage({clock});
     }
     const QByteArray dir = QDir(strDir).absolutePath().toLocal8Bit();
     fixture::WriteCities(cities, (dir + "/cityinfo.dat").constData());

@@ -544,9 +544,7 @@ private slots:
         {
             EventRecorder renamed;
             auto* pTokyo = static_cast<CClockFrame*>(windows[1]);
-            SetFieldText(app.Clocks().At(pTokyo->Clock()).szAltName, "Home");
-            app.Clocks().At(pTokyo->Clock()).bUseAltName = 1;
-            pFrame->ClockLookChanged(pTokyo->Clock());
+            app.Clocks().RenameClock(pTokyo->Clock(), "Home", true);
             QCOMPARE(pTokyo->windowTitle(), QStringLiteral("Home"));
             QCOMPARE(renamed.Count(QAccessible::NameChanged, pTokyo), 1);
             QCOMPARE(nameOf(windows[1]), QStringLiteral("Home: 05:00 PM, Friday, 07/14/1995"));

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "app/clockcommands.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "app/clockview.h"
 #include "app/clockwindows.h"
 #include "app/renameclockdlg.h"
@@ -32,19 +32,32 @@ using namespace fixture;
 
 namespace {
 
-// The main window as the commands see it: records what they ask of it.
+// The main window as the commands see it: records what they ask of it, and what the clock list
+// tells it (a change of look or name, a change of the base or the offsets).
 class WindowsRecorder final : public IClockWindows {
 public:
+    explicit WindowsRecorder(ClockList& clocks) : m_clocks(clocks)
+    {
+        m_nListener = clocks.AddListener([this](ClockChange change, int nClock) {
+            if (change == ClockChange::LookChanged || change == ClockChange::Renamed)
+                changed.push_back(nClock);
+            else if (change == ClockChange::BaseChanged || change == ClockChange::OffsetsChanged)
+                ++nOffsetsChanged;
+        });
+    }
+    ~WindowsRecorder() { m_clocks.RemoveListener(m_nListener); }
     void OpenClockWindow(int nClock) override { opened.push_back(nClock); }
     void CloseClockWindow(int nClock) override { closed.push_back(nClock); }
-    void ClockLookChanged(int nClock) override { changed.push_back(nClock); }
-    void ClockOffsetsChanged() override { ++nOffsetsChanged; }
     QWidget* MainWindow() override { return nullptr; }
 
     int nOffsetsChanged = 0;
     QList<int> opened;
     QList<int> closed;
     QList<int> changed;
+
+private:
+    ClockList& m_clocks;
+    int m_nListener = 0;
 };
 
 
@@ -91,22 +104,22 @@ private slots:
     void selectACityOpensANewClock()
     {
         ClockList clocks;
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         BoxRecorder boxes;
         PickWhenShown("New York", true);
         CmdSelectCity(clocks, windows);
         QCOMPARE(clocks.Count(), 1);
         QCOMPARE(windows.opened, QList<int>{0});
-        const ClockRecord& clock = clocks.At(0);
-        QCOMPARE(FieldText(clock.szCity), std::string("New York"));
-        QCOMPARE(FieldText(clock.szCountry), std::string("USA"));
-        QCOMPARE(int(clock.nOffsetHours), 4);  // summer time in July
-        QCOMPARE(int(clock.nOffsetMinutes), 0);
-        QCOMPARE(FieldText(clock.szAltName), std::string("An alternative name"));
-        QCOMPARE(FieldText(clock.szFontFace), std::string("Times New Roman"));
-        QCOMPARE(int(clock.nFontWeight), 700);
-        QCOMPARE(clock.crText, 0x00007F00u);
-        QCOMPARE(clock.crBackground, 0x00FFFFFFu);
+        const CClock& clock = clocks.At(0);
+        QCOMPARE(clock.strCity, std::string("New York"));
+        QCOMPARE(clock.strCountry, std::string("USA"));
+        QCOMPARE(int(clock.offset.nHours), 4);  // summer time in July
+        QCOMPARE(int(clock.offset.nMinutes), 0);
+        QCOMPARE(clock.strAltName, std::string("An alternative name"));
+        QCOMPARE(clock.look.strFontFace, std::string("Times New Roman"));
+        QCOMPARE(int(clock.look.nFontWeight), 700);
+        QCOMPARE(clock.look.crText, 0x00007F00u);
+        QCOMPARE(clock.look.crBackground, 0x00FFFFFFu);
         QCOMPARE(int(clock.bBase), 0);
         QCOMPARE(int(clock.bOpen), 1);
         QCOMPARE(int(clock.bSmallShown), 1);
@@ -117,14 +130,14 @@ private slots:
         PickWhenShown("Delhi", true);
         CmdSelectCity(clocks, windows);
         QCOMPARE(clocks.Count(), 2);
-        QCOMPARE(int(clocks.At(1).nOffsetHours), -5);
-        QCOMPARE(int(clocks.At(1).nOffsetMinutes), -30);
+        QCOMPARE(int(clocks.At(1).offset.nHours), -5);
+        QCOMPARE(int(clocks.At(1).offset.nMinutes), -30);
     }
 
     void selectACityWithoutTheTickOrWithCancelOpensNothing()
     {
         ClockList clocks;
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         PickWhenShown("Delhi", false);
         CmdSelectCity(clocks, windows);
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
@@ -139,7 +152,7 @@ private slots:
     void duplicateClockIsRefusedWithTheOpenClocksCountry()
     {
         ClockList clocks;
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         // An open clock for "Paris" of the USA; picking the French Paris names the USA.
         AddTestClock(clocks, "Paris", "USA", 6, 0, false);
         BoxRecorder boxes;
@@ -158,7 +171,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        clocks.At(n).bOpen = 0;
+        clocks.CloseClock(n);
         BoxRecorder boxes;
         QVERIFY(!WarnIfClockOpen(clocks, "Delhi"));
         // The latest clock of the city decides, not an earlier one.
@@ -168,8 +181,8 @@ private slots:
         QCOMPARE(boxes.Count(), 1);
 
         // A second clock for a city whose first was closed in this run is a new record.
-        WindowsRecorder windows;
-        clocks.At(1).bOpen = 0;
+        WindowsRecorder windows(clocks);
+        clocks.CloseClock(1);
         PickWhenShown("Delhi", true);
         CmdSelectCity(clocks, windows);
         QCOMPARE(clocks.Count(), 3);
@@ -182,13 +195,13 @@ private slots:
     void namesHoldingPercentMarksShowAsTyped()
     {
         ClockList clocks;
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         AddTestClock(clocks, "50%2 Town", "%1land", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Big%1", "%2ia", -1, 0, false);
         BoxRecorder boxes(MsgResult::No);
         QVERIFY(WarnIfClockOpen(clocks, "50%2 Town"));
         QCOMPARE(boxes.Last().strText, QString("There is already a clock for\n50%2 Town, %1land."));
-        QCOMPARE(ChangeBaseClock(clocks, nOther, windows), 0);
+        QCOMPARE(ChangeBaseClock(clocks, nOther), 0);
         QCOMPARE(boxes.Last().strText,
                  QString("The old base clock is on 50%2 Town.\nThe new base clock will be on "
                          "Big%1.\n\nDo you really want to change that?"));
@@ -197,10 +210,10 @@ private slots:
     void changeBaseClockToTheBaseItselfOnlyReminds()
     {
         ClockList clocks;
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         BoxRecorder boxes;
-        QCOMPARE(ChangeBaseClock(clocks, nBase, windows), 0);
+        QCOMPARE(ChangeBaseClock(clocks, nBase), 0);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QString("This is already the base clock!"));
         QCOMPARE(boxes.Last().strCaption, QString("Reminder"));
@@ -211,11 +224,11 @@ private slots:
     void changeBaseClockAnsweredNoChangesNothing()
     {
         ClockList clocks;
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Paris", "France", -1, 0, false);
         BoxRecorder boxes(MsgResult::No);
-        QCOMPARE(ChangeBaseClock(clocks, nOther, windows), 0);
+        QCOMPARE(ChangeBaseClock(clocks, nOther), 0);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText,
                  QString("The old base clock is on New York.\nThe new base clock will be on "
@@ -231,11 +244,11 @@ private slots:
     void changeBaseClockAnsweredYesMovesTheRole()
     {
         ClockList clocks;
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(MsgResult::Yes);
-        QCOMPARE(ChangeBaseClock(clocks, nOther, windows), 1);
+        QCOMPARE(ChangeBaseClock(clocks, nOther), 1);
         QCOMPARE(boxes.Count(), 2);
         QVERIFY(IsBaseReminder(boxes.Last()));
         QCOMPARE(int(clocks.At(nBase).bBase), 0);
@@ -250,7 +263,7 @@ private slots:
         ClockList clocks;
         const int nClock = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(MsgResult::Yes);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         CmdChooseBaseClock(clocks, nClock, windows);
         QCOMPARE(boxes.Boxes().first().strText,
                  QString("There is no base clock yet.\nThe new base clock will be on Delhi.\n\n"
@@ -281,7 +294,7 @@ private slots:
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(static_cast<MsgResult>(answer));
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         CmdChooseBaseClock(clocks, bChooseTheBase ? nBase : nOther, windows);
         QCOMPARE(windows.nOffsetsChanged, nRepaints);
     }
@@ -291,15 +304,14 @@ private slots:
         ClockList clocks;
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         // The command comes from the clock's own window, which owns the warning.
         DisplayMode mode = DisplayMode::Regular;
         const ClockViewContext ctx{&clocks, &windows, &mode};
         CQvView baseView(ctx, nBase);
         CQvView otherView(ctx, nOther);
         BoxRecorder boxes;
-        ClockRecord before;
-        std::memcpy(&before, &clocks.At(nBase), sizeof before);
+        const CClock before = clocks.At(nBase);
         baseView.OnCommand(QvCmd::CloseClock);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText,
@@ -309,7 +321,7 @@ private slots:
         QCOMPARE(boxes.Last().buttons, MsgButtons::Ok);
         QCOMPARE(boxes.Last().pOwner, static_cast<QWidget*>(&baseView));
         QVERIFY(windows.closed.isEmpty());
-        QCOMPARE(std::memcmp(&before, &clocks.At(nBase), sizeof before), 0);
+        QVERIFY(clocks.At(nBase) == before);
 
         otherView.OnCommand(QvCmd::CloseClock);
         QCOMPARE(boxes.Count(), 1);
@@ -346,7 +358,7 @@ private slots:
         QFETCH(int, storedWeight);
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         QColor preset;
         SetFontDialogResponder([&](const FontColorChoice& p) -> std::optional<FontColorChoice> {
             preset = p.color;
@@ -360,11 +372,11 @@ private slots:
         });
         CmdClockFont(clocks, n, windows);
         QCOMPARE(preset, QColor(0, 127, 0));
-        const ClockRecord& clock = clocks.At(n);
-        QCOMPARE(QString::fromStdString(FieldText(clock.szFontFace)), storedFace);
-        QCOMPARE(int(clock.nFontWeight), storedWeight);
-        QCOMPARE(int(clock.bFontItalic), italic ? 1 : 0);
-        QCOMPARE(clock.crText, 0x00FF0000u);
+        const CClock& clock = clocks.At(n);
+        QCOMPARE(QString::fromStdString(clock.look.strFontFace), storedFace);
+        QCOMPARE(int(clock.look.nFontWeight), storedWeight);
+        QCOMPARE(int(clock.look.bItalic), italic ? 1 : 0);
+        QCOMPARE(clock.look.crText, 0x00FF0000u);
         QCOMPARE(windows.changed, QList<int>{n});
     }
 
@@ -372,8 +384,10 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        clocks.At(n).bFontItalic = 1;
-        WindowsRecorder windows;
+        ClockLook italic = clocks.At(n).look;
+        italic.bItalic = true;
+        clocks.SetLook(n, italic);
+        WindowsRecorder windows(clocks);
         WhenModal<CFontColorDialog>([](CFontColorDialog* pDlg) {
             // 0x007F00 is none of the sixteen named colours: it gets an entry of its own.
             QCOMPARE(pDlg->SelectedColor(), QColor(0, 127, 0));
@@ -388,10 +402,10 @@ private slots:
             QTest::mouseClick(pButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
         CmdClockFont(clocks, n, windows);
-        QCOMPARE(FieldText(clocks.At(n).szFontFace), std::string("Liberation Sans"));
-        QCOMPARE(int(clocks.At(n).nFontWeight), 0);
-        QCOMPARE(int(clocks.At(n).bFontItalic), 0);
-        QCOMPARE(clocks.At(n).crText, 0x00800000u);
+        QCOMPARE(clocks.At(n).look.strFontFace, std::string("Liberation Sans"));
+        QCOMPARE(int(clocks.At(n).look.nFontWeight), 0);
+        QCOMPARE(int(clocks.At(n).look.bItalic), 0);
+        QCOMPARE(clocks.At(n).look.crText, 0x00800000u);
         QCOMPARE(windows.changed, QList<int>{n});
     }
 
@@ -399,14 +413,13 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         SetFontDialogResponder([](const FontColorChoice&) { return std::nullopt; });
         SetColorDialogResponder([](const QColor&) { return std::nullopt; });
-        ClockRecord before;
-        std::memcpy(&before, &clocks.At(n), sizeof before);
+        const CClock before = clocks.At(n);
         CmdClockFont(clocks, n, windows);
         CmdClockColor(clocks, n, windows);
-        QCOMPARE(std::memcmp(&before, &clocks.At(n), sizeof before), 0);
+        QVERIFY(clocks.At(n) == before);
         QVERIFY(windows.changed.isEmpty());
     }
 
@@ -414,7 +427,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         QColor preset;
         SetColorDialogResponder([&](const QColor& p) -> std::optional<QColor> {
             preset = p;
@@ -422,7 +435,7 @@ private slots:
         });
         CmdClockColor(clocks, n, windows);
         QCOMPARE(preset, QColor(255, 255, 255));
-        QCOMPARE(clocks.At(n).crBackground, 0x001E140Au);
+        QCOMPARE(clocks.At(n).look.crBackground, 0x001E140Au);
         QCOMPARE(windows.changed, QList<int>{n});
     }
 
@@ -430,7 +443,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         BoxRecorder boxes;
         WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
             auto* pEdit = Control<QLineEdit>(pDlg, IdRenameClock::AltName);
@@ -448,7 +461,7 @@ private slots:
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
         });
         CmdRenameClock(clocks, n, windows);
-        QCOMPARE(FieldText(clocks.At(n).szAltName), std::string("Office in Delhi"));
+        QCOMPARE(clocks.At(n).strAltName, std::string("Office in Delhi"));
         QCOMPARE(int(clocks.At(n).bUseAltName), 1);
         QCOMPARE(ClockTitle(clocks.At(n)), std::string("Office in Delhi"));
         QCOMPARE(windows.changed, QList<int>{n});
@@ -462,17 +475,18 @@ private slots:
         });
         CmdRenameClock(clocks, n, windows);
         QCOMPARE(int(clocks.At(n).bUseAltName), 0);
-        QCOMPARE(FieldText(clocks.At(n).szAltName), std::string(29, 'y'));
+        QCOMPARE(clocks.At(n).strAltName, std::string(29, 'y'));
         QCOMPARE(ClockTitle(clocks.At(n)), std::string("Delhi, India"));
 
-        // Cancel keeps the record, and still asks for the repaint of the small display.
+        // Cancel keeps the clock as it was, so nothing is told (the small display's window
+        // repaints itself, see the clock view's test).
         WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
             Control<QLineEdit>(pDlg, IdRenameClock::AltName)->setText("Not kept");
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Cancel), Qt::LeftButton);
         });
         CmdRenameClock(clocks, n, windows);
-        QCOMPARE(FieldText(clocks.At(n).szAltName), std::string(29, 'y'));
-        QCOMPARE(windows.changed.size(), 3);
+        QCOMPARE(clocks.At(n).strAltName, std::string(29, 'y'));
+        QCOMPARE(windows.changed.size(), 2);
     }
 
     // The alternative name holds 29 bytes: 9 Japanese letters (27 bytes) are kept whole, 10 (30)
@@ -481,7 +495,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Tokyo", "Japan", -9, 0, false);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         BoxRecorder boxes;
         WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
             auto* pEdit = Control<QLineEdit>(pDlg, IdRenameClock::AltName);
@@ -497,7 +511,7 @@ private slots:
             QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
         });
         CmdRenameClock(clocks, n, windows);
-        QCOMPARE(FieldText(clocks.At(n).szAltName), std::string("東京本社の会議室で"));
+        QCOMPARE(clocks.At(n).strAltName, std::string("東京本社の会議室で"));
         QCOMPARE(ClockTitle(clocks.At(n)), std::string("東京本社の会議室で"));
     }
 
@@ -505,7 +519,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Paris", "USA", 6, 0, false);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         BoxRecorder boxes;
         CmdClockFacts(clocks, n, windows);
         // The first record of that name, whatever the clock's country.
@@ -535,7 +549,7 @@ private slots:
         ClockList clocks;
         AddTestClock(clocks, "New York", "USA", 4, 0, true);
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows;
+        WindowsRecorder windows(clocks);
         QString city1, city2;
         WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {
             city1 = Control<QLineEdit>(pDlg, IdTimeDiff::City1)->text();
@@ -547,13 +561,15 @@ private slots:
         QCOMPARE(city2, QString("Delhi, India"));
 
         // Without a base clock, the window's own city stands on both sides.
-        clocks.At(0).bBase = 0;
+        ClockList noBase;
+        const int nLone = AddTestClock(noBase, "Delhi", "India", -5, -30, false);
+        WindowsRecorder loneWindows(noBase);
         WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {
             city1 = Control<QLineEdit>(pDlg, IdTimeDiff::City1)->text();
             city2 = Control<QLineEdit>(pDlg, IdTimeDiff::Difference)->text();
             pDlg->reject();
         });
-        CmdTimeDifference(clocks, n, windows);
+        CmdTimeDifference(noBase, nLone, loneWindows);
         QCOMPARE(city1, QString("Delhi, India"));
         QCOMPARE(city2, QString("Delhi, India time is 0 hours earlier than Delhi, India time.   "));
     }

@@ -5,9 +5,11 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/clockdoc.h"
+#include "app/renameclockdlg.h"
 #include "app/clockview.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
@@ -18,12 +20,10 @@ using namespace appfixture;
 
 namespace {
 
-ClockRecord ClockAt(int nHours, int nMinutes, const char* pCity = "Tokyo")
+CClock ClockAt(int nHours, int nMinutes, const char* pCity = "Tokyo")
 {
-    ClockRecord clock =
-        MakeNewClockRecord(City(pCity, "Japan", 0, 0, false),
-                           ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
-    return clock;
+    return MakeNewClock(pCity, "Japan",
+                        ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
 }
 
 // A view on clock 0 of a list of its own, in the given display mode, ticking with a beat of its
@@ -37,12 +37,10 @@ struct LoneView {
     struct NoWindows final : IClockWindows {
         void OpenClockWindow(int) override {}
         void CloseClockWindow(int) override {}
-        void ClockLookChanged(int) override {}
-        void ClockOffsetsChanged() override {}
         QWidget* MainWindow() override { return nullptr; }
     } windows;
 
-    explicit LoneView(const ClockRecord& clock)
+    explicit LoneView(const CClock& clock)
     {
         clocks.Append(clock);
         ClockViewContext ctx;
@@ -123,7 +121,7 @@ private slots:
         QFETCH(QStringList, regular);
         QFETCH(QStringList, small);
         const CLocalTime now = CLocalTime::FromFields(1993, 12, 31, 23, 0, 0);
-        const ClockRecord clock = ClockAt(nHours, nMinutes);
+        const CClock clock = ClockAt(nHours, nMinutes);
         const auto r = ClockLines(clock, static_cast<std::int16_t>(nBaseHours), static_cast<std::int16_t>(nBaseMinutes),
                                   now, DisplayMode::Regular);
         QCOMPARE(QStringList({r[0], r[1], r[2]}), regular);
@@ -132,11 +130,27 @@ private slots:
         QCOMPARE(QStringList({s[0], s[1], s[2]}), small);
     }
 
+    // The small display's first line is the clock's name: Rename Clock repaints it whatever the
+    // answer, the regular display only when the name changed.
+    void renameRepaintsTheSmallDisplayEvenOnCancel()
+    {
+        for (const DisplayMode mode : {DisplayMode::Small, DisplayMode::Regular}) {
+            LoneView lone(ClockAt(0, 0));
+            lone.mode = mode;
+            const int nBefore = lone.pView->RepaintRequests();
+            WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
+                QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Cancel), Qt::LeftButton);
+            });
+            lone.pView->OnCommand(QvCmd::RenameClock);
+            QCOMPARE(lone.pView->RepaintRequests() > nBefore, mode == DisplayMode::Small);
+        }
+    }
+
     void smallDisplayNamesTheClockByItsAlternativeName()
     {
-        ClockRecord clock = ClockAt(0, 0);
-        SetFieldText(clock.szAltName, "Head office");
-        clock.bUseAltName = 1;
+        CClock clock = ClockAt(0, 0);
+        clock.strAltName = "Head office";
+        clock.bUseAltName = true;
         QCOMPARE(ClockLines(clock, 0, 0, CLocalTime(), DisplayMode::Small)[0], QStringLiteral("Head office"));
     }
 
@@ -235,9 +249,9 @@ private slots:
 
     void drawsTheTextInsideItsBandsOnTheChosenBackground()
     {
-        ClockRecord clock = ClockAt(0, 0);
-        clock.crText = 0x000000FF;        // red
-        clock.crBackground = 0x00FF0000;  // blue
+        CClock clock = ClockAt(0, 0);
+        clock.look.crText = 0x000000FF;        // red
+        clock.look.crBackground = 0x00FF0000;  // blue
         LoneView lone(clock);
         SetNow(1995, 7, 14, 10, 8, 30);
         CQvView& view = *lone.pView;
@@ -284,9 +298,9 @@ private slots:
     void boldAndItalicFollowTheRecord()
     {
         // The large lines take the clock's weight; the weekday line is always of normal weight.
-        ClockRecord clock = ClockAt(0, 0);
+        CClock clock = ClockAt(0, 0);
         SetNow(1995, 7, 14, 10, 8, 30);
-        auto inkOfLine = [](const ClockRecord& rec, int nLine) {
+        auto inkOfLine = [](const CClock& rec, int nLine) {
             LoneView lone(rec);
             lone.pView->resize(300, 200);
             QImage image(lone.pView->size(), QImage::Format_RGB32);
@@ -299,10 +313,10 @@ private slots:
                         ++nInk;
             return nInk;
         };
-        clock.nFontWeight = 700;
+        clock.look.nFontWeight = 700;
         const int nBoldTime = inkOfLine(clock, 0);
         const int nBoldWeekday = inkOfLine(clock, 1);
-        clock.nFontWeight = 0;
+        clock.look.nFontWeight = 0;
         QVERIFY(inkOfLine(clock, 0) < nBoldTime);
         QCOMPARE(inkOfLine(clock, 1), nBoldWeekday);
     }
@@ -322,10 +336,10 @@ private slots:
         QCOMPARE(items, QStringList({"Move", "Size", "Minimize", "Maximize"}));
         QVERIFY(!pFrame->close());
         QCOMPARE(app.Frame()->ClockFrames().size(), 1);
-        QCOMPARE(int(app.Clocks().At(0).bOpen), 1);
+        QVERIFY(app.Clocks().At(0).bOpen);
         QVERIFY(pFrame->windowIcon().availableSizes().contains(QSize(32, 32)));
         QCOMPARE(pFrame->View()->Clock(), 0);
-        QCOMPARE(QString::fromLatin1(pFrame->Doc()->m_szCity), QStringLiteral("Paris"));
+        QCOMPARE(pFrame->Doc()->m_strCity, std::string("Paris"));
     }
 
     void doubleClickShowsTheFactsOfTheClocksCity()
@@ -356,11 +370,11 @@ private slots:
         WriteClocks({StoredClock("Paris", "France", true)});
         QVERIFY(app.Start());
         CClockFrame* pFrame = app.Frame()->ClockFrames().value(0);
-        ClockRecord& clock = app.Clocks().At(0);
-        clock.crBackground = 0x00123456;
-        SetFieldText(clock.szAltName, "Home");
-        clock.bUseAltName = 1;
-        app.Frame()->ClockLookChanged(0);
+        // Changed through the list alone: the windows follow because the list tells them.
+        ClockLook look = app.Clocks().At(0).look;
+        look.crBackground = 0x00123456;
+        app.Clocks().SetLook(0, look);
+        app.Clocks().RenameClock(0, "Home", true);
         // The colour reference is blue, green, red from the high byte down.
         QCOMPARE(pFrame->View()->grab().toImage().pixelColor(0, 0), QColor(0x56, 0x34, 0x12));
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Home"));

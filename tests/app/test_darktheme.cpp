@@ -120,11 +120,11 @@ private slots:
     {
         StartedApp app;
         WriteWorldCities();
-        ClockRecord paris = StoredClock("Paris", "France", true);
-        ClockRecord tokyo = StoredClock("Tokyo", "Japan");
-        tokyo.crBackground = 0x00400000;  // dark blue, chosen with Color
-        ClockRecord lima = StoredClock("Lima", "Peru");
-        lima.crText = 0x00FFC0C0;  // a light lavender, chosen with Font
+        CClock paris = StoredClock("Paris", "France", true);
+        CClock tokyo = StoredClock("Tokyo", "Japan");
+        tokyo.look.crBackground = 0x00400000;  // dark blue, chosen with Color
+        CClock lima = StoredClock("Lima", "Peru");
+        lima.look.crText = 0x00FFC0C0;  // a light lavender, chosen with Font
         WriteClocks({paris, tokyo, lima});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());

@@ -222,7 +222,7 @@ private slots:
         WriteWorldCities();
         const char* const cities[][2] = {
             {"Paris", "France"}, {"Tokyo", "Japan"}, {"Lima", "Peru"}, {"New Delhi", "India"}};
-        std::vector<ClockRecord> stored;
+        std::vector<CClock> stored;
         for (int i = 0; i < 11; ++i)
             stored.push_back(StoredClock(cities[i % 4][0], cities[i % 4][1], i == 0));
         WriteClocks(stored);
@@ -577,8 +577,8 @@ private slots:
         CMainFrame* pFrame = app.Frame();
         pFrame->CloseClockWindow(1);
         QCOMPARE(pFrame->ClockFrames().size(), 1);
-        QCOMPARE(int(app.Clocks().At(1).bOpen), 0);
-        QCOMPARE(int(app.Clocks().At(1).bSmallShown), 0);
+        QVERIFY(!app.Clocks().At(1).bOpen);
+        QVERIFY(!app.Clocks().At(1).bSmallShown);
         QVERIFY(pFrame->Action(QvCmd::ClockFont)->isEnabled());
         pFrame->CloseClockWindow(0);
         QVERIFY(!pFrame->Action(QvCmd::ClockFont)->isEnabled());
@@ -619,8 +619,7 @@ private slots:
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         // Lima has become the base clock; Tokyo was closed.
-        app.Clocks().At(0).bBase = 0;
-        app.Clocks().At(2).bBase = 1;
+        app.Clocks().SetBaseClock(2);
         pFrame->CloseClockWindow(1);
         BoxRecorder boxes(MsgResult::Yes);
         pFrame->Action(QvCmd::Exit)->trigger();
@@ -745,8 +744,8 @@ private slots:
     {
         StartedApp app;
         WriteWorldCities();
-        ClockRecord tokyo = StoredClock("Tokyo", "Japan");
-        tokyo.bOpen = 0;
+        CClock tokyo = StoredClock("Tokyo", "Japan");
+        tokyo.bOpen = false;
         WriteClocks({StoredClock("Paris", "France", true), tokyo});
         BoxRecorder boxes(MsgResult::Yes);
         QVERIFY(app.Start());
@@ -1175,9 +1174,9 @@ private slots:
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
-        app.Clocks().At(0).bSmallShown = 1;
-        app.Clocks().At(1).bSmallShown = 0;
-        app.Clocks().At(2).bSmallShown = 1;
+        app.Clocks().SetSmallShown(0, true);
+        app.Clocks().SetSmallShown(1, false);
+        app.Clocks().SetSmallShown(2, true);
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
         QCOMPARE(pFrame->width(), 450);
         const QList<QMdiSubWindow*> stack = MdiArea(pFrame)->subWindowList(QMdiArea::StackingOrder);
@@ -1276,7 +1275,7 @@ private slots:
             pFrame->OpenClockWindow(app.Clocks().Append(StoredClock(pCity, "Elsewhere")));
         const int nSeventh = app.Clocks().Append(StoredClock("Cairo", "Egypt"));
         pFrame->OpenClockWindow(nSeventh);
-        QCOMPARE(int(app.Clocks().At(nSeventh).bSmallShown), 0);
+        QVERIFY(!app.Clocks().At(nSeventh).bSmallShown);
         QCOMPARE(pFrame->width(), 600);
         const QList<QMdiSubWindow*> stack = MdiArea(pFrame)->subWindowList(QMdiArea::StackingOrder);
         CClockFrame* pSeventh = pFrame->FrameOfClock(nSeventh);
@@ -1404,7 +1403,7 @@ private slots:
         StartedApp app;
         const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
         std::vector<CityRecord> cities;
-        std::vector<ClockRecord> clocks;
+        std::vector<CClock> clocks;
         for (const char* pName : names) {
             cities.push_back(City(pName, "Land", 0, 0, false));
             clocks.push_back(StoredClock(pName, "Land", pName[0] == 'A'));
@@ -1436,8 +1435,8 @@ private slots:
         });
         pFrame->Action(QvCmd::ChooseClocks)->trigger();
         QCOMPARE(nShown, 1);
-        QCOMPARE(int(app.Clocks().At(0).bSmallShown), 0);
-        QCOMPARE(int(app.Clocks().At(2).bSmallShown), 1);
+        QVERIFY(!app.Clocks().At(0).bSmallShown);
+        QVERIFY(app.Clocks().At(2).bSmallShown);
         QCOMPARE(pFrame->width(), 500);  // five chosen
     }
 
@@ -1769,7 +1768,7 @@ private slots:
         app.Frame()->Action(QvCmd::CityListMaintenance)->trigger();
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(int(app.Clocks().BaseHours()), -8);
-        QCOMPARE(int(app.Clocks().At(0).nOffsetHours), -8);
+        QCOMPARE(int(app.Clocks().At(0).offset.nHours), -8);
         // Lima's time moves an hour back, and its window is asked to show it before the minute ends.
         QVERIFY(pLima->RepaintRequests() > nRepaintsBefore);
         QVERIFY(pLima->CurrentLines()[0] != limaBefore);

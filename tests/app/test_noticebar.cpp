@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(boxes.Boxes()[0].strCaption, kCaptionConfirmation);
         QCOMPARE(boxes.Boxes()[1].strCaption, kCaptionReminder);
         const int nBase = app.Clocks().FindBaseClock();
-        QCOMPARE(FieldText(app.Clocks().At(nBase).szCity), std::string("New York"));
+        QCOMPARE(app.Clocks().At(nBase).strCity, std::string("New York"));
         QCOMPARE(app.Clocks().BaseHours(), std::int16_t(5));
         QVERIFY(app.Frame()->FrameOfClock(nBase) != nullptr);
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));

@@ -180,11 +180,11 @@ private slots:
         // The first clocks: the city of the zone as the base clock, then the companions.
         const QByteArray seeded = FileBytes(strFolder + QStringLiteral("/actvclks.dat"));
         QCOMPARE(seeded.size() % qsizetype(sizeof(ClockRecord)), 0);
-        QVERIFY(seeded.size() >= qsizetype(2 * sizeof(ClockRecord)));
-        ClockRecord first;
-        std::memcpy(&first, seeded.constData(), sizeof first);
-        QCOMPARE(FieldText(first.szCity), std::string("Paris"));
-        QCOMPARE(int(first.bBase), 1);
+        const std::vector<CClock> stored =
+            ClocksOfFileImage(std::string_view(seeded.constData(), static_cast<std::size_t>(seeded.size())));
+        QVERIFY(stored.size() >= 2);
+        QCOMPARE(stored[0].strCity, std::string("Paris"));
+        QVERIFY(stored[0].bBase);
         QVERIFY(!QFile::exists(strFolder + QStringLiteral("/alarms.dat")));
 
         // The user's own files stay as they are, in another zone too; a lost shipped file comes back.

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "tests/support/workdir.h"
 
@@ -77,9 +77,10 @@ protected:
             out.write(reinterpret_cast<const char*>(&rec), sizeof rec);
     }
 
-    std::vector<ClockRecord> ReadClocks() const
+    std::vector<CClock> ReadClocks() const
     {
-        return ReadAllRecords<ClockRecord>((m_dir / "actvclks.dat").string()).records;
+        std::ifstream in(m_dir / "actvclks.dat", std::ios::binary);
+        return ClocksOfFileImage(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
 };
 
@@ -118,12 +119,12 @@ TEST_F(SeedClocksTest, BaseClockIsTheCityOfTheMachinesZone)
         const SeedResult result = SeedOpenClocks(m_dir.string(), row.zone, kSummerNoon, kLinks);
         ASSERT_EQ(result.status, SeedResult::Status::Written) << result.failure.Message();
         EXPECT_EQ(result.cities, row.expected);
-        const std::vector<ClockRecord> clocks = ReadClocks();
+        const std::vector<CClock> clocks = ReadClocks();
         ASSERT_EQ(clocks.size(), row.expected.size());
         for (std::size_t i = 0; i < clocks.size(); ++i) {
-            EXPECT_EQ(FieldText(clocks[i].szCity), row.expected[i]);
-            EXPECT_EQ(clocks[i].bBase, i == 0 ? 1 : 0);
-            EXPECT_EQ(clocks[i].bOpen, 1);
+            EXPECT_EQ(clocks[i].strCity, row.expected[i]);
+            EXPECT_EQ(clocks[i].bBase, i == 0);
+            EXPECT_TRUE(clocks[i].bOpen);
         }
     }
 }
@@ -132,12 +133,12 @@ TEST_F(SeedClocksTest, WrittenClocksLoadWithTheirOffsets)
 {
     WriteCities(Cities());
     ASSERT_EQ(SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks).status, SeedResult::Status::Written);
-    const std::vector<ClockRecord> stored = ReadClocks();
+    const std::vector<CClock> stored = ReadClocks();
     ASSERT_EQ(stored.size(), 4u);
     // Paris in summer time; the others without a rule in this fixture.
-    EXPECT_EQ(ClockRecordOffset(stored[0]), (ClockOffset{-2, 0}));
-    EXPECT_EQ(ClockRecordOffset(stored[2]), (ClockOffset{5, 0}));
-    EXPECT_EQ(ClockRecordOffset(stored[3]), (ClockOffset{-9, 0}));
+    EXPECT_EQ(stored[0].offset, (ClockOffset{-2, 0}));
+    EXPECT_EQ(stored[2].offset, (ClockOffset{5, 0}));
+    EXPECT_EQ(stored[3].offset, (ClockOffset{-9, 0}));
 
     ClockList list;
     const auto load = list.LoadOpenClocks(kSummerNoon, [](int) {});

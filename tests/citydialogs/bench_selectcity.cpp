@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"

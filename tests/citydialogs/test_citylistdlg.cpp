@@ -25,7 +25,7 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_citylist.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/iofaults.h"
 #include "tests/support/cityfixture.h"
@@ -359,8 +359,8 @@ private slots:
         const std::vector<CityRecord> cities = FourCities();
         ClockList clocks;
         for (const CityRecord& rec : cities)
-            clocks.Append(MakeNewClockRecord(rec, ClockOffset{}));
-        clocks.At(1).bBase = 1;
+            clocks.Append(MakeNewClock(rec, ClockOffset{}));
+        clocks.SetBaseClock(1);
         BoxRecorder boxes(MsgResult::Yes);
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
@@ -389,7 +389,7 @@ private slots:
         QVERIFY(!Control<QCheckBox>(&dlg, IdCityList::ActivateModify)->isChecked());
         // The deleted city's clock is no longer open; the others are.
         for (int i = 0; i < clocks.Count(); ++i)
-            QCOMPARE(clocks.At(i).bOpen, std::uint16_t(i == deleted ? 0 : 1));
+            QCOMPARE(clocks.At(i).bOpen, i != deleted);
 
         // Saving after a deletion overwrites the shown record and no other.
         Click(dlg, IdCityList::ActivateModify);
@@ -474,7 +474,7 @@ private slots:
         CityRecord zurich = City("Z\xfcrich", "Schweiz \xe4", 1, 0, true, "Alt");
         WriteCities({zurich, City("Bern", "Schweiz", 1, 0, true)});
         ClockList clocks;
-        clocks.Append(MakeNewClockRecord(zurich, ClockOffset{}));
+        clocks.Append(MakeNewClock(zurich, ClockOffset{}));
         BoxRecorder boxes(MsgResult::Yes);
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
@@ -694,13 +694,13 @@ private slots:
         // Clocks of Bogota (5 h west) and Delhi (5 h 30 east); the base is one of them.
         const std::vector<CityRecord> cities = FourCities();
         ClockList clocks;
-        clocks.Append(MakeNewClockRecord(cities[1], ClockOffset{5, 0}));
-        clocks.Append(MakeNewClockRecord(cities[3], ClockOffset{-5, -30}));
+        clocks.Append(MakeNewClock(cities[1], ClockOffset{5, 0}));
+        clocks.Append(MakeNewClock(cities[3], ClockOffset{-5, -30}));
         const int nBase = base ? 0 : 1;
         clocks.SetBaseClock(nBase);
         const CLocalTime wall = CLocalTime::Now();
         const CLocalTime delhiBefore =
-            CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), ClockRecordOffset(clocks.At(1)));
+            CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), clocks.At(1).offset);
 
         BoxRecorder boxes;
         CCityListDlg dlg(clocks, nullptr);
@@ -712,11 +712,11 @@ private slots:
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(int(clocks.At(0).nOffsetHours), 7);
-        QCOMPARE(int(clocks.At(1).nOffsetHours), -5);
+        QCOMPARE(int(clocks.At(0).offset.nHours), 7);
+        QCOMPARE(int(clocks.At(1).offset.nHours), -5);
         QCOMPARE(int(clocks.BaseHours()), base ? 7 : -5);
         const CLocalTime delhiAfter =
-            CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), ClockRecordOffset(clocks.At(1)));
+            CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), clocks.At(1).offset);
         // The base city moved: every other clock shows another time at once.
         QCOMPARE(delhiAfter - delhiBefore, base ? 2 * 3600 : 0);
 

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"

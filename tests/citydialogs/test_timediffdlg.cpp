@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "citydialogs/timediffdlg.h"
 #include "platform/fonts.h"

@@ -19,7 +19,7 @@
 #include "citydialogs/updaterulesdlg.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/cityfixture.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/zonerule.h"
 
 using namespace fixture;
@@ -66,9 +66,8 @@ CityRecord RecordAt(int nIndex)
 void OpenClocks(ClockList& clocks, CLocalTime now)
 {
     const std::vector<CityRecord> cities = Cities();
-    ClockRecord paris = MakeNewClockRecord(cities[0], ComputeClockOffset(cities[0], clocks.Context(now)));
-    clocks.SetBaseClock(clocks.Append(paris));
-    clocks.Append(MakeNewClockRecord(cities[1], ComputeClockOffset(cities[1], clocks.Context(now))));
+    clocks.SetBaseClock(clocks.Append(MakeNewClock(cities[0], ComputeClockOffset(cities[0], clocks.Context(now)))));
+    clocks.Append(MakeNewClock(cities[1], ComputeClockOffset(cities[1], clocks.Context(now))));
 }
 
 
@@ -89,7 +88,7 @@ private slots:
         const CLocalTime now = Day(2027, 12, 22, 12);
         ClockList clocks;
         OpenClocks(clocks, now);
-        QCOMPARE(clocks.At(1).nOffsetHours, std::int8_t(4));
+        QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(4));
 
         BoxRecorder boxes;
         QStringList cities, ticks, oldRules, newRules;
@@ -135,7 +134,7 @@ private slots:
         std::memcpy(expected.data() + sizeof(CityRecord), &havana, sizeof havana);
         QVERIFY(FileBytes() == expected);
         // The open clock follows at once.
-        QCOMPARE(clocks.At(1).nOffsetHours, std::int8_t(5));
+        QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(5));
         QCOMPARE(nRepaints, 1);
 
         // The next refresh finds nothing of the program's own to change: Havana is up to date and
@@ -178,7 +177,7 @@ private slots:
         QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("no city was changed.")),
                  qPrintable(boxes.Last().strText));
         QVERIFY(FileBytes() == before);
-        QCOMPARE(clocks.At(1).nOffsetHours, std::int8_t(4));
+        QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(4));
     }
 
     void nothingToChangeSaysSo()

@@ -9,6 +9,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "alarms/alarmplan.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/clockrecord.h"
 #include "tests/fuzz/fuzzfiles.h"
 

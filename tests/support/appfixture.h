@@ -19,7 +19,7 @@
 #include "app/app.h"
 #include "resources/commandids.h"
 #include "app/clocknotices.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "app/mainframe.h"
 #include "tests/support/cityfixture.h"
 
@@ -27,18 +27,18 @@ namespace appfixture {
 
 using namespace fixture;
 
-inline ClockRecord StoredClock(const char* pCity, const char* pCountry, bool bBase = false)
+inline CClock StoredClock(const char* pCity, const char* pCountry, bool bBase = false)
 {
-    ClockRecord clock = MakeNewClockRecord(City(pCity, pCountry, 0, 0, false), ClockOffset{});
-    clock.bBase = bBase ? 1 : 0;
+    CClock clock = MakeNewClock(pCity, pCountry, ClockOffset{});
+    clock.bBase = bBase;
     return clock;
 }
 
-inline void WriteClocks(const std::vector<ClockRecord>& clocks)
+inline void WriteClocks(const std::vector<CClock>& clocks)
 {
     std::ofstream out(kClockFileName, std::ios::binary | std::ios::trunc);
-    for (const ClockRecord& clock : clocks)
-        out.write(reinterpret_cast<const char*>(&clock), sizeof clock);
+    const std::string image = ClockFileImage(clocks);
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
 }
 
 inline std::string ReadBytes(const char* pPath)
@@ -49,13 +49,9 @@ inline std::string ReadBytes(const char* pPath)
 
 inline std::vector<std::string> SavedCities()
 {
-    const std::string data = ReadBytes(kClockFileName);
     std::vector<std::string> cities;
-    for (std::size_t i = 0; i + sizeof(ClockRecord) <= data.size(); i += sizeof(ClockRecord)) {
-        ClockRecord clock;
-        std::memcpy(&clock, data.data() + i, sizeof clock);
-        cities.push_back(FieldText(clock.szCity));
-    }
+    for (const CClock& clock : ClocksOfFileImage(ReadBytes(kClockFileName)))
+        cities.push_back(clock.strCity);
     return cities;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "tests/support/testcity.h"
 
 // A clock of the list as loading or Select a City would leave it, with its stored offset; a base
@@ -10,9 +10,8 @@
 inline int AddTestClock(ClockList& clocks, const char* pCity, const char* pCountry, int nHours, int nMinutes,
                         bool bBase)
 {
-    const CityRecord city = MakeTestCity(pCity, pCountry);
     const ClockOffset offset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)};
-    const int nClock = clocks.Append(MakeNewClockRecord(city, offset));
+    const int nClock = clocks.Append(MakeNewClock(pCity, pCountry, offset));
     if (bBase)
         clocks.SetBaseClock(nClock);
     return nClock;

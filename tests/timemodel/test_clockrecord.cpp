@@ -1,4 +1,5 @@
 #include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,13 +41,18 @@ CityRecord WithSummerTime(CityRecord rec)
     return rec;
 }
 
-ClockRecord Clock(const char* pCity, const char* pCountry, int nHours, int nMinutes, bool bBase = false)
+CClock Clock(const char* pCity, const char* pCountry, int nHours, int nMinutes, bool bBase = false)
 {
-    ClockRecord clock =
-        MakeNewClockRecord(City(pCity, pCountry, 0, 0, false),
-                           ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
-    clock.bBase = bBase ? 1 : 0;
+    CClock clock = MakeNewClock(pCity, pCountry,
+                                ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
+    clock.bBase = bBase;
     return clock;
+}
+
+// The record a new clock is written as.
+ClockRecord Rec(const CClock& clock)
+{
+    return EncodeClockRecord(clock, MakeEmptyClockRecord());
 }
 
 std::string Bytes(const void* p, std::size_t n)
@@ -90,6 +96,19 @@ std::vector<std::string> Cities(const std::vector<ClockRecord>& clocks)
     return names;
 }
 
+std::vector<std::string> Cities(const std::vector<CClock>& clocks)
+{
+    std::vector<std::string> names;
+    for (const CClock& clock : clocks)
+        names.push_back(clock.strCity);
+    return names;
+}
+
+void WriteClocks(const std::string& strPath, const std::vector<CClock>& clocks)
+{
+    WriteFile(strPath, ClockFileImage(clocks));
+}
+
 class ClockFileTest : public TempWorkDirTest {
 protected:
     // Loads actvclks.dat and records which clock each window was opened for.
@@ -109,7 +128,7 @@ const CLocalTime kJanuary = CLocalTime::FromFields(1995, 1, 14, 10, 0, 0);
 
 TEST(ClockRecordLayout, NewClockTakesTheCityAndOffsetAndOpensInTheStrip)
 {
-    const ClockRecord clock = MakeNewClockRecord(City("Paris", "France", 1, 0, true), ClockOffset{-1, -30});
+    const ClockRecord clock = Rec(MakeNewClock(City("Paris", "France", 1, 0, true), ClockOffset{-1, -30}));
     EXPECT_EQ(FieldText(clock.szCity), "Paris");
     EXPECT_EQ(FieldText(clock.szCountry), "France");
     EXPECT_EQ(clock.nOffsetHours, -1);
@@ -117,15 +136,15 @@ TEST(ClockRecordLayout, NewClockTakesTheCityAndOffsetAndOpensInTheStrip)
     EXPECT_EQ(+clock.bBase, 0);
     EXPECT_EQ(+clock.bOpen, 1);
     EXPECT_EQ(+clock.bSmallShown, 1);
-    EXPECT_EQ(ClockTitle(clock), "Paris, France");
+    EXPECT_EQ(ClockTitle(DecodeClockRecord(clock)), "Paris, France");
 }
 
 TEST(ClockRecordLayout, TitleUsesTheAlternativeNameWhenChosen)
 {
-    ClockRecord clock = Clock("Paris", "France", -1, 0);
-    SetFieldText(clock.szAltName, "Office");
+    CClock clock = Clock("Paris", "France", -1, 0);
+    clock.strAltName = "Office";
     EXPECT_EQ(ClockTitle(clock), "Paris, France");
-    clock.bUseAltName = 1;
+    clock.bUseAltName = true;
     EXPECT_EQ(ClockTitle(clock), "Office");
 }
 
@@ -133,9 +152,10 @@ TEST(ClockListSearch, OpenClockIsTheLatestOfItsCityWhenOpen)
 {
     ClockList clocks;
     auto add = [&clocks](const char* pCity, bool bOpen) {
-        ClockRecord clock = MakeNewClockRecord(City(pCity, "Land", 0, 0, false), ClockOffset{});
-        clock.bOpen = bOpen ? 1 : 0;
-        return clocks.Append(clock);
+        const int nClock = clocks.Append(MakeNewClock(pCity, "Land", ClockOffset{}));
+        if (!bOpen)
+            clocks.CloseClock(nClock);
+        return nClock;
     };
     add("Delhi", false);
     const int nDelhi = add("Delhi", true);
@@ -153,10 +173,10 @@ TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
     WriteRecords<CityRecord>(kCityFileName,
                              {City("Tokyo", "Japan", 9, 0, true), WithSummerTime(City("Paris", "France", 1, 0, true))});
     // Stored offsets are stale on purpose: loading computes them afresh.
-    ClockRecord paris = Clock("Paris", "France", 7, 0, true);
-    ClockRecord tokyo = Clock("Tokyo", "Japan", 3, 0);
-    tokyo.bSmallShown = 0;
-    WriteRecords<ClockRecord>(kClockFileName, {paris, tokyo});
+    CClock paris = Clock("Paris", "France", 7, 0, true);
+    CClock tokyo = Clock("Tokyo", "Japan", 3, 0);
+    tokyo.bSmallShown = false;
+    WriteClocks(kClockFileName, {paris, tokyo});
 
     ClockList clocks;
     const ClockList::LoadResult result = Load(clocks, kJuly);
@@ -164,12 +184,12 @@ TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
     EXPECT_FALSE(result.bCityFileFailed);
     ASSERT_EQ(clocks.Count(), 2);
     EXPECT_EQ(m_opened, (std::vector<int>{0, 1}));
-    EXPECT_EQ(FieldText(clocks.At(0).szCity), "Paris");
-    EXPECT_EQ(clocks.At(0).nOffsetHours, -2);  // summer time judged against the wall clock
-    EXPECT_EQ(clocks.At(1).nOffsetHours, -9);
+    EXPECT_EQ(clocks.At(0).strCity, "Paris");
+    EXPECT_EQ(clocks.At(0).offset.nHours, -2);  // summer time judged against the wall clock
+    EXPECT_EQ(clocks.At(1).offset.nHours, -9);
     EXPECT_EQ(clocks.BaseHours(), -2);
     EXPECT_EQ(clocks.BaseMinutes(), 0);
-    EXPECT_EQ(+clocks.At(1).bSmallShown, 1);
+    EXPECT_TRUE(clocks.At(1).bSmallShown);
     EXPECT_EQ(clocks.FindBaseClock(), 0);
 }
 
@@ -177,36 +197,35 @@ TEST_F(ClockFileTest, WinterLoadGivesStandardOffsets)
 {
     WriteRecords<CityRecord>(
         kCityFileName, {WithSummerTime(City("Paris", "France", 1, 0, true)), City("New Delhi", "India", 5, 30, true)});
-    WriteRecords<ClockRecord>(kClockFileName,
-                              {Clock("Paris", "France", 0, 0, true), Clock("New Delhi", "India", 0, 0)});
+    WriteClocks(kClockFileName, {Clock("Paris", "France", 0, 0, true), Clock("New Delhi", "India", 0, 0)});
     ClockList clocks;
     Load(clocks, kJanuary);
     ASSERT_EQ(clocks.Count(), 2);
     EXPECT_EQ(clocks.BaseHours(), -1);
-    EXPECT_EQ(clocks.At(1).nOffsetHours, -5);
-    EXPECT_EQ(clocks.At(1).nOffsetMinutes, -30);
+    EXPECT_EQ(clocks.At(1).offset.nHours, -5);
+    EXPECT_EQ(clocks.At(1).offset.nMinutes, -30);
 }
 
 TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
 {
     WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
-    const ClockRecord atlantis = Clock("Atlantis", "Ocean", 4, 0);
-    ClockRecord lima = Clock("Lima", "Peru", 0, 0);
-    lima.bOpen = 0;            // a stored clock is open whatever its flag says: it gets a window
-    lima.crText = 0x00123456;  // the look loads as stored
-    WriteRecords<ClockRecord>(kClockFileName, {Clock("Tokyo", "Japan", -9, 0, true), atlantis, lima});
+    const CClock atlantis = Clock("Atlantis", "Ocean", 4, 0);
+    CClock lima = Clock("Lima", "Peru", 0, 0);
+    lima.bOpen = false;             // a stored clock is open whatever its flag says: it gets a window
+    lima.look.crText = 0x00123456;  // the look loads as stored
+    WriteClocks(kClockFileName, {Clock("Tokyo", "Japan", -9, 0, true), atlantis, lima});
 
     ClockList clocks;
     const ClockList::LoadResult result = Load(clocks, kJuly);
     EXPECT_EQ(result.nDropped, 1);
     EXPECT_EQ(result.droppedClocks, (std::vector<std::string>{"Atlantis, Ocean"}));
     EXPECT_FALSE(result.bCityFileUnusable);
-    EXPECT_EQ(Cities({clocks.At(0), clocks.At(1)}), (std::vector<std::string>{"Tokyo", "Lima"}));
+    EXPECT_EQ(Cities(std::vector<CClock>{clocks.At(0), clocks.At(1)}), (std::vector<std::string>{"Tokyo", "Lima"}));
     EXPECT_EQ(clocks.Count(), 2);
     EXPECT_EQ(m_opened, (std::vector<int>{0, 1}));
-    EXPECT_EQ(+clocks.At(1).bOpen, 1);
-    EXPECT_EQ(+clocks.At(1).crText, 0x00123456u);
-    EXPECT_EQ(clocks.At(1).nOffsetHours, 5);
+    EXPECT_TRUE(clocks.At(1).bOpen);
+    EXPECT_EQ(clocks.At(1).look.crText, 0x00123456u);
+    EXPECT_EQ(clocks.At(1).offset.nHours, 5);
 
     // Both are written at the exit; the dropped clock is not.
     ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
@@ -229,8 +248,7 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pSituation);
         WriteFile(kCityFileName, c.cityFile);
-        WriteRecords<ClockRecord>(kClockFileName,
-                                  {Clock("Paris", "France", -2, 0, true), Clock("Tokyo", "Japan", -9, 0)});
+        WriteClocks(kClockFileName, {Clock("Paris", "France", -2, 0, true), Clock("Tokyo", "Japan", -9, 0)});
         const std::string saved = ReadFile(kClockFileName);
         ClockList clocks;
         const auto result = Load(clocks, kJuly);
@@ -250,7 +268,7 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
 TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
 {
     WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true)});
-    const std::string stored = Bytes(&static_cast<const ClockRecord&>(Clock("Tokyo", "Japan", -9, 0, true)), 144);
+    const std::string stored = ClockFileImage({Clock("Tokyo", "Japan", -9, 0, true)});
     const struct {
         const char* pSituation;
         std::function<void()> make;
@@ -296,11 +314,11 @@ TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
 TEST_F(ClockFileTest, WithoutABaseRecordTheFirstStoredOffsetIsTheBaseOffset)
 {
     WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true)});
-    WriteRecords<ClockRecord>(kClockFileName, {Clock("Tokyo", "Japan", 3, 15)});
+    WriteClocks(kClockFileName, {Clock("Tokyo", "Japan", 3, 15)});
     ClockList clocks;
     Load(clocks, kJuly);
     ASSERT_EQ(clocks.Count(), 1);
-    EXPECT_EQ(clocks.At(0).nOffsetHours, -9);
+    EXPECT_EQ(clocks.At(0).offset.nHours, -9);
     EXPECT_EQ(clocks.BaseHours(), 3);
     EXPECT_EQ(clocks.BaseMinutes(), 15);
     EXPECT_EQ(clocks.FindBaseClock(), -1);
@@ -309,12 +327,12 @@ TEST_F(ClockFileTest, WithoutABaseRecordTheFirstStoredOffsetIsTheBaseOffset)
 TEST_F(ClockFileTest, ClockTakesTheFirstCityRecordOfItsNameWhateverTheCountry)
 {
     WriteRecords<CityRecord>(kCityFileName, {City("Paris", "USA", 6, 0, false), City("Paris", "France", 1, 0, true)});
-    WriteRecords<ClockRecord>(kClockFileName, {Clock("Paris", "France", 0, 0, true)});
+    WriteClocks(kClockFileName, {Clock("Paris", "France", 0, 0, true)});
     ClockList clocks;
     Load(clocks, kJuly);
     ASSERT_EQ(clocks.Count(), 1);
-    EXPECT_EQ(clocks.At(0).nOffsetHours, 6);
-    EXPECT_EQ(FieldText(clocks.At(0).szCountry), "France");
+    EXPECT_EQ(clocks.At(0).offset.nHours, 6);
+    EXPECT_EQ(clocks.At(0).strCountry, "France");
 }
 
 TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
@@ -336,7 +354,7 @@ TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
         EXPECT_EQ(clocks.BaseMinutes(), 0);
     }
     {
-        const ClockRecord tokyo = Clock("Tokyo", "Japan", 0, 0, true);
+        const ClockRecord tokyo = Rec(Clock("Tokyo", "Japan", 0, 0, true));
         WriteFile(kClockFileName, Bytes(&tokyo, sizeof tokyo) + Bytes(&tokyo, sizeof tokyo) + std::string(100, 'x'));
         ClockList clocks;
         Load(clocks, kJuly);
@@ -346,7 +364,7 @@ TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
 
 TEST_F(ClockFileTest, UnreadableCityDatabaseKeepsTheSavedClocks)
 {
-    const std::string saved = Bytes(&static_cast<const ClockRecord&>(Clock("Tokyo", "Japan", -9, 0, true)), 144);
+    const std::string saved = ClockFileImage({Clock("Tokyo", "Japan", -9, 0, true)});
     WriteFile(kClockFileName, saved);
     ClockList clocks;
     const auto result = Load(clocks, kJuly);
@@ -366,9 +384,7 @@ TEST_F(ClockFileTest, SaveWritesTheBaseFirstThenTheOpenClocksInListOrder)
 {
     ClockList clocks;
     clocks.Append(Clock("Tokyo", "Japan", -9, 0));
-    ClockRecord lima = Clock("Lima", "Peru", 5, 0);
-    lima.bOpen = 0;  // closed with the Close command
-    clocks.Append(lima);
+    clocks.CloseClock(clocks.Append(Clock("Lima", "Peru", 5, 0)));  // closed with the Close command
     clocks.Append(Clock("Paris", "France", -1, 0, true));
     clocks.Append(Clock("Lima", "Peru", 5, 0));  // opened again later
     clocks.Append(Clock("Oslo", "Norway", -1, 0));
@@ -384,9 +400,7 @@ TEST_F(ClockFileTest, BaseClockIsSavedEvenWhenItsWindowIsClosed)
 {
     ClockList clocks;
     clocks.Append(Clock("Tokyo", "Japan", -9, 0));
-    ClockRecord paris = Clock("Paris", "France", -1, 0, true);
-    paris.bOpen = 0;
-    clocks.Append(paris);
+    clocks.CloseClock(clocks.Append(Clock("Paris", "France", -1, 0, true)));
     ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
     EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Paris", "Tokyo"}));
 }
@@ -395,10 +409,10 @@ TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
 {
     WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
     ClockList clocks;
-    ClockRecord lima = Clock("Lima", "Peru", 5, 0, true);
-    lima.crBackground = 0x00C0FFEE;
-    lima.bFontItalic = 1;
-    SetFieldText(lima.szFontFace, "Liberation Sans");
+    CClock lima = Clock("Lima", "Peru", 5, 0, true);
+    lima.look.crBackground = 0x00C0FFEE;
+    lima.look.bItalic = true;
+    lima.look.strFontFace = "Liberation Sans";
     clocks.Append(lima);
     clocks.Append(Clock("Tokyo", "Japan", -9, 0));
     ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
@@ -407,7 +421,8 @@ TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
     Load(loaded, kJuly);
     ASSERT_EQ(loaded.Count(), 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(Bytes(&loaded.At(i), 144), Bytes(&clocks.At(i), 144)) << "clock " << i;
+        EXPECT_EQ(loaded.At(i), clocks.At(i)) << "clock " << i;
+    EXPECT_EQ(loaded.OpenClocksImage(), clocks.OpenClocksImage());
 }
 
 TEST_F(ClockFileTest, FailedWriteLeavesTheOldFileByteForByte)
@@ -486,18 +501,100 @@ TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)
     ClockList clocks;
     clocks.Append(Clock("Tokyo", "Japan", 0, 0));
     clocks.Append(Clock("Paris", "France", 0, 0, true));
-    ClockRecord gone = Clock("Atlantis", "Ocean", 4, 30);
-    gone.bOpen = 0;
-    clocks.Append(gone);
+    clocks.CloseClock(clocks.Append(Clock("Atlantis", "Ocean", 4, 30)));
     ASSERT_TRUE(clocks.RecomputeClockOffsets(kJuly));
-    EXPECT_EQ(clocks.At(0).nOffsetHours, -9);
-    EXPECT_EQ(clocks.At(1).nOffsetHours, -2);
+    EXPECT_EQ(clocks.At(0).offset.nHours, -9);
+    EXPECT_EQ(clocks.At(1).offset.nHours, -2);
     EXPECT_EQ(clocks.BaseHours(), -2);
-    EXPECT_EQ(clocks.At(2).nOffsetHours, 4);
-    EXPECT_EQ(clocks.At(2).nOffsetMinutes, 30);
+    EXPECT_EQ(clocks.At(2).offset.nHours, 4);
+    EXPECT_EQ(clocks.At(2).offset.nMinutes, 30);
 
     fs::remove(kCityFileName);
-    clocks.At(0).nOffsetHours = 1;
+    clocks.SetClockOffset(0, ClockOffset{1, 0});
     EXPECT_FALSE(clocks.RecomputeClockOffsets(kJanuary));
-    EXPECT_EQ(clocks.At(0).nOffsetHours, 1) << "nothing changes without the database";
+    EXPECT_EQ(clocks.At(0).offset.nHours, 1) << "nothing changes without the database";
+}
+
+// A stored clock with stale bytes after its texts' terminators and in the padding, as files from
+// other copies of the program carry them: what the run doesn't change is written back as read.
+TEST_F(ClockFileTest, FieldsTheRunDidNotChangeAreWrittenBackByteForByte)
+{
+    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true)});
+    ClockRecord stored = Rec(Clock("Tokyo", "Japan", -9, 0, true));
+    auto fillTail = [](char* pField, std::size_t nSize, char c) {
+        for (std::size_t i = std::strlen(pField) + 1; i < nSize; ++i)
+            pField[i] = c;
+    };
+    fillTail(stored.szCity, sizeof stored.szCity, 'c');
+    fillTail(stored.szCountry, sizeof stored.szCountry, 'k');
+    fillTail(stored.szFontFace, sizeof stored.szFontFace, 'f');
+    fillTail(stored.szAltName, sizeof stored.szAltName, 'a');
+    stored.nPad1 = 0x5A;
+    stored.nPad2 = 0xA5;
+    stored.bFontItalic = 2;  // read as italic
+    const std::string bytes = Bytes(&stored, sizeof stored);
+
+    const struct {
+        const char* pSituation;
+        std::function<void(ClockList&)> change;
+        std::size_t nFrom;  // the bytes [nFrom, nTo) may differ
+        std::size_t nTo;
+    } cases[] = {
+        {"nothing changed", [](ClockList&) {}, 0, 0},
+        {"offsets recomputed to the same", [](ClockList& c) { c.RecomputeClockOffsets(kJuly); }, 0, 0},
+        {"renamed", [](ClockList& c) { c.RenameClock(0, "Home", true); }, offsetof(ClockRecord, szAltName),
+         offsetof(ClockRecord, nPad2)},
+        {"the same name and choice again", [](ClockList& c) { c.RenameClock(0, kDefaultAltName, false); }, 0, 0},
+        {"new background",
+         [](ClockList& c) {
+             ClockLook look = c.At(0).look;
+             look.crBackground = 0x00102030;
+             c.SetLook(0, look);
+         },
+         offsetof(ClockRecord, crBackground), offsetof(ClockRecord, szAltName)},
+        {"the same look again", [](ClockList& c) { c.SetLook(0, c.At(0).look); }, 0, 0},
+        {"moved by an hour",
+         [](ClockList& c) {
+             c.SetClockOffset(0, ClockOffset{-10, 0});
+         },
+         offsetof(ClockRecord, nOffsetHours), offsetof(ClockRecord, nOffsetMinutes)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pSituation);
+        WriteFile(kClockFileName, bytes);
+        ClockList clocks;
+        Load(clocks, kJuly);
+        ASSERT_EQ(clocks.Count(), 1);
+        EXPECT_TRUE(clocks.At(0).look.bItalic);
+        c.change(clocks);
+        ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+        const std::string saved = ReadFile(kClockFileName);
+        ASSERT_EQ(saved.size(), bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i < c.nFrom || i >= c.nTo) {
+                EXPECT_EQ(saved[i], bytes[i]) << "byte " << i;
+            }
+        }
+        if (c.nFrom < c.nTo) {
+            EXPECT_NE(saved.substr(c.nFrom, c.nTo - c.nFrom), bytes.substr(c.nFrom, c.nTo - c.nFrom));
+        }
+    }
+}
+
+TEST(ClockRecordCodec, DecodeAndEncodeOfANewClockRoundTrip)
+{
+    CClock clock = Clock("Delhi", "India", -5, -30, true);
+    clock.bSmallShown = false;
+    clock.bUseAltName = true;
+    clock.strAltName = "Office";
+    clock.look = ClockLook{"Liberation Sans", 0, true, 0x00010203, 0x00040506};
+    const ClockRecord rec = Rec(clock);
+    EXPECT_EQ(DecodeClockRecord(rec), clock);
+    EXPECT_EQ(+rec.bBase, 1);
+    EXPECT_EQ(+rec.bSmallShown, 0);
+    EXPECT_EQ(+rec.bUseAltName, 1);
+    EXPECT_EQ(+rec.nPad1, 0);
+    EXPECT_EQ(+rec.nPad2, 0);
+    EXPECT_EQ(ClocksOfFileImage(ClockFileImage({clock, Clock("Lima", "Peru", 5, 0)}) + "short"),
+              (std::vector<CClock>{clock, Clock("Lima", "Peru", 5, 0)}));
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "timemodel/citydb.h"
-#include "timemodel/clockrecord.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 
@@ -38,8 +38,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qv-perf-clocks: no city \"%s\" in %s\n", argv[i], kCityFileName);
             return 1;
         }
-        ClockRecord clock = MakeNewClockRecord(*pFound, ComputeClockOffset(*pFound, ctx));
-        clock.bBase = i == 2 ? 1 : 0;
+        CClock clock = MakeNewClock(*pFound, ComputeClockOffset(*pFound, ctx));
+        clock.bBase = i == 2;
         clocks.Append(clock);
     }
     const std::string strPath = strDir + "/" + kClockFileName;

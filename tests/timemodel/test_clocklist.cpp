@@ -1,0 +1,201 @@
+#include "timemodel/clocklist.h"
+
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/testcity.h"
+
+namespace {
+
+struct Told {
+    ClockChange change;
+    int nClock;
+    bool operator==(const Told&) const = default;
+};
+
+void PrintTo(const Told& told, std::ostream* pOut)
+{
+    *pOut << "{change " << static_cast<int>(told.change) << ", clock " << told.nClock << "}";
+}
+
+// New York (base, 5 h west), Delhi (5 h 30 east), Lima (5 h west): the list a run could have.
+struct ThreeClocks {
+    ClockList clocks;
+    std::vector<Told> told;
+    ThreeClocks()
+    {
+        clocks.Append(MakeNewClock("New York", "USA", ClockOffset{5, 0}));
+        clocks.Append(MakeNewClock("Delhi", "India", ClockOffset{-5, -30}));
+        clocks.Append(MakeNewClock("Lima", "Peru", ClockOffset{5, 0}));
+        clocks.SetBaseClock(0);
+        clocks.AddListener([this](ClockChange change, int nClock) { told.push_back({change, nClock}); });
+    }
+};
+
+struct OperationRow {
+    const char* pSituation;
+    std::function<void(ClockList&)> operate;
+    std::vector<Told> expected;
+    std::function<void(const ClockList&)> check;
+};
+
+const OperationRow kOperations[] = {
+    {"another base clock",
+     [](ClockList& c) { c.SetBaseClock(1); },
+     {{ClockChange::BaseChanged, 1}},
+     [](const ClockList& c) {
+         EXPECT_FALSE(c.At(0).bBase);
+         EXPECT_TRUE(c.At(1).bBase);
+         EXPECT_EQ(c.FindBaseClock(), 1);
+         EXPECT_EQ(c.BaseOffset(), (ClockOffset{-5, -30}));
+     }},
+    {"new offsets of the base clock move the base offset",
+     [](ClockList& c) {
+         c.SetClockOffset(0, ClockOffset{4, 0});
+     },
+     {{ClockChange::OffsetsChanged, 0}},
+     [](const ClockList& c) { EXPECT_EQ(c.BaseHours(), 4); }},
+    {"new offsets of another clock leave the base offset",
+     [](ClockList& c) {
+         c.SetClockOffset(2, ClockOffset{4, 0});
+     },
+     {{ClockChange::OffsetsChanged, 2}},
+     [](const ClockList& c) {
+         EXPECT_EQ(c.At(2).offset, (ClockOffset{4, 0}));
+         EXPECT_EQ(c.BaseHours(), 5);
+     }},
+    {"the same offsets again tell nothing",
+     [](ClockList& c) {
+         c.SetClockOffset(1, ClockOffset{-5, -30});
+     },
+     {},
+     {}},
+    {"renamed",
+     [](ClockList& c) { c.RenameClock(1, "Office", true); },
+     {{ClockChange::Renamed, 1}},
+     [](const ClockList& c) { EXPECT_EQ(ClockTitle(c.At(1)), "Office"); }},
+    {"a name longer than the file keeps is cut at a character",
+     [](ClockList& c) {
+         c.RenameClock(1, std::string(14, 'x') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+                       false);
+     },
+     {{ClockChange::Renamed, 1}},
+     [](const ClockList& c) {
+         EXPECT_EQ(c.At(1).strAltName,
+                   std::string(14, 'x') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+         EXPECT_FALSE(c.At(1).bUseAltName);
+     }},
+    {"the same name again tells nothing", [](ClockList& c) { c.RenameClock(1, kDefaultAltName, false); }, {}, {}},
+    {"a new look",
+     [](ClockList& c) {
+         ClockLook look;
+         look.strFontFace = "Liberation Sans";
+         look.bItalic = true;
+         look.crBackground = 0x00102030;
+         c.SetLook(2, look);
+     },
+     {{ClockChange::LookChanged, 2}},
+     [](const ClockList& c) {
+         EXPECT_EQ(c.At(2).look.strFontFace, "Liberation Sans");
+         EXPECT_TRUE(c.At(2).look.bItalic);
+         EXPECT_EQ(c.At(2).look.crBackground, 0x00102030u);
+     }},
+    {"the same look again tells nothing", [](ClockList& c) { c.SetLook(2, ClockLook{}); }, {}, {}},
+    {"opened",
+     [](ClockList& c) {
+         EXPECT_EQ(c.Append(MakeNewClock("Oslo", "Norway", ClockOffset{-2, 0})), 3);
+     },
+     {{ClockChange::Opened, 3}},
+     [](const ClockList& c) { EXPECT_EQ(c.FindOpenClock("Oslo"), 3); }},
+    {"closed",
+     [](ClockList& c) { c.CloseClock(2); },
+     {{ClockChange::Closed, 2}},
+     [](const ClockList& c) {
+         EXPECT_FALSE(c.At(2).bOpen);
+         EXPECT_FALSE(c.At(2).bSmallShown);
+         EXPECT_EQ(c.FindOpenClock("Lima"), -1);
+     }},
+    {"closed twice tells once", [](ClockList& c) { c.CloseClock(2), c.CloseClock(2); }, {{ClockChange::Closed, 2}}, {}},
+    {"its city left the database: the window stays in the small display",
+     [](ClockList& c) { c.MarkCityGone(1); },
+     {{ClockChange::Closed, 1}},
+     [](const ClockList& c) {
+         EXPECT_FALSE(c.At(1).bOpen);
+         EXPECT_TRUE(c.At(1).bSmallShown);
+     }},
+    {"left out of the small display",
+     [](ClockList& c) { c.SetSmallShown(1, false), c.SetSmallShown(1, false); },
+     {{ClockChange::SmallShownChanged, 1}},
+     [](const ClockList& c) { EXPECT_FALSE(c.At(1).bSmallShown); }},
+};
+
+class ClockListOperation : public testing::TestWithParam<OperationRow> {};
+
+TEST_P(ClockListOperation, ChangesTheClockAndTellsWhatChanged)
+{
+    const OperationRow& row = GetParam();
+    ThreeClocks three;
+    row.operate(three.clocks);
+    EXPECT_EQ(three.told, row.expected);
+    if (row.check)
+        row.check(three.clocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClockListOperation, testing::ValuesIn(kOperations),
+                         [](const testing::TestParamInfo<OperationRow>& row) {
+                             std::string name;
+                             for (const char* p = row.param.pSituation; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             return name;
+                         });
+
+TEST(ClockListRecompute, TellsOnceForAllClocksAndOnlyWhenAnOffsetMoved)
+{
+    // Paris with summer time from the last Sunday of March to the last Sunday of October.
+    CityRecord paris = MakeTestCity("Paris", "France", 1, 0, true);
+    paris.nDstKind = DstRelativeDates;
+    paris.nBeginAmPm = 0, paris.nBeginHour = 2, paris.nBeginWeekOrDay = 5, paris.nBeginWeekday = 0;
+    paris.nBeginMonth = 2;
+    paris.nEndAmPm = 0, paris.nEndHour = 3, paris.nEndWeekOrDay = 5, paris.nEndWeekday = 0, paris.nEndMonth = 9;
+    paris.nDstHours = 1;
+    const std::vector<CityRecord> cities = {paris, MakeTestCity("Tokyo", "Japan", 9, 0, true)};
+    ClockList clocks;
+    clocks.SetBaseClock(clocks.Append(MakeNewClock("Paris", "France", ClockOffset{-1, 0})));
+    clocks.Append(MakeNewClock("Tokyo", "Japan", ClockOffset{-9, 0}));
+    std::vector<Told> told;
+    clocks.AddListener([&](ClockChange change, int nClock) { told.push_back({change, nClock}); });
+
+    clocks.RecomputeClockOffsets(CLocalTime::FromFields(1995, 1, 14, 10, 0, 0), cities);
+    EXPECT_TRUE(told.empty()) << "winter: nothing moved";
+    clocks.RecomputeClockOffsets(CLocalTime::FromFields(1995, 7, 14, 10, 0, 0), cities);
+    EXPECT_EQ(told, (std::vector<Told>{{ClockChange::OffsetsChanged, -1}}));
+    EXPECT_EQ(clocks.BaseOffset(), (ClockOffset{-2, 0}));
+}
+
+TEST(ClockListListeners, ARemovedListenerIsNoLongerToldEvenDuringATelling)
+{
+    ClockList clocks;
+    int nFirst = 0;
+    int nSecond = 0;
+    int nSecondId = 0;
+    const int nFirstId = clocks.AddListener([&](ClockChange, int) {
+        ++nFirst;
+        clocks.RemoveListener(nSecondId);
+    });
+    nSecondId = clocks.AddListener([&](ClockChange, int) { ++nSecond; });
+    clocks.Append(MakeNewClock("Oslo", "Norway", ClockOffset{}));
+    EXPECT_EQ(nFirst, 1);
+    EXPECT_EQ(nSecond, 0);
+    clocks.RemoveListener(nFirstId);
+    clocks.Append(MakeNewClock("Lima", "Peru", ClockOffset{}));
+    EXPECT_EQ(nFirst, 1);
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+#include "timemodel/clocklist.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include <sys/stat.h>
+
+#include "timemodel/fieldtext.h"
+#include "timemodel/recordfile.h"
+#include "timemodel/writeall.h"
+
+namespace {
+
+std::string Fit(const std::string& text, std::size_t nMaxBytes)
+{
+    return std::string(FitUtf8(text, nMaxBytes));
+}
+
+}  // namespace
+
+int ClockList::AddListener(Listener listener)
+{
+    m_listeners.emplace_back(++m_nNextListener, std::move(listener));
+    return m_nNextListener;
+}
+
+void ClockList::RemoveListener(int nId)
+{
+    std::erase_if(m_listeners, [nId](const auto& entry) { return entry.first == nId; });
+}
+
+void ClockList::Notify(ClockChange change, int nClock)
+{
+    // A copy: a listener may add or remove listeners while it is told.
+    const std::vector<std::pair<int, Listener>> listeners = m_listeners;
+    for (const auto& [nId, listener] : listeners) {
+        const bool bStillThere = std::any_of(m_listeners.begin(), m_listeners.end(),
+                                             [nId = nId](const auto& entry) { return entry.first == nId; });
+        if (bStillThere && listener)
+            listener(change, nClock);
+    }
+}
+
+int ClockList::AppendEntry(Entry entry)
+{
+    CClock& clock = entry.clock;
+    clock.strCity = Fit(clock.strCity, kClockCityBytes);
+    clock.strCountry = Fit(clock.strCountry, kClockCountryBytes);
+    clock.look.strFontFace = Fit(clock.look.strFontFace, kClockFontFaceBytes);
+    clock.strAltName = Fit(clock.strAltName, kClockAltNameBytes);
+    m_clocks.push_back(std::move(entry));
+    const int nClock = Count() - 1;
+    Notify(ClockChange::Opened, nClock);
+    return nClock;
+}
+
+int ClockList::Append(CClock clock)
+{
+    return AppendEntry(Entry{std::move(clock), MakeEmptyClockRecord()});
+}
+
+void ClockList::CloseClock(int nClock)
+{
+    CClock& clock = Edit(nClock);
+    if (!clock.bOpen && !clock.bSmallShown)
+        return;
+    clock.bOpen = false;
+    clock.bSmallShown = false;
+    Notify(ClockChange::Closed, nClock);
+}
+
+void ClockList::MarkCityGone(int nClock)
+{
+    CClock& clock = Edit(nClock);
+    if (!clock.bOpen)
+        return;
+    clock.bOpen = false;
+    Notify(ClockChange::Closed, nClock);
+}
+
+void ClockList::SetSmallShown(int nClock, bool bShown)
+{
+    CClock& clock = Edit(nClock);
+    if (clock.bSmallShown == bShown)
+        return;
+    clock.bSmallShown = bShown;
+    Notify(ClockChange::SmallShownChanged, nClock);
+}
+
+void ClockList::RenameClock(int nClock, const std::string& strAltName, bool bUseAltName)
+{
+    CClock& clock = Edit(nClock);
+    const std::string fitted = Fit(strAltName, kClockAltNameBytes);
+    if (clock.strAltName == fitted && clock.bUseAltName == bUseAltName)
+        return;
+    clock.strAltName = fitted;
+    clock.bUseAltName = bUseAltName;
+    Notify(ClockChange::Renamed, nClock);
+}
+
+void ClockList::SetLook(int nClock, const ClockLook& look)
+{
+    ClockLook fitted = look;
+    fitted.strFontFace = Fit(look.strFontFace, kClockFontFaceBytes);
+    CClock& clock = Edit(nClock);
+    if (clock.look == fitted)
+        return;
+    clock.look = std::move(fitted);
+    Notify(ClockChange::LookChanged, nClock);
+}
+
+int ClockList::FindBaseClock() const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (At(i).bBase)
+            return i;
+    return -1;
+}
+
+int ClockList::FindOpenClock(std::string_view city) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (At(i).strCity == city)
+            return At(i).bOpen ? i : -1;
+    return -1;
+}
+
+ClockOffset ClockList::BaseOffset() const
+{
+    ClockOffset offset;
+    offset.nHours = static_cast<std::int8_t>(m_nBaseHours);
+    offset.nMinutes = static_cast<std::int8_t>(m_nBaseMinutes);
+    return offset;
+}
+
+void ClockList::SetBaseClock(int nClock)
+{
+    const int nOld = FindBaseClock();
+    if (nOld >= 0)
+        Edit(nOld).bBase = false;
+    CClock& base = Edit(nClock);
+    base.bBase = true;
+    m_nBaseHours = base.offset.nHours;
+    m_nBaseMinutes = base.offset.nMinutes;
+    Notify(ClockChange::BaseChanged, nClock);
+}
+
+bool ClockList::PutOffset(int nClock, ClockOffset offset)
+{
+    CClock& clock = Edit(nClock);
+    const bool bChanged = clock.offset != offset;
+    clock.offset = offset;
+    if (clock.bBase) {
+        m_nBaseHours = offset.nHours;
+        m_nBaseMinutes = offset.nMinutes;
+    }
+    return bChanged;
+}
+
+void ClockList::SetClockOffset(int nClock, ClockOffset offset)
+{
+    if (PutOffset(nClock, offset))
+        Notify(ClockChange::OffsetsChanged, nClock);
+}
+
+ClockRole ClockList::RoleOf(std::string_view city) const
+{
+    for (const Entry& entry : m_clocks)
+        if (entry.clock.strCity == city)
+            return entry.clock.bBase ? ClockRole::Base : ClockRole::Other;
+    return ClockRole::None;
+}
+
+TimeContext ClockList::Context(CLocalTime now) const
+{
+    TimeContext ctx;
+    ctx.pClocks = this;
+    ctx.nBaseHours = m_nBaseHours;
+    ctx.nBaseMinutes = m_nBaseMinutes;
+    ctx.now = now;
+    return ctx;
+}
+
+ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen,
+                                                const std::string& strClockPath, const std::string& strCityPath)
+{
+    LoadResult result;
+    TypedRecordFile<ClockRecord> clockFile;
+    if (FileResult opened = clockFile.Open(strClockPath, RecordFile::Mode::Read); !opened) {
+        struct stat st {};
+        if (opened.ErrorNumber() == ENOENT && ::lstat(strClockPath.c_str(), &st) != 0 && errno == ENOENT) {
+            // No clocks saved yet. Without a city database an empty clock file written at the exit
+            // would only stop the next start that has the database from seeding the first clocks.
+            struct stat cities {};
+            m_bNoCitiesNoClockFile =
+                ::stat(strCityPath.c_str(), &cities) != 0 || cities.st_size < static_cast<off_t>(sizeof(CityRecord));
+            return result;
+        }
+        result.bClockFileFailed = true;
+        result.clockFile = opened.ErrorNumber() == ENOENT
+            ? FileResult::Failure(strClockPath, "open", ENOENT, "a symbolic link to a file that does not exist")
+            : std::move(opened);
+        m_bKeepClockFile = true;
+        return result;
+    }
+    result.bClockFileOpened = true;
+    TypedRecordFile<CityRecord> cityFile;
+    if (FileResult opened = cityFile.Open(strCityPath, RecordFile::Mode::Read); !opened) {
+        result.bCityFileFailed = true;
+        result.cityFile = std::move(opened);
+        m_bKeepClockFile = true;
+        return result;
+    }
+    // The database is read once: a scan per clock grows with clocks x cities.
+    const std::vector<CityRecord> cities = ReadAllRecords(cityFile);
+    cityFile.Close();
+    std::unordered_map<std::string_view, std::size_t> byName;
+    byName.reserve(cities.size());
+    for (std::size_t i = 0; i < cities.size(); ++i)
+        byName.emplace(FieldView(cities[i].szCity), i);  // the first record of a name wins
+
+    struct Stored {
+        Entry entry;
+        const CityRecord* pCity;
+    };
+    std::vector<Stored> found;
+    std::int64_t nStored = 0;
+    ClockRecord rec = MakeEmptyClockRecord();
+    if (clockFile.ReadAt(0, rec)) {
+        const ClockOffset first = DecodeClockRecord(rec).offset;
+        m_nBaseHours = first.nHours;
+        m_nBaseMinutes = first.nMinutes;
+    }
+    for (std::int64_t i = 0; clockFile.ReadAt(i, rec); ++i) {
+        ++nStored;
+        CClock clock = DecodeClockRecord(rec);
+        const auto it = byName.find(clock.strCity);
+        if (it == byName.end()) {
+            ++result.nDropped;
+            result.droppedClocks.push_back(ClockTitle(clock));
+            continue;
+        }
+        found.push_back(Stored{Entry{std::move(clock), rec}, &cities[it->second]});
+    }
+    if (nStored > 0 && found.empty()) {
+        // A city file that knows none of the saved cities is far likelier damaged (empty,
+        // truncated, another file) than emptied by hand: the saved clocks are not given up.
+        result.bCityFileUnusable = true;
+        result.nDropped = 0;
+        result.droppedClocks.clear();
+        m_nBaseHours = 0;
+        m_nBaseMinutes = 0;
+        m_bKeepClockFile = true;
+        return result;
+    }
+
+    for (Stored& stored : found) {
+        CClock& clock = stored.entry.clock;
+        // Not in the list yet: the rule is judged against the wall clock.
+        TimeContext ctx;
+        ctx.now = now;
+        clock.offset = ComputeClockOffset(*stored.pCity, ctx);
+        if (clock.bBase) {
+            m_nBaseHours = clock.offset.nHours;
+            m_nBaseMinutes = clock.offset.nMinutes;
+        }
+        // A stored clock is an open clock: it gets a window, and a clock with a window that
+        // isn't marked open would be lost at the next exit.
+        clock.bOpen = true;
+        clock.bSmallShown = true;
+        const int nClock = AppendEntry(std::move(stored.entry));
+        if (onOpen)
+            onOpen(nClock);
+    }
+    if (!found.empty())
+        Notify(ClockChange::BaseChanged, FindBaseClock());
+    return result;
+}
+
+std::string ClockList::OpenClocksImage() const
+{
+    std::string image;
+    int nBase = -1;
+    for (int i = 0; i < Count(); ++i) {
+        if (At(i).bBase) {
+            nBase = i;
+            break;
+        }
+    }
+    auto put = [&image](const Entry& entry) {
+        const ClockRecord rec = EncodeClockRecord(entry.clock, entry.stored);
+        image.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+    };
+    if (nBase >= 0)
+        put(m_clocks[static_cast<std::size_t>(nBase)]);
+    for (int i = 0; i < Count(); ++i)
+        if (i != nBase && At(i).bOpen)
+            put(m_clocks[static_cast<std::size_t>(i)]);
+    return image;
+}
+
+ClockList::SaveResult ClockList::SaveOpenClocks(const std::string& strClockPath) const
+{
+    SaveResult result;
+    const std::string image = OpenClocksImage();
+    if (m_bKeepClockFile || (m_bNoCitiesNoClockFile && image.empty())) {
+        result.status = SaveResult::Status::Kept;
+        return result;
+    }
+    result.written = WriteFileAtomically(strClockPath, image);
+    if (!result.written)
+        result.status = SaveResult::Status::Failed;
+    return result;
+}
+
+void ClockList::Recompute(CLocalTime now, const std::function<const CityRecord*(std::string_view)>& find)
+{
+    const int nCount = Count();
+    bool bChanged = false;
+    for (int i = 0; i < nCount; ++i) {
+        const CityRecord* pCity = find(At(i).strCity);
+        if (!pCity)
+            continue;
+        bChanged = PutOffset(i, ComputeClockOffset(*pCity, Context(now))) || bChanged;
+    }
+    // Told once: every clock repaints once, however many offsets moved.
+    if (bChanged)
+        Notify(ClockChange::OffsetsChanged, -1);
+}
+
+bool ClockList::RecomputeClockOffsets(CLocalTime now, const std::string& strCityPath)
+{
+    RecordFile cityFile;
+    if (!cityFile.Open(strCityPath, RecordFile::Mode::Read))
+        return false;
+    CityLookup lookup;
+    Recompute(now, [&](std::string_view city) -> const CityRecord* {
+        lookup = FindCityRecordIn(cityFile, city);
+        return lookup.Found() ? &lookup.record : nullptr;
+    });
+    return true;
+}
+
+void ClockList::RecomputeClockOffsets(CLocalTime now, const std::vector<CityRecord>& cities)
+{
+    Recompute(now, [&](std::string_view city) -> const CityRecord* {
+        for (const CityRecord& rec : cities)
+            if (FieldEquals(rec.szCity, city))
+                return &rec;
+        return nullptr;
+    });
+}
