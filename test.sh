@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quorvel from scratch and runs every test: first the whole suite, then the core and window
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
-# bounded time (QV_FUZZ_SECONDS, default 30).
+# Builds Quorvel from scratch, runs clang-tidy over its sources and runs every test: first the
+# whole suite, then the core and window tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a bounded time (QV_FUZZ_SECONDS, default 30).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -15,6 +15,8 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_STRICT=ON
 cmake --build build -j "$jobs"
+# Static checks of .clang-tidy over the program's sources, from the strict build's compile database.
+QV_TIDY_JOBS="$jobs" tools/tidy.sh build
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_STRICT=ON -DQV_BENCHMARKS=OFF

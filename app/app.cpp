@@ -242,7 +242,7 @@ void CQvApp::OnContextHelp()
 QString CQvApp::HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFrame)
 {
     if (pWindow) {
-        const QString section = SectionOfDialog(pWindow);
+        QString section = SectionOfDialog(pWindow);
         if (!section.isEmpty())
             return section;
     }

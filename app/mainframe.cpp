@@ -1,8 +1,6 @@
 #include "app/mainframe.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -18,13 +16,13 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "alarmdialogs/alarmsdlg.h"
-#include "app/alarmalert.h"
+#include "app/alarmloop.h"
 #include "app/arrange.h"
 #include "app/chooseclocksdlg.h"
-#include "app/clockcommands.h"
 #include "app/clockdoc.h"
 #include "app/noticebar.h"
 #include "platform/accessibility.h"
@@ -33,12 +31,10 @@
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
-#include "timemodel/fieldtext.h"
+#include "timemodel/localtime.h"
 
 
 namespace {
-
-constexpr const char* kAlarmPassNotice = "alarm-pass";
 
 constexpr QPoint kRegularPos(26, 16);
 constexpr QSize kRegularSize(600, 440);
@@ -69,8 +65,7 @@ QStyle* MenuStyle()
 
 }  // namespace
 
-CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
-    : QMainWindow(pParent), m_clocks(clocks), m_scheduler(clocks)
+CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent) : QMainWindow(pParent), m_clocks(clocks)
 {
     InitQvResources();
     m_viewContext.pClocks = &m_clocks;
@@ -102,6 +97,8 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     pClientLayout->setSpacing(0);
     m_pNoticeBar = new CNoticeBar(pClient);
     connect(m_pNoticeBar, &CNoticeBar::focusLeft, this, &CMainFrame::FocusActiveClock);
+    m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_ticks, *m_pNoticeBar, *this);
+    connect(m_pAlarmLoop.get(), &CAlarmLoop::resuming, this, &CMainFrame::OnResuming);
     pClientLayout->addWidget(m_pNoticeBar);
     pClientLayout->addWidget(m_pMdiArea, 1);
     setCentralWidget(pClient);
@@ -110,7 +107,6 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
     CreateMenus();
     connect(&m_ticks, &CTickSource::ticked, this, &CMainFrame::OnTimer);
     connect(&DisplayServer(), &IDisplayServer::lockKeysChanged, this, &CMainFrame::UpdateKeyIndicators);
-    connect(&m_ticks, &CTickSource::wokeUp, this, &CMainFrame::OnWakeUp);
     connect(&m_exposure, &CWindowExposure::seenChanged, this, &CMainFrame::OnSeenChanged);
 }
 
@@ -830,8 +826,7 @@ void CMainFrame::LayoutSmallDisplay()
             pFrame->lower();
         }
     }
-    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-        (*it)->raise();
+    std::for_each(chosen.crbegin(), chosen.crend(), [](CClockFrame* pFrame) { pFrame->raise(); });
     if (!chosen.isEmpty())
         m_pMdiArea->setActiveSubWindow(chosen.front());
     UpdateCommandUI();
@@ -910,95 +905,35 @@ void CMainFrame::OnTimer()
 {
     const CLocalTime now = CLocalTime::Now();
     m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(now)));
-    CheckAlarmEvent(now);
-}
-
-void CMainFrame::CheckAlarmEvent(CLocalTime now)
-{
-    // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
-    // arrive while the alarm box is open find nothing due. What came due while a box was open is
-    // shown when it closes; then the plan goes on from that moment.
-    if (std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
-        ClockOffsetsChanged();
-        if (!text->empty())
-            ShowAlarmBox(this, *text);
-        while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
-            ShowAlarmBox(this, *text);
-    }
-    ReportAlarmPass();
+    m_pAlarmLoop->CheckAlarmEvent(now);
 }
 
 void CMainFrame::OnSeenChanged(bool bSeen)
 {
-    // Before the first start and after the exit the beat stays as it is.
-    if (m_bExiting || !m_ticks.IsActive())
-        return;
-    if (!bSeen) {
-        if (!m_ticks.IsAsleep()) {
-            m_timeAsleep = CLocalTime::Now();
-            SleepUntilDue();
-        }
-        return;
-    }
-    if (!m_ticks.IsAsleep())
-        return;
+    // After the exit the beat stays as it is.
+    if (!m_bExiting)
+        m_pAlarmLoop->SetSeen(bSeen);
+}
+
+void CMainFrame::OnResuming(bool bTimeMoved)
+{
     // Called before the window that came into sight is painted, so its first paint shows now.
-    const CLocalTime now = CLocalTime::Now();
-    if (now != m_timeAsleep) {
-        m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(now)));
+    if (bTimeMoved) {
+        m_pToolBar->SetIndicatorText(QString::fromStdString(SecondsIndicatorText(CLocalTime::Now())));
         for (CClockFrame* pFrame : ClockFrames())
             pFrame->View()->UpdateView();
     }
     UpdateKeyIndicators();
-    m_ticks.Start();
-}
-
-void CMainFrame::OnWakeUp()
-{
-    CheckAlarmEvent(CLocalTime::Now());
-    // An alarm box may have brought a window into sight, and the beat back.
-    if (m_ticks.IsAsleep())
-        SleepUntilDue();
-}
-
-void CMainFrame::SleepUntilDue()
-{
-    const CLocalTime now = CLocalTime::Now();
-    const std::int64_t nToMinute = 60 - now.ToFields().nSecond;
-    const std::int64_t nToEvent = m_scheduler.Plan().timeNextEvent - now;
-    m_ticks.Sleep(std::max<std::int64_t>(1, std::min(nToMinute, nToEvent)));
 }
 
 void CMainFrame::ScheduleAlarms()
 {
-    if (m_scheduler.ScheduleAlarms(CLocalTime::Now()).bOffsetsRecomputed)
-        ClockOffsetsChanged();
-    ReportAlarmPass();
-    if (m_ticks.IsAsleep())
-        SleepUntilDue();
+    m_pAlarmLoop->ScheduleAlarms();
 }
 
-void CMainFrame::ReportAlarmPass()
+const AlarmScheduler& CMainFrame::Scheduler() const
 {
-    // A missing alarms.dat only means that no alarm was saved yet.
-    const AlarmPassReport& pass = m_scheduler.LastPass();
-    QString strText;
-    if (!pass.alarmFile.Ok() && pass.alarmFile.ErrorNumber() != ENOENT)
-        strText =
-            QString::fromUtf8(kAlarmFileUnreadable)
-                .arg(QString::fromStdString(pass.alarmFile.File()), QString::fromStdString(pass.alarmFile.Reason()));
-    else if (!pass.cityFile.Ok())
-        strText =
-            QString::fromUtf8(kAlarmCitiesUnreadable)
-                .arg(QString::fromStdString(pass.cityFile.File()), QString::fromStdString(pass.cityFile.Reason()));
-    // The same failure is never set again, so a notice the user closed stays closed.
-    if (strText == m_strAlarmPassFailure)
-        return;
-    m_strAlarmPassFailure = strText;
-    if (strText.isEmpty())
-        m_pNoticeBar->RemoveNotice(QString::fromLatin1(kAlarmPassNotice));
-    else
-        m_pNoticeBar->SetNotice(QString::fromLatin1(kAlarmPassNotice), strText, QString(), {});
+    return m_pAlarmLoop->Scheduler();
 }
 
 void CMainFrame::OnAlarms()

@@ -1,23 +1,22 @@
 #pragma once
 
 #include <array>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
-#include "app/clockview.h"
 #include "alarms/alarmplan.h"
+#include "app/clockview.h"
 #include "app/arrange.h"
 #include "app/clockwindows.h"
 #include "app/toolbar.h"
 #include "platform/ticksource.h"
 #include "platform/windowexposure.h"
-#include "timemodel/localtime.h"
 
+class CAlarmLoop;
 class ClockList;
 class CNoticeBar;
 class CQvDoc;
@@ -83,7 +82,7 @@ public:
     CTickSource& Ticks() { return m_ticks; }
     const CWindowExposure& Exposure() const { return m_exposure; }
 
-    const AlarmScheduler& Scheduler() const { return m_scheduler; }
+    const AlarmScheduler& Scheduler() const;
 
 signals:
     // The clock offsets were recomputed (every full and half hour, after a base change, after a
@@ -121,14 +120,11 @@ private:
 
     // The one-second timer's work: the seconds indicator and the alarm check.
     void OnTimer();
-    // The planned alarm event, when now has reached it.
-    void CheckAlarmEvent(CLocalTime now);
     // Nothing of the program can be seen, or it can again.
     void OnSeenChanged(bool bSeen);
-    // A wake-up of the sleeping beat: the alarm check, then the next wake-up.
-    void OnWakeUp();
-    // Aims the sleeping beat at the planned event or the next full minute, whichever is sooner.
-    void SleepUntilDue();
+    // The beat is about to tick again: the indicator, the clock windows and the key panes are
+    // brought up to date first.
+    void OnResuming(bool bTimeMoved);
     void OnAlarms();
     // The lock-key panes of the status bar show the keyboard's lights as last reported (read
     // again here only where the display server sends no reports), or, dimmed with a tooltip
@@ -162,14 +158,9 @@ private:
     void SetStaysOnTop(bool bOnTop);
     // The exit after a Yes: the timer stops and the clock windows may close.
     void PrepareExit();
-    // A failure of the latest alarm pass on the notice bar, once: shown again only after a pass
-    // that went well.
-    void ReportAlarmPass();
 
     ClockList& m_clocks;
     int m_nClockListener = 0;  // the frame's listener on m_clocks
-    AlarmScheduler m_scheduler;
-    QString m_strAlarmPassFailure;  // the failure on the notice bar, empty when the last pass went well
     DisplayMode m_mode = DisplayMode::Regular;
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;
@@ -184,7 +175,7 @@ private:
     QHash<int, QAction*> m_actions;
     CTickSource m_ticks;
     CWindowExposure m_exposure;
-    CLocalTime m_timeAsleep;  // when the beat last went to sleep
+    std::unique_ptr<CAlarmLoop> m_pAlarmLoop;  // made once the notice bar is, gone before the beat
     bool m_bExiting = false;
     int m_nNewWindows = 0;
     std::int16_t m_bAlwaysOnTop = 0;

@@ -39,7 +39,7 @@ constexpr qsizetype kLongestRequest = 4096;
 // The token the launcher handed this start, when it is one word.
 QByteArray ActivationToken()
 {
-    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
     for (char c : token)
         if (c <= ' ' || c == 127)
             return {};
@@ -103,7 +103,7 @@ QByteArray LockText()
 
 }  // namespace
 
-CSingleCopy::CSingleCopy(QString strFolder, int nQuitAfterSeconds, QObject* pParent)
+CSingleCopy::CSingleCopy(const QString& strFolder, int nQuitAfterSeconds, QObject* pParent)
     : QObject(pParent), m_strFolder(QDir(strFolder).canonicalPath()), m_nQuitAfterSeconds(nQuitAfterSeconds)
 {
     if (m_strFolder.isEmpty())

@@ -44,7 +44,7 @@ public:
     using ShowHandler = std::function<void(const QString& strToken, Reply reply)>;
 
     // nQuitAfterSeconds: --quit-after's time, after which a box of Claim is closed (< 0: never).
-    explicit CSingleCopy(QString strFolder, int nQuitAfterSeconds = -1, QObject* pParent = nullptr);
+    explicit CSingleCopy(const QString& strFolder, int nQuitAfterSeconds = -1, QObject* pParent = nullptr);
     ~CSingleCopy() override;
 
     // Takes the folder's lock, or asks the copy that holds it to come to the front, handing on

@@ -132,7 +132,7 @@ QString UserDataHome()
 
 QString ShippedDataFolder(const QString& strProgramFolder)
 {
-    const QString strInstalled = QDir::cleanPath(QDir(strProgramFolder).filePath(QStringLiteral("../share/quorvel")));
+    QString strInstalled = QDir::cleanPath(QDir(strProgramFolder).filePath(QStringLiteral("../share/quorvel")));
 #ifdef QV_SOURCE_DATA_DIR
     // A program that is not installed finds no share folder beside it: the source tree's data.
     if (!QFileInfo::exists(QDir(strInstalled).filePath(QString::fromUtf8(kCityFileName))) &&

@@ -88,7 +88,7 @@ QVariantMap NotificationHints()
 // Asks the server's capabilities first: a server that reads markup in the body gets it escaped,
 // one that does not gets the text as it is. Nothing waits for a reply, and a bus without a
 // notification service simply answers with an error that is dropped.
-void SendNotification(QDBusConnection bus, const QString& strSummary, const QString& strBody)
+void SendNotification(const QDBusConnection& bus, const QString& strSummary, const QString& strBody)
 {
     QCoreApplication* pApp = QCoreApplication::instance();
     if (!pApp || !bus.isConnected())

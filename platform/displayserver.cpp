@@ -73,7 +73,7 @@ protected:
         pTimer->setInterval(kRaisePollMs);
         auto nLeft = std::make_shared<int>(kRaiseWaitMs / kRaisePollMs);
         QPointer<QWidget> guard(pWindow);
-        auto check = [guard, pTimer, nLeft, strWhyNot, onDone] {
+        auto check = [guard, pTimer, nLeft, strWhyNot = std::move(strWhyNot), onDone = std::move(onDone)] {
             const bool bActive = guard && guard->isActiveWindow();
             if (!bActive && --*nLeft > 0)
                 return;

@@ -55,6 +55,7 @@ public:
     }
     // The span from other to this, in seconds.
     constexpr std::int64_t operator-(CLocalTime other) const { return m_nSeconds - other.m_nSeconds; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the defaulted <=>'s compare with 0 for a pointer
     constexpr auto operator<=>(const CLocalTime&) const = default;
 
     // strftime-style text, always in English and never swayed by the C library's locale.
@@ -115,18 +116,6 @@ struct TimeContext {
 int CitySign(const CityRecord& rec);
 // The city's standard offset (no daylight saving) in seconds, west-positive.
 std::int64_t StandardOffsetSeconds(const CityRecord& rec);
-
-// The instant at which the city's rule is judged: the wall clock, moved to the city's standard
-// time when the city's first clock is not the base clock.
-CLocalTime RuleReferenceTime(const CityRecord& rec, const TimeContext& ctx);
-
-// Whether the rule is in effect at reference time t. A relative rule with a weekday outside
-// [0, 6] or an ordinal below 0 names no day: it is never in effect.
-bool IsDstInEffectAt(const CityRecord& rec, CLocalTime t);
-
-// 0, or -nDstHours while daylight saving is in effect.
-std::int16_t GetDstAdjustment(const CityRecord& rec, const TimeContext& ctx);
-std::int16_t GetDstAdjustmentAt(const CityRecord& rec, CLocalTime t);
 
 // The city's offset now, daylight saving included; hours wrap as a signed byte.
 ClockOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx);

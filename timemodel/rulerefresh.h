@@ -32,7 +32,7 @@ struct RuleRefreshState {
 };
 // A missing or unreadable file, anything but a regular file and one longer than this is an empty
 // state.
-inline constexpr std::size_t kMaxRuleStateBytes = 64 * 1024;
+inline constexpr std::size_t kMaxRuleStateBytes = std::size_t{64} * 1024;
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath = kRuleStateFileName);
 FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath = kRuleStateFileName);
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 QV_PACKAGES=(
-  g++ cmake ninja-build pkg-config clang-format git
+  g++ cmake ninja-build pkg-config clang-format clang-tidy git
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev

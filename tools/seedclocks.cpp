@@ -21,7 +21,7 @@ constexpr std::string_view kZonePrefix = "Time zone: ";
 
 // Far above what the files hold (a zone name; about 110 kB of zone data).
 constexpr std::size_t kMaxTimezoneFileBytes = 4096;
-constexpr std::size_t kMaxTzdataZiBytes = 8 * 1024 * 1024;
+constexpr std::size_t kMaxTzdataZiBytes = std::size_t{8} * 1024 * 1024;
 
 // Names under which the zone data keeps Universal Time.
 bool IsUniversalTime(const std::string& zone)
@@ -120,7 +120,7 @@ std::string MachineZoneName(const char* pTz, const std::string& strLocaltime, co
     const ssize_t n = ::readlink(strLocaltime.c_str(), target.data(), target.size() - 1);
     if (n > 0) {
         target.resize(static_cast<std::size_t>(n));
-        const std::string zone = ZoneFromPath(target);
+        std::string zone = ZoneFromPath(target);
         if (!zone.empty())
             return zone;
     }
@@ -228,7 +228,7 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
             continue;
         if (const CityRecord* pRec = FirstNamed(list.records, pName)) {
             clocks.Append(MakeNewClock(*pRec, ComputeClockOffset(*pRec, ctx)));
-            result.cities.push_back(pName);
+            result.cities.emplace_back(pName);
         }
     }
 

@@ -32,7 +32,7 @@ std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
 namespace {
 
 // The shipped files are far smaller; a source larger than this is not a data file.
-constexpr std::size_t kMaxShippedFileBytes = 256u * 1024 * 1024;
+constexpr std::size_t kMaxShippedFileBytes = std::size_t{256} * 1024 * 1024;
 
 // A file the user has: anything at the name but an empty regular file (which holds nothing a user
 // saved, and is what an interrupted older version could leave).

@@ -1,0 +1,104 @@
+#include "app/alarmloop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/alarmalert.h"
+#include "app/noticebar.h"
+#include "platform/ticksource.h"
+#include "resources/messages.h"
+
+namespace {
+
+constexpr const char* kAlarmPassNotice = "alarm-pass";
+
+}  // namespace
+
+CAlarmLoop::CAlarmLoop(ClockList& clocks, CTickSource& ticks, CNoticeBar& noticeBar, QWidget& boxOwner,
+                       QObject* pParent)
+    : QObject(pParent), m_scheduler(clocks), m_ticks(ticks), m_noticeBar(noticeBar), m_boxOwner(boxOwner)
+{
+    connect(&m_ticks, &CTickSource::wokeUp, this, &CAlarmLoop::OnWakeUp);
+}
+
+void CAlarmLoop::CheckAlarmEvent(CLocalTime now)
+{
+    // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
+    // arrive while the alarm box is open find nothing due. What came due while a box was open is
+    // shown when it closes; then the plan goes on from that moment.
+    if (std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
+        if (!text->empty())
+            ShowAlarmBox(&m_boxOwner, *text);
+        while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
+            ShowAlarmBox(&m_boxOwner, *text);
+    }
+    ReportAlarmPass();
+}
+
+void CAlarmLoop::SetSeen(bool bSeen)
+{
+    if (!m_ticks.IsActive())
+        return;
+    if (!bSeen) {
+        if (!m_ticks.IsAsleep()) {
+            m_timeAsleep = CLocalTime::Now();
+            SleepUntilDue();
+        }
+        return;
+    }
+    if (!m_ticks.IsAsleep())
+        return;
+    emit resuming(CLocalTime::Now() != m_timeAsleep);
+    m_ticks.Start();
+}
+
+void CAlarmLoop::OnWakeUp()
+{
+    CheckAlarmEvent(CLocalTime::Now());
+    // An alarm box may have brought a window into sight, and the beat back.
+    if (m_ticks.IsAsleep())
+        SleepUntilDue();
+}
+
+void CAlarmLoop::SleepUntilDue()
+{
+    const CLocalTime now = CLocalTime::Now();
+    const std::int64_t nToMinute = 60 - now.ToFields().nSecond;
+    const std::int64_t nToEvent = m_scheduler.Plan().timeNextEvent - now;
+    m_ticks.Sleep(std::max<std::int64_t>(1, std::min(nToMinute, nToEvent)));
+}
+
+void CAlarmLoop::ScheduleAlarms()
+{
+    // The clock list tells the windows when the pass moved an offset.
+    m_scheduler.ScheduleAlarms(CLocalTime::Now());
+    ReportAlarmPass();
+    if (m_ticks.IsAsleep())
+        SleepUntilDue();
+}
+
+void CAlarmLoop::ReportAlarmPass()
+{
+    // A missing alarms.dat only means that no alarm was saved yet.
+    const AlarmPassReport& pass = m_scheduler.LastPass();
+    QString strText;
+    if (!pass.alarmFile.Ok() && pass.alarmFile.ErrorNumber() != ENOENT)
+        strText =
+            QString::fromUtf8(kAlarmFileUnreadable)
+                .arg(QString::fromStdString(pass.alarmFile.File()), QString::fromStdString(pass.alarmFile.Reason()));
+    else if (!pass.cityFile.Ok())
+        strText =
+            QString::fromUtf8(kAlarmCitiesUnreadable)
+                .arg(QString::fromStdString(pass.cityFile.File()), QString::fromStdString(pass.cityFile.Reason()));
+    // The same failure is never set again, so a notice the user closed stays closed.
+    if (strText == m_strAlarmPassFailure)
+        return;
+    m_strAlarmPassFailure = strText;
+    if (strText.isEmpty())
+        m_noticeBar.RemoveNotice(QString::fromLatin1(kAlarmPassNotice));
+    else
+        m_noticeBar.SetNotice(QString::fromLatin1(kAlarmPassNotice), strText, QString(), {});
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "alarms/alarmplan.h"
+#include "timemodel/localtime.h"
+
+class CNoticeBar;
+class CTickSource;
+class ClockList;
+class QWidget;
+
+// The alarm loop of the main window: plans the next alarm event, shows the alarm boxes when the
+// beat reaches it, keeps a failed planning pass on the notice bar, and aims the beat while it
+// sleeps (nothing of the program can be seen) at the planned event or the next full minute,
+// whichever is sooner. The owner feeds it the beat's ticks and the changes of sight; the beat's
+// wake-ups it takes itself.
+class CAlarmLoop : public QObject {
+    Q_OBJECT
+public:
+    // boxOwner is the main window: the boxes are its own and bring it to the front.
+    CAlarmLoop(ClockList& clocks, CTickSource& ticks, CNoticeBar& noticeBar, QWidget& boxOwner,
+               QObject* pParent = nullptr);
+
+    // A planning pass (at start-up, after each event, after the Alarms dialog).
+    void ScheduleAlarms();
+    // A tick of the beat at now: the planned event, when now has reached it.
+    void CheckAlarmEvent(CLocalTime now);
+    // Nothing of the program can be seen (the beat sleeps), or it can again: resuming() is
+    // emitted before the beat ticks again. Before the beat's first start the beat stays as it is.
+    void SetSeen(bool bSeen);
+
+    const AlarmScheduler& Scheduler() const { return m_scheduler; }
+
+signals:
+    // The beat is about to tick again after a sleep, before the window that came into sight is
+    // painted; bTimeMoved when the wall clock's second has changed since the beat fell asleep.
+    void resuming(bool bTimeMoved);
+
+private:
+    // A wake-up of the sleeping beat: the alarm check, then the next wake-up.
+    void OnWakeUp();
+    void SleepUntilDue();
+    // A failure of the latest pass on the notice bar, once: shown again only after a pass that
+    // went well.
+    void ReportAlarmPass();
+
+    AlarmScheduler m_scheduler;
+    CTickSource& m_ticks;
+    CNoticeBar& m_noticeBar;
+    QWidget& m_boxOwner;
+    QString m_strAlarmPassFailure;  // the failure on the notice bar, empty when the last pass went well
+    CLocalTime m_timeAsleep;        // when the beat last went to sleep
+};

@@ -1,0 +1,121 @@
+// The alarm loop on its own, without a main window: a beat, a notice bar and a window to own the
+// boxes, fed as the main window feeds it.
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include "app/alarmloop.h"
+#include "app/noticebar.h"
+#include "platform/ticksource.h"
+#include "tests/support/alarmtestutil.h"
+#include "tests/support/appfixture.h"
+
+using namespace appfixture;
+
+namespace {
+
+AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
+{
+    alarmtest::AlarmFields def;
+    def.event = pMessage;
+    def.message = pMessage;
+    def.nHour = nHour24 % 12 == 0 ? 12 : nHour24 % 12;
+    def.bPm = nHour24 >= 12 ? 1 : 0;
+    def.nMinute = nMinute;
+    return alarmtest::MakeAlarm(def);
+}
+
+// What the main window gives the loop, and the loop, planned at 10:03:20 with one alarm at 10:05.
+struct LoopParts {
+    ClockList clocks;
+    CTickSource ticks;
+    QWidget owner;
+    CNoticeBar noticeBar;
+    CAlarmLoop loop{clocks, ticks, noticeBar, owner};
+
+    LoopParts()
+    {
+        WriteWorldCities();
+        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Five past ten", 10, 5)});
+        SetNow(1995, 7, 14, 10, 3, 20);
+        loop.ScheduleAlarms();
+    }
+};
+
+}  // namespace
+
+class TestAlarmLoop : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { CLocalTime::SetNowSource({}); }
+
+    // Asleep, the beat wakes at the alarm's second; the offsets are recomputed (a stale Tokyo clock
+    // is set right) before the box opens, the box is the owner's, and the beat sleeps on towards the next half hour.
+    void wakeUpAtTheAlarmShowsItsBoxAndSleepsOn()
+    {
+        WorkDir dir;
+        LoopParts parts;
+        parts.ticks.Start();
+        parts.clocks.Append(MakeNewClock("Tokyo", "Japan", ClockOffset{0, 0}));
+        int nOffsetChanges = 0;
+        parts.clocks.AddListener([&](ClockChange change, int) {
+            if (change == ClockChange::OffsetsChanged)
+                ++nOffsetChanges;
+        });
+        parts.loop.SetSeen(false);
+        QVERIFY(parts.ticks.IsAsleep());
+
+        BoxRecorder boxes;
+        int nRecomputedAtTheBox = -1;
+        boxes.OnBox([&](const MessageBoxRequest&) { nRecomputedAtTheBox = nOffsetChanges; });
+        SetNow(1995, 7, 14, 10, 5, 0);
+        parts.ticks.Fire();
+        QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:05:00 AM|Five past ten"});
+        QCOMPARE(boxes.Last().pOwner, &parts.owner);
+        QCOMPARE(nRecomputedAtTheBox, 1);
+        QCOMPARE(parts.clocks.At(0).offset, (ClockOffset{-9, 0}));
+        QCOMPARE(parts.loop.Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
+        QVERIFY(parts.ticks.IsAsleep());
+        QVERIFY(parts.ticks.Timer().interval() <= 60 * 1000 + kTickLateMs);
+        QVERIFY(!parts.noticeBar.HasNotice(QStringLiteral("alarm-pass")));
+    }
+
+    // Seen again, the beat resumes; what shows the time is told whether the wall clock's second
+    // changed while it slept. Before the beat's first start, sight changes nothing.
+    void resumingTellsWhetherTheWallClockMoved_data()
+    {
+        QTest::addColumn<int>("nSecondsAsleep");
+        QTest::addColumn<bool>("bTimeMoved");
+        QTest::newRow("within the same second") << 0 << false;
+        QTest::newRow("a second later") << 1 << true;
+        QTest::newRow("after a suspend of a day") << 86400 << true;
+    }
+
+    void resumingTellsWhetherTheWallClockMoved()
+    {
+        QFETCH(int, nSecondsAsleep);
+        QFETCH(bool, bTimeMoved);
+        WorkDir dir;
+        LoopParts parts;
+        QSignalSpy resuming(&parts.loop, &CAlarmLoop::resuming);
+        parts.loop.SetSeen(false);
+        QVERIFY(!parts.ticks.IsActive());
+
+        parts.ticks.Start();
+        parts.loop.SetSeen(false);
+        QVERIFY(parts.ticks.IsAsleep());
+        const CLocalTime later = CLocalTime::Now() + nSecondsAsleep;
+        CLocalTime::SetNowSource([later] { return later; });
+        parts.loop.SetSeen(true);
+        QCOMPARE(resuming.count(), 1);
+        QCOMPARE(resuming.at(0).at(0).toBool(), bTimeMoved);
+        QVERIFY(!parts.ticks.IsAsleep());
+        QVERIFY(parts.ticks.Timer().interval() <= 1000 + kTickLateMs);
+        parts.loop.SetSeen(true);
+        QCOMPARE(resuming.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestAlarmLoop)
+#include "test_alarmloop.moc"
