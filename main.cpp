@@ -16,6 +16,7 @@
 #include "timemodel/writeall.h"
 #include "platform/displayserver.h"
 #include "platform/startplatform.h"
+#include "resources/platformtexts.h"
 
 int main(int argc, char* argv[])
 {
@@ -47,7 +48,7 @@ int main(int argc, char* argv[])
         return 1;
     single.Listen([&app](const QString& strToken, CSingleCopy::Reply reply) {
         DisplayServer().RaiseWindow(app.MainFrame(), strToken, [reply = std::move(reply)](const RaiseOutcome& outcome) {
-            reply(outcome.bRaised, outcome.strWhyNot);
+            reply(outcome.bRaised, RaiseRefusalText(outcome.whyNot));
         });
     });
     const int nLoop = application.exec();

@@ -27,6 +27,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "platform/standardicons.h"
 #include "platform/unsavededits.h"
 #include "resources/appresources.h"

@@ -8,6 +8,7 @@
 #include "timemodel/clockrecord.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "resources/appresources.h"
 #include "timemodel/fieldtext.h"
 

@@ -18,6 +18,7 @@
 #include "platform/recordtext.h"
 #include "resources/messages.h"
 #include "timemodel/fieldtext.h"
+#include "resources/platformtexts.h"
 
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
 {
@@ -86,7 +87,7 @@ void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows)
     current.setWeight(clock.nFontWeight == 700 ? QFont::Bold : QFont::Normal);
     current.setItalic(clock.bFontItalic != 0);
     const std::optional<FontColorChoice> choice =
-        ChooseFontWithColor(windows.MainWindow(), current, ColorFromRef(clock.crText));
+        ChooseFontWithColor(windows.MainWindow(), current, ColorFromRef(clock.crText), FontColorDialogTexts());
     if (!choice)
         return;
     // Size, underline and strike-out are not kept: the text follows the window's size.

@@ -33,6 +33,7 @@
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
+#include "resources/platformtexts.h"
 #include "timemodel/fieldtext.h"
 
 
@@ -602,7 +603,7 @@ void CMainFrame::UpdateCommandUI()
         enable(nId, !bRegular);
     // Where the display server can't keep a window above the others, the command says why
     // instead of taking a check mark that nothing would honour.
-    const QString strNoKeepAbove = DisplayServer().Missing(DisplayCapability::KeepAbove);
+    const QString strNoKeepAbove = MissingText(DisplayServer(), DisplayCapability::KeepAbove);
     enable(QvCmd::AlwaysOnTop, !bRegular && strNoKeepAbove.isEmpty());
     if (QAction* pAction = Action(QvCmd::AlwaysOnTop))
         pAction->setStatusTip(strNoKeepAbove.isEmpty() ? CommandPrompt(QvCmd::AlwaysOnTop) : strNoKeepAbove);
@@ -1006,7 +1007,7 @@ void CMainFrame::UpdateKeyIndicators()
     server.RefreshLockKeys();
     const std::optional<LockKeyState> state = server.LockKeys();
     const bool on[3] = {state && state->bCaps, state && state->bNum, state && state->bScroll};
-    const QString strUnknown = state ? QString() : server.Missing(DisplayCapability::LockKeys);
+    const QString strUnknown = state ? QString() : MissingText(server, DisplayCapability::LockKeys);
     for (std::size_t i = 0; i < 3; ++i) {
         QLabel* pPane = m_pIndicators[i];
         if (!pPane)

@@ -23,6 +23,7 @@
 
 #include "app/startoptions.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "resources/appresources.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "platform/startplatform.h"
 #include "resources/appresources.h"
 #include "timemodel/citydb.h"

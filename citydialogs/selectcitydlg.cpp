@@ -17,6 +17,7 @@
 #include "timemodel/clockrecord.h"
 #include "citydialogs/cityfacts.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "platform/recordtext.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_selectcity.h"

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "resources/dlg_updaterules.h"
 #include "timemodel/clockrecord.h"
 

@@ -42,6 +42,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "resources/appresources.h"
 #include "resources/dlg_alarms.h"
+#include "resources/messages.h"
 #include "tests/support/alertrecorder.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
@@ -119,22 +120,22 @@ void CheckStripHasNoEmptyBand(CMainFrame* pFrame)
 // A display server that can do what a test says, and records what it was asked.
 class CFakeDisplayServer : public IDisplayServer {
 public:
-    QString strNoLockKeys;
-    QString strNoKeepAbove;
-    QString strNoPlace;
+    DisplayLack noLockKeys = DisplayLack::None;
+    DisplayLack noKeepAbove = DisplayLack::None;
+    DisplayLack noPlace = DisplayLack::None;
     std::optional<LockKeyState> keys;
     QList<bool> keptAbove;  // each SetKeepAbove
     QList<QPoint> places;   // each PlaceWindow
 
     QString Name() const override { return QStringLiteral("fake"); }
-    QString Missing(DisplayCapability capability) const override
+    DisplayLack Missing(DisplayCapability capability) const override
     {
         switch (capability) {
-        case DisplayCapability::LockKeys: return strNoLockKeys;
-        case DisplayCapability::KeepAbove: return strNoKeepAbove;
-        case DisplayCapability::PlaceWindow: return strNoPlace;
+        case DisplayCapability::LockKeys: return noLockKeys;
+        case DisplayCapability::KeepAbove: return noKeepAbove;
+        case DisplayCapability::PlaceWindow: return noPlace;
         }
-        return {};
+        return DisplayLack::None;
     }
     std::optional<LockKeyState> LockKeys() const override { return keys; }
     void RefreshLockKeys() override {}
@@ -151,7 +152,7 @@ public:
     }
     void RaiseWindow(QWidget*, const QString&, std::function<void(RaiseOutcome)> onDone) override
     {
-        onDone({false, QStringLiteral("not in the tests")});
+        onDone({false, RaiseRefusal::Refused});
     }
 };
 
@@ -1340,21 +1341,22 @@ private slots:
     void missingCapabilitiesAreSaidNotPretended()
     {
         FakeDisplay display;
-        display->strNoLockKeys = QStringLiteral("No lights here.");
-        display->strNoKeepAbove = QStringLiteral("Always on Top is not available: no layers here.");
-        display->strNoPlace = QStringLiteral("No places here.");
+        display->noLockKeys = DisplayLack::LockKeysOther;
+        display->noKeepAbove = DisplayLack::KeepAboveX11;
+        display->noPlace = DisplayLack::PlaceWindowWayland;
+        const QString strNoLights = QString::fromUtf8(kLockKeysUnknownOther).arg(QStringLiteral("fake"));
         StartedApp app;
         PrepareThreeClocks();
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         for (int i = 0; i < 3; ++i) {
             QVERIFY(!KeyPane(pFrame, i)->isEnabled());
-            QCOMPARE(KeyPane(pFrame, i)->toolTip(), QStringLiteral("No lights here."));
+            QCOMPARE(KeyPane(pFrame, i)->toolTip(), strNoLights);
         }
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
         QAction* pOnTop = pFrame->Action(QvCmd::AlwaysOnTop);
         QVERIFY(!pOnTop->isEnabled());
-        QCOMPARE(pOnTop->statusTip(), QStringLiteral("Always on Top is not available: no layers here."));
+        QCOMPARE(pOnTop->statusTip(), QString::fromUtf8(kKeepAboveX11));
         pOnTop->trigger();
         QVERIFY(!pOnTop->isChecked());
         QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -1365,7 +1367,7 @@ private slots:
         CheckStripHasNoEmptyBand(pFrame);
 
         // Where the display server tells the lights, the panes show them without a tooltip.
-        display->strNoLockKeys.clear();
+        display->noLockKeys = DisplayLack::None;
         display->keys = LockKeyState{true, false, true};
         emit display->lockKeysChanged();
         QCOMPARE(KeyPane(pFrame, 0)->isEnabled(), true);
