@@ -25,7 +25,7 @@
 #include "timemodel/fieldtext.h"
 #include "timemodel/rulerefresh.h"
 #include "timemodel/zonerule.h"
-#include "tools/seedclocks.h"
+#include "startup/seedclocks.h"
 
 namespace {
 

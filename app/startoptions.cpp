@@ -16,7 +16,7 @@
 #include "platform/startplatform.h"
 #include "resources/appresources.h"
 #include "timemodel/citydb.h"
-#include "tools/workfolder.h"
+#include "startup/workfolder.h"
 
 namespace {
 

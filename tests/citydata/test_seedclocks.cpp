@@ -1,7 +1,7 @@
 // The first run's open clocks: the machine's zone -> its city as the base clock, plus London,
 // New York and Tokyo; never over a file the user has.
 
-#include "tools/seedclocks.h"
+#include "startup/seedclocks.h"
 
 #include <filesystem>
 #include <fstream>

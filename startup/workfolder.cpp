@@ -1,4 +1,4 @@
-#include "tools/workfolder.h"
+#include "startup/workfolder.h"
 
 #include <algorithm>
 #include <cerrno>

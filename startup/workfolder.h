@@ -6,7 +6,7 @@
 
 #include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
-#include "tools/seedclocks.h"
+#include "startup/seedclocks.h"
 
 // A working folder made ready for the program: created when missing, the shipped data files that
 // are missing there copied in from the installed data folder, and the first clocks seeded when
