@@ -34,6 +34,7 @@
 #include "resources/appresources.h"
 #include "resources/messages.h"
 #include "resources/platformtexts.h"
+#include "startup/workfolder.h"
 #include "timemodel/fieldtext.h"
 
 
@@ -70,8 +71,8 @@ QStyle* MenuStyle()
 
 }  // namespace
 
-CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent)
-    : QMainWindow(pParent), m_clocks(clocks), m_scheduler(clocks)
+CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent)
+    : QMainWindow(pParent), m_clocks(clocks), m_scheduler(clocks, folder.AlarmFile(), folder.CityFile())
 {
     InitQvResources();
     m_viewContext.pClocks = &m_clocks;

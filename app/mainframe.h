@@ -19,6 +19,7 @@
 #include "timemodel/localtime.h"
 
 class ClockList;
+class WorkFolder;
 class CNoticeBar;
 class CQvDoc;
 class QAction;
@@ -32,7 +33,8 @@ class QMenu;
 class CMainFrame : public QMainWindow, public IClockWindows {
     Q_OBJECT
 public:
-    explicit CMainFrame(ClockList& clocks, QWidget* pParent = nullptr);
+    // The alarm loop reads the alarms and cities of folder, which must outlive the window.
+    CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent = nullptr);
     ~CMainFrame() override;
 
     // Builds the toolbar and the status bar, places the window at 26, 16 with the size

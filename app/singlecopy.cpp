@@ -25,6 +25,7 @@
 #include "platform/messagebox.h"
 #include "resources/messages.h"
 #include "resources/appresources.h"
+#include "startup/workfolder.h"
 
 namespace {
 

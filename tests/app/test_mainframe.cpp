@@ -813,7 +813,7 @@ private slots:
         });
         app.Frame()->Action(QvCmd::Alarms)->trigger();
         QVERIFY(bRan);
-        const AlarmRecord stored = ReadAlarmRecords().records.at(0);
+        const AlarmRecord stored = ReadAlarmRecords(kAlarmFileName).records.at(0);
         QCOMPARE(AlarmMessage(stored), std::string(saved ? "Late" : "Early"));
         QCOMPARE(int(stored.nDay), saved ? 5 : int(DailyAlarm("Early", 3, 0).nDay));
         QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Lima"}));

@@ -140,7 +140,8 @@ TEST_F(SeedClocksTest, WrittenClocksLoadWithTheirOffsets)
     EXPECT_EQ(ClockRecordOffset(stored[3]), (ClockOffset{-9, 0}));
 
     ClockList list;
-    const auto load = list.LoadOpenClocks(kSummerNoon, [](int) {});
+    const auto load = list.LoadOpenClocks(
+        kSummerNoon, [](int) {}, (m_dir / "actvclks.dat").string(), (m_dir / "cityinfo.dat").string());
     EXPECT_TRUE(load.bClockFileOpened);
     EXPECT_EQ(load.nDropped, 0);
     ASSERT_EQ(list.Count(), 4);
