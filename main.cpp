@@ -16,6 +16,8 @@
 #include "timemodel/writeall.h"
 #include "platform/displayserver.h"
 #include "platform/startplatform.h"
+#include "startup/workfolder.h"
+#include "resources/platformtexts.h"
 
 int main(int argc, char* argv[])
 {
@@ -39,15 +41,17 @@ int main(int argc, char* argv[])
     CSingleCopy single(QDir::currentPath(), start.options->nQuitAfterSeconds);
     if (const CSingleCopy::Outcome claimed = single.Claim(); claimed != CSingleCopy::Outcome::First)
         return claimed == CSingleCopy::Outcome::AlreadyRunning ? 0 : 1;
-    RemoveStrayTempFiles(".", {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName});
-    CQvApp app;
+    // EnterStartFolder made the working folder the current one: the files go by their bare names.
+    WorkFolder folder{std::string()};
+    RemoveStrayTempFiles(".", WorkFolder::SavedFileNames());
+    CQvApp app(std::move(folder));
     // Armed first, so that a box of the start-up is closed too.
     app.QuitAfter(start.options->nQuitAfterSeconds);
     if (!app.InitInstance())
         return 1;
     single.Listen([&app](const QString& strToken, CSingleCopy::Reply reply) {
         DisplayServer().RaiseWindow(app.MainFrame(), strToken, [reply = std::move(reply)](const RaiseOutcome& outcome) {
-            reply(outcome.bRaised, outcome.strWhyNot);
+            reply(outcome.bRaised, RaiseRefusalText(outcome.whyNot));
         });
     });
     const int nLoop = application.exec();

@@ -27,6 +27,7 @@
 #include "resources/messages.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
+#include "resources/platformtexts.h"
 #include "timemodel/recordeditor.h"
 
 namespace {
@@ -243,7 +244,7 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
     m_strMonth = ListText(m_pMonth);
     // A name taken from a record fits its field as its bytes, whatever its text counts.
     if (!ShowsBytes(m_pCity->text(), m_strCityBytes)) {
-        const auto city = DdxText(this, m_pCity, kMaxCity);
+        const auto city = DdxText(this, m_pCity, kMaxCity, DataExchangeTexts());
         if (!city)
             return false;
         m_strCity = *city;
@@ -251,18 +252,18 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
         m_strCity = m_pCity->text();
     }
     if (!ShowsBytes(m_pCountry->text(), m_strCountryBytes)) {
-        const auto country = DdxText(this, m_pCountry, kMaxCountry);
+        const auto country = DdxText(this, m_pCountry, kMaxCountry, DataExchangeTexts());
         if (!country)
             return false;
         m_strCountry = *country;
     } else {
         m_strCountry = m_pCountry->text();
     }
-    const auto advance = DdxInt(this, m_pAdvance, 0, 59);
+    const auto advance = DdxInt(this, m_pAdvance, 0, 59, DataExchangeTexts());
     if (!advance)
         return false;
     m_nAdvance = static_cast<quint16>(*advance);
-    const auto event = DdxText(this, m_pEvent, kMaxEvent);
+    const auto event = DdxText(this, m_pEvent, kMaxEvent, DataExchangeTexts());
     if (!event)
         return false;
     m_strEvent = *event;
@@ -270,21 +271,22 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
     const QList<QListWidgetItem*> selected = m_pEventList->selectedItems();
     m_strListSel = selected.isEmpty() ? QString() : selected.first()->text();
     // Refused rather than cut, so a saved message is always the whole message.
-    const auto message = DdxText(this, m_pMessage, ToStoredText(m_pMessage->toPlainText()), kMaxMessage);
+    const auto message =
+        DdxText(this, m_pMessage, ToStoredText(m_pMessage->toPlainText()), kMaxMessage, DataExchangeTexts());
     if (!message)
         return false;
     m_strMessage = *message;
     m_strStatus = ListText(m_pStatus);
     m_strAmPm = ListText(m_pAmPm);
-    const auto hour = DdxInt(this, m_pHour, 1, 12);
+    const auto hour = DdxInt(this, m_pHour, 1, 12, DataExchangeTexts());
     if (!hour)
         return false;
     m_nHour = static_cast<quint16>(*hour);
-    const auto minute = DdxInt(this, m_pMinute, 0, 59);
+    const auto minute = DdxInt(this, m_pMinute, 0, 59, DataExchangeTexts());
     if (!minute)
         return false;
     m_nMinute = static_cast<quint16>(*minute);
-    const auto day = DdxInt(this, m_pDay, 1, 31);
+    const auto day = DdxInt(this, m_pDay, 1, 31, DataExchangeTexts());
     if (!day)
         return false;
     m_nDay = static_cast<quint16>(*day);

@@ -82,7 +82,7 @@ std::string AlarmMessage(const AlarmRecord& rec);
 using AlarmFile = TypedRecordFile<AlarmRecord>;
 
 // Every whole record of the file, in file order (a trailing piece is not a record).
-RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath = kAlarmFileName);
+RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath);
 std::vector<AlarmRecord> ReadAlarmRecords(const AlarmFile& file);
 
 struct FoundAlarm {

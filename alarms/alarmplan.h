@@ -180,8 +180,7 @@ struct AlarmPassReport {
 // once, and closes both again.
 class AlarmScheduler {
 public:
-    explicit AlarmScheduler(ClockList& clocks, std::string strAlarmPath = kAlarmFileName,
-                            std::string strCityPath = kCityFileName);
+    AlarmScheduler(ClockList& clocks, std::string strAlarmPath, std::string strCityPath);
 
     // A planning pass at now: the soonest alarms (judged with the base offset as it stands),
     // the clock offsets recomputed when now is a full or half hour, then the plan.

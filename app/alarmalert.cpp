@@ -7,6 +7,7 @@
 #include "alarms/alarmplan.h"
 #include "platform/alertsignals.h"
 #include "platform/messagebox.h"
+#include "resources/platformtexts.h"
 #include "timemodel/localtime.h"
 
 void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText)
@@ -21,7 +22,8 @@ void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText)
     QApplication::alert(pMainWindow);
     StandardBeep();
     IAlertSignals& alert = AlertSignals();
-    alert.PlayEventSound(kAlarmSoundEvent);
-    alert.Notify(caption, text);
+    const AlertSender sender = AlarmSender();
+    alert.PlayEventSound(sender, kAlarmSoundEvent);
+    alert.Notify(sender, caption, text);
     ShowMessageBox(pMainWindow, text, caption, MsgIcon::Warning);
 }

@@ -8,6 +8,7 @@
 
 #include "app/alarmalert.h"
 #include "app/noticebar.h"
+#include "startup/workfolder.h"
 #include "platform/ticksource.h"
 #include "resources/messages.h"
 
@@ -17,9 +18,10 @@ constexpr const char* kAlarmPassNotice = "alarm-pass";
 
 }  // namespace
 
-CAlarmLoop::CAlarmLoop(ClockList& clocks, CTickSource& ticks, CNoticeBar& noticeBar, QWidget& boxOwner,
-                       QObject* pParent)
-    : QObject(pParent), m_scheduler(clocks), m_ticks(ticks), m_noticeBar(noticeBar), m_boxOwner(boxOwner)
+CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, CTickSource& ticks, CNoticeBar& noticeBar,
+                       QWidget& boxOwner, QObject* pParent)
+    : QObject(pParent), m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks),
+      m_noticeBar(noticeBar), m_boxOwner(boxOwner)
 {
     connect(&m_ticks, &CTickSource::wokeUp, this, &CAlarmLoop::OnWakeUp);
 }
@@ -30,6 +32,7 @@ void CAlarmLoop::CheckAlarmEvent(CLocalTime now)
     // arrive while the alarm box is open find nothing due. What came due while a box was open is
     // shown when it closes; then the plan goes on from that moment.
     if (std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
+        emit offsetsRecomputed();
         if (!text->empty())
             ShowAlarmBox(&m_boxOwner, *text);
         while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
@@ -73,8 +76,8 @@ void CAlarmLoop::SleepUntilDue()
 
 void CAlarmLoop::ScheduleAlarms()
 {
-    // The clock list tells the windows when the pass moved an offset.
-    m_scheduler.ScheduleAlarms(CLocalTime::Now());
+    if (m_scheduler.ScheduleAlarms(CLocalTime::Now()).bOffsetsRecomputed)
+        emit offsetsRecomputed();
     ReportAlarmPass();
     if (m_ticks.IsAsleep())
         SleepUntilDue();

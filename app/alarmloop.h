@@ -16,12 +16,15 @@ class QWidget;
 // sleeps (nothing of the program can be seen) at the planned event or the next full minute,
 // whichever is sooner. The owner feeds it the beat's ticks and the changes of sight; the beat's
 // wake-ups it takes itself.
+class WorkFolder;
+
 class CAlarmLoop : public QObject {
     Q_OBJECT
 public:
-    // boxOwner is the main window: the boxes are its own and bring it to the front.
-    CAlarmLoop(ClockList& clocks, CTickSource& ticks, CNoticeBar& noticeBar, QWidget& boxOwner,
-               QObject* pParent = nullptr);
+    // boxOwner is the main window: the boxes are its own and bring it to the front. The loop
+    // reads the alarms and cities of folder, which must outlive it.
+    CAlarmLoop(ClockList& clocks, const WorkFolder& folder, CTickSource& ticks, CNoticeBar& noticeBar,
+               QWidget& boxOwner, QObject* pParent = nullptr);
 
     // A planning pass (at start-up, after each event, after the Alarms dialog).
     void ScheduleAlarms();
@@ -34,6 +37,10 @@ public:
     const AlarmScheduler& Scheduler() const { return m_scheduler; }
 
 signals:
+    // A planning pass recomputed the clock offsets (at start-up, after the Alarms dialog and at
+    // every planned event, so at least every full and half hour). The clock list has told the
+    // windows of any offset that moved.
+    void offsetsRecomputed();
     // The beat is about to tick again after a sleep, before the window that came into sight is
     // painted; bTimeMoved when the wall clock's second has changed since the beat fell asleep.
     void resuming(bool bTimeMoved);

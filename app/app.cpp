@@ -27,6 +27,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "platform/standardicons.h"
 #include "platform/unsavededits.h"
 #include "resources/appresources.h"
@@ -77,7 +78,7 @@ QString SectionOfDialog(const QWidget* pWindow)
 
 }  // namespace
 
-CQvApp::CQvApp() = default;
+CQvApp::CQvApp(WorkFolder folder) : m_folder(std::move(folder)) {}
 
 CQvApp::~CQvApp()
 {
@@ -95,7 +96,7 @@ bool CQvApp::InitInstance()
     // themselves; this covers the font and colour dialogs of the toolkit).
     qApp->installEventFilter(this);
 
-    m_pMainFrame = std::make_unique<CMainFrame>(m_clocks);
+    m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder);
     if (!m_pMainFrame->Create()) {
         m_pMainFrame.reset();
         return false;
@@ -115,12 +116,13 @@ bool CQvApp::InitInstance()
     pFrame->repaint();
 
     std::vector<int> opened;
-    const ClockList::LoadResult loaded =
-        m_clocks.LoadOpenClocks(CLocalTime::Now(), [&opened](int nClock) { opened.push_back(nClock); });
+    const ClockList::LoadResult loaded = m_clocks.LoadOpenClocks(
+        CLocalTime::Now(), [&opened](int nClock) { opened.push_back(nClock); }, m_folder.ClockFile(),
+        m_folder.CityFile());
     pFrame->OpenClockWindows(opened);
     // The notices first, so the clock windows are tiled in the room the notice bar leaves.
-    m_pNotices =
-        std::make_unique<CClockNotices>(m_clocks, *pFrame, *pFrame->NoticeBar(), [this] { OnUpdateDstRules(); });
+    m_pNotices = std::make_unique<CClockNotices>(m_clocks, m_folder, *pFrame, *pFrame->NoticeBar(),
+                                                 [this] { OnUpdateDstRules(); });
     m_pNotices->Start();
     connect(pFrame, &CMainFrame::offsetsRecomputed, m_pNotices.get(), &CClockNotices::CheckComputerZone);
     if (pFrame->layout())
@@ -151,7 +153,7 @@ void CQvApp::SaveForSessionEnd()
             unsaved << pWindow->windowTitle();
     }
     m_lostEdits << unsaved;
-    const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
+    const ClockList::SaveResult saved = m_clocks.SaveOpenClocks(m_folder.ClockFile());
     if (saved.status == ClockList::SaveResult::Status::Failed)
         std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromStdString(saved.written.Message()))),
                    stderr);
@@ -183,7 +185,7 @@ int CQvApp::ExitInstance()
                        kCaptionWarning, MsgIcon::Warning);
         m_lostEdits.clear();
     }
-    const ClockList::SaveResult saved = m_clocks.SaveOpenClocks();
+    const ClockList::SaveResult saved = m_clocks.SaveOpenClocks(m_folder.ClockFile());
     if (saved.status == ClockList::SaveResult::Status::Failed) {
         ShowMessageBox(nullptr,
                        QString::fromUtf8(kClocksNotSaved)

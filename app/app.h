@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "app/helpwindow.h"
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 
 class CClockNotices;
@@ -20,7 +21,8 @@ class CSessionEnd;
 class CQvApp : public QObject {
     Q_OBJECT
 public:
-    CQvApp();
+    // The program keeps its files in folder.
+    explicit CQvApp(WorkFolder folder);
     ~CQvApp() override;
 
     // Start-up: dialog colours, the main window, the saved clocks with their windows, tiled,
@@ -31,6 +33,7 @@ public:
     int ExitInstance();
 
     ClockList& Clocks() { return m_clocks; }
+    const WorkFolder& Folder() const { return m_folder; }
     // Present from the moment the clocks are loaded: what a log-out or SIGTERM saves.
     CSessionEnd* SessionEnd() const { return m_pSessionEnd.get(); }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
@@ -72,6 +75,7 @@ private:
     // saved is named in a box at the exit.
     void SaveForSessionEnd();
 
+    const WorkFolder m_folder;
     ClockList m_clocks;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CClockNotices> m_pNotices;

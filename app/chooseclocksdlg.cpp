@@ -10,6 +10,7 @@
 #include "timemodel/clocklist.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "resources/appresources.h"
 
 CChooseClocksDlg::CChooseClocksDlg(ClockList& clocks, QWidget* pParent) : QDialog(pParent), m_clocks(clocks)

@@ -17,6 +17,7 @@
 #include "platform/messagebox.h"
 #include "platform/recordtext.h"
 #include "resources/messages.h"
+#include "resources/platformtexts.h"
 
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
 {
@@ -78,7 +79,7 @@ void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows)
     current.setWeight(look.nFontWeight == kBoldWeight ? QFont::Bold : QFont::Normal);
     current.setItalic(look.bItalic);
     const std::optional<FontColorChoice> choice =
-        ChooseFontWithColor(windows.MainWindow(), current, ColorFromRef(look.crText));
+        ChooseFontWithColor(windows.MainWindow(), current, ColorFromRef(look.crText), FontColorDialogTexts());
     if (!choice)
         return;
     // Size, underline and strike-out are not kept: the text follows the window's size.

@@ -25,7 +25,7 @@
 #include "timemodel/fieldtext.h"
 #include "timemodel/rulerefresh.h"
 #include "timemodel/zonerule.h"
-#include "tools/seedclocks.h"
+#include "startup/seedclocks.h"
 
 namespace {
 
@@ -43,11 +43,11 @@ CClockNotices::ZoneSource& Source()
     return source;
 }
 
-std::optional<CityRecord> CityOfZone(const std::string& strZone)
+std::optional<CityRecord> CityOfZone(const std::string& strZone, const std::string& strCityPath)
 {
     if (strZone.empty())
         return std::nullopt;
-    const RecordList<CityRecord> cities = ReadCityRecords();
+    const RecordList<CityRecord> cities = ReadCityRecords(strCityPath);
     if (!cities.opened)
         return std::nullopt;
     const CLocalTime now = CLocalTime::Now();
@@ -74,9 +74,10 @@ ComputerZone CClockNotices::CurrentComputerZone()
     return zone;
 }
 
-CClockNotices::CClockNotices(ClockList& clocks, IClockWindows& windows, CNoticeBar& bar,
+CClockNotices::CClockNotices(ClockList& clocks, const WorkFolder& folder, IClockWindows& windows, CNoticeBar& bar,
                              std::function<void()> runUpdateRules, QObject* pParent)
-    : QObject(pParent), m_clocks(clocks), m_windows(windows), m_bar(bar), m_runUpdateRules(std::move(runUpdateRules))
+    : QObject(pParent), m_clocks(clocks), m_folder(folder), m_windows(windows), m_bar(bar),
+      m_runUpdateRules(std::move(runUpdateRules))
 {
 }
 
@@ -133,13 +134,13 @@ void CClockNotices::CheckComputerZone()
 
 QString CClockNotices::ZoneCityName() const
 {
-    const std::optional<CityRecord> city = CityOfZone(CurrentComputerZone().strZone);
+    const std::optional<CityRecord> city = CityOfZone(CurrentComputerZone().strZone, m_folder.CityFile());
     return city ? QString::fromStdString(CityName(*city)) : QString();
 }
 
 int CClockNotices::ZoneCityClock()
 {
-    const std::optional<CityRecord> city = CityOfZone(CurrentComputerZone().strZone);
+    const std::optional<CityRecord> city = CityOfZone(CurrentComputerZone().strZone, m_folder.CityFile());
     if (!city)
         return -1;
     const int nOpen = m_clocks.FindOpenClock(CityName(*city));
@@ -162,10 +163,10 @@ void CClockNotices::UseComputerZoneCity()
     CheckComputerZone();
 }
 
-CClockNotices::CityFileStamp CClockNotices::StampOfCityFile()
+CClockNotices::CityFileStamp CClockNotices::StampOfCityFile() const
 {
     struct stat st {};
-    if (::stat(kCityFileName, &st) != 0)
+    if (::stat(m_folder.CityFile().c_str(), &st) != 0)
         return {};
     return {static_cast<std::int64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
@@ -174,11 +175,11 @@ CClockNotices::CityFileStamp CClockNotices::StampOfCityFile()
 void CClockNotices::CheckRules(bool bWait)
 {
     const CLocalTime today = StartOfDay(CLocalTime::Now());
-    RuleRefreshState state = ReadRuleRefreshState();
+    RuleRefreshState state = ReadRuleRefreshState(m_folder.RuleStateFile());
     if (state.checkedDay && *state.checkedDay == today)
         return;
     state.checkedDay = today;
-    WriteRuleRefreshState(state);
+    WriteRuleRefreshState(state, m_folder.RuleStateFile());
     if (bWait) {
         if (ProgramMadeRulesOutOfDate(today))
             ShowRulesNotice();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "startup/workfolder.h"
 #include "timemodel/localtime.h"
 
 class CNoticeBar;
@@ -32,8 +33,8 @@ struct ComputerZone {
 class CClockNotices : public QObject {
     Q_OBJECT
 public:
-    CClockNotices(ClockList& clocks, IClockWindows& windows, CNoticeBar& bar, std::function<void()> runUpdateRules,
-                  QObject* pParent = nullptr);
+    CClockNotices(ClockList& clocks, const WorkFolder& folder, IClockWindows& windows, CNoticeBar& bar,
+                  std::function<void()> runUpdateRules, QObject* pParent = nullptr);
     ~CClockNotices() override;
 
     // The start-up checks; the rules comparison runs in the background unless bWait.
@@ -73,7 +74,7 @@ private:
         std::int64_t nModified = -1;  // nanoseconds
         bool operator==(const CityFileStamp&) const = default;
     };
-    static CityFileStamp StampOfCityFile();
+    CityFileStamp StampOfCityFile() const;
 
     void ShowRulesNotice();
     void CheckRulesInThread(CLocalTime today);
@@ -83,6 +84,7 @@ private:
     QString ZoneCityName() const;
 
     ClockList& m_clocks;
+    const WorkFolder& m_folder;
     IClockWindows& m_windows;
     CNoticeBar& m_bar;
     std::function<void()> m_runUpdateRules;

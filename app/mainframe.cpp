@@ -32,6 +32,8 @@
 #include "resources/appresources.h"
 #include "resources/messages.h"
 #include "timemodel/localtime.h"
+#include "resources/platformtexts.h"
+#include "startup/workfolder.h"
 
 
 namespace {
@@ -65,7 +67,8 @@ QStyle* MenuStyle()
 
 }  // namespace
 
-CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent) : QMainWindow(pParent), m_clocks(clocks)
+CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent)
+    : QMainWindow(pParent), m_clocks(clocks), m_folder(folder)
 {
     InitQvResources();
     m_viewContext.pClocks = &m_clocks;
@@ -97,7 +100,8 @@ CMainFrame::CMainFrame(ClockList& clocks, QWidget* pParent) : QMainWindow(pParen
     pClientLayout->setSpacing(0);
     m_pNoticeBar = new CNoticeBar(pClient);
     connect(m_pNoticeBar, &CNoticeBar::focusLeft, this, &CMainFrame::FocusActiveClock);
-    m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_ticks, *m_pNoticeBar, *this);
+    m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_folder, m_ticks, *m_pNoticeBar, *this);
+    connect(m_pAlarmLoop.get(), &CAlarmLoop::offsetsRecomputed, this, &CMainFrame::offsetsRecomputed);
     connect(m_pAlarmLoop.get(), &CAlarmLoop::resuming, this, &CMainFrame::OnResuming);
     pClientLayout->addWidget(m_pNoticeBar);
     pClientLayout->addWidget(m_pMdiArea, 1);
@@ -609,7 +613,7 @@ void CMainFrame::UpdateCommandUI()
         enable(nId, !bRegular);
     // Where the display server can't keep a window above the others, the command says why
     // instead of taking a check mark that nothing would honour.
-    const QString strNoKeepAbove = DisplayServer().Missing(DisplayCapability::KeepAbove);
+    const QString strNoKeepAbove = MissingText(DisplayServer(), DisplayCapability::KeepAbove);
     enable(QvCmd::AlwaysOnTop, !bRegular && strNoKeepAbove.isEmpty());
     if (QAction* pAction = Action(QvCmd::AlwaysOnTop))
         pAction->setStatusTip(strNoKeepAbove.isEmpty() ? CommandPrompt(QvCmd::AlwaysOnTop) : strNoKeepAbove);
@@ -952,7 +956,7 @@ void CMainFrame::UpdateKeyIndicators()
     server.RefreshLockKeys();
     const std::optional<LockKeyState> state = server.LockKeys();
     const bool on[3] = {state && state->bCaps, state && state->bNum, state && state->bScroll};
-    const QString strUnknown = state ? QString() : server.Missing(DisplayCapability::LockKeys);
+    const QString strUnknown = state ? QString() : MissingText(server, DisplayCapability::LockKeys);
     for (std::size_t i = 0; i < 3; ++i) {
         QLabel* pPane = m_pIndicators[i];
         if (!pPane)

@@ -18,6 +18,7 @@
 
 class CAlarmLoop;
 class ClockList;
+class WorkFolder;
 class CNoticeBar;
 class CQvDoc;
 class QAction;
@@ -31,7 +32,8 @@ class QMenu;
 class CMainFrame : public QMainWindow, public IClockWindows {
     Q_OBJECT
 public:
-    explicit CMainFrame(ClockList& clocks, QWidget* pParent = nullptr);
+    // The alarm loop reads the alarms and cities of folder, which must outlive the window.
+    CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent = nullptr);
     ~CMainFrame() override;
 
     // Builds the toolbar and the status bar, places the window at 26, 16 with the size
@@ -160,6 +162,7 @@ private:
     void PrepareExit();
 
     ClockList& m_clocks;
+    const WorkFolder& m_folder;
     int m_nClockListener = 0;  // the frame's listener on m_clocks
     DisplayMode m_mode = DisplayMode::Regular;
     ClockViewContext m_viewContext;

@@ -8,6 +8,7 @@
 
 #include "platform/ddx.h"
 #include "resources/dlg_renameclock.h"
+#include "resources/platformtexts.h"
 
 CRenameClockDlg::CRenameClockDlg(QWidget* parent) : QDialog(parent)
 {
@@ -40,7 +41,7 @@ void CRenameClockDlg::PutFields()
 
 void CRenameClockDlg::accept()
 {
-    const std::optional<QString> name = DdxText(this, m_pEdit, kMaxAltName);
+    const std::optional<QString> name = DdxText(this, m_pEdit, kMaxAltName, DataExchangeTexts());
     if (!name)
         return;
     m_strAltName = *name;

@@ -23,7 +23,9 @@
 
 #include "app/startoptions.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "resources/appresources.h"
+#include "startup/workfolder.h"
 
 namespace {
 

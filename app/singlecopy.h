@@ -8,7 +8,6 @@
 
 class QLocalServer;
 
-inline constexpr const char* kLockFileName = "quorvel.lock";
 
 // One copy of Quorvel per working folder: two copies on one folder would each save their own
 // clocks over the other's at the exit, and edit alarms.dat under each other's feet.

@@ -12,10 +12,11 @@
 #include <QWidget>
 
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "platform/startplatform.h"
 #include "resources/appresources.h"
 #include "timemodel/citydb.h"
-#include "tools/workfolder.h"
+#include "startup/workfolder.h"
 
 namespace {
 

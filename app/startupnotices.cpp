@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "resources/appresources.h"
 
 namespace {

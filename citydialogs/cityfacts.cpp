@@ -16,7 +16,7 @@ void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand, const FileResult& f
 
 void ShowCityFacts(std::string_view city, bool bFromCommand)
 {
-    const CityLookup lookup = FindCityRecord(city);
+    const CityLookup lookup = FindCityRecord(city, kCityFileName);
     if (lookup.FileFailed()) {
         ShowCityFileFailure(nullptr, bFromCommand, lookup.failure);
         return;

@@ -27,6 +27,7 @@
 #include "timemodel/localtime.h"
 #include "timemodel/recordeditor.h"
 #include "timemodel/writeall.h"
+#include "resources/platformtexts.h"
 
 namespace {
 
@@ -234,19 +235,19 @@ bool CCityListDlg::UpdateData(bool bSaveAndValidate)
     // A text left as it was shown passes as it is: its record bytes are kept (StoreFields), even
     // when a name that isn't UTF-8 shows longer than its field.
     if (Edit(IdCityList::City)->text() != m_strCity) {
-        const auto city = DdxText(this, Edit(IdCityList::City), kMaxCity);
+        const auto city = DdxText(this, Edit(IdCityList::City), kMaxCity, DataExchangeTexts());
         if (!city)
             return false;
         m_strCity = *city;
     }
     if (Edit(IdCityList::Country)->text() != m_strCountry) {
-        const auto country = DdxText(this, Edit(IdCityList::Country), kMaxCountry);
+        const auto country = DdxText(this, Edit(IdCityList::Country), kMaxCountry, DataExchangeTexts());
         if (!country)
             return false;
         m_strCountry = *country;
     }
     if (const QString stored = ToStoredText(m_pFacts->toPlainText()); stored != m_strFacts) {
-        const auto facts = DdxText(this, m_pFacts, stored, kMaxFacts);
+        const auto facts = DdxText(this, m_pFacts, stored, kMaxFacts, DataExchangeTexts());
         if (!facts)
             return false;
         m_strFacts = *facts;
@@ -261,7 +262,7 @@ bool CCityListDlg::UpdateData(bool bSaveAndValidate)
         {IdCityList::ZoneMinutes, 0, 59, &m_nZoneMinutes},
     };
     for (const auto& n : numbers) {
-        const auto value = DdxInt(this, Edit(n.nId), n.nMin, n.nMax);
+        const auto value = DdxInt(this, Edit(n.nId), n.nMin, n.nMax, DataExchangeTexts());
         if (!value)
             return false;
         *n.pMember = static_cast<qint16>(*value);

@@ -17,6 +17,7 @@
 #include "timemodel/clocklist.h"
 #include "citydialogs/cityfacts.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "platform/recordtext.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_selectcity.h"
@@ -140,7 +141,7 @@ CSelectCityDlg::~CSelectCityDlg() = default;
 void CSelectCityDlg::FillBothLists()
 {
     // Both lists come from one reading of the file: nothing can change it in between.
-    const RecordList<CityRecord> all = ReadCityRecords();
+    const RecordList<CityRecord> all = ReadCityRecords(kCityFileName);
     FillCountryList(all.records);
     FillCityList(kAllCountries, all.records);
 }
@@ -175,7 +176,7 @@ void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
 
 void CSelectCityDlg::FillCityList(const QString& strCountry)
 {
-    FillCityList(strCountry, ReadCityRecords().records);
+    FillCityList(strCountry, ReadCityRecords(kCityFileName).records);
 }
 
 void CSelectCityDlg::FillCityList(const QString& strCountry, const std::vector<CityRecord>& records)
@@ -226,7 +227,7 @@ void CSelectCityDlg::DrawPreview()
     const QString city = m_cbCity->Text(nRow);
     // A record that has left the file, or a file that can't be read now, leaves the preview as
     // it was; the tick a second later tries again.
-    const CityLookup lookup = FindCityRecord(BytesOf(city, m_cityBytes));
+    const CityLookup lookup = FindCityRecord(BytesOf(city, m_cityBytes), kCityFileName);
     if (!lookup.Found())
         return;
     const CLocalTime now = CLocalTime::Now();
@@ -274,7 +275,7 @@ void CSelectCityDlg::accept()
     }
     const QString city = m_cbCity->Text(nRow);
     const std::string bytes = BytesOf(city, m_cityBytes);
-    const CityLookup lookup = FindCityRecord(bytes);
+    const CityLookup lookup = FindCityRecord(bytes, kCityFileName);
     if (lookup.FileFailed()) {
         ShowCityFileFailure(this, true, lookup.failure);
         return;

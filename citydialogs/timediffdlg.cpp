@@ -264,7 +264,7 @@ void CTimeDiffDlg::BrowseCity(int nCity)
     CSelectCityDlg picker(m_clocks, this);
     if (picker.exec() == QDialog::Accepted) {
         const std::string name = picker.m_strCityBytes;
-        const CityLookup lookup = FindCityRecord(name);
+        const CityLookup lookup = FindCityRecord(name, kCityFileName);
         if (lookup.FileFailed()) {
             ShowCityFileFailure(this, true, lookup.failure);
         } else {

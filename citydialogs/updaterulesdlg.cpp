@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "resources/dlg_updaterules.h"
 #include "timemodel/clocklist.h"
 
@@ -23,12 +24,12 @@ namespace {
 // The changes the zone data asks for; opened tells whether cityinfo.dat could be read.
 std::vector<RuleChange> PlanFromFile(CLocalTime now, FileResult& opened)
 {
-    const RecordList<CityRecord> cities = ReadCityRecords();
+    const RecordList<CityRecord> cities = ReadCityRecords(kCityFileName);
     opened = cities.opened;
     if (!opened)
         return {};
     ZoneRuleCache cache;
-    return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState()), cache);
+    return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState(kRuleStateFileName)), cache);
 }
 
 std::function<void()>& PlanProbe()
@@ -168,13 +169,13 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
         return 0;
     }
     // Remembered, so these records count as the program's own at the next refresh.
-    RuleRefreshState state = ReadRuleRefreshState();
+    RuleRefreshState state = ReadRuleRefreshState(kRuleStateFileName);
     const CLocalTime firstDay = StartOfDay(now);
     if (std::find(state.madeFor.begin(), state.madeFor.end(), firstDay) == state.madeFor.end())
         state.madeFor.push_back(firstDay);
-    WriteRuleRefreshState(state);
+    WriteRuleRefreshState(state, kRuleStateFileName);
 
-    clocks.RecomputeClockOffsets(now);
+    clocks.RecomputeClockOffsets(now, kCityFileName);
     if (onChanged)
         onChanged();
     ShowMessageBox(pOwner,

@@ -21,7 +21,6 @@
 #include <canberra.h>
 
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 
 namespace qvnotify {
 
@@ -88,7 +87,8 @@ QVariantMap NotificationHints()
 // Asks the server's capabilities first: a server that reads markup in the body gets it escaped,
 // one that does not gets the text as it is. Nothing waits for a reply, and a bus without a
 // notification service simply answers with an error that is dropped.
-void SendNotification(const QDBusConnection& bus, const QString& strSummary, const QString& strBody)
+void SendNotification(const QDBusConnection& bus, const QString& strAppName, const QString& strSummary,
+                      const QString& strBody)
 {
     QCoreApplication* pApp = QCoreApplication::instance();
     if (!pApp || !bus.isConnected())
@@ -102,19 +102,20 @@ void SendNotification(const QDBusConnection& bus, const QString& strSummary, con
     const QDBusMessage capabilities =
         QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("GetCapabilities"));
     auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(capabilities), pApp);
-    QObject::connect(
-        pWatcher, &QDBusPendingCallWatcher::finished, pApp, [bus, strSummary, strBody](QDBusPendingCallWatcher* pCall) {
-            pCall->deleteLater();
-            const QDBusPendingReply<QStringList> reply = *pCall;
-            if (reply.isError())
-                return;
-            const bool bMarkup = reply.value().contains(QStringLiteral("body-markup"));
-            QDBusMessage notify =
-                QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("Notify"));
-            notify << QString::fromUtf8(kAppTitle) << 0u << QString() << strSummary
-                   << (bMarkup ? strBody.toHtmlEscaped() : strBody) << QStringList() << NotificationHints() << -1;
-            bus.send(notify);
-        });
+    QObject::connect(pWatcher, &QDBusPendingCallWatcher::finished, pApp,
+                     [bus, strAppName, strSummary, strBody](QDBusPendingCallWatcher* pCall) {
+                         pCall->deleteLater();
+                         const QDBusPendingReply<QStringList> reply = *pCall;
+                         if (reply.isError())
+                             return;
+                         const bool bMarkup = reply.value().contains(QStringLiteral("body-markup"));
+                         QDBusMessage notify = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath,
+                                                                              kNotifyService, QStringLiteral("Notify"));
+                         notify << strAppName << 0u << QString() << strSummary
+                                << (bMarkup ? strBody.toHtmlEscaped() : strBody) << QStringList() << NotificationHints()
+                                << -1;
+                         bus.send(notify);
+                     });
 }
 
 // Without a sound card and without a sound server, the sound library would only fill the error
@@ -137,32 +138,37 @@ bool SoundOutputPresent()
 
 // libcanberra may take its time to find a sound server or device: it runs on a thread of its own,
 // one context for the whole run.
-void PlayThemeSound(const QString& strEventId)
+void PlayThemeSound(const AlertSender& sender, const QString& strEventId)
 {
     if (!SoundOutputPresent())
         return;
-    std::thread([id = strEventId.toStdString()] {
+    std::thread([id = strEventId.toStdString(), app = sender.strAppName.toStdString(),
+                 description = sender.strSoundName.toStdString()] {
         static std::mutex mutex;
         const std::lock_guard<std::mutex> lock(mutex);
-        static ca_context* pContext = [] {
+        static ca_context* pContext = [&app] {
             ca_context* p = nullptr;
             if (ca_context_create(&p) != CA_SUCCESS)
                 return static_cast<ca_context*>(nullptr);
-            ca_context_change_props(p, CA_PROP_APPLICATION_NAME, kAppTitle, CA_PROP_APPLICATION_ID, "quorvel", nullptr);
+            ca_context_change_props(p, CA_PROP_APPLICATION_NAME, app.c_str(), CA_PROP_APPLICATION_ID, "quorvel",
+                                    nullptr);
             return p;
         }();
         if (pContext)
-            ca_context_play(pContext, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION,
-                            kAlarmSoundDescription, nullptr);
+            ca_context_play(pContext, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION, description.c_str(),
+                            nullptr);
     }).detach();
 }
 
 class CDesktopAlertSignals : public IAlertSignals {
 public:
-    void PlayEventSound(const QString& strEventId) override { PlayThemeSound(strEventId); }
-    void Notify(const QString& strSummary, const QString& strBody) override
+    void PlayEventSound(const AlertSender& sender, const QString& strEventId) override
     {
-        SendNotification(QDBusConnection::sessionBus(), strSummary, strBody);
+        PlayThemeSound(sender, strEventId);
+    }
+    void Notify(const AlertSender& sender, const QString& strSummary, const QString& strBody) override
+    {
+        SendNotification(QDBusConnection::sessionBus(), sender.strAppName, strSummary, strBody);
     }
 };
 

@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 
 int DdxCharCount(const QString& text)
 {
@@ -14,17 +13,16 @@ int DdxCharCount(const QString& text)
     return static_cast<int>(text.toUtf8().size());
 }
 
-QString DdxCaption(const QWidget* pField)
+QString DdxCaption(const QWidget* pField, const DdxTexts& texts)
 {
     // The text stays the same for every field; the caption says which field it is about.
     const QString strName = pField ? pField->accessibleName() : QString();
-    return strName.isEmpty() ? QString::fromUtf8(kAppTitle)
-                             : QString::fromUtf8(kFieldCaptionFormat).arg(QString::fromUtf8(kAppTitle), strName);
+    return strName.isEmpty() ? texts.strAppTitle : texts.strFieldCaption.arg(texts.strAppTitle, strName);
 }
 
-void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage, bool bWarningIcon)
+void DdxFail(QWidget* pDialog, QWidget* pField, const QString& strMessage, const DdxTexts& texts, bool bWarningIcon)
 {
-    ShowMessageBox(pDialog, strMessage, DdxCaption(pField), bWarningIcon ? MsgIcon::Warning : MsgIcon::None,
+    ShowMessageBox(pDialog, strMessage, DdxCaption(pField, texts), bWarningIcon ? MsgIcon::Warning : MsgIcon::None,
                    MsgButtons::Ok);
     if (!pField)
         return;
@@ -51,21 +49,22 @@ std::optional<long long> ParseInteger(const QString& text)
 
 }  // namespace
 
-std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax)
+std::optional<int> DdxInt(QWidget* pDialog, QLineEdit* pEdit, int nMin, int nMax, const DdxTexts& texts)
 {
     const auto n = ParseInteger(pEdit->text());
     if (!n) {
-        DdxFail(pDialog, pEdit, QString::fromUtf8(kEnterInteger), false);
+        DdxFail(pDialog, pEdit, texts.strEnterInteger, texts, false);
         return std::nullopt;
     }
     if (*n < nMin || *n > nMax) {
-        DdxFail(pDialog, pEdit, QString::fromUtf8(kEnterIntegerBetween).arg(nMin).arg(nMax));
+        DdxFail(pDialog, pEdit, texts.strIntegerBetween.arg(nMin).arg(nMax), texts);
         return std::nullopt;
     }
     return static_cast<int>(*n);
 }
 
-std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars)
+std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString& text, int nMaxChars,
+                               const DdxTexts& texts)
 {
     const int nBytes = DdxCharCount(text);
     if (nBytes > nMaxChars) {
@@ -73,14 +72,15 @@ std::optional<QString> DdxText(QWidget* pDialog, QWidget* pField, const QString&
         // Japanese name would be refused as too long in a limit it seems to fit.
         const bool bPlain = nBytes == text.size();
         DdxFail(pDialog, pField,
-                bPlain ? QString::fromUtf8(kEnterNoMoreCharacters).arg(nMaxChars)
-                       : QString::fromUtf8(kEnterNoMoreBytes).arg(QString::number(nMaxChars), QString::number(nBytes)));
+                bPlain ? texts.strNoMoreCharacters.arg(nMaxChars)
+                       : texts.strNoMoreBytes.arg(QString::number(nMaxChars), QString::number(nBytes)),
+                texts);
         return std::nullopt;
     }
     return text;
 }
 
-std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars)
+std::optional<QString> DdxText(QWidget* pDialog, QLineEdit* pEdit, int nMaxChars, const DdxTexts& texts)
 {
-    return DdxText(pDialog, pEdit, pEdit->text(), nMaxChars);
+    return DdxText(pDialog, pEdit, pEdit->text(), nMaxChars, texts);
 }

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include "platform/x11windowmanager.h"
-#include "resources/messages.h"
 
 namespace {
 
@@ -26,11 +25,11 @@ public:
     }
 
     QString Name() const override { return m_strName; }
-    QString Missing(DisplayCapability capability) const override
+    DisplayLack Missing(DisplayCapability capability) const override
     {
         if (capability == DisplayCapability::LockKeys && !m_keys.State())
-            return QString::fromUtf8(kLockKeysUnknownOther).arg(m_strName);
-        return {};
+            return DisplayLack::LockKeysOther;
+        return DisplayLack::None;
     }
     std::optional<LockKeyState> LockKeys() const override { return m_keys.State(); }
     void RefreshLockKeys() override
@@ -53,7 +52,7 @@ public:
     {
         Q_UNUSED(strToken);
         Activate(pWindow);
-        WaitForActive(pWindow, QString::fromUtf8(kRaiseRefused), std::move(onDone));
+        WaitForActive(pWindow, RaiseRefusal::Refused, std::move(onDone));
     }
 
 protected:
@@ -67,19 +66,19 @@ protected:
     }
 
     // The window system says that it brought the window forward by making it the active window.
-    static void WaitForActive(QWidget* pWindow, QString strWhyNot, std::function<void(RaiseOutcome)> onDone)
+    static void WaitForActive(QWidget* pWindow, RaiseRefusal whyNot, std::function<void(RaiseOutcome)> onDone)
     {
         auto* pTimer = new QTimer(pWindow);
         pTimer->setInterval(kRaisePollMs);
         auto nLeft = std::make_shared<int>(kRaiseWaitMs / kRaisePollMs);
         QPointer<QWidget> guard(pWindow);
-        auto check = [guard, pTimer, nLeft, strWhyNot = std::move(strWhyNot), onDone = std::move(onDone)] {
+        auto check = [guard, pTimer, nLeft, whyNot, onDone = std::move(onDone)] {
             const bool bActive = guard && guard->isActiveWindow();
             if (!bActive && --*nLeft > 0)
                 return;
             pTimer->stop();
             pTimer->deleteLater();
-            onDone(bActive ? RaiseOutcome{true, {}} : RaiseOutcome{false, strWhyNot});
+            onDone(bActive ? RaiseOutcome{true, RaiseRefusal::None} : RaiseOutcome{false, whyNot});
         };
         QObject::connect(pTimer, &QTimer::timeout, pTimer, check);
         pTimer->start();
@@ -96,16 +95,16 @@ class CX11DisplayServer : public CQtDisplayServer {
 public:
     CX11DisplayServer() : CQtDisplayServer(QStringLiteral("X11")) {}
 
-    QString Missing(DisplayCapability capability) const override
+    DisplayLack Missing(DisplayCapability capability) const override
     {
         switch (capability) {
-        case DisplayCapability::LockKeys: return m_keys.State() ? QString() : QString::fromUtf8(kLockKeysUnknownX11);
+        case DisplayCapability::LockKeys: return m_keys.State() ? DisplayLack::None : DisplayLack::LockKeysX11;
         case DisplayCapability::KeepAbove:
-            return X11WindowManagerSupports("_NET_WM_STATE_ABOVE").value_or(false) ? QString()
-                                                                                   : QString::fromUtf8(kKeepAboveX11);
-        case DisplayCapability::PlaceWindow: return {};
+            return X11WindowManagerSupports("_NET_WM_STATE_ABOVE").value_or(false) ? DisplayLack::None
+                                                                                   : DisplayLack::KeepAboveX11;
+        case DisplayCapability::PlaceWindow: return DisplayLack::None;
         }
-        return {};
+        return DisplayLack::None;
     }
 };
 
@@ -115,14 +114,14 @@ class CWaylandDisplayServer : public CQtDisplayServer {
 public:
     CWaylandDisplayServer() : CQtDisplayServer(QStringLiteral("Wayland")) {}
 
-    QString Missing(DisplayCapability capability) const override
+    DisplayLack Missing(DisplayCapability capability) const override
     {
         switch (capability) {
-        case DisplayCapability::LockKeys: return QString::fromUtf8(kLockKeysUnknownWayland);
-        case DisplayCapability::KeepAbove: return QString::fromUtf8(kKeepAboveWayland);
-        case DisplayCapability::PlaceWindow: return QString::fromUtf8(kPlaceWindowWayland);
+        case DisplayCapability::LockKeys: return DisplayLack::LockKeysWayland;
+        case DisplayCapability::KeepAbove: return DisplayLack::KeepAboveWayland;
+        case DisplayCapability::PlaceWindow: return DisplayLack::PlaceWindowWayland;
         }
-        return {};
+        return DisplayLack::None;
     }
     std::optional<LockKeyState> LockKeys() const override { return std::nullopt; }
     void RefreshLockKeys() override {}
@@ -135,7 +134,7 @@ public:
             qputenv("XDG_ACTIVATION_TOKEN", strToken.toUtf8());
         Activate(pWindow);
         qunsetenv("XDG_ACTIVATION_TOKEN");
-        WaitForActive(pWindow, QString::fromUtf8(strToken.isEmpty() ? kRaiseNoTokenWayland : kRaiseRefused),
+        WaitForActive(pWindow, strToken.isEmpty() ? RaiseRefusal::NoTokenWayland : RaiseRefusal::Refused,
                       std::move(onDone));
     }
 };

@@ -19,10 +19,28 @@ enum class DisplayCapability {
     PlaceWindow,  // put a top-level window at a place of the screen
 };
 
+// Why a display server can't do a thing; the windows say it to the user in their words.
+enum class DisplayLack {
+    None,                // it can
+    LockKeysWayland,     // Wayland tells programs nothing of the keyboard's lights
+    LockKeysX11,         // the X server has no keyboard extension
+    LockKeysOther,       // another platform, which tells nothing of them
+    KeepAboveWayland,    // a Wayland compositor keeps the windows' order to itself
+    KeepAboveX11,        // the window manager keeps no window above the others
+    PlaceWindowWayland,  // a Wayland compositor places windows itself
+};
+
+// Why a window did not come to the front.
+enum class RaiseRefusal {
+    None,            // it came
+    Refused,         // the window system did not make it the active window
+    NoTokenWayland,  // Wayland wants an activation token, and none was given
+};
+
 // How a request to bring a window to the front ended: checked, never assumed.
 struct RaiseOutcome {
     bool bRaised = false;
-    QString strWhyNot;  // for the user, when not raised
+    RaiseRefusal whyNot = RaiseRefusal::None;
 };
 
 // The display server the program's windows live on (X11, Wayland, or another of Qt's platforms):
@@ -33,9 +51,9 @@ class IDisplayServer : public QObject {
 public:
     // "X11", "Wayland", or Qt's name of the platform.
     virtual QString Name() const = 0;
-    // Why the display server can't do it, a sentence for the user; empty when it can.
-    virtual QString Missing(DisplayCapability capability) const = 0;
-    bool Can(DisplayCapability capability) const { return Missing(capability).isEmpty(); }
+    // Why the display server can't do it; None when it can.
+    virtual DisplayLack Missing(DisplayCapability capability) const = 0;
+    bool Can(DisplayCapability capability) const { return Missing(capability) == DisplayLack::None; }
 
     // The lock keys' lights as last known; nothing when they can't be known. lockKeysChanged
     // follows them.

@@ -13,7 +13,6 @@
 
 #include "platform/accessibility.h"
 #include "platform/fonts.h"
-#include "resources/dlg_fontcolor.h"
 
 namespace {
 
@@ -52,10 +51,10 @@ private:
 
 }  // namespace
 
-CFontColorDialog::CFontColorDialog(QWidget* pParent)
-    : QDialog(pParent), m_pFontPart(new CFontPart(this)), m_pColors(new QComboBox(this))
+CFontColorDialog::CFontColorDialog(const FontColorTexts& texts, QWidget* pParent)
+    : QDialog(pParent), m_texts(texts), m_pFontPart(new CFontPart(this)), m_pColors(new QComboBox(this))
 {
-    setWindowTitle(QString::fromUtf8(kFontDialogCaption));
+    setWindowTitle(m_texts.strCaption);
     ApplyDialogColors(this);
     // The font dialog's own page, without its buttons, as a part of this one.
     m_pFontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
@@ -63,12 +62,12 @@ CFontColorDialog::CFontColorDialog(QWidget* pParent)
     m_pFontPart->setSizeGripEnabled(false);
     // The page's lists stand under the edits their labels name: they get names of their own.
     const QList<QListView*> lists = m_pFontPart->findChildren<QListView*>();
-    for (qsizetype i = 0; i < lists.size() && i < qsizetype(std::size(kFontListNames)); ++i)
-        lists[i]->setAccessibleName(QString::fromUtf8(kFontListNames[i]));
+    for (qsizetype i = 0; i < lists.size() && i < m_texts.fontListNames.size(); ++i)
+        lists[i]->setAccessibleName(m_texts.fontListNames[i]);
 
-    for (const NamedColor& c : kFontDialogColors)
-        m_pColors->addItem(Swatch(QColor(c.rgb)), QString::fromUtf8(c.pName), QColor(c.rgb));
-    m_pColors->addItem(QString::fromUtf8(kOtherColor));
+    for (const auto& [name, rgb] : m_texts.colors)
+        m_pColors->addItem(Swatch(QColor(rgb)), name, QColor(rgb));
+    m_pColors->addItem(m_texts.strOtherColor);
     m_pColors->setItemData(m_pColors->count() - 1, true, kOtherRole);
     connect(m_pColors, &QComboBox::currentIndexChanged, this, [this](int nIndex) {
         if (nIndex >= 0 && !m_pColors->itemData(nIndex, kOtherRole).toBool())
@@ -76,9 +75,9 @@ CFontColorDialog::CFontColorDialog(QWidget* pParent)
     });
     connect(m_pColors, &QComboBox::activated, this, &CFontColorDialog::OnColorActivated);
 
-    auto* pColorLabel = new QLabel(QString::fromUtf8(kColorLabel), this);
+    auto* pColorLabel = new QLabel(m_texts.strColorLabel, this);
     pColorLabel->setBuddy(m_pColors);
-    SetListName(m_pColors, QString::fromUtf8(kColorListName));
+    SetListName(m_pColors, m_texts.strColorListName);
     auto* pColorRow = new QHBoxLayout;
     pColorRow->addWidget(pColorLabel);
     pColorRow->addWidget(m_pColors);
@@ -114,8 +113,8 @@ int CFontColorDialog::AddCustomColor(const QColor& color)
 {
     // One custom entry, just before "Other...".
     const int nOther = m_pColors->count() - 1;
-    const QString name = QString::fromUtf8(kCustomColor).arg(color.red()).arg(color.green()).arg(color.blue());
-    if (nOther > static_cast<int>(std::size(kFontDialogColors))) {
+    const QString name = m_texts.strCustomColor.arg(color.red()).arg(color.green()).arg(color.blue());
+    if (nOther > static_cast<int>(m_texts.colors.size())) {
         m_pColors->setItemText(nOther - 1, name);
         m_pColors->setItemIcon(nOther - 1, Swatch(color));
         m_pColors->setItemData(nOther - 1, color);
@@ -127,8 +126,8 @@ int CFontColorDialog::AddCustomColor(const QColor& color)
 
 void CFontColorDialog::SetColor(const QColor& color)
 {
-    for (int i = 0; i < static_cast<int>(std::size(kFontDialogColors)); ++i) {
-        if (QColor(kFontDialogColors[i].rgb).rgb() == color.rgb()) {
+    for (int i = 0; i < static_cast<int>(m_texts.colors.size()); ++i) {
+        if (QColor(m_texts.colors[static_cast<std::size_t>(i)].second).rgb() == color.rgb()) {
             m_pColors->setCurrentIndex(i);
             return;
         }
@@ -154,11 +153,12 @@ void CFontColorDialog::OnColorActivated(int nIndex)
         m_pColors->setCurrentIndex(nPrevious);
 }
 
-std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont& font, const QColor& color)
+std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont& font, const QColor& color,
+                                                   const FontColorTexts& texts)
 {
     if (const auto& responder = FontResponder())
         return responder(FontColorChoice{font, color});
-    CFontColorDialog dlg(pOwner);
+    CFontColorDialog dlg(texts, pOwner);
     dlg.SetCurrentFont(font);
     dlg.SetColor(color);
     if (dlg.exec() != QDialog::Accepted)

@@ -2,20 +2,34 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <QStringList>
 
 class QComboBox;
 class QFontDialog;
+
+// The texts of the font dialog, in the caller's words, and the named colours of its list.
+struct FontColorTexts {
+    QString strCaption;
+    QString strColorLabel;
+    QString strOtherColor;      // the entry that opens the colour dialog
+    QString strCustomColor;     // %1, %2, %3 red, green, blue
+    QString strColorListName;   // what a screen reader calls the colour list
+    QStringList fontListNames;  // the same for the font page's lists, in their order
+    std::vector<std::pair<QString, QRgb>> colors;
+};
 
 // The font dialog of the clock windows: the system's font choices (face, style, size and the
 // effects) plus a text colour, as one dialog.
 class CFontColorDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CFontColorDialog(QWidget* pParent = nullptr);
+    explicit CFontColorDialog(const FontColorTexts& texts, QWidget* pParent = nullptr);
 
     void SetCurrentFont(const QFont& font);
     QFont SelectedFont() const;
@@ -30,6 +44,7 @@ private:
     void OnColorActivated(int nIndex);
     int AddCustomColor(const QColor& color);
 
+    FontColorTexts m_texts;
     QFontDialog* m_pFontPart;
     QComboBox* m_pColors;
     int m_nLastIndex = 0;  // the colour chosen before "Other..."
@@ -41,7 +56,8 @@ struct FontColorChoice {
 };
 
 // Shows the font dialog preset to a font and a colour; nothing on Cancel.
-std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont& font, const QColor& color);
+std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont& font, const QColor& color,
+                                                   const FontColorTexts& texts);
 // Shows the system's colour dialog preset to a colour; nothing on Cancel.
 std::optional<QColor> ChooseColor(QWidget* pOwner, const QColor& color);
 

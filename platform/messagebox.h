@@ -4,13 +4,11 @@
 
 #include <QString>
 
-#include "resources/messages.h"
-
 class QWidget;
 
 // Every message box of the program goes through ShowMessageBox. Texts are always shown as plain
-// text: a city name or a fact from a data file is never read as markup. The captions (kAppTitle,
-// kCaptionWarning, ...) are in resources/messages.h.
+// text: a city name or a fact from a data file is never read as markup. Texts and captions come
+// from the caller.
 
 enum class MsgIcon { None, Information, Warning, Question, Stop };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };

@@ -89,12 +89,12 @@ struct CityLookup {
 };
 
 // The first record, in file order, whose szCity equals name byte for byte.
-CityLookup FindCityRecord(std::string_view name, const std::string& strPath = kCityFileName);
+CityLookup FindCityRecord(std::string_view name, const std::string& strPath);
 // The same scan on a file the caller keeps open (for several lookups in a row).
 CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name);
 
 // Every whole record in file order.
-RecordList<CityRecord> ReadCityRecords(const std::string& strPath = kCityFileName);
+RecordList<CityRecord> ReadCityRecords(const std::string& strPath);
 
 // cityinfo.dat held open for reading and writing by its editor.
 using CityFile = TypedRecordFile<CityRecord>;

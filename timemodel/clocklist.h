@@ -106,15 +106,14 @@ public:
     // Every clock loaded is open. Only a missing actvclks.dat
     // means "no clocks yet"; any other failure, and a city database that knows none of the
     // stored cities, loads nothing and keeps the file as it is at exit.
-    LoadResult LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen,
-                              const std::string& strClockPath = kClockFileName,
-                              const std::string& strCityPath = kCityFileName);
+    LoadResult LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen, const std::string& strClockPath,
+                              const std::string& strCityPath);
 
     // Writes the base clock first, then every other open clock in list order, to a temporary
     // file beside the target that is then renamed over it: a failure leaves the old file as it
     // was. After a start at which the city database could not be read, the file is kept; after
     // one that found neither the file nor a city database, no empty file is made.
-    SaveResult SaveOpenClocks(const std::string& strClockPath = kClockFileName) const;
+    SaveResult SaveOpenClocks(const std::string& strClockPath) const;
     // The bytes SaveOpenClocks writes: a clock loaded from the file keeps the stored bytes of
     // every field it didn't change.
     std::string OpenClocksImage() const;
@@ -122,7 +121,7 @@ public:
     // New offsets for every clock from the city database; the base offset follows the base clock
     // at once, so later clocks use it. A clock whose city is gone keeps its offsets. False when
     // cityinfo.dat can't be opened (nothing changes then).
-    bool RecomputeClockOffsets(CLocalTime now, const std::string& strCityPath = kCityFileName);
+    bool RecomputeClockOffsets(CLocalTime now, const std::string& strCityPath);
     // The same from records already read.
     void RecomputeClockOffsets(CLocalTime now, const std::vector<CityRecord>& cities);
 

@@ -33,8 +33,8 @@ struct RuleRefreshState {
 // A missing or unreadable file, anything but a regular file and one longer than this is an empty
 // state.
 inline constexpr std::size_t kMaxRuleStateBytes = std::size_t{64} * 1024;
-RuleRefreshState ReadRuleRefreshState(const std::string& strPath = kRuleStateFileName);
-FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath = kRuleStateFileName);
+RuleRefreshState ReadRuleRefreshState(const std::string& strPath);
+FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath);
 
 // Fits by zone and period, so cities that share a zone cost one fit.
 class ZoneRuleCache {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Fails when an #include points up the layers: core (timemodel, alarms, conversions, tools) <-
+# Fails when an #include points up the layers: core (timemodel, alarms, conversions, startup, tools) <-
 # platform (platform, resources) <- windows (app, citydialogs, alarmdialogs, conversiondialogs)
-# <- the program. Core files include no Qt at all.
+# <- the program. Core files include no Qt at all. Within the platform layer platform/ is below
+# resources/: the texts are handed down to it, never fetched from above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-core='timemodel|alarms|conversions|tools'
+core='timemodel|alarms|conversions|startup|tools'
 platform='platform|resources'
 windows='app|citydialogs|alarmdialogs|conversiondialogs'
 status=0
@@ -29,6 +30,7 @@ check() {  # folders, allowed project prefixes, whether Qt is allowed
 }
 
 check "$core" "$core" no
-check "$platform" "$platform" yes
+check platform platform yes
+check resources "$platform" yes
 check "$windows" "$core|$platform|$windows" yes
 exit $status

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/seedclocks.h"
+#include "startup/seedclocks.h"
 
 int main(int argc, char** argv)
 {

@@ -39,7 +39,7 @@ CLocalTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 QStringList FileEvents()
 {
     QStringList names;
-    for (const AlarmRecord& rec : ReadAlarmRecords().records)
+    for (const AlarmRecord& rec : ReadAlarmRecords(kAlarmFileName).records)
         names << QString::fromStdString(AlarmEvent(rec));
     return names;
 }
@@ -284,7 +284,7 @@ int TestAlarmsDlg::SavedIndex(CAlarmsDlg& dlg)
     Click(dlg, IdAlarms::Modify);
     ClearAndType(Control<QWidget>(&dlg, IdAlarms::Message), QStringLiteral("saved here"));
     Click(dlg, IdAlarms::Save);
-    const std::vector<AlarmRecord> records = ReadAlarmRecords().records;
+    const std::vector<AlarmRecord> records = ReadAlarmRecords(kAlarmFileName).records;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (AlarmMessage(records[i]) == "saved here")
             return static_cast<int>(i);
@@ -456,7 +456,7 @@ void TestAlarmsDlg::addCopyingTheCurrentRecord()
     Click(*pDlg, IdAlarms::Save);
 
     QCOMPARE(BoxTexts().size(), 1);
-    const std::vector<AlarmRecord> records = ReadAlarmRecords().records;
+    const std::vector<AlarmRecord> records = ReadAlarmRecords(kAlarmFileName).records;
     QCOMPARE(records.size(), std::size_t(2));
     AlarmRecord expected = Alarm("Second", 9, "Bring\r\ncake");
     QCOMPARE(std::memcmp(&records[1], &expected, sizeof expected), 0);
@@ -515,7 +515,7 @@ void TestAlarmsDlg::addWithoutCopying()
     Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->setText(QStringLiteral("Norway"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(FileEvents(), (QStringList{"First", "Second"}));
-    const AlarmRecord saved = ReadAlarmRecords().records.at(1);
+    const AlarmRecord saved = ReadAlarmRecords(kAlarmFileName).records.at(1);
     QCOMPARE(saved.nAdvance, std::int8_t(10));
     QCOMPARE(AlarmHour24(saved), 19);
     QCOMPARE(saved.nMinute, std::int8_t(30));
@@ -540,7 +540,7 @@ void TestAlarmsDlg::modifyWithEmptyName()
     Click(*pDlg, IdAlarms::Save);
 
     QVERIFY(m_boxes.isEmpty());
-    const std::vector<AlarmRecord> records = ReadAlarmRecords().records;
+    const std::vector<AlarmRecord> records = ReadAlarmRecords(kAlarmFileName).records;
     QCOMPARE(records.size(), std::size_t(1));
     QCOMPARE(AlarmEvent(records[0]), std::string());
     QCOMPARE(AlarmMessage(records[0]), std::string("one\r\ntwo"));
@@ -563,12 +563,12 @@ void TestAlarmsDlg::longMessageIsRefused()
     QCOMPARE(BoxTexts(), QStringList{"Quorvel - Message: Please enter no more than 199 characters."});
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pMessage));
     QCOMPARE(ButtonStates(*pDlg), kModifying);
-    QCOMPARE(AlarmMessage(ReadAlarmRecords().records.at(0)), std::string("Message"));
+    QCOMPARE(AlarmMessage(ReadAlarmRecords(kAlarmFileName).records.at(0)), std::string("Message"));
 
     pMessage->setPlainText(QString(100, u'x') + u'\n' + QString(97, u'y'));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(AlarmMessage(ReadAlarmRecords().records.at(0)).size(), std::size_t(199));
+    QCOMPARE(AlarmMessage(ReadAlarmRecords(kAlarmFileName).records.at(0)).size(), std::size_t(199));
 }
 
 void TestAlarmsDlg::deleteRecord_data()
@@ -830,7 +830,7 @@ void TestAlarmsDlg::radioButtonsWhileBrowsing()
     QTest::mouseClick(pLocal, Qt::LeftButton, {}, QPoint(6, pLocal->height() / 2));
     QVERIFY(pLocal->isChecked());
     QCOMPARE(FileEvents(), QStringList{"Remote one"});
-    QCOMPARE(ReadAlarmRecords().records.at(0).bRemote, std::int8_t(1));
+    QCOMPARE(ReadAlarmRecords(kAlarmFileName).records.at(0).bRemote, std::int8_t(1));
     Tick(*pDlg);
     Tick(*pDlg);  // unticking writes the record to the controls again
     QVERIFY(Control<QRadioButton>(pDlg.get(), IdAlarms::Remote)->isChecked());
@@ -872,7 +872,7 @@ void TestAlarmsDlg::browseCities()
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(), QStringLiteral("Oslo"));
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->text(), QStringLiteral("Country"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(AlarmCity(ReadAlarmRecords().records.at(0)), std::string("Oslo"));
+    QCOMPARE(AlarmCity(ReadAlarmRecords(kAlarmFileName).records.at(0)), std::string("Oslo"));
 }
 
 // An 8-bit database: names in Latin-1, shown with replacement marks. Their UTF-8 display is longer
@@ -897,7 +897,7 @@ void TestAlarmsDlg::eightBitCityNamesKeepTheirBytes()
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Message), QStringLiteral("edited"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(m_boxes.size(), 0);
-    AlarmRecord saved = ReadAlarmRecords().records.at(0);
+    AlarmRecord saved = ReadAlarmRecords(kAlarmFileName).records.at(0);
     QCOMPARE(AlarmMessage(saved), std::string("edited"));
     QVERIFY(std::memcmp(saved.szCity, alarm.szCity, sizeof alarm.szCity) == 0);
     QVERIFY(std::memcmp(saved.szCountry, alarm.szCountry, sizeof alarm.szCountry) == 0);
@@ -919,7 +919,7 @@ void TestAlarmsDlg::eightBitCityNamesKeepTheirBytes()
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(), QStringLiteral("Z\uFFFDrich"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(m_boxes.size(), 0);
-    saved = ReadAlarmRecords().records.at(0);
+    saved = ReadAlarmRecords(kAlarmFileName).records.at(0);
     QCOMPARE(AlarmCity(saved), std::string("Z\xfcrich"));
     QCOMPARE(AlarmCountry(saved), std::string("Schweiz \xe4"));
 }
@@ -939,7 +939,7 @@ void TestAlarmsDlg::everyEndingClosesTheFile()
     // see what was saved.
     QFETCH(QString, ending);
     QFETCH(int, result);
-    AlarmScheduler scheduler(m_clocks);
+    AlarmScheduler scheduler(m_clocks, kAlarmFileName, kCityFileName);
     const CLocalTime now = At(1995, 6, 1, 14, 10);
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Old", 1, "Old")});
 
@@ -985,7 +985,7 @@ void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
     QVERIFY(AlarmFileIsOpen());
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("12"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(ReadAlarmRecords().records.at(0).nDay, std::int8_t(12));
+    QCOMPARE(ReadAlarmRecords(kAlarmFileName).records.at(0).nDay, std::int8_t(12));
     Click(*pDlg, IdAlarms::Close);
     QVERIFY(!pDlg->isVisible());
     QCOMPARE(pDlg->result(), int(QDialog::Accepted));

@@ -69,7 +69,7 @@ void PlanningPass(benchmark::State& state, int nMinute)
     const auto nAlarms = static_cast<int>(state.range(0));
     const auto nCities = static_cast<int>(state.range(1));
     MakeFiles(nAlarms, nCities, clocks);
-    AlarmScheduler scheduler(clocks);
+    AlarmScheduler scheduler(clocks, kAlarmFileName, kCityFileName);
     const CLocalTime now = CLocalTime::FromFields(1995, 6, 1, 10, nMinute, 5);
     for (auto _ : state) {
         scheduler.ScheduleAlarms(now);

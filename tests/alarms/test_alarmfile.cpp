@@ -64,7 +64,7 @@ TEST_F(AlarmFileTest, RecordBytesAreItsFileImage)
     EXPECT_EQ(bytes[294], 1);
     EXPECT_EQ(bytes[295], 1);
 
-    const RecordList<AlarmRecord> read = ReadAlarmRecords();
+    const RecordList<AlarmRecord> read = ReadAlarmRecords(kAlarmFileName);
     ASSERT_EQ(read.records.size(), 1u);
     EXPECT_EQ(std::memcmp(&read.records[0], &rec, sizeof rec), 0);
 }
@@ -75,7 +75,7 @@ TEST_F(AlarmFileTest, SignedBytesAndRemoteChoice)
     std::memset(&rec.nMonth, 0xFF, 7);
     rec.bRemote = static_cast<std::int8_t>(0xFF);
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{rec});
-    const AlarmRecord back = ReadAlarmRecords().records.at(0);
+    const AlarmRecord back = ReadAlarmRecords(kAlarmFileName).records.at(0);
     EXPECT_EQ(back.nDay, -1);
     EXPECT_EQ(back.bRemote, -1);
     EXPECT_TRUE(IsAlarmRemote(back)) << "no Local/Remote choice counts as remote";
@@ -121,7 +121,7 @@ TEST_F(AlarmFileTest, InitialRecordOfTheDialog)
 TEST_F(AlarmFileTest, ScansTakeWholeRecordsOnly)
 {
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{NamedAlarm("A"), NamedAlarm("B")}, std::string(100, 'z'));
-    const RecordList<AlarmRecord> read = ReadAlarmRecords();
+    const RecordList<AlarmRecord> read = ReadAlarmRecords(kAlarmFileName);
     EXPECT_TRUE(read.opened);
     EXPECT_EQ(EventNames(read.records), (std::vector<std::string>{"A", "B"}));
 
@@ -133,15 +133,15 @@ TEST_F(AlarmFileTest, ScansTakeWholeRecordsOnly)
 
 TEST_F(AlarmFileTest, EmptyAndMissingFiles)
 {
-    const RecordList<AlarmRecord> missing = ReadAlarmRecords();
+    const RecordList<AlarmRecord> missing = ReadAlarmRecords(kAlarmFileName);
     EXPECT_FALSE(missing.opened);
     EXPECT_EQ(missing.opened.ErrorNumber(), ENOENT);
     EXPECT_NE(missing.opened.Message().find(kAlarmFileName), std::string::npos) << missing.opened.Message();
 
     AlarmFile file = OpenForEditing();  // creates it, as the dialog does
     EXPECT_EQ(FileSize(), 0u);
-    EXPECT_TRUE(ReadAlarmRecords().opened);
-    EXPECT_TRUE(ReadAlarmRecords().records.empty());
+    EXPECT_TRUE(ReadAlarmRecords(kAlarmFileName).opened);
+    EXPECT_TRUE(ReadAlarmRecords(kAlarmFileName).records.empty());
     EXPECT_FALSE(FindAlarmByEvent(file, ""));
 }
 
@@ -158,7 +158,7 @@ TEST_F(AlarmFileTest, FindByEventTakesTheFirstInFileOrder)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->nIndex, 1);
     EXPECT_EQ(AlarmMessage(found->record), "first");
-    EXPECT_EQ(ReadAlarmRecords().records.size(), 3u) << "both records stay in the file";
+    EXPECT_EQ(ReadAlarmRecords(kAlarmFileName).records.size(), 3u) << "both records stay in the file";
     EXPECT_FALSE(FindAlarmByEvent(file, "standup")) << "names are compared byte for byte";
     EXPECT_FALSE(FindAlarmByEvent(file, "Stand"));
 }
@@ -179,7 +179,7 @@ TEST_F(AlarmFileTest, AppendAndRewrite)
     EXPECT_EQ(AppendAlarm(file, NamedAlarm("A")), 0);
     EXPECT_EQ(AppendAlarm(file, NamedAlarm("B")), 1);
     EXPECT_TRUE(RewriteAlarmAt(file, 0, NamedAlarm("A2")));
-    EXPECT_EQ(EventNames(ReadAlarmRecords().records), (std::vector<std::string>{"A2", "B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(kAlarmFileName).records), (std::vector<std::string>{"A2", "B"}));
 
     // Never outside the records: no hole of zero bytes past the end, no negative index.
     EXPECT_FALSE(RewriteAlarmAt(file, 2, NamedAlarm("C")));
@@ -194,7 +194,7 @@ TEST_F(AlarmFileTest, AppendAfterATrailingPieceKeepsWholeRecords)
     AlarmFile file = OpenForEditing();
     EXPECT_EQ(AppendAlarm(file, NamedAlarm("B")), 1);
     EXPECT_EQ(FileSize(), 2u * 296);
-    EXPECT_EQ(EventNames(ReadAlarmRecords().records), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(kAlarmFileName).records), (std::vector<std::string>{"A", "B"}));
 }
 
 struct DeleteRow {
@@ -220,7 +220,7 @@ TEST_P(AlarmDeleteTest, LastRecordTakesTheFreedPlace)
     const AlarmDeletion result = DeleteAlarmAt(file, row.nIndex);
     EXPECT_EQ(result.bDeleted, row.bDeleted);
     EXPECT_EQ(result.bMoved, row.bMoved);
-    EXPECT_EQ(EventNames(ReadAlarmRecords().records), row.after);
+    EXPECT_EQ(EventNames(ReadAlarmRecords(kAlarmFileName).records), row.after);
     EXPECT_EQ(FileSize(), 296u * row.after.size());
 }
 
@@ -252,7 +252,7 @@ TEST_F(AlarmFileTest, ReaderSeesWhatTheEditorHasWritten)
     // never a mixture, and the next opening reads the new one, as does the editor.
     DeleteAlarmAt(editor, 0);
     EXPECT_EQ(EventNames(ReadAlarmRecords(reader)), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(EventNames(ReadAlarmRecords().records), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(kAlarmFileName).records), (std::vector<std::string>{"B"}));
     EXPECT_EQ(EventNames(ReadAlarmRecords(editor)), (std::vector<std::string>{"B"}));
 }
 

@@ -230,7 +230,7 @@ class SchedulerTest : public ::testing::Test {
 protected:
     TempWorkDir m_dir;
     ClockList m_clocks;
-    AlarmScheduler m_scheduler{m_clocks};
+    AlarmScheduler m_scheduler{m_clocks, kAlarmFileName, kCityFileName};
 
     void WriteAlarms(const std::vector<AlarmRecord>& alarms) { WriteRecords(kAlarmFileName, alarms); }
     void WriteCities(const std::vector<CityRecord>& cities) { WriteRecords(kCityFileName, cities); }
@@ -645,10 +645,10 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
         const TimeContext ctx = m_clocks.Context(now);
         std::int64_t nBest = kAlarmSearchSpan;
         std::string text;
-        for (const AlarmRecord& rec : ReadAlarmRecords().records) {
+        for (const AlarmRecord& rec : ReadAlarmRecords(kAlarmFileName).records) {
             std::optional<ClockOffset> offset;
             if (rec.bRemote != 0) {
-                const CityLookup lookup = FindCityRecord(AlarmCity(rec));
+                const CityLookup lookup = FindCityRecord(AlarmCity(rec), kCityFileName);
                 if (lookup.Found())
                     offset = ComputeClockOffset(lookup.record, ctx);
             }
@@ -660,7 +660,8 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
                 text = AlarmMessage(rec);
             }
         }
-        const SoonestAlarms soonest = FindSoonestAlarms(ReadAlarmRecords().records, ReadCityRecords().records, ctx);
+        const SoonestAlarms soonest =
+            FindSoonestAlarms(ReadAlarmRecords(kAlarmFileName).records, ReadCityRecords(kCityFileName).records, ctx);
         EXPECT_EQ(soonest.nSpan, nBest) << Text(now);
         EXPECT_EQ(soonest.strText, text) << Text(now);
     }

@@ -68,7 +68,7 @@ void BM_StartUp(benchmark::State& state)
     WriteFolder(dir.path(), nClocks);
     QDir::setCurrent(dir.path());
     for (auto _ : state) {
-        auto pApp = std::make_unique<CQvApp>();
+        auto pApp = std::make_unique<CQvApp>(WorkFolder(std::string()));
         if (!pApp->InitInstance() || pApp->MainFrame()->ClockFrames().size() != nClocks) {
             state.SkipWithError("the clocks did not open");
             break;

@@ -40,6 +40,7 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "resources/appresources.h"
+#include "resources/platformtexts.h"
 #include "resources/commandids.h"
 #include "resources/dlg_alarms.h"
 #include "resources/dlg_citylist.h"
@@ -294,7 +295,7 @@ private slots:
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CChooseClocksDlg(d.clocks, nullptr));
         d.Add(new CAboutDlg(nullptr));
-        d.Add(new CFontColorDialog(nullptr));
+        d.Add(new CFontColorDialog(FontColorDialogTexts(), nullptr));
         d.Add(new CUpdateRulesDlg(OneRuleChange(), CLocalTime::FromFields(1995, 3, 14, 0, 0, 0), nullptr));
         for (QDialog* pDialog : d.list) {
             QStringList names;
@@ -333,7 +334,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, list);
         QFETCH(int, result);
-        CFontColorDialog dlg;
+        CFontColorDialog dlg(FontColorDialogTexts());
         dlg.SetCurrentFont(QFont(QStringLiteral("Liberation Serif"), 12));
         dlg.SetColor(QColor(0, 127, 0));
         dlg.setResult(-1);
@@ -622,7 +623,7 @@ private slots:
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CChooseClocksDlg(d.clocks, nullptr));
         d.Add(new CAboutDlg(nullptr));
-        d.Add(new CFontColorDialog(nullptr));
+        d.Add(new CFontColorDialog(FontColorDialogTexts(), nullptr));
         d.Add(new CUpdateRulesDlg(OneRuleChange(), CLocalTime::FromFields(1995, 3, 14, 0, 0, 0), nullptr));
         d.Add(new QColorDialog(nullptr));
         d.Add(new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Text")));

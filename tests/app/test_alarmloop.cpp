@@ -8,6 +8,7 @@
 #include "app/alarmloop.h"
 #include "app/noticebar.h"
 #include "platform/ticksource.h"
+#include "startup/workfolder.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
 
@@ -29,10 +30,11 @@ AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
 // What the main window gives the loop, and the loop, planned at 10:03:20 with one alarm at 10:05.
 struct LoopParts {
     ClockList clocks;
+    WorkFolder folder{std::string()};
     CTickSource ticks;
     QWidget owner;
     CNoticeBar noticeBar;
-    CAlarmLoop loop{clocks, ticks, noticeBar, owner};
+    CAlarmLoop loop{clocks, folder, ticks, noticeBar, owner};
 
     LoopParts()
     {

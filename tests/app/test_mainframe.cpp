@@ -43,6 +43,7 @@
 #include "resources/appresources.h"
 #include "resources/dlg_alarms.h"
 #include "resources/dlg_citylist.h"
+#include "resources/messages.h"
 #include "tests/support/alertrecorder.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
@@ -120,22 +121,22 @@ void CheckStripHasNoEmptyBand(CMainFrame* pFrame)
 // A display server that can do what a test says, and records what it was asked.
 class CFakeDisplayServer : public IDisplayServer {
 public:
-    QString strNoLockKeys;
-    QString strNoKeepAbove;
-    QString strNoPlace;
+    DisplayLack noLockKeys = DisplayLack::None;
+    DisplayLack noKeepAbove = DisplayLack::None;
+    DisplayLack noPlace = DisplayLack::None;
     std::optional<LockKeyState> keys;
     QList<bool> keptAbove;  // each SetKeepAbove
     QList<QPoint> places;   // each PlaceWindow
 
     QString Name() const override { return QStringLiteral("fake"); }
-    QString Missing(DisplayCapability capability) const override
+    DisplayLack Missing(DisplayCapability capability) const override
     {
         switch (capability) {
-        case DisplayCapability::LockKeys: return strNoLockKeys;
-        case DisplayCapability::KeepAbove: return strNoKeepAbove;
-        case DisplayCapability::PlaceWindow: return strNoPlace;
+        case DisplayCapability::LockKeys: return noLockKeys;
+        case DisplayCapability::KeepAbove: return noKeepAbove;
+        case DisplayCapability::PlaceWindow: return noPlace;
         }
-        return {};
+        return DisplayLack::None;
     }
     std::optional<LockKeyState> LockKeys() const override { return keys; }
     void RefreshLockKeys() override {}
@@ -152,7 +153,7 @@ public:
     }
     void RaiseWindow(QWidget*, const QString&, std::function<void(RaiseOutcome)> onDone) override
     {
-        onDone({false, QStringLiteral("not in the tests")});
+        onDone({false, RaiseRefusal::Refused});
     }
 };
 
@@ -812,7 +813,7 @@ private slots:
         });
         app.Frame()->Action(QvCmd::Alarms)->trigger();
         QVERIFY(bRan);
-        const AlarmRecord stored = ReadAlarmRecords().records.at(0);
+        const AlarmRecord stored = ReadAlarmRecords(kAlarmFileName).records.at(0);
         QCOMPARE(AlarmMessage(stored), std::string(saved ? "Late" : "Early"));
         QCOMPARE(int(stored.nDay), saved ? 5 : int(DailyAlarm("Early", 3, 0).nDay));
         QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Lima"}));
@@ -1340,21 +1341,22 @@ private slots:
     void missingCapabilitiesAreSaidNotPretended()
     {
         FakeDisplay display;
-        display->strNoLockKeys = QStringLiteral("No lights here.");
-        display->strNoKeepAbove = QStringLiteral("Always on Top is not available: no layers here.");
-        display->strNoPlace = QStringLiteral("No places here.");
+        display->noLockKeys = DisplayLack::LockKeysOther;
+        display->noKeepAbove = DisplayLack::KeepAboveX11;
+        display->noPlace = DisplayLack::PlaceWindowWayland;
+        const QString strNoLights = QString::fromUtf8(kLockKeysUnknownOther).arg(QStringLiteral("fake"));
         StartedApp app;
         PrepareThreeClocks();
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         for (int i = 0; i < 3; ++i) {
             QVERIFY(!KeyPane(pFrame, i)->isEnabled());
-            QCOMPARE(KeyPane(pFrame, i)->toolTip(), QStringLiteral("No lights here."));
+            QCOMPARE(KeyPane(pFrame, i)->toolTip(), strNoLights);
         }
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
         QAction* pOnTop = pFrame->Action(QvCmd::AlwaysOnTop);
         QVERIFY(!pOnTop->isEnabled());
-        QCOMPARE(pOnTop->statusTip(), QStringLiteral("Always on Top is not available: no layers here."));
+        QCOMPARE(pOnTop->statusTip(), QString::fromUtf8(kKeepAboveX11));
         pOnTop->trigger();
         QVERIFY(!pOnTop->isChecked());
         QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -1365,7 +1367,7 @@ private slots:
         CheckStripHasNoEmptyBand(pFrame);
 
         // Where the display server tells the lights, the panes show them without a tooltip.
-        display->strNoLockKeys.clear();
+        display->noLockKeys = DisplayLack::None;
         display->keys = LockKeyState{true, false, true};
         emit display->lockKeysChanged();
         QCOMPARE(KeyPane(pFrame, 0)->isEnabled(), true);
@@ -1544,8 +1546,10 @@ private slots:
         pFrame->Ticks().Tick();
         QCOMPARE(boxes.Count(), 0);
 
-        // While the box is open the timer ticks on; those ticks find nothing due. The offsets were
-        // recomputed at the event: the clock shows them before the box appears.
+        // While the box is open the timer ticks on; those ticks find nothing due. The offsets are
+        // recomputed at the event (Tokyo's has moved in the database meanwhile): the clock shows
+        // them before the box appears.
+        WriteCities({City("Tokyo", "Japan", 8, 0, true)});
         CQvView* pView = pFrame->ClockFrames().front()->View();
         const int nRepaintsBefore = pView->RepaintRequests();
         boxes.OnBox([pFrame, pView, nRepaintsBefore](const MessageBoxRequest&) {

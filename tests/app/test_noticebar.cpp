@@ -13,6 +13,7 @@
 #include "app/clocknotices.h"
 #include "app/noticebar.h"
 #include "resources/appresources.h"
+#include "resources/messages.h"
 #include "tests/support/appfixture.h"
 #include "timemodel/zonerule.h"
 

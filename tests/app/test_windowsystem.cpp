@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "platform/displayserver.h"
+#include "resources/platformtexts.h"
 #include "tests/support/appfixture.h"
 
 using namespace appfixture;
@@ -43,7 +44,7 @@ private slots:
             return;
 
         QAction* pOnTop = pFrame->Action(QvCmd::AlwaysOnTop);
-        const QString strMissing = DisplayServer().Missing(DisplayCapability::KeepAbove);
+        const QString strMissing = MissingText(DisplayServer(), DisplayCapability::KeepAbove);
         pOnTop->trigger();
         if (strMissing.isEmpty()) {
             QVERIFY(pOnTop->isChecked());

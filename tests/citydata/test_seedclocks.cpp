@@ -1,7 +1,7 @@
 // The first run's open clocks: the machine's zone -> its city as the base clock, plus London,
 // New York and Tokyo; never over a file the user has.
 
-#include "tools/seedclocks.h"
+#include "startup/seedclocks.h"
 
 #include <filesystem>
 #include <fstream>
@@ -141,7 +141,8 @@ TEST_F(SeedClocksTest, WrittenClocksLoadWithTheirOffsets)
     EXPECT_EQ(stored[3].offset, (ClockOffset{-9, 0}));
 
     ClockList list;
-    const auto load = list.LoadOpenClocks(kSummerNoon, [](int) {});
+    const auto load = list.LoadOpenClocks(
+        kSummerNoon, [](int) {}, (m_dir / "actvclks.dat").string(), (m_dir / "cityinfo.dat").string());
     EXPECT_TRUE(load.bClockFileOpened);
     EXPECT_EQ(load.nDropped, 0);
     ASSERT_EQ(list.Count(), 4);

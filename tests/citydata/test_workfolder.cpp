@@ -1,7 +1,7 @@
 // The working folder made ready: shipped files copied only where missing, whole or not at all,
 // with failures named; a folder that can't be made stops the preparation.
 
-#include "tools/workfolder.h"
+#include "startup/workfolder.h"
 
 #include <cerrno>
 #include <filesystem>

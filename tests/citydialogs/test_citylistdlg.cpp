@@ -61,7 +61,7 @@ std::vector<CityRecord> FourCities()
 std::vector<std::string> FileCities()
 {
     std::vector<std::string> names;
-    for (const CityRecord& rec : ReadCityRecords().records)
+    for (const CityRecord& rec : ReadCityRecords(kCityFileName).records)
         names.push_back(CityName(rec));
     return names;
 }
@@ -212,7 +212,7 @@ private slots:
         Choose(dlg, IdCityList::BeginWeekOrDay, 29);  // day 30, in February
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
-        CityRecord saved = ReadCityRecords().records.at(0);
+        CityRecord saved = ReadCityRecords(kCityFileName).records.at(0);
         QCOMPARE(int(saved.nBeginMonth), 1);
         QCOMPARE(int(saved.nBeginWeekOrDay), 29);
 
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->count(), 30);
         QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->currentIndex(), -1);
         Click(dlg, IdCityList::Save);
-        saved = ReadCityRecords().records.at(0);
+        saved = ReadCityRecords(kCityFileName).records.at(0);
         QCOMPARE(int(saved.nBeginMonth), 1);
         QCOMPARE(int(saved.nBeginWeekOrDay), -1);
         QCOMPARE(int(saved.nEndMonth), 10);
@@ -395,7 +395,7 @@ private slots:
         Click(dlg, IdCityList::ActivateModify);
         Type(dlg, IdCityList::Country, "Elsewhere");
         Click(dlg, IdCityList::Save);
-        const std::vector<CityRecord> after = ReadCityRecords().records;
+        const std::vector<CityRecord> after = ReadCityRecords(kCityFileName).records;
         QCOMPARE(after.size(), std::size_t(3));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(QString::fromStdString(CityCountry(after[static_cast<std::size_t>(i)])) == "Elsewhere",
@@ -483,14 +483,14 @@ private slots:
         Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->setPlainText(QStringLiteral("Lake"));
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
-        const std::vector<CityRecord> after = ReadCityRecords().records;
+        const std::vector<CityRecord> after = ReadCityRecords(kCityFileName).records;
         QCOMPARE(after.size(), std::size_t(2));
         // Only the facts changed: every other byte of the record is as it was read.
         CityRecord expected = zurich;
         SetFieldText(expected.szFacts, "Lake");
         QVERIFY(std::memcmp(&after[0], &expected, sizeof expected) == 0);
         // The city is still found by its bytes, so its clock would be opened at the next start.
-        QVERIFY(FindCityRecord("Z\xfcrich").Found());
+        QVERIFY(FindCityRecord("Z\xfcrich", kCityFileName).Found());
     }
 
     void anEditNotYetSavedIsKnownToTheEndOfTheSession()
@@ -618,7 +618,7 @@ private slots:
         QCOMPARE(dlg.CurrentRecord(), qint64(4));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Cali"));
-        const CityRecord added = ReadCityRecords().records.at(4);
+        const CityRecord added = ReadCityRecords(kCityFileName).records.at(4);
         QCOMPARE(int(added.nZoneHours), 5);
         QCOMPARE(int(added.nEarlierLater), 0);
         QCOMPARE(int(added.nDstKind), 0);
@@ -676,7 +676,7 @@ private slots:
         Type(dlg, IdCityList::City, QString::fromUtf8("S\xC3\xA3o Paulo"));
         Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->setPlainText(QStringLiteral("Tel 55\nArea 11"));
         Click(dlg, IdCityList::Save);
-        const CityRecord saved = ReadCityRecords().records.at(0);
+        const CityRecord saved = ReadCityRecords(kCityFileName).records.at(0);
         QCOMPARE(CityName(saved), std::string("S\xC3\xA3o Paulo"));
         QCOMPARE(CityFacts(saved), std::string("Tel 55\r\nArea 11"));
         QCOMPARE(Shown(dlg, IdCityList::City), QString::fromUtf8("S\xC3\xA3o Paulo"));

@@ -59,7 +59,7 @@ std::string FileBytes()
 
 CityRecord RecordAt(int nIndex)
 {
-    return ReadCityRecords().records.at(static_cast<std::size_t>(nIndex));
+    return ReadCityRecords(kCityFileName).records.at(static_cast<std::size_t>(nIndex));
 }
 
 // Paris is the base; Havana has a clock of its own.

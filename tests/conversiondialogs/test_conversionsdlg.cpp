@@ -23,6 +23,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
+#include "resources/messages.h"
 #include "resources/dlg_conversions.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "platform/alertsignals.h"
+#include "resources/platformtexts.h"
 
 namespace {
 
@@ -151,7 +152,8 @@ void TestAlertSignals::notificationOnTheSessionBus()
     server.m_capabilities = capabilities;
     QVERIFY(RegisterServer(server));
 
-    AlertSignals().Notify(QStringLiteral("Alarm - 10:00:00 AM"), QStringLiteral("Call <b>Tokyo</b> & Lima\n\nTea"));
+    AlertSignals().Notify(AlarmSender(), QStringLiteral("Alarm - 10:00:00 AM"),
+                          QStringLiteral("Call <b>Tokyo</b> & Lima\n\nTea"));
     QTRY_COMPARE(server.m_calls.size(), 1);
     const NotifyCall& call = server.m_calls[0];
     QCOMPARE(call.strApp, QStringLiteral("Quorvel"));
@@ -183,7 +185,7 @@ void TestAlertSignals::noNotificationServiceIsNoError()
         QSKIP(qPrintable(m_strSkip));
     QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
     // Returns at once; the bus answers later that nobody serves the name, and that is dropped.
-    AlertSignals().Notify(QStringLiteral("Alarm - 10:00:00 AM"), QStringLiteral("lost"));
+    AlertSignals().Notify(AlarmSender(), QStringLiteral("Alarm - 10:00:00 AM"), QStringLiteral("lost"));
     // A call that waits, on the same connection: once it is answered, the bus has turned the
     // question above away too.
     QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")));
@@ -191,7 +193,7 @@ void TestAlertSignals::noNotificationServiceIsNoError()
     CTestNotificationServer server;
     server.m_capabilities = QStringList{"body"};
     QVERIFY(RegisterServer(server));
-    AlertSignals().Notify(QStringLiteral("Alarm - 10:01:00 AM"), QStringLiteral("seen"));
+    AlertSignals().Notify(AlarmSender(), QStringLiteral("Alarm - 10:01:00 AM"), QStringLiteral("seen"));
     QTRY_COMPARE(server.m_calls.size(), 1);
     QCOMPARE(server.m_calls[0].strBody, QStringLiteral("seen"));
     UnregisterServer();
@@ -201,8 +203,8 @@ void TestAlertSignals::soundWithoutASoundDeviceIsSilent()
 {
     // The sound is played on a thread of its own: the call returns at once, whatever the machine's
     // sound devices, and reports nothing.
-    AlertSignals().PlayEventSound(kAlarmSoundEvent);
-    AlertSignals().PlayEventSound(kAlarmSoundEvent);
+    AlertSignals().PlayEventSound(AlarmSender(), kAlarmSoundEvent);
+    AlertSignals().PlayEventSound(AlarmSender(), kAlarmSoundEvent);
 }
 
 QTEST_MAIN(TestAlertSignals)

@@ -19,6 +19,7 @@
 #include "platform/dialogtemplate.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
+#include "resources/platformtexts.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ private slots:
         for (const Row& r : rows) {
             boxes.clear();
             edit->setText(QString::fromUtf8(r.text));
-            const auto value = DdxInt(&dlg, edit, 0, 23);
+            const auto value = DdxInt(&dlg, edit, 0, 23, DataExchangeTexts());
             QCOMPARE(value.has_value(), r.bOk);
             if (!r.bOk) {
                 QCOMPARE(boxes.size(), 1);
@@ -231,7 +232,7 @@ private slots:
             return MsgResult::Ok;
         });
         edit->setText(text);
-        const std::optional<QString> taken = DdxText(&dlg, edit, nMax);
+        const std::optional<QString> taken = DdxText(&dlg, edit, nMax, DataExchangeTexts());
         SetMessageBoxResponder({});
         QCOMPARE(taken.has_value(), refusal.isEmpty());
         if (taken)

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "platform/displayserver.h"
-#include "resources/messages.h"
+#include "resources/platformtexts.h"
 
 class TestDisplayServer : public QObject {
     Q_OBJECT
@@ -42,8 +42,8 @@ private slots:
     void waylandSaysWhatItCantDo()
     {
         const std::unique_ptr<IDisplayServer> pWayland = MakeDisplayServer(QStringLiteral("wayland"));
-        QCOMPARE(pWayland->Missing(DisplayCapability::LockKeys), QString::fromUtf8(kLockKeysUnknownWayland));
-        QCOMPARE(pWayland->Missing(DisplayCapability::KeepAbove), QString::fromUtf8(kKeepAboveWayland));
+        QCOMPARE(pWayland->Missing(DisplayCapability::LockKeys), DisplayLack::LockKeysWayland);
+        QCOMPARE(pWayland->Missing(DisplayCapability::KeepAbove), DisplayLack::KeepAboveWayland);
         QVERIFY(!pWayland->Can(DisplayCapability::PlaceWindow));
         QVERIFY(!pWayland->LockKeys());
     }
@@ -53,8 +53,8 @@ private slots:
     void x11WithoutAnXServerClaimsNothing()
     {
         const std::unique_ptr<IDisplayServer> pX11 = MakeDisplayServer(QStringLiteral("xcb"));
-        QCOMPARE(pX11->Missing(DisplayCapability::KeepAbove), QString::fromUtf8(kKeepAboveX11));
-        QCOMPARE(pX11->Missing(DisplayCapability::LockKeys), QString::fromUtf8(kLockKeysUnknownX11));
+        QCOMPARE(pX11->Missing(DisplayCapability::KeepAbove), DisplayLack::KeepAboveX11);
+        QCOMPARE(pX11->Missing(DisplayCapability::LockKeys), DisplayLack::LockKeysX11);
         QVERIFY(pX11->Can(DisplayCapability::PlaceWindow));
     }
 
@@ -64,7 +64,8 @@ private slots:
     {
         const std::unique_ptr<IDisplayServer> pServer = MakeDisplayServer(QStringLiteral("offscreen"));
         QVERIFY(pServer->Can(DisplayCapability::KeepAbove));
-        QVERIFY(pServer->Missing(DisplayCapability::LockKeys).contains(QStringLiteral("offscreen")));
+        QCOMPARE(pServer->Missing(DisplayCapability::LockKeys), DisplayLack::LockKeysOther);
+        QVERIFY(MissingText(*pServer, DisplayCapability::LockKeys).contains(QStringLiteral("offscreen")));
         QWidget window;
         window.show();
         pServer->SetKeepAbove(&window, true);

@@ -22,8 +22,8 @@ public:
     AlertRecorder(const AlertRecorder&) = delete;
     AlertRecorder& operator=(const AlertRecorder&) = delete;
 
-    void PlayEventSound(const QString& strEventId) override { m_sounds << strEventId; }
-    void Notify(const QString& strSummary, const QString& strBody) override
+    void PlayEventSound(const AlertSender& /*sender*/, const QString& strEventId) override { m_sounds << strEventId; }
+    void Notify(const AlertSender& /*sender*/, const QString& strSummary, const QString& strBody) override
     {
         m_notifications.push_back({strSummary, strBody});
     }

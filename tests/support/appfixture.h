@@ -112,7 +112,7 @@ struct StartedApp {
     // rulesCheckProgram: the program the background rules comparison starts.
     bool Start(const QString& rulesCheckProgram = QStringLiteral(QV_PROGRAM))
     {
-        pApp = std::make_unique<CQvApp>();
+        pApp = std::make_unique<CQvApp>(WorkFolder(std::string()));
         // The rules comparison runs in a copy of the program; a test binary is not one.
         CClockNotices::SetRulesCheckProgram(rulesCheckProgram);
         if (!bOwnComputerZone)

@@ -45,7 +45,7 @@ protected:
     static std::vector<std::string> NamesInFile()
     {
         std::vector<std::string> names;
-        for (const CityRecord& r : ReadCityRecords().records)
+        for (const CityRecord& r : ReadCityRecords(kCityFileName).records)
             names.push_back(CityName(r));
         return names;
     }
@@ -56,21 +56,21 @@ protected:
 TEST_F(CityFileTest, LookupIsExactAndTakesTheFirstMatch)
 {
     WriteFile({Rec("Paris", "France"), Rec("Paris", "USA"), Rec("Tokyo", "Japan")});
-    const CityLookup paris = FindCityRecord("Paris");
+    const CityLookup paris = FindCityRecord("Paris", kCityFileName);
     ASSERT_TRUE(paris.Found());
     EXPECT_EQ(CityCountry(paris.record), "France");
-    EXPECT_EQ(FindCityRecord("paris").status, CityLookup::Status::NotFound);
-    EXPECT_EQ(FindCityRecord("Pari").status, CityLookup::Status::NotFound);
-    EXPECT_EQ(FindCityRecord("Paris ").status, CityLookup::Status::NotFound);
-    EXPECT_TRUE(FindCityRecord("Tokyo").Found());
+    EXPECT_EQ(FindCityRecord("paris", kCityFileName).status, CityLookup::Status::NotFound);
+    EXPECT_EQ(FindCityRecord("Pari", kCityFileName).status, CityLookup::Status::NotFound);
+    EXPECT_EQ(FindCityRecord("Paris ", kCityFileName).status, CityLookup::Status::NotFound);
+    EXPECT_TRUE(FindCityRecord("Tokyo", kCityFileName).Found());
 }
 
 TEST_F(CityFileTest, AMissingFileIsAFileErrorNotAMissingCity)
 {
-    const CityLookup lookup = FindCityRecord("Paris");
+    const CityLookup lookup = FindCityRecord("Paris", kCityFileName);
     EXPECT_TRUE(lookup.FileFailed());
     EXPECT_NE(lookup.failure.Message().find("cityinfo.dat"), std::string::npos);
-    const auto list = ReadCityRecords();
+    const auto list = ReadCityRecords(kCityFileName);
     EXPECT_FALSE(list.opened);
     EXPECT_TRUE(list.records.empty());
 }
@@ -81,7 +81,7 @@ TEST_F(CityFileTest, ATrailingPieceIsNeverARecord)
     CityRecord ghost = Rec("Ghost", "Nowhere");
     WriteFile({Rec("A", "a"), Rec("B", "b")}, std::string(reinterpret_cast<const char*>(&ghost), 100));
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(FindCityRecord("Ghost").status, CityLookup::Status::NotFound);
+    EXPECT_EQ(FindCityRecord("Ghost", kCityFileName).status, CityLookup::Status::NotFound);
 
     // Appending writes over the trailing piece: the new record's index is the number before.
     CityFile file;
@@ -154,10 +154,10 @@ TEST_F(CityFileTest, EditorAndReadersShareTheFile)
     EXPECT_EQ(editor.Count(), 0);
     EXPECT_EQ(AppendCityRecord(editor, Rec("Oslo", "Norway")), 0);
     // A reader opened meanwhile sees what the editor wrote, at once.
-    EXPECT_TRUE(FindCityRecord("Oslo").Found());
+    EXPECT_TRUE(FindCityRecord("Oslo", kCityFileName).Found());
     ASSERT_TRUE(RewriteCityAt(editor, 0, Rec("Bergen", "Norway")));
-    EXPECT_FALSE(FindCityRecord("Oslo").Found());
-    EXPECT_TRUE(FindCityRecord("Bergen").Found());
+    EXPECT_FALSE(FindCityRecord("Oslo", kCityFileName).Found());
+    EXPECT_TRUE(FindCityRecord("Bergen", kCityFileName).Found());
     CityRecord back;
     ASSERT_TRUE(ReadCityAt(editor, 0, back));
     EXPECT_EQ(CityName(back), "Bergen");
@@ -173,11 +173,11 @@ TEST_F(CityFileTest, SomethingOtherThanAFileIsAFileError)
 {
     // A named pipe would block a reader forever; a folder can't be read as records.
     ASSERT_EQ(::mkfifo(kCityFileName, 0600), 0);
-    EXPECT_TRUE(FindCityRecord("Paris").FileFailed());
-    EXPECT_FALSE(ReadCityRecords().opened);
+    EXPECT_TRUE(FindCityRecord("Paris", kCityFileName).FileFailed());
+    EXPECT_FALSE(ReadCityRecords(kCityFileName).opened);
     fs::remove(kCityFileName);
     fs::create_directory(kCityFileName);
-    EXPECT_TRUE(FindCityRecord("Paris").FileFailed());
+    EXPECT_TRUE(FindCityRecord("Paris", kCityFileName).FileFailed());
 }
 
 TEST_F(CityFileTest, TextsFillTheirFieldsExactly)
@@ -192,7 +192,7 @@ TEST_F(CityFileTest, TextsFillTheirFieldsExactly)
     EXPECT_EQ(bytes[25], '\0');
     EXPECT_EQ(bytes.substr(77, 299), facts299);
     EXPECT_EQ(bytes[376], '\0');
-    EXPECT_TRUE(FindCityRecord(city25).Found());
+    EXPECT_TRUE(FindCityRecord(city25, kCityFileName).Found());
 }
 
 TEST_F(CityFileTest, FieldsWithoutTerminatorsAndSignedBytes)
@@ -201,7 +201,7 @@ TEST_F(CityFileTest, FieldsWithoutTerminatorsAndSignedBytes)
     std::string bytes(377, '\xFF');
     std::memcpy(bytes.data(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26);  // 26 letters, no NUL
     WriteFile({}, bytes);
-    const auto list = ReadCityRecords();
+    const auto list = ReadCityRecords(kCityFileName);
     ASSERT_EQ(list.records.size(), 1u);
     const CityRecord& rec = list.records[0];
     EXPECT_EQ(CityName(rec), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -209,8 +209,8 @@ TEST_F(CityFileTest, FieldsWithoutTerminatorsAndSignedBytes)
     EXPECT_EQ(CityFacts(rec).size(), 300u);
     EXPECT_EQ(rec.nZoneHours, -1);
     EXPECT_EQ(rec.nDstKind, -1);
-    EXPECT_TRUE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXYZ").Found());
-    EXPECT_FALSE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXY").Found());
+    EXPECT_TRUE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXYZ", kCityFileName).Found());
+    EXPECT_FALSE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXY", kCityFileName).Found());
 }
 
 TEST(FieldText, Utf8IsNeverCutInsideACharacter)
@@ -247,7 +247,7 @@ TEST_F(CityFileTest, FactsMessage)
          CityFactsMessage::Icon::Warning},
     };
     for (const FactsRow& r : rows) {
-        const CityFactsMessage msg = BuildCityFacts(r.name, FindCityRecord(r.name));
+        const CityFactsMessage msg = BuildCityFacts(r.name, FindCityRecord(r.name, kCityFileName));
         EXPECT_EQ(msg.strCaption, r.caption) << r.situation;
         EXPECT_EQ(msg.strText, r.text) << r.situation;
         EXPECT_EQ(msg.icon, r.icon) << r.situation;

@@ -115,7 +115,8 @@ protected:
     ClockList::LoadResult Load(ClockList& clocks, CLocalTime now)
     {
         m_opened.clear();
-        return clocks.LoadOpenClocks(now, [&](int nClock) { m_opened.push_back(nClock); });
+        return clocks.LoadOpenClocks(
+            now, [&](int nClock) { m_opened.push_back(nClock); }, kClockFileName, kCityFileName);
     }
 
     std::vector<int> m_opened;
@@ -228,7 +229,7 @@ TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
     EXPECT_EQ(clocks.At(1).offset.nHours, 5);
 
     // Both are written at the exit; the dropped clock is not.
-    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
     EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Tokyo", "Lima"}));
 }
 
@@ -258,7 +259,7 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
         EXPECT_EQ(clocks.BaseHours(), 0);
         // A clock picked during the run does not replace the saved ones at the exit.
         clocks.Append(Clock("Oslo", "Norway", -1, 0, true));
-        EXPECT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Kept);
+        EXPECT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Kept);
         EXPECT_EQ(ReadFile(kClockFileName), saved);
     }
 }
@@ -301,7 +302,7 @@ TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
         EXPECT_NE(result.clockFile.Message().find(c.pReason), std::string::npos) << result.clockFile.Message();
         EXPECT_EQ(clocks.Count(), 0);
         clocks.Append(Clock("Tokyo", "Japan", -9, 0, true));
-        EXPECT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Kept);
+        EXPECT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Kept);
         EXPECT_EQ(fs::symlink_status(kClockFileName).type(), before.type());
     }
     fs::remove_all(kClockFileName);
@@ -375,7 +376,7 @@ TEST_F(ClockFileTest, UnreadableCityDatabaseKeepsTheSavedClocks)
     EXPECT_TRUE(m_opened.empty());
 
     // An exit after such a start leaves the file as it was.
-    const auto save = clocks.SaveOpenClocks();
+    const auto save = clocks.SaveOpenClocks(kClockFileName);
     EXPECT_EQ(save.status, ClockList::SaveResult::Status::Kept);
     EXPECT_EQ(ReadFile(kClockFileName), saved);
 }
@@ -389,7 +390,7 @@ TEST_F(ClockFileTest, SaveWritesTheBaseFirstThenTheOpenClocksInListOrder)
     clocks.Append(Clock("Lima", "Peru", 5, 0));  // opened again later
     clocks.Append(Clock("Oslo", "Norway", -1, 0));
 
-    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
     const std::vector<ClockRecord> saved = ParseClocks(ReadFile(kClockFileName));
     EXPECT_EQ(Cities(saved), (std::vector<std::string>{"Paris", "Tokyo", "Lima", "Oslo"}));
     EXPECT_EQ(+saved[0].bBase, 1);
@@ -401,7 +402,7 @@ TEST_F(ClockFileTest, BaseClockIsSavedEvenWhenItsWindowIsClosed)
     ClockList clocks;
     clocks.Append(Clock("Tokyo", "Japan", -9, 0));
     clocks.CloseClock(clocks.Append(Clock("Paris", "France", -1, 0, true)));
-    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
     EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Paris", "Tokyo"}));
 }
 
@@ -415,7 +416,7 @@ TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
     lima.look.strFontFace = "Liberation Sans";
     clocks.Append(lima);
     clocks.Append(Clock("Tokyo", "Japan", -9, 0));
-    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
 
     ClockList loaded;
     Load(loaded, kJuly);
@@ -439,7 +440,7 @@ TEST_F(ClockFileTest, FailedWriteLeavesTheOldFileByteForByte)
     const struct rlimit small = {200, limit.rlim_max};
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = clocks.SaveOpenClocks();
+    const auto result = clocks.SaveOpenClocks(kClockFileName);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -467,7 +468,7 @@ TEST_F(ClockFileTest, TemporaryFileHasAUniqueNameAndNeverFollowsALink)
     fs::create_directory(std::string(kClockFileName) + ".tmp-1");
     ClockList clocks;
     clocks.Append(Clock("Paris", "France", -1, 0, true));
-    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
     EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Paris"}));
     EXPECT_TRUE(fs::is_symlink(std::string(kClockFileName) + ".tmp"));
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
@@ -485,7 +486,7 @@ TEST_F(ClockFileTest, SaveThroughASymbolicLinkReplacesTheTargetAndKeepsItsMode)
     fs::create_symlink("elsewhere/link.dat", kClockFileName);
     ClockList clocks;
     clocks.Append(Clock("Paris", "France", -1, 0, true));
-    ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
     EXPECT_TRUE(fs::is_symlink(kClockFileName));
     EXPECT_TRUE(fs::is_symlink("elsewhere/link.dat"));
     EXPECT_EQ(Cities(ParseClocks(ReadFile("elsewhere/deeper/clocks.dat"))), (std::vector<std::string>{"Paris"}));
@@ -502,7 +503,7 @@ TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)
     clocks.Append(Clock("Tokyo", "Japan", 0, 0));
     clocks.Append(Clock("Paris", "France", 0, 0, true));
     clocks.CloseClock(clocks.Append(Clock("Atlantis", "Ocean", 4, 30)));
-    ASSERT_TRUE(clocks.RecomputeClockOffsets(kJuly));
+    ASSERT_TRUE(clocks.RecomputeClockOffsets(kJuly, kCityFileName));
     EXPECT_EQ(clocks.At(0).offset.nHours, -9);
     EXPECT_EQ(clocks.At(1).offset.nHours, -2);
     EXPECT_EQ(clocks.BaseHours(), -2);
@@ -511,7 +512,7 @@ TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)
 
     fs::remove(kCityFileName);
     clocks.SetClockOffset(0, ClockOffset{1, 0});
-    EXPECT_FALSE(clocks.RecomputeClockOffsets(kJanuary));
+    EXPECT_FALSE(clocks.RecomputeClockOffsets(kJanuary, kCityFileName));
     EXPECT_EQ(clocks.At(0).offset.nHours, 1) << "nothing changes without the database";
 }
 
@@ -541,7 +542,7 @@ TEST_F(ClockFileTest, FieldsTheRunDidNotChangeAreWrittenBackByteForByte)
         std::size_t nTo;
     } cases[] = {
         {"nothing changed", [](ClockList&) {}, 0, 0},
-        {"offsets recomputed to the same", [](ClockList& c) { c.RecomputeClockOffsets(kJuly); }, 0, 0},
+        {"offsets recomputed to the same", [](ClockList& c) { c.RecomputeClockOffsets(kJuly, kCityFileName); }, 0, 0},
         {"renamed", [](ClockList& c) { c.RenameClock(0, "Home", true); }, offsetof(ClockRecord, szAltName),
          offsetof(ClockRecord, nPad2)},
         {"the same name and choice again", [](ClockList& c) { c.RenameClock(0, kDefaultAltName, false); }, 0, 0},
@@ -567,7 +568,7 @@ TEST_F(ClockFileTest, FieldsTheRunDidNotChangeAreWrittenBackByteForByte)
         ASSERT_EQ(clocks.Count(), 1);
         EXPECT_TRUE(clocks.At(0).look.bItalic);
         c.change(clocks);
-        ASSERT_EQ(clocks.SaveOpenClocks().status, ClockList::SaveResult::Status::Saved);
+        ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
         const std::string saved = ReadFile(kClockFileName);
         ASSERT_EQ(saved.size(), bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i) {

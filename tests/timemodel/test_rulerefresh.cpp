@@ -43,17 +43,17 @@ RuleChange Change(std::int64_t nIndex, const CityRecord& from, int nNewZoneHours
 
 TEST_F(RuleRefresh, StateFileRoundTripAndBadLines)
 {
-    EXPECT_FALSE(ReadRuleRefreshState().checkedDay.has_value()) << "a missing file is an empty state";
+    EXPECT_FALSE(ReadRuleRefreshState(kRuleStateFileName).checkedDay.has_value()) << "a missing file is an empty state";
     RuleRefreshState state;
     state.checkedDay = CLocalTime::FromFields(2027, 1, 2);
     state.madeFor = {CLocalTime::FromFields(2026, 12, 16), CLocalTime::FromFields(2027, 1, 2)};
-    ASSERT_TRUE(WriteRuleRefreshState(state));
-    const RuleRefreshState back = ReadRuleRefreshState();
+    ASSERT_TRUE(WriteRuleRefreshState(state, kRuleStateFileName));
+    const RuleRefreshState back = ReadRuleRefreshState(kRuleStateFileName);
     EXPECT_EQ(back.checkedDay, state.checkedDay);
     EXPECT_EQ(back.madeFor, state.madeFor);
 
     std::ofstream(kRuleStateFileName) << "checked yesterday\nmade-for 2026-13-01\nmade-for 2026-02-03\nnoise\n";
-    const RuleRefreshState odd = ReadRuleRefreshState();
+    const RuleRefreshState odd = ReadRuleRefreshState(kRuleStateFileName);
     EXPECT_FALSE(odd.checkedDay.has_value());
     ASSERT_EQ(odd.madeFor.size(), 1u);
     EXPECT_EQ(odd.madeFor[0], CLocalTime::FromFields(2026, 2, 3));
@@ -175,17 +175,17 @@ TEST_F(RuleRefresh, TheNewFileKeepsALinkAndThePermissions)
 TEST_F(RuleRefresh, StateFileThatIsNoFileIsAnEmptyState)
 {
     ASSERT_EQ(::mkfifo(kRuleStateFileName, 0600), 0);
-    EXPECT_FALSE(ReadRuleRefreshState().checkedDay.has_value());
+    EXPECT_FALSE(ReadRuleRefreshState(kRuleStateFileName).checkedDay.has_value());
     ::unlink(kRuleStateFileName);
     ASSERT_EQ(::symlink("/dev/zero", kRuleStateFileName), 0);
-    EXPECT_FALSE(ReadRuleRefreshState().checkedDay.has_value());
+    EXPECT_FALSE(ReadRuleRefreshState(kRuleStateFileName).checkedDay.has_value());
     ::unlink(kRuleStateFileName);
     // A regular file past the bound: not read at all.
     {
         std::ofstream out(kRuleStateFileName);
         out << "checked 2027-01-02\n" << std::string(kMaxRuleStateBytes, '#');
     }
-    EXPECT_FALSE(ReadRuleRefreshState().checkedDay.has_value());
+    EXPECT_FALSE(ReadRuleRefreshState(kRuleStateFileName).checkedDay.has_value());
 }
 
 TEST_F(RuleRefresh, CitiesWithoutAZoneLineOrAKnownZoneAreLeftOut)

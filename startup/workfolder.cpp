@@ -1,4 +1,4 @@
-#include "tools/workfolder.h"
+#include "startup/workfolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +11,56 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "alarms/alarmfile.h"
+#include "conversions/measures.h"
+#include "timemodel/citydb.h"
+#include "timemodel/clockrecord.h"
+#include "timemodel/rulerefresh.h"
 #include "timemodel/writeall.h"
 
 namespace fs = std::filesystem;
+
+WorkFolder::WorkFolder(std::string strFolder) : m_strFolder(std::move(strFolder)) {}
+
+std::string WorkFolder::File(const char* pName) const
+{
+    return m_strFolder.empty() ? std::string(pName) : m_strFolder + "/" + pName;
+}
+
+std::string WorkFolder::CityFile() const
+{
+    return File(kCityFileName);
+}
+
+std::string WorkFolder::ClockFile() const
+{
+    return File(kClockFileName);
+}
+
+std::string WorkFolder::AlarmFile() const
+{
+    return File(kAlarmFileName);
+}
+
+std::string WorkFolder::MeasuresFile() const
+{
+    return File(kMeasuresFileName);
+}
+
+std::string WorkFolder::RuleStateFile() const
+{
+    return File(kRuleStateFileName);
+}
+
+std::string WorkFolder::LockFile() const
+{
+    return File(kLockFileName);
+}
+
+std::vector<std::string> WorkFolder::SavedFileNames()
+{
+    return {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName};
+}
 
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
 {

@@ -6,7 +6,32 @@
 
 #include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
-#include "tools/seedclocks.h"
+#include "startup/seedclocks.h"
+
+inline constexpr const char* kLockFileName = "quorvel.lock";
+
+// The working folder and the files the program keeps in it. Made once at start-up and handed down
+// to whoever reads or writes one of them: no file is found through a default name.
+class WorkFolder {
+public:
+    // An empty folder names the files by their bare names.
+    explicit WorkFolder(std::string strFolder);
+
+    const std::string& Folder() const { return m_strFolder; }
+    std::string CityFile() const;       // cityinfo.dat
+    std::string ClockFile() const;      // actvclks.dat
+    std::string AlarmFile() const;      // alarms.dat
+    std::string MeasuresFile() const;   // measures.dat
+    std::string RuleStateFile() const;  // dstrules.txt
+    std::string LockFile() const;       // quorvel.lock
+    // The files whose saves may leave a temporary copy behind, by their bare names.
+    static std::vector<std::string> SavedFileNames();
+
+private:
+    std::string File(const char* pName) const;
+
+    std::string m_strFolder;
+};
 
 // A working folder made ready for the program: created when missing, the shipped data files that
 // are missing there copied in from the installed data folder, and the first clocks seeded when

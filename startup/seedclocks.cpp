@@ -1,4 +1,4 @@
-#include "tools/seedclocks.h"
+#include "startup/seedclocks.h"
 
 #include <cerrno>
 #include <cstring>
