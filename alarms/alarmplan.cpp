@@ -19,12 +19,12 @@ void AppendMessage(std::string& out, const AlarmRecord& rec)
 
 }  // namespace
 
-std::int64_t RemoteOffsetSeconds(ClockOffset city, std::int16_t nBaseHours, std::int16_t nBaseMinutes)
+std::int64_t RemoteOffsetSeconds(WestOffset city, std::int16_t nBaseHours, std::int16_t nBaseMinutes)
 {
     return city.Seconds() - OffsetSeconds(nBaseHours, nBaseMinutes);
 }
 
-std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional<ClockOffset> cityOffset,
+std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional<WestOffset> cityOffset,
                            std::int16_t nBaseHours, std::int16_t nBaseMinutes)
 {
     if (!IsAlarmEnabled(rec))
@@ -86,7 +86,7 @@ AlarmCityOffsets::AlarmCityOffsets(const std::vector<CityRecord>& cities, const 
 {
 }
 
-std::optional<ClockOffset> AlarmCityOffsets::Of(const AlarmRecord& rec)
+std::optional<WestOffset> AlarmCityOffsets::Of(const AlarmRecord& rec)
 {
     if (!m_bIndexed) {
         // The first record of a name wins, as a scan from the file's start would find it.
@@ -99,7 +99,7 @@ std::optional<ClockOffset> AlarmCityOffsets::Of(const AlarmRecord& rec)
     const auto it = m_byName.find(FieldView(rec.szCity));
     if (it == m_byName.end())
         return std::nullopt;
-    std::optional<ClockOffset>& offset = m_offsets[it->second];
+    std::optional<WestOffset>& offset = m_offsets[it->second];
     if (!offset)
         offset = ComputeClockOffset(m_cities[it->second], m_ctx);
     return offset;
@@ -109,7 +109,7 @@ namespace {
 
 std::int64_t SpanOf(const AlarmRecord& rec, AlarmCityOffsets& offsets)
 {
-    std::optional<ClockOffset> offset;
+    std::optional<WestOffset> offset;
     if (AlarmNeedsCity(rec))
         offset = offsets.Of(rec);
     const TimeContext& ctx = offsets.Context();

@@ -52,13 +52,13 @@ inline constexpr const char* kAlarmCaptionFormat = "Alarm - %I:%M:%S %p";
 
 // How far a city's local time lies behind the base clock's, in seconds: a local time of the city
 // plus this is the matching time on the computer's clock.
-std::int64_t RemoteOffsetSeconds(ClockOffset city, std::int16_t nBaseHours, std::int16_t nBaseMinutes);
+std::int64_t RemoteOffsetSeconds(WestOffset city, std::int16_t nBaseHours, std::int16_t nBaseMinutes);
 
 // Seconds from now until the alarm next goes off, always > 0; kAlarmNeverSpan for a disabled
 // alarm or an unknown frequency. cityOffset is the offset now of the alarm's city; it is used
 // only when the alarm is remote, and when it is empty (the city is not in the database) the
 // stated time is read on the computer's clock.
-std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional<ClockOffset> cityOffset,
+std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional<WestOffset> cityOffset,
                            std::int16_t nBaseHours, std::int16_t nBaseMinutes);
 
 // The soonest of a set of alarms.
@@ -90,7 +90,7 @@ public:
     AlarmCityOffsets(const std::vector<CityRecord>& cities, const TimeContext& ctx);
 
     // Nothing when the alarm's city is not in the database.
-    std::optional<ClockOffset> Of(const AlarmRecord& rec);
+    std::optional<WestOffset> Of(const AlarmRecord& rec);
     const TimeContext& Context() const { return m_ctx; }
 
 private:
@@ -98,7 +98,7 @@ private:
     TimeContext m_ctx;
     std::unordered_map<std::string_view, std::size_t> m_byName;  // built on the first lookup
     bool m_bIndexed = false;
-    std::vector<std::optional<ClockOffset>> m_offsets;  // per city record, judged once
+    std::vector<std::optional<WestOffset>> m_offsets;  // per city record, judged once
 };
 
 // Finds the soonest of the alarms added one after another in file order, judged at ctx.now.

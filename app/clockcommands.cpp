@@ -28,7 +28,7 @@ void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
     if (WarnIfClockOpen(clocks, city))
         return;
 
-    ClockOffset offset;
+    WestOffset offset;
     offset.nHours = static_cast<std::int8_t>(dlg.m_nHours & 0xFF);
     offset.nMinutes = static_cast<std::int8_t>(dlg.m_nMinutes & 0xFF);
     windows.OpenClockWindow(clocks.Append(MakeNewClock(city, dlg.m_strCountryBytes, offset)));

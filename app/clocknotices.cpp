@@ -61,11 +61,11 @@ void CClockNotices::SetComputerZoneSource(ZoneSource source)
     Source() = std::move(source);
 }
 
-ComputerZone CClockNotices::CurrentComputerZone()
+EastComputerZone CClockNotices::CurrentComputerZone()
 {
     if (Source())
         return Source()();
-    ComputerZone zone;
+    EastComputerZone zone;
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     if (localtime_r(&now, &tm))
@@ -105,7 +105,7 @@ void CClockNotices::Start(bool bWait)
 void CClockNotices::CheckComputerZone()
 {
     const int nBase = m_clocks.FindBaseClock();
-    const ComputerZone computer = CurrentComputerZone();
+    const EastComputerZone computer = CurrentComputerZone();
     const std::int64_t nBaseEast = -m_clocks.BaseOffset().Seconds();
     if (nBase < 0 || nBaseEast == computer.nEastSeconds) {
         m_bar.RemoveNotice(kZoneNotice);
@@ -146,7 +146,7 @@ int CClockNotices::ZoneCityClock()
     const int nOpen = m_clocks.FindOpenClock(CityName(*city));
     if (nOpen >= 0)
         return nOpen;
-    const ClockOffset offset = ComputeClockOffset(*city, m_clocks.Context(CLocalTime::Now()));
+    const WestOffset offset = ComputeClockOffset(*city, m_clocks.Context(CLocalTime::Now()));
     const int nClock = m_clocks.Append(MakeNewClock(*city, offset));
     m_windows.OpenClockWindow(nClock);
     return nClock;

@@ -21,10 +21,10 @@ class QThread;
 
 // What the operating system says of the computer's own clock: its offset from Universal Time now
 // and the name of its zone.
-struct ComputerZone {
+struct EastComputerZone {
     std::int64_t nEastSeconds = 0;  // UTC + offset = the computer's local time
     std::string strZone;            // IANA name, empty when unknown
-    bool operator==(const ComputerZone&) const = default;
+    bool operator==(const EastComputerZone&) const = default;
 };
 
 // The notices of the main window: the computer's zone against the base clock (at start-up and
@@ -59,9 +59,9 @@ public:
     static void SetRulesCheckProgram(const QString& strProgram);
 
     // Test seam: where the computer's zone comes from; an empty function restores the system's.
-    using ZoneSource = std::function<ComputerZone()>;
+    using ZoneSource = std::function<EastComputerZone()>;
     static void SetComputerZoneSource(ZoneSource source);
-    static ComputerZone CurrentComputerZone();
+    static EastComputerZone CurrentComputerZone();
 
     static inline const QString kZoneNotice = QStringLiteral("computer-zone");
     static inline const QString kRulesNotice = QStringLiteral("rules");

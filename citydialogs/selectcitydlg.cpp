@@ -231,7 +231,7 @@ void CSelectCityDlg::DrawPreview()
     if (!lookup.Found())
         return;
     const CLocalTime now = CLocalTime::Now();
-    const ClockOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(now));
+    const WestOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(now));
     const CLocalTime local = CityLocalTime(now, m_clocks.BaseHours(), m_clocks.BaseMinutes(), offset);
     QStringList texts;
     for (const PreviewBand& band : kPreviewBands)
@@ -292,7 +292,7 @@ void CSelectCityDlg::accept()
     m_szCountry = QString::fromStdString(CityCountry(lookup.record));
     m_strCityBytes = bytes;
     m_strCountryBytes = CityCountry(lookup.record);
-    const ClockOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(CLocalTime::Now()));
+    const WestOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(CLocalTime::Now()));
     m_nHours = offset.nHours;
     m_nMinutes = offset.nMinutes;
     m_pTimer->stop();

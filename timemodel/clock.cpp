@@ -2,7 +2,7 @@
 
 #include <utility>
 
-CClock MakeNewClock(std::string strCity, std::string strCountry, ClockOffset offset)
+CClock MakeNewClock(std::string strCity, std::string strCountry, WestOffset offset)
 {
     CClock clock;
     clock.strCity = std::move(strCity);
@@ -11,7 +11,7 @@ CClock MakeNewClock(std::string strCity, std::string strCountry, ClockOffset off
     return clock;
 }
 
-CClock MakeNewClock(const CityRecord& city, ClockOffset offset)
+CClock MakeNewClock(const CityRecord& city, WestOffset offset)
 {
     return MakeNewClock(CityName(city), CityCountry(city), offset);
 }

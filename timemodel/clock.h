@@ -32,7 +32,7 @@ struct ClockLook {
 struct CClock {
     std::string strCity;  // as in the city database; identifies the clock's city
     std::string strCountry;
-    ClockOffset offset;  // west-positive, daylight saving included
+    WestOffset offset;  // west-positive, daylight saving included
     bool bBase = false;
     bool bOpen = true;  // its window is open and it is saved at exit
     ClockLook look;
@@ -43,8 +43,8 @@ struct CClock {
 };
 
 // A new, open, non-base clock for a city with the default look.
-CClock MakeNewClock(const CityRecord& city, ClockOffset offset);
-CClock MakeNewClock(std::string strCity, std::string strCountry, ClockOffset offset);
+CClock MakeNewClock(const CityRecord& city, WestOffset offset);
+CClock MakeNewClock(std::string strCity, std::string strCountry, WestOffset offset);
 
 // "City, Country", or the alternative name when the clock uses it.
 std::string ClockTitle(const CClock& clock);

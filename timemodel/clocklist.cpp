@@ -128,9 +128,9 @@ int ClockList::FindOpenClock(std::string_view city) const
     return -1;
 }
 
-ClockOffset ClockList::BaseOffset() const
+WestOffset ClockList::BaseOffset() const
 {
-    ClockOffset offset;
+    WestOffset offset;
     offset.nHours = static_cast<std::int8_t>(m_nBaseHours);
     offset.nMinutes = static_cast<std::int8_t>(m_nBaseMinutes);
     return offset;
@@ -148,7 +148,7 @@ void ClockList::SetBaseClock(int nClock)
     Notify(ClockChange::BaseChanged, nClock);
 }
 
-bool ClockList::PutOffset(int nClock, ClockOffset offset)
+bool ClockList::PutOffset(int nClock, WestOffset offset)
 {
     CClock& clock = Edit(nClock);
     const bool bChanged = clock.offset != offset;
@@ -160,7 +160,7 @@ bool ClockList::PutOffset(int nClock, ClockOffset offset)
     return bChanged;
 }
 
-void ClockList::SetClockOffset(int nClock, ClockOffset offset)
+void ClockList::SetClockOffset(int nClock, WestOffset offset)
 {
     if (PutOffset(nClock, offset))
         Notify(ClockChange::OffsetsChanged, nClock);
@@ -230,7 +230,7 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
     std::int64_t nStored = 0;
     ClockRecord rec = MakeEmptyClockRecord();
     if (clockFile.ReadAt(0, rec)) {
-        const ClockOffset first = DecodeClockRecord(rec).offset;
+        const WestOffset first = DecodeClockRecord(rec).offset;
         m_nBaseHours = first.nHours;
         m_nBaseMinutes = first.nMinutes;
     }

@@ -91,12 +91,12 @@ public:
     // The base offset: the base clock's offset, which the wall clock is taken to show.
     std::int16_t BaseHours() const { return m_nBaseHours; }
     std::int16_t BaseMinutes() const { return m_nBaseMinutes; }
-    ClockOffset BaseOffset() const;
+    WestOffset BaseOffset() const;
     // Makes the clock the base clock: the previous base clock (if any) loses its flag and the
     // base offset becomes the clock's offset.
     void SetBaseClock(int nClock);
     // Gives the clock new offsets; when it is the base clock the base offset follows.
-    void SetClockOffset(int nClock, ClockOffset offset);
+    void SetClockOffset(int nClock, WestOffset offset);
     // True when a start found actvclks.dat but could not use the city database: the file is then
     // kept as it is at exit.
     bool KeepsClockFile() const { return m_bKeepClockFile; }
@@ -134,7 +134,7 @@ private:
     CClock& Edit(int nIndex) { return m_clocks.at(static_cast<std::size_t>(nIndex)).clock; }
     int AppendEntry(Entry entry);
     // Sets the offsets without telling; true when they changed.
-    bool PutOffset(int nClock, ClockOffset offset);
+    bool PutOffset(int nClock, WestOffset offset);
     void Notify(ClockChange change, int nClock);
     void Recompute(CLocalTime now, const std::function<const CityRecord*(std::string_view)>& find);
 

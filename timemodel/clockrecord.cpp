@@ -41,7 +41,7 @@ CClock DecodeClockRecord(const ClockRecord& rec)
     CClock clock;
     clock.strCity = FieldText(rec.szCity);
     clock.strCountry = FieldText(rec.szCountry);
-    clock.offset = ClockOffset{rec.nOffsetHours, rec.nOffsetMinutes};
+    clock.offset = WestOffset{rec.nOffsetHours, rec.nOffsetMinutes};
     clock.bBase = rec.bBase == 1;
     clock.bOpen = rec.bOpen == 1;
     clock.look.strFontFace = FieldText(rec.szFontFace);

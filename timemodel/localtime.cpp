@@ -145,27 +145,27 @@ std::int64_t StandardOffsetSeconds(const CityRecord& rec)
 }
 
 namespace {
-ClockOffset OffsetWithAdjustment(const CityRecord& rec, int nAdjustment)
+WestOffset OffsetWithAdjustment(const CityRecord& rec, int nAdjustment)
 {
     const int s = CitySign(rec);
-    ClockOffset off;
+    WestOffset off;
     off.nHours = static_cast<std::int8_t>(static_cast<std::uint8_t>(nAdjustment + s * rec.nZoneHours));
     off.nMinutes = static_cast<std::int8_t>(static_cast<std::uint8_t>(s * rec.nZoneMinutes));
     return off;
 }
 }  // namespace
 
-ClockOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx)
+WestOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx)
 {
     return OffsetWithAdjustment(rec, GetDstAdjustment(rec, ctx));
 }
 
-ClockOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t)
+WestOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t)
 {
     return OffsetWithAdjustment(rec, GetDstAdjustmentAt(rec, t));
 }
 
-CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, ClockOffset city)
+CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, WestOffset city)
 {
     return wall + OffsetSeconds(nBaseHours, nBaseMinutes) - city.Seconds();
 }

@@ -85,11 +85,11 @@ constexpr int Hour24(int nHour12, int nPm)
 }
 
 // West-positive offset: what must be added to a city's local time to get Universal Time.
-struct ClockOffset {
+struct WestOffset {
     std::int8_t nHours = 0;
     std::int8_t nMinutes = 0;
     constexpr std::int64_t Seconds() const { return OffsetSeconds(nHours, nMinutes); }
-    bool operator==(const ClockOffset&) const = default;
+    bool operator==(const WestOffset&) const = default;
 };
 
 // What the offset rules need of the clock list: the role of the first clock, open or closed,
@@ -118,8 +118,8 @@ int CitySign(const CityRecord& rec);
 std::int64_t StandardOffsetSeconds(const CityRecord& rec);
 
 // The city's offset now, daylight saving included; hours wrap as a signed byte.
-ClockOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx);
-ClockOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t);
+WestOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx);
+WestOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t);
 
 // Local time of a city: wall + base offset - city offset.
-CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, ClockOffset city);
+CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, WestOffset city);

@@ -64,7 +64,7 @@ TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const T
     city.bFound = true;
     city.strText += ", ";
     city.strText += CityCountry(lookup.record);
-    const ClockOffset offset = ComputeClockOffset(lookup.record, ctx);
+    const WestOffset offset = ComputeClockOffset(lookup.record, ctx);
     city.lOffset = static_cast<std::int32_t>(offset.Seconds());
     return city;
 }

@@ -52,7 +52,7 @@ void EdgesAt(CLocalTime t, std::vector<RuleEdge>& relative, std::vector<RuleEdge
 }
 
 // The whole hour of the city's standard time at or before hour k of the period.
-CLocalTime StandardHour(const ZoneHours& zone, std::size_t k, std::int64_t nStdEast)
+CLocalTime StandardHour(const EastZoneHours& zone, std::size_t k, std::int64_t nStdEast)
 {
     const std::int64_t t = zone.periodStart.Seconds() + static_cast<std::int64_t>(k) * kHour + nStdEast;
     return CLocalTime(t - ((t % kHour) + kHour) % kHour);
@@ -109,7 +109,7 @@ std::string EdgeText(int kind, int ampm, int hour, int wod, int wd, int month)
 
 }  // namespace
 
-std::optional<ZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodStart, int nDays)
+std::optional<EastZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodStart, int nDays)
 {
     using namespace std::chrono;
     const date::time_zone* tz = nullptr;
@@ -118,7 +118,7 @@ std::optional<ZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodS
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    ZoneHours out;
+    EastZoneHours out;
     out.periodStart = periodStart;
     const std::size_t n = static_cast<std::size_t>(nDays) * 24;
     out.offsets.resize(n);
@@ -133,21 +133,21 @@ std::optional<ZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodS
     return out;
 }
 
-int CountWrongHours(const CityRecord& rec, const ZoneHours& zone)
+int CountWrongHours(const CityRecord& rec, const EastZoneHours& zone)
 {
     const std::int64_t std = StandardOffsetSeconds(rec);
     int wrong = 0;
     for (std::size_t k = 0; k < zone.offsets.size(); ++k) {
         const std::int64_t utc = zone.periodStart.Seconds() + static_cast<std::int64_t>(k) * kHour;
         // The program's offsets are west-positive; the zone's east-positive.
-        const ClockOffset city = ComputeClockOffsetAt(rec, CLocalTime(utc - std));
+        const WestOffset city = ComputeClockOffsetAt(rec, CLocalTime(utc - std));
         if (-city.Seconds() != zone.offsets[k])
             ++wrong;
     }
     return wrong;
 }
 
-ZoneRuleFit FitZoneRule(const ZoneHours& zone, const ZoneHours* pFollowing)
+ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowing)
 {
     std::vector<CityRecord> candidates;
     const std::set<std::int32_t> distinct(zone.offsets.begin(), zone.offsets.end());

@@ -18,13 +18,13 @@ inline constexpr int kRulePeriodDays = 365;
 
 // The zone's offsets, east-positive seconds (UTC + offset = local time), at every whole hour of
 // the period: element k is the offset at periodStart + k hours, periodStart read as Universal Time.
-struct ZoneHours {
+struct EastZoneHours {
     CLocalTime periodStart;
     std::vector<std::int32_t> offsets;
 };
 
 // Nothing when the zone is not in the system's zone data.
-std::optional<ZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodStart, int nDays = kRulePeriodDays);
+std::optional<EastZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodStart, int nDays = kRulePeriodDays);
 
 // The record fields that carry the offset and the rule: nZoneHours .. nDstHours.
 inline constexpr std::size_t kRuleFieldsOffset = 62;
@@ -36,12 +36,12 @@ struct ZoneRuleFit {
 };
 
 // The hours of the period at which a record shows another offset than the zone.
-int CountWrongHours(const CityRecord& rec, const ZoneHours& zone);
+int CountWrongHours(const CityRecord& rec, const EastZoneHours& zone);
 
 // The best rule for the period: the one with the fewest wrong hours; among equals the one that is
 // also right longest over the following period, then no rule before a relative one before a
 // specific one.
-ZoneRuleFit FitZoneRule(const ZoneHours& zone, const ZoneHours* pFollowing = nullptr);
+ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowing = nullptr);
 
 // ReadZoneHours and FitZoneRule for the period of kRulePeriodDays days from the given day.
 std::optional<ZoneRuleFit> DeriveZoneRule(std::string_view zone, CLocalTime firstDay);

@@ -56,7 +56,7 @@ void MakeFiles(int nAlarms, int nCities, ClockList& clocks)
     WriteRecords(kAlarmFileName, alarms);
 
     for (int i = 0; i < 10; ++i) {
-        CClock clock = MakeNewClock(cities[static_cast<std::size_t>(i * 7)], ClockOffset{});
+        CClock clock = MakeNewClock(cities[static_cast<std::size_t>(i * 7)], WestOffset{});
         clock.bBase = i == 0;
         clocks.Append(clock);
     }

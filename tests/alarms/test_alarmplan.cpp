@@ -38,7 +38,7 @@ struct SpanRow {
     CLocalTime now;
     CLocalTime expected;             // when it goes off
     CLocalTime then = CLocalTime();  // the occurrence after that one (unset: not checked)
-    std::optional<ClockOffset> city = std::nullopt;
+    std::optional<WestOffset> city = std::nullopt;
     std::int16_t nBaseHours = 0;
     std::int16_t nBaseMinutes = 0;
 };
@@ -79,7 +79,7 @@ TEST_P(NextAlarmSpanTest, GoesOffAtItsNextOccurrence)
     }
 }
 
-const ClockOffset kNoCity{};
+const WestOffset kNoCity{};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NextAlarmSpanTest,
@@ -122,23 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
         SpanRow{"yearly January 1 with advance goes off the day before", Def(AlarmYearly, 0, 1, 12, 0, 0, 30),
                 At(1995, 12, 31, 12), At(1995, 12, 31, 23, 30), At(1996, 12, 31, 23, 30)},
         SpanRow{"remote city 9 hours later", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
-                At(1995, 6, 2, 0), At(1995, 6, 3, 0), ClockOffset{-4, 0}, 5, 0},
+                At(1995, 6, 2, 0), At(1995, 6, 3, 0), WestOffset{-4, 0}, 5, 0},
         SpanRow{"remote city 19 hours behind", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
-                At(1995, 6, 2, 4), At(1995, 6, 3, 4), ClockOffset{10, 0}, -9, 0},
+                At(1995, 6, 2, 4), At(1995, 6, 3, 4), WestOffset{10, 0}, -9, 0},
         SpanRow{"remote city 19 hours behind steps back", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 3),
-                At(1995, 6, 1, 4), CLocalTime(), ClockOffset{10, 0}, -9, 0},
+                At(1995, 6, 1, 4), CLocalTime(), WestOffset{10, 0}, -9, 0},
         SpanRow{"remote half-hour city", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0)), At(1995, 6, 1, 12),
-                At(1995, 6, 1, 22, 30), CLocalTime(), ClockOffset{-5, -30}, 5, 0},
+                At(1995, 6, 1, 22, 30), CLocalTime(), WestOffset{-5, -30}, 5, 0},
         SpanRow{"remote with advance", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0, 15)), At(1995, 6, 1, 12),
-                At(1995, 6, 1, 23, 45), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
+                At(1995, 6, 1, 23, 45), CLocalTime(), WestOffset{-4, 0}, 5, 0},
         SpanRow{"remote without a choice counts as remote", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0), -1),
-                At(1995, 6, 1, 12), At(1995, 6, 2, 0), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
+                At(1995, 6, 1, 12), At(1995, 6, 2, 0), CLocalTime(), WestOffset{-4, 0}, 5, 0},
         SpanRow{"remote city gone: the computer's clock", Remote(Def(AlarmDaily, 0, 1, 9, 0, 0, 10)), At(1995, 6, 1, 7),
                 At(1995, 6, 1, 8, 50), CLocalTime(), std::nullopt, 5, 0},
         SpanRow{"local alarm ignores a city offset", Def(AlarmDaily, 0, 1, 9, 0, 0), At(1995, 6, 1, 7),
-                At(1995, 6, 1, 9), CLocalTime(), ClockOffset{-4, 0}, 5, 0},
+                At(1995, 6, 1, 9), CLocalTime(), WestOffset{-4, 0}, 5, 0},
         SpanRow{"remote yearly across the year's end", Remote(Def(AlarmYearly, 0, 1, 12, 0, 0)), At(1995, 12, 31, 12),
-                At(1995, 12, 31, 15), CLocalTime(), ClockOffset{-9, 0}, 0, 0}),
+                At(1995, 12, 31, 15), CLocalTime(), WestOffset{-9, 0}, 0, 0}),
     [](const auto& row) {
         std::string name = row.param.pName;
         for (char& c : name)
@@ -153,7 +153,7 @@ TEST(NextAlarmSpan, NeverGoesOff)
     AlarmFields disabled = Def(AlarmDaily, 0, 1, 8, 0, 0);
     disabled.nStatus = 1;
     EXPECT_EQ(NextAlarmSpan(MakeAlarm(disabled), now, std::nullopt, 0, 0), kAlarmNeverSpan);
-    EXPECT_EQ(NextAlarmSpan(MakeAlarm(Remote(disabled)), now, ClockOffset{-4, 0}, 5, 0), kAlarmNeverSpan);
+    EXPECT_EQ(NextAlarmSpan(MakeAlarm(Remote(disabled)), now, WestOffset{-4, 0}, 5, 0), kAlarmNeverSpan);
     for (int nFrequency : {4, -1, 127}) {
         AlarmFields odd = Def(nFrequency, 0, 1, 8, 0, 0);
         EXPECT_EQ(NextAlarmSpan(MakeAlarm(odd), now, std::nullopt, 0, 0), kAlarmNeverSpan) << nFrequency;
@@ -168,8 +168,7 @@ TEST(NextAlarmSpan, OutOfRangeBytesStillGiveAFutureMoment)
     for (int nFrequency = 0; nFrequency < 4; ++nFrequency) {
         for (int v : {-128, -1, 0, 13, 32, 60, 127}) {
             AlarmRecord rec = MakeAlarm(Def(nFrequency, v, v, v, v == 13, v, v));
-            for (const auto& city :
-                 {std::optional<ClockOffset>(), std::optional<ClockOffset>(ClockOffset{-128, -128})}) {
+            for (const auto& city : {std::optional<WestOffset>(), std::optional<WestOffset>(WestOffset{-128, -128})}) {
                 rec.bRemote = city ? 1 : 0;
                 const std::int64_t nSpan = NextAlarmSpan(rec, now, city, 127, 59);
                 EXPECT_GT(nSpan, 0);
@@ -181,10 +180,10 @@ TEST(NextAlarmSpan, OutOfRangeBytesStillGiveAFutureMoment)
 
 TEST(RemoteOffset, BaseLocalTimeMinusCityLocalTime)
 {
-    EXPECT_EQ(RemoteOffsetSeconds(ClockOffset{-4, 0}, 5, 0), -9 * 3600);
-    EXPECT_EQ(RemoteOffsetSeconds(ClockOffset{10, 0}, -9, 0), 19 * 3600);
-    EXPECT_EQ(RemoteOffsetSeconds(ClockOffset{-5, -30}, 5, 0), -(10 * 3600 + 1800));
-    EXPECT_EQ(RemoteOffsetSeconds(ClockOffset{5, 0}, 5, 0), 0);
+    EXPECT_EQ(RemoteOffsetSeconds(WestOffset{-4, 0}, 5, 0), -9 * 3600);
+    EXPECT_EQ(RemoteOffsetSeconds(WestOffset{10, 0}, -9, 0), 19 * 3600);
+    EXPECT_EQ(RemoteOffsetSeconds(WestOffset{-5, -30}, 5, 0), -(10 * 3600 + 1800));
+    EXPECT_EQ(RemoteOffsetSeconds(WestOffset{5, 0}, 5, 0), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,7 +234,7 @@ protected:
     void WriteAlarms(const std::vector<AlarmRecord>& alarms) { WriteRecords(kAlarmFileName, alarms); }
     void WriteCities(const std::vector<CityRecord>& cities) { WriteRecords(kCityFileName, cities); }
     // Adds a clock for a city of the database, its stored offset given.
-    int AddClock(const CityRecord& city, ClockOffset stored, bool bBase)
+    int AddClock(const CityRecord& city, WestOffset stored, bool bBase)
     {
         const int n = m_clocks.Append(MakeNewClock(city, stored));
         if (bBase)
@@ -450,15 +449,15 @@ TEST_F(SchedulerTest, EveryOccurrenceIsShownOnceAcrossBoxesLeftOpen)
 TEST_F(SchedulerTest, BoxOpenPastAHalfHourRecomputesTheOffsetsWhenItCloses)
 {
     WriteCities({MakeCity("New York", 5)});
-    AddClock(MakeCity("New York", 5), ClockOffset{4, 0}, true);
+    AddClock(MakeCity("New York", 5), WestOffset{4, 0}, true);
     WriteAlarms({Daily("Eight", 8, 0, 0)});
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 7, 45));
     ASSERT_TRUE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 0)));
-    m_clocks.SetClockOffset(m_clocks.FindBaseClock(), ClockOffset{4, 0});
+    m_clocks.SetClockOffset(m_clocks.FindBaseClock(), WestOffset{4, 0});
     EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 8, 29, 59)), std::nullopt);
     EXPECT_EQ(m_clocks.BaseHours(), 4) << "no full or half hour passed";
     ASSERT_TRUE(m_scheduler.BeginEventIfDue(At(1995, 6, 1, 8, 30)));
-    m_clocks.SetClockOffset(m_clocks.FindBaseClock(), ClockOffset{4, 0});
+    m_clocks.SetClockOffset(m_clocks.FindBaseClock(), WestOffset{4, 0});
     EXPECT_EQ(m_scheduler.EndEvent(At(1995, 6, 1, 9, 1)), std::nullopt);
     EXPECT_EQ(m_clocks.BaseHours(), 5);
 }
@@ -473,7 +472,7 @@ TEST_F(SchedulerTest, EndWithoutAnEventPlans)
 TEST_F(SchedulerTest, RemoteAlarmDueWhileTheBoxIsOpen)
 {
     WriteCities({MakeCity("Tokyo", -9)});
-    AddClock(MakeCity("New York", 5), ClockOffset{5, 0}, true);
+    AddClock(MakeCity("New York", 5), WestOffset{5, 0}, true);
     AlarmFields def = Def(AlarmDaily, 0, 1, 9, 0, 10);
     def.bRemote = 1;
     def.city = "Tokyo";
@@ -536,7 +535,7 @@ TEST_F(SchedulerTest, RemoteAlarmsUseTheCityDatabase)
 {
     const CityRecord tokyo = MakeCity("Tokyo", -9);
     WriteCities({MakeCity("Paris", -1), tokyo, MakeCity("Tokyo", 3)});
-    AddClock(MakeCity("New York", 5), ClockOffset{5, 0}, true);
+    AddClock(MakeCity("New York", 5), WestOffset{5, 0}, true);
     AlarmFields def = Def(AlarmDaily, 0, 1, 9, 0, 10);
     def.bRemote = 1;
     def.city = "Tokyo";
@@ -559,7 +558,7 @@ TEST_F(SchedulerTest, RemoteAlarmsUseTheCityDatabase)
 
 TEST_F(SchedulerTest, MissingCityFileReadsRemoteAlarmsOnTheComputersClock)
 {
-    AddClock(MakeCity("New York", 5), ClockOffset{5, 0}, true);
+    AddClock(MakeCity("New York", 5), WestOffset{5, 0}, true);
     AlarmFields def = Def(AlarmDaily, 0, 1, 9, 0, 0);
     def.bRemote = 1;
     def.city = "Tokyo";
@@ -575,8 +574,8 @@ TEST_F(SchedulerTest, OffsetsAreRecomputedAtFullAndHalfHoursAfterTheAlarmsAreJud
 {
     // The stored offsets are stale: New York is really 5 hours west, Tokyo 9 east.
     WriteCities({MakeCity("New York", 5), MakeCity("Tokyo", -9)});
-    AddClock(MakeCity("New York", 5), ClockOffset{4, 0}, true);
-    const int nTokyo = AddClock(MakeCity("Tokyo", -9), ClockOffset{-8, 0}, false);
+    AddClock(MakeCity("New York", 5), WestOffset{4, 0}, true);
+    const int nTokyo = AddClock(MakeCity("Tokyo", -9), WestOffset{-8, 0}, false);
     AlarmFields def = Def(AlarmDaily, 0, 1, 9, 0, 10);
     def.bRemote = 1;
     def.city = "Tokyo";
@@ -600,7 +599,7 @@ TEST_F(SchedulerTest, OffsetsAreRecomputedAtFullAndHalfHoursAfterTheAlarmsAreJud
 TEST_F(SchedulerTest, EveryEventRecomputesTheOffsets)
 {
     WriteCities({MakeCity("New York", 5)});
-    AddClock(MakeCity("New York", 5), ClockOffset{4, 0}, true);
+    AddClock(MakeCity("New York", 5), WestOffset{4, 0}, true);
     WriteAlarms({Daily("Eight", 8, 0, 10)});
     m_scheduler.ScheduleAlarms(At(1995, 6, 1, 8, 1));
     EXPECT_EQ(m_clocks.BaseHours(), 4);
@@ -646,7 +645,7 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
         std::int64_t nBest = kAlarmSearchSpan;
         std::string text;
         for (const AlarmRecord& rec : ReadAlarmRecords(kAlarmFileName).records) {
-            std::optional<ClockOffset> offset;
+            std::optional<WestOffset> offset;
             if (rec.bRemote != 0) {
                 const CityLookup lookup = FindCityRecord(AlarmCity(rec), kCityFileName);
                 if (lookup.Found())

@@ -28,7 +28,7 @@ struct NoWindows final : IClockWindows {
 void BM_Paint(benchmark::State& state, DisplayMode mode, QSize size, bool bBandOnly)
 {
     ClockList clocks;
-    clocks.Append(MakeNewClock(fixture::City("Tokyo", "Japan", 9, 0, true), ClockOffset{-9, 0}));
+    clocks.Append(MakeNewClock(fixture::City("Tokyo", "Japan", 9, 0, true), WestOffset{-9, 0}));
     NoWindows windows;
     ClockViewContext ctx;
     ctx.pClocks = &clocks;

@@ -47,7 +47,7 @@ void WriteFolder(const QString& strDir, int nClocks)
     for (int i = 0; i < nClocks; ++i) {
         const std::string name = "City " + std::to_string(i);
         cities.push_back(fixture::City(name.c_str(), "Country", i % 12, 0, i % 2 == 0));
-        CClock clock = MakeNewClock(cities.back(), ClockOffset{});
+        CClock clock = MakeNewClock(cities.back(), WestOffset{});
         clock.bBase = i == 0;
         clocks += ClockFileImage({clock});
     }

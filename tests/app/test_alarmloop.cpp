@@ -59,7 +59,7 @@ private slots:
         WorkDir dir;
         LoopParts parts;
         parts.ticks.Start();
-        parts.clocks.Append(MakeNewClock("Tokyo", "Japan", ClockOffset{0, 0}));
+        parts.clocks.Append(MakeNewClock("Tokyo", "Japan", WestOffset{0, 0}));
         int nOffsetChanges = 0;
         parts.clocks.AddListener([&](ClockChange change, int) {
             if (change == ClockChange::OffsetsChanged)
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:05:00 AM|Five past ten"});
         QCOMPARE(boxes.Last().pOwner, &parts.owner);
         QCOMPARE(nRecomputedAtTheBox, 1);
-        QCOMPARE(parts.clocks.At(0).offset, (ClockOffset{-9, 0}));
+        QCOMPARE(parts.clocks.At(0).offset, (WestOffset{-9, 0}));
         QCOMPARE(parts.loop.Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
         QVERIFY(parts.ticks.IsAsleep());
         QVERIFY(parts.ticks.Timer().interval() <= 60 * 1000 + kTickLateMs);

@@ -72,7 +72,7 @@ private slots:
         }) << 1;
 
         QTest::newRow("the notice's Make Tokyo the Base Clock") << Path([](StartedApp& app) {
-            CClockNotices::SetComputerZoneSource([] { return ComputerZone{9 * 3600LL, "Asia/Tokyo"}; });
+            CClockNotices::SetComputerZoneSource([] { return EastComputerZone{9 * 3600LL, "Asia/Tokyo"}; });
             CNoticeBar* pBar = app.Frame()->NoticeBar();
             // The zone check runs whenever the offsets are recomputed; here it is asked directly.
             emit app.Frame()->offsetsRecomputed();
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(frames.size(), 4);
         const int nOldBase = app.Clocks().FindBaseClock();
         QCOMPARE(nOldBase, 0);
-        const ClockOffset oldBaseOffset = app.Clocks().BaseOffset();
+        const WestOffset oldBaseOffset = app.Clocks().BaseOffset();
         QList<QString> shownBefore;
         QList<int> repaintsBefore;
         for (CClockFrame* pFrame : frames) {

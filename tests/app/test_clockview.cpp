@@ -23,7 +23,7 @@ namespace {
 CClock ClockAt(int nHours, int nMinutes, const char* pCity = "Tokyo")
 {
     return MakeNewClock(pCity, "Japan",
-                        ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
+                        WestOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
 }
 
 // A view on clock 0 of a list of its own, in the given display mode, ticking with a beat of its

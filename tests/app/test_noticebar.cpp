@@ -30,9 +30,9 @@ CityRecord Zoned(const char* pName, const char* pCountry, const char* pZone)
     return rec;
 }
 
-ComputerZone Computer(int nEastHours, const char* pZone)
+EastComputerZone Computer(int nEastHours, const char* pZone)
 {
-    return ComputerZone{nEastHours * 3600LL, pZone};
+    return EastComputerZone{nEastHours * 3600LL, pZone};
 }
 
 // Paris is the base clock on 15 January 2027 at noon; the computer keeps New York's time.

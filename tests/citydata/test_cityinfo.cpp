@@ -279,9 +279,9 @@ TEST_F(ShippedCityFile, AgreesWithTheZoneDataAtEveryHour)
             const std::time_t u = static_cast<std::time_t>(utc.Seconds());
             std::tm tm{};
             ASSERT_NE(localtime_r(&u, &tm), nullptr);
-            const ClockOffset got = ComputeClockOffsetAt(rec, standard);
-            const ClockOffset expected{static_cast<std::int8_t>(-tm.tm_gmtoff / 3600),
-                                       static_cast<std::int8_t>(-tm.tm_gmtoff / 60 % 60)};
+            const WestOffset got = ComputeClockOffsetAt(rec, standard);
+            const WestOffset expected{static_cast<std::int8_t>(-tm.tm_gmtoff / 3600),
+                                      static_cast<std::int8_t>(-tm.tm_gmtoff / 60 % 60)};
             if (got != expected)
                 ++nHours;
         }
@@ -328,7 +328,7 @@ TEST(ZoneDataRefresh, EveryZoneIsExactExceptTheListed)
                 const std::time_t u = static_cast<std::time_t>(utc.Seconds());
                 std::tm tm{};
                 ASSERT_NE(localtime_r(&u, &tm), nullptr);
-                const ClockOffset got = ComputeClockOffsetAt(fit->rule, utc - StandardOffsetSeconds(fit->rule));
+                const WestOffset got = ComputeClockOffsetAt(fit->rule, utc - StandardOffsetSeconds(fit->rule));
                 if (-got.Seconds() != tm.tm_gmtoff)
                     ++nHours;
             }
@@ -367,9 +367,9 @@ TEST_F(ShippedCityFile, RuleEdgesOfWellKnownCities)
         SCOPED_TRACE(row.city);
         const auto found = FindCityRecord(row.city, kShippedFile);
         ASSERT_TRUE(found.Found());
-        const ClockOffset got =
+        const WestOffset got =
             ComputeClockOffsetAt(found.record, CLocalTime::FromFields(row.y, row.mo, row.d, row.h, row.min));
-        EXPECT_EQ(got, (ClockOffset{static_cast<std::int8_t>(row.nHours), static_cast<std::int8_t>(row.nMinutes)}))
+        EXPECT_EQ(got, (WestOffset{static_cast<std::int8_t>(row.nHours), static_cast<std::int8_t>(row.nMinutes)}))
             << row.y << "-" << row.mo << "-" << row.d << " " << row.h << ":" << row.min << " gave " << int(got.nHours)
             << ":" << int(got.nMinutes);
     }

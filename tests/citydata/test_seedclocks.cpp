@@ -136,9 +136,9 @@ TEST_F(SeedClocksTest, WrittenClocksLoadWithTheirOffsets)
     const std::vector<CClock> stored = ReadClocks();
     ASSERT_EQ(stored.size(), 4u);
     // Paris in summer time; the others without a rule in this fixture.
-    EXPECT_EQ(stored[0].offset, (ClockOffset{-2, 0}));
-    EXPECT_EQ(stored[2].offset, (ClockOffset{5, 0}));
-    EXPECT_EQ(stored[3].offset, (ClockOffset{-9, 0}));
+    EXPECT_EQ(stored[0].offset, (WestOffset{-2, 0}));
+    EXPECT_EQ(stored[2].offset, (WestOffset{5, 0}));
+    EXPECT_EQ(stored[3].offset, (WestOffset{-9, 0}));
 
     ClockList list;
     const auto load = list.LoadOpenClocks(

@@ -359,7 +359,7 @@ private slots:
         const std::vector<CityRecord> cities = FourCities();
         ClockList clocks;
         for (const CityRecord& rec : cities)
-            clocks.Append(MakeNewClock(rec, ClockOffset{}));
+            clocks.Append(MakeNewClock(rec, WestOffset{}));
         clocks.SetBaseClock(1);
         BoxRecorder boxes(MsgResult::Yes);
         CCityListDlg dlg(clocks, nullptr);
@@ -474,7 +474,7 @@ private slots:
         CityRecord zurich = City("Z\xfcrich", "Schweiz \xe4", 1, 0, true, "Alt");
         WriteCities({zurich, City("Bern", "Schweiz", 1, 0, true)});
         ClockList clocks;
-        clocks.Append(MakeNewClock(zurich, ClockOffset{}));
+        clocks.Append(MakeNewClock(zurich, WestOffset{}));
         BoxRecorder boxes(MsgResult::Yes);
         CCityListDlg dlg(clocks, nullptr);
         dlg.show();
@@ -694,8 +694,8 @@ private slots:
         // Clocks of Bogota (5 h west) and Delhi (5 h 30 east); the base is one of them.
         const std::vector<CityRecord> cities = FourCities();
         ClockList clocks;
-        clocks.Append(MakeNewClock(cities[1], ClockOffset{5, 0}));
-        clocks.Append(MakeNewClock(cities[3], ClockOffset{-5, -30}));
+        clocks.Append(MakeNewClock(cities[1], WestOffset{5, 0}));
+        clocks.Append(MakeNewClock(cities[3], WestOffset{-5, -30}));
         const int nBase = base ? 0 : 1;
         clocks.SetBaseClock(nBase);
         const CLocalTime wall = CLocalTime::Now();

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::int16_t nAdjust = GetDstAdjustmentAt(rec, t);
     if (!bInEffect && nAdjust != 0)
         __builtin_trap();
-    const ClockOffset offset = ComputeClockOffsetAt(rec, t);
+    const WestOffset offset = ComputeClockOffsetAt(rec, t);
     TimeContext ctx;
     ctx.now = t;
     ctx.nBaseHours = input.ConsumeIntegral<std::int8_t>();

@@ -29,7 +29,7 @@ using namespace fixture;
 
 inline CClock StoredClock(const char* pCity, const char* pCountry, bool bBase = false)
 {
-    CClock clock = MakeNewClock(pCity, pCountry, ClockOffset{});
+    CClock clock = MakeNewClock(pCity, pCountry, WestOffset{});
     clock.bBase = bBase;
     return clock;
 }
@@ -117,7 +117,7 @@ struct StartedApp {
         CClockNotices::SetRulesCheckProgram(rulesCheckProgram);
         if (!bOwnComputerZone)
             CClockNotices::SetComputerZoneSource([this] {
-                ComputerZone zone;
+                EastComputerZone zone;
                 zone.nEastSeconds = -Clocks().BaseOffset().Seconds();
                 return zone;
             });

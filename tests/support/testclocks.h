@@ -10,7 +10,7 @@
 inline int AddTestClock(ClockList& clocks, const char* pCity, const char* pCountry, int nHours, int nMinutes,
                         bool bBase)
 {
-    const ClockOffset offset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)};
+    const WestOffset offset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)};
     const int nClock = clocks.Append(MakeNewClock(pCity, pCountry, offset));
     if (bBase)
         clocks.SetBaseClock(nClock);
@@ -27,5 +27,5 @@ inline int AddBaseClock(ClockList& clocks, int nHours, int nMinutes = 0)
 inline void SetBaseOffset(ClockList& clocks, int nHours, int nMinutes = 0)
 {
     clocks.SetClockOffset(clocks.FindBaseClock(),
-                          ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
+                          WestOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
 }

@@ -30,9 +30,9 @@ struct ThreeClocks {
     std::vector<Told> told;
     ThreeClocks()
     {
-        clocks.Append(MakeNewClock("New York", "USA", ClockOffset{5, 0}));
-        clocks.Append(MakeNewClock("Delhi", "India", ClockOffset{-5, -30}));
-        clocks.Append(MakeNewClock("Lima", "Peru", ClockOffset{5, 0}));
+        clocks.Append(MakeNewClock("New York", "USA", WestOffset{5, 0}));
+        clocks.Append(MakeNewClock("Delhi", "India", WestOffset{-5, -30}));
+        clocks.Append(MakeNewClock("Lima", "Peru", WestOffset{5, 0}));
         clocks.SetBaseClock(0);
         clocks.AddListener([this](ClockChange change, int nClock) { told.push_back({change, nClock}); });
     }
@@ -53,26 +53,26 @@ const OperationRow kOperations[] = {
          EXPECT_FALSE(c.At(0).bBase);
          EXPECT_TRUE(c.At(1).bBase);
          EXPECT_EQ(c.FindBaseClock(), 1);
-         EXPECT_EQ(c.BaseOffset(), (ClockOffset{-5, -30}));
+         EXPECT_EQ(c.BaseOffset(), (WestOffset{-5, -30}));
      }},
     {"new offsets of the base clock move the base offset",
      [](ClockList& c) {
-         c.SetClockOffset(0, ClockOffset{4, 0});
+         c.SetClockOffset(0, WestOffset{4, 0});
      },
      {{ClockChange::OffsetsChanged, 0}},
      [](const ClockList& c) { EXPECT_EQ(c.BaseHours(), 4); }},
     {"new offsets of another clock leave the base offset",
      [](ClockList& c) {
-         c.SetClockOffset(2, ClockOffset{4, 0});
+         c.SetClockOffset(2, WestOffset{4, 0});
      },
      {{ClockChange::OffsetsChanged, 2}},
      [](const ClockList& c) {
-         EXPECT_EQ(c.At(2).offset, (ClockOffset{4, 0}));
+         EXPECT_EQ(c.At(2).offset, (WestOffset{4, 0}));
          EXPECT_EQ(c.BaseHours(), 5);
      }},
     {"the same offsets again tell nothing",
      [](ClockList& c) {
-         c.SetClockOffset(1, ClockOffset{-5, -30});
+         c.SetClockOffset(1, WestOffset{-5, -30});
      },
      {},
      {}},
@@ -109,7 +109,7 @@ const OperationRow kOperations[] = {
     {"the same look again tells nothing", [](ClockList& c) { c.SetLook(2, ClockLook{}); }, {}, {}},
     {"opened",
      [](ClockList& c) {
-         EXPECT_EQ(c.Append(MakeNewClock("Oslo", "Norway", ClockOffset{-2, 0})), 3);
+         EXPECT_EQ(c.Append(MakeNewClock("Oslo", "Norway", WestOffset{-2, 0})), 3);
      },
      {{ClockChange::Opened, 3}},
      [](const ClockList& c) { EXPECT_EQ(c.FindOpenClock("Oslo"), 3); }},
@@ -167,8 +167,8 @@ TEST(ClockListRecompute, TellsOnceForAllClocksAndOnlyWhenAnOffsetMoved)
     paris.nDstHours = 1;
     const std::vector<CityRecord> cities = {paris, MakeTestCity("Tokyo", "Japan", 9, 0, true)};
     ClockList clocks;
-    clocks.SetBaseClock(clocks.Append(MakeNewClock("Paris", "France", ClockOffset{-1, 0})));
-    clocks.Append(MakeNewClock("Tokyo", "Japan", ClockOffset{-9, 0}));
+    clocks.SetBaseClock(clocks.Append(MakeNewClock("Paris", "France", WestOffset{-1, 0})));
+    clocks.Append(MakeNewClock("Tokyo", "Japan", WestOffset{-9, 0}));
     std::vector<Told> told;
     clocks.AddListener([&](ClockChange change, int nClock) { told.push_back({change, nClock}); });
 
@@ -176,7 +176,7 @@ TEST(ClockListRecompute, TellsOnceForAllClocksAndOnlyWhenAnOffsetMoved)
     EXPECT_TRUE(told.empty()) << "winter: nothing moved";
     clocks.RecomputeClockOffsets(CLocalTime::FromFields(1995, 7, 14, 10, 0, 0), cities);
     EXPECT_EQ(told, (std::vector<Told>{{ClockChange::OffsetsChanged, -1}}));
-    EXPECT_EQ(clocks.BaseOffset(), (ClockOffset{-2, 0}));
+    EXPECT_EQ(clocks.BaseOffset(), (WestOffset{-2, 0}));
 }
 
 TEST(ClockListListeners, ARemovedListenerIsNoLongerToldEvenDuringATelling)
@@ -190,11 +190,11 @@ TEST(ClockListListeners, ARemovedListenerIsNoLongerToldEvenDuringATelling)
         clocks.RemoveListener(nSecondId);
     });
     nSecondId = clocks.AddListener([&](ClockChange, int) { ++nSecond; });
-    clocks.Append(MakeNewClock("Oslo", "Norway", ClockOffset{}));
+    clocks.Append(MakeNewClock("Oslo", "Norway", WestOffset{}));
     EXPECT_EQ(nFirst, 1);
     EXPECT_EQ(nSecond, 0);
     clocks.RemoveListener(nFirstId);
-    clocks.Append(MakeNewClock("Lima", "Peru", ClockOffset{}));
+    clocks.Append(MakeNewClock("Lima", "Peru", WestOffset{}));
     EXPECT_EQ(nFirst, 1);
 }
 

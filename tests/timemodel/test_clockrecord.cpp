@@ -43,8 +43,8 @@ CityRecord WithSummerTime(CityRecord rec)
 
 CClock Clock(const char* pCity, const char* pCountry, int nHours, int nMinutes, bool bBase = false)
 {
-    CClock clock = MakeNewClock(pCity, pCountry,
-                                ClockOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
+    CClock clock =
+        MakeNewClock(pCity, pCountry, WestOffset{static_cast<std::int8_t>(nHours), static_cast<std::int8_t>(nMinutes)});
     clock.bBase = bBase;
     return clock;
 }
@@ -129,7 +129,7 @@ const CLocalTime kJanuary = CLocalTime::FromFields(1995, 1, 14, 10, 0, 0);
 
 TEST(ClockRecordLayout, NewClockTakesTheCityAndOffsetAndOpensInTheStrip)
 {
-    const ClockRecord clock = Rec(MakeNewClock(City("Paris", "France", 1, 0, true), ClockOffset{-1, -30}));
+    const ClockRecord clock = Rec(MakeNewClock(City("Paris", "France", 1, 0, true), WestOffset{-1, -30}));
     EXPECT_EQ(FieldText(clock.szCity), "Paris");
     EXPECT_EQ(FieldText(clock.szCountry), "France");
     EXPECT_EQ(clock.nOffsetHours, -1);
@@ -153,7 +153,7 @@ TEST(ClockListSearch, OpenClockIsTheLatestOfItsCityWhenOpen)
 {
     ClockList clocks;
     auto add = [&clocks](const char* pCity, bool bOpen) {
-        const int nClock = clocks.Append(MakeNewClock(pCity, "Land", ClockOffset{}));
+        const int nClock = clocks.Append(MakeNewClock(pCity, "Land", WestOffset{}));
         if (!bOpen)
             clocks.CloseClock(nClock);
         return nClock;
@@ -511,7 +511,7 @@ TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)
     EXPECT_EQ(clocks.At(2).offset.nMinutes, 30);
 
     fs::remove(kCityFileName);
-    clocks.SetClockOffset(0, ClockOffset{1, 0});
+    clocks.SetClockOffset(0, WestOffset{1, 0});
     EXPECT_FALSE(clocks.RecomputeClockOffsets(kJanuary, kCityFileName));
     EXPECT_EQ(clocks.At(0).offset.nHours, 1) << "nothing changes without the database";
 }
@@ -556,7 +556,7 @@ TEST_F(ClockFileTest, FieldsTheRunDidNotChangeAreWrittenBackByteForByte)
         {"the same look again", [](ClockList& c) { c.SetLook(0, c.At(0).look); }, 0, 0},
         {"moved by an hour",
          [](ClockList& c) {
-             c.SetClockOffset(0, ClockOffset{-10, 0});
+             c.SetClockOffset(0, WestOffset{-10, 0});
          },
          offsetof(ClockRecord, nOffsetHours), offsetof(ClockRecord, nOffsetMinutes)},
     };

@@ -198,7 +198,7 @@ TEST(AgainstZoneData, EveryHourOf2026)
             // The city's standard time at that instant, as a non-base clock judges its rule.
             const CLocalTime utc(u);
             const CLocalTime standard = utc - StandardOffsetSeconds(row.record);
-            const ClockOffset got = ComputeClockOffsetAt(row.record, standard);
+            const WestOffset got = ComputeClockOffsetAt(row.record, standard);
             if (got.Seconds() != nExpected && ++nMismatches <= 3)
                 ADD_FAILURE() << row.zone << " at " << Ymd(utc) << " UTC: got " << got.Seconds()
                               << " s, zone data says " << nExpected << " s";

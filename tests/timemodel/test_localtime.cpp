@@ -139,15 +139,15 @@ TEST(ClockOffsetTest, SignsAndDaylightSaving)
 {
     TimeContext ctx;
     ctx.now = T(1995, 7, 1, 12);
-    EXPECT_EQ(ComputeClockOffset(City("W", 5, 0, false, kUs1995), ctx), (ClockOffset{4, 0}));
+    EXPECT_EQ(ComputeClockOffset(City("W", 5, 0, false, kUs1995), ctx), (WestOffset{4, 0}));
     ctx.now = T(1995, 1, 1, 12);
-    EXPECT_EQ(ComputeClockOffset(City("W", 5, 0, false, kUs1995), ctx), (ClockOffset{5, 0}));
-    EXPECT_EQ(ComputeClockOffset(City("E", 9, 0, true, kNoDst), ctx), (ClockOffset{-9, 0}));
-    EXPECT_EQ(ComputeClockOffset(City("I", 5, 30, true, kNoDst), ctx), (ClockOffset{-5, -30}));
+    EXPECT_EQ(ComputeClockOffset(City("W", 5, 0, false, kUs1995), ctx), (WestOffset{5, 0}));
+    EXPECT_EQ(ComputeClockOffset(City("E", 9, 0, true, kNoDst), ctx), (WestOffset{-9, 0}));
+    EXPECT_EQ(ComputeClockOffset(City("I", 5, 30, true, kNoDst), ctx), (WestOffset{-5, -30}));
     // Daylight saving never touches the minutes; hours wrap as a signed byte.
     CityRecord odd = City("O", 127, 15, false, Rule{2, 0, -1, 0, 12, 0, 30, -1, 11, 11, 1, 2});
     ctx.now = T(1995, 6, 1);
-    EXPECT_EQ(ComputeClockOffset(odd, ctx), (ClockOffset{125, 15}));
+    EXPECT_EQ(ComputeClockOffset(odd, ctx), (WestOffset{125, 15}));
     odd.nZoneHours = -128;
     odd.nEarlierLater = 1;  // s × -128 = 128, minus 2: 126
     EXPECT_EQ(ComputeClockOffset(odd, ctx).nHours, 126);
@@ -157,10 +157,10 @@ TEST(ClockOffsetTest, LocalTimeOfACity)
 {
     // A city 5 h 30 min east, no daylight saving, seen from a base 5 h west: wall + 10 h 30 min.
     const CLocalTime wall = T(1995, 3, 14, 10, 15, 30);
-    const ClockOffset india = ComputeClockOffsetAt(City("I", 5, 30, true, kNoDst), wall);
+    const WestOffset india = ComputeClockOffsetAt(City("I", 5, 30, true, kNoDst), wall);
     EXPECT_EQ(Ymd(CityLocalTime(wall, 5, 0, india)), "1995-03-14 20:45:30");
     // The base clock shows the wall clock itself.
-    EXPECT_EQ(CityLocalTime(wall, 5, 0, ClockOffset{5, 0}), wall);
+    EXPECT_EQ(CityLocalTime(wall, 5, 0, WestOffset{5, 0}), wall);
     // 1 h east from 5 h west: 6 hours later.
-    EXPECT_EQ(Ymd(CityLocalTime(wall, 5, 0, ClockOffset{-1, 0})), "1995-03-14 16:15:30");
+    EXPECT_EQ(Ymd(CityLocalTime(wall, 5, 0, WestOffset{-1, 0})), "1995-03-14 16:15:30");
 }

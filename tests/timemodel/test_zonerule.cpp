@@ -58,7 +58,7 @@ int WrongHoursByGlibc(const CityRecord& rec, const std::string& zone, CLocalTime
     int wrong = 0;
     for (int k = 0; k < kRulePeriodDays * 24; ++k) {
         const std::int64_t utc = firstDay.Seconds() + k * 3600LL;
-        const ClockOffset shown = ComputeClockOffsetAt(rec, CLocalTime(utc - StandardOffsetSeconds(rec)));
+        const WestOffset shown = ComputeClockOffsetAt(rec, CLocalTime(utc - StandardOffsetSeconds(rec)));
         if (-shown.Seconds() != GlibcZone::EastOffset(utc))
             ++wrong;
     }
