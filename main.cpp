@@ -15,6 +15,7 @@
 #include "timemodel/rulerefresh.h"
 #include "timemodel/writeall.h"
 #include "platform/displayserver.h"
+#include "platform/services.h"
 #include "platform/startplatform.h"
 #include "startup/workfolder.h"
 #include "resources/platformtexts.h"
@@ -44,6 +45,8 @@ int main(int argc, char* argv[])
     // EnterStartFolder made the working folder the current one: the files go by their bare names.
     WorkFolder folder{std::string()};
     RemoveStrayTempFiles(".", WorkFolder::SavedFileNames());
+    // The program's own services: real message boxes, dialogs, key lights, sounds and display server.
+    InstallServices(CServices{});
     CQvApp app(std::move(folder));
     // Armed first, so that a box of the start-up is closed too.
     app.QuitAfter(start.options->nQuitAfterSeconds);

@@ -27,6 +27,7 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
+#include "platform/services.h"
 #include "resources/messages.h"
 #include "platform/standardicons.h"
 #include "platform/unsavededits.h"
@@ -89,7 +90,7 @@ CQvApp::~CQvApp()
 bool CQvApp::InitInstance()
 {
     InitQvResources();
-    InstallFontSubstitutions();
+    InitPlatform();
     ShareStandardIcons();
     QApplication::setWindowIcon(ProgramIcon());
     // Every dialog and message box: light grey with black text (the program's own dialogs do it
@@ -273,7 +274,6 @@ QStringList CQvApp::HelpSections()
 
 void CQvApp::OpenHelp(const QString& strSection)
 {
-    InitQvResources();
     if (!m_pHelpWindow)
         m_pHelpWindow =
             new CHelpWindow(QUrl(QStringLiteral("qrc") + QString::fromUtf8(kHelpResource)), m_pMainFrame.get());

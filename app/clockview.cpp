@@ -176,7 +176,6 @@ std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, 
 CQvView::CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent) : QWidget(pParent), m_ctx(ctx)
 {
     m_nClock = static_cast<std::int16_t>(nClock);
-    InstallFontSubstitutions();
     CopyLook();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

@@ -70,7 +70,6 @@ QStyle* MenuStyle()
 CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent)
     : QMainWindow(pParent), m_clocks(clocks), m_folder(folder)
 {
-    InitQvResources();
     m_viewContext.pClocks = &m_clocks;
     m_viewContext.pWindows = this;
     m_viewContext.pMode = &m_mode;

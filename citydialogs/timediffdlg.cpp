@@ -134,7 +134,6 @@ private:
 
 CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, QWidget* parent) : QDialog(parent), m_clocks(clocks)
 {
-    InstallFontSubstitutions();
     BuildDialog(this, DlgTimeDiff());
     const int ids[7] = {IdTimeDiff::Difference, IdTimeDiff::City1, IdTimeDiff::Time1, IdTimeDiff::City2,
                         IdTimeDiff::Time2,      IdTimeDiff::Date1, IdTimeDiff::Date2};

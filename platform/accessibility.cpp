@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "platform/services.h"
+
 namespace {
 
 const char* const kRoleProperty = "qvAccessibleRole";
@@ -57,28 +59,19 @@ protected:
     }
 };
 
-std::function<void(QAccessibleEvent*)>& Observer()
-{
-    static std::function<void(QAccessibleEvent*)> observer;
-    return observer;
-}
-
 void Send(QAccessibleEvent& event)
 {
-    if (Observer())
-        Observer()(&event);
+    if (const auto observer = Services().accessibilityObserver)
+        observer(&event);
     QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace
 
-void SetAccessibilityEventObserver(std::function<void(QAccessibleEvent*)> observer)
-{
-    Observer() = std::move(observer);
-}
-
 void SetAccessibleRole(QWidget* pWidget, QAccessible::Role role)
 {
+    // Installed at the first use, after QApplication has put in the widgets' own factory: the
+    // factory installed last is asked first.
     static const bool bInstalled = [] {
         QAccessible::installFactory(RoleFactory);
         return true;

@@ -34,9 +34,6 @@ bool IsListReadOnly(const QComboBox* pList);
 // points to it: the label before it says the name, or a hidden label does where none stands.
 void SetListName(QComboBox* pList, const QString& strName);
 
-// Test seam: sees every event the functions above send (the toolkit sends them on only while a
-// screen reader listens).
-void SetAccessibilityEventObserver(std::function<void(QAccessibleEvent*)> observer);
 
 // A read-only switch of an edit field or list, told as a state change.
 void AnnounceReadOnlyChange(QWidget* pWidget);

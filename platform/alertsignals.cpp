@@ -21,6 +21,7 @@
 #include <canberra.h>
 
 #include "platform/messagebox.h"
+#include "platform/services.h"
 
 namespace qvnotify {
 
@@ -172,22 +173,11 @@ public:
     }
 };
 
-IAlertSignals*& Installed()
-{
-    static IAlertSignals* pSignals = nullptr;
-    return pSignals;
-}
-
 }  // namespace
 
 IAlertSignals& AlertSignals()
 {
     static CDesktopAlertSignals desktop;
-    IAlertSignals* pSignals = Installed();
+    IAlertSignals* pSignals = Services().pAlertSignals;
     return pSignals ? *pSignals : desktop;
-}
-
-void SetAlertSignals(IAlertSignals* pSignals)
-{
-    Installed() = pSignals;
 }

@@ -27,9 +27,5 @@ public:
 inline const QString kAlarmSoundEvent = QStringLiteral("alarm-clock-elapsed");
 
 // The signals in use: the desktop's (libcanberra and org.freedesktop.Notifications on the
-// session bus), or those a test put in place.
+// session bus), or those the services (platform/services.h) name.
 IAlertSignals& AlertSignals();
-
-// Test seam: while set, every signal goes to pSignals, which must outlive its use; null restores
-// the desktop's.
-void SetAlertSignals(IAlertSignals* pSignals);

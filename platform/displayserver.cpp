@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/services.h"
 #include "platform/x11windowmanager.h"
 
 namespace {
@@ -158,13 +159,10 @@ std::unique_ptr<IDisplayServer> MakeDisplayServer(const QString& strPlatformName
 
 IDisplayServer& DisplayServer()
 {
+    if (const std::shared_ptr<IDisplayServer> pInstalled = Services().pDisplayServer)
+        return *pInstalled;
     std::unique_ptr<IDisplayServer>& pServer = Current();
     if (!pServer)
         pServer = MakeDisplayServer(QGuiApplication::platformName());
     return *pServer;
-}
-
-void SetDisplayServer(std::unique_ptr<IDisplayServer> pServer)
-{
-    Current() = std::move(pServer);
 }

@@ -75,10 +75,9 @@ signals:
     void lockKeysChanged();
 };
 
-// The display server of the platform Qt runs on, made at the first call (after QApplication).
+// The display server the services (platform/services.h) name, else the one of the platform Qt
+// runs on, made at the first call (after QApplication).
 IDisplayServer& DisplayServer();
-// Tests put a fake in place; null puts the real one back (made again at the next call).
-void SetDisplayServer(std::unique_ptr<IDisplayServer> pServer);
 // The implementation for a Qt platform: "xcb" X11, "wayland" (and "wayland-egl", ...) Wayland,
 // any other what Qt itself does there.
 std::unique_ptr<IDisplayServer> MakeDisplayServer(const QString& strPlatformName);

@@ -13,6 +13,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/fonts.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ QIcon Swatch(const QColor& color)
     QPixmap pixmap(24, 12);
     pixmap.fill(color);
     return QIcon(pixmap);
-}
-
-FontDialogResponder& FontResponder()
-{
-    static FontDialogResponder responder;
-    return responder;
-}
-
-ColorDialogResponder& ColorResponder()
-{
-    static ColorDialogResponder responder;
-    return responder;
 }
 
 // The system's font page as a part of another dialog: what would end the page (Escape, Enter in
@@ -156,7 +145,7 @@ void CFontColorDialog::OnColorActivated(int nIndex)
 std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont& font, const QColor& color,
                                                    const FontColorTexts& texts)
 {
-    if (const auto& responder = FontResponder())
+    if (const auto responder = Services().fontDialog)
         return responder(FontColorChoice{font, color});
     CFontColorDialog dlg(texts, pOwner);
     dlg.SetCurrentFont(font);
@@ -168,21 +157,11 @@ std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont&
 
 std::optional<QColor> ChooseColor(QWidget* pOwner, const QColor& color)
 {
-    if (const auto& responder = ColorResponder())
+    if (const auto responder = Services().colorDialog)
         return responder(color);
     QColorDialog dlg(color, pOwner);
     dlg.setOption(QColorDialog::DontUseNativeDialog);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.selectedColor();
-}
-
-void SetFontDialogResponder(FontDialogResponder responder)
-{
-    FontResponder() = std::move(responder);
-}
-
-void SetColorDialogResponder(ColorDialogResponder responder)
-{
-    ColorResponder() = std::move(responder);
 }

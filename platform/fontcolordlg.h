@@ -61,8 +61,7 @@ std::optional<FontColorChoice> ChooseFontWithColor(QWidget* pOwner, const QFont&
 // Shows the system's colour dialog preset to a colour; nothing on Cancel.
 std::optional<QColor> ChooseColor(QWidget* pOwner, const QColor& color);
 
-// Test seams: while set, no dialog is shown; the responder sees the preset and answers.
+// While the services (platform/services.h) hold one, no dialog is shown; the responder sees the
+// preset and answers.
 using FontDialogResponder = std::function<std::optional<FontColorChoice>(const FontColorChoice& preset)>;
 using ColorDialogResponder = std::function<std::optional<QColor>(const QColor& preset)>;
-void SetFontDialogResponder(FontDialogResponder responder);
-void SetColorDialogResponder(ColorDialogResponder responder);

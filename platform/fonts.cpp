@@ -9,10 +9,6 @@
 
 void InstallFontSubstitutions()
 {
-    static bool bDone = false;
-    if (bDone)
-        return;
-    bDone = true;
     QFont::insertSubstitutions(
         QStringLiteral("Times New Roman"),
         {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
@@ -28,7 +24,6 @@ void InstallFontSubstitutions()
 
 QFont DialogFont()
 {
-    InstallFontSubstitutions();
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);

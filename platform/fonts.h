@@ -7,8 +7,8 @@
 class QWidget;
 
 // Face names the program asks for that Linux doesn't have map to their metric twins: "Times New
-// Roman" to Liberation Serif, "MS Sans Serif" and "MS Serif" to a sans and a serif face. Called
-// once at start-up (and by tests that draw).
+// Roman" to Liberation Serif, "MS Sans Serif" and "MS Serif" to a sans and a serif face. Run once,
+// by InitPlatform.
 void InstallFontSubstitutions();
 
 // The 8-point "MS Sans Serif" font every dialog uses.

@@ -10,6 +10,8 @@
 #include <QtGui/qguiapplication_platform.h>
 #endif
 
+#include "platform/services.h"
+
 // Xlib's headers define macros (None, Bool, Status, ...) that clash with names elsewhere, so
 // they come last and only here.
 #if QT_CONFIG(xcb) && __has_include(<X11/XKBlib.h>)
@@ -82,18 +84,7 @@ constexpr std::size_t kIndicatorStateOffset = 12;
 static_assert(kXkbIndicatorStateNotify == XkbIndicatorStateNotify);
 #endif
 
-std::function<std::optional<LockKeyState>()>& StateSource()
-{
-    static std::function<std::optional<LockKeyState>()> source;
-    return source;
-}
-
 }  // namespace
-
-void SetLockKeyStateSource(std::function<std::optional<LockKeyState>()> source)
-{
-    StateSource() = std::move(source);
-}
 
 std::optional<std::uint32_t> IndicatorStateOfEvent(const void* pEvent, int nEventBase)
 {
@@ -110,7 +101,7 @@ std::optional<std::uint32_t> IndicatorStateOfEvent(const void* pEvent, int nEven
 
 std::optional<LockKeyState> QueryLockKeyState()
 {
-    if (const auto& source = StateSource())
+    if (const auto source = Services().lockKeys)
         return source();
 #ifdef QV_HAVE_XKB
     Display* pDisplay = QtDisplay();

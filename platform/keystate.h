@@ -18,8 +18,6 @@ struct LockKeyState {
 // Read from the X server's keyboard extension; nothing where the platform can't tell (another
 // windowing system, or the offscreen platform of the tests).
 std::optional<LockKeyState> QueryLockKeyState();
-// Tests say what the X server would answer through this seam; an empty function restores it.
-void SetLockKeyStateSource(std::function<std::optional<LockKeyState>()> source);
 
 // The state of all indicators that an XkbIndicatorStateNotify event reports, from the event as the
 // X server sent it (32 bytes); nothing for any other event. nEventBase: the keyboard extension's

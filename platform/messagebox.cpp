@@ -8,17 +8,12 @@
 #include <QSpacerItem>
 
 #include "platform/fonts.h"
+#include "platform/services.h"
 
 namespace {
 
 int g_nHoldingBack = 0;  // live CHeldBackBoxes
 int g_nHeldBack = 0;     // boxes held back so far
-
-MessageBoxResponder& Responder()
-{
-    static MessageBoxResponder responder;
-    return responder;
-}
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon)
 {
@@ -42,11 +37,6 @@ int MessageBoxWidthForCaption(const QString& strCaption)
     title.setBold(true);
     constexpr int kTitleBarControls = 150;
     return QFontMetrics(title).horizontalAdvance(strCaption) + kTitleBarControls;
-}
-
-void SetMessageBoxResponder(MessageBoxResponder responder)
-{
-    Responder() = std::move(responder);
 }
 
 CHeldBackBoxes::CHeldBackBoxes() : m_nBefore(g_nHeldBack)
@@ -77,7 +67,7 @@ MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString&
         }
         return MsgResult::Cancel;
     }
-    if (const auto& responder = Responder()) {
+    if (const auto responder = Services().messageBox) {
         MessageBoxRequest request;
         request.pOwner = pOwner;
         request.strText = strText;

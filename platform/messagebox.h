@@ -27,10 +27,9 @@ struct MessageBoxRequest {
 MsgResult ShowMessageBox(QWidget* pOwner, const QString& strText, const QString& strCaption, MsgIcon icon,
                          MsgButtons buttons = MsgButtons::Ok);
 
-// Test seam: while a responder is installed, no box is shown; the responder sees each request
-// and answers it. An empty function restores the real boxes.
+// While the services (platform/services.h) hold a responder, no box is shown; the responder sees
+// each request and answers it.
 using MessageBoxResponder = std::function<MsgResult(const MessageBoxRequest&)>;
-void SetMessageBoxResponder(MessageBoxResponder responder);
 
 // Boxes held back while one of these lives: for work done where no one can answer, as at the end
 // of a session. ShowMessageBox shows nothing and answers as closing the box would (Ok, Cancel, or

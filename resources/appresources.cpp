@@ -45,11 +45,7 @@ const QHash<int, const char*>& PromptTable()
 
 void InitQvResources()
 {
-    static const bool bDone = [] {
-        Q_INIT_RESOURCE(quorvel);
-        return true;
-    }();
-    (void)bDone;
+    Q_INIT_RESOURCE(quorvel);
 }
 
 const std::vector<MenuBarItemTemplate>& MainMenuTemplate()
@@ -126,7 +122,6 @@ const std::vector<ToolbarSlot>& ToolbarSlots()
 
 QIcon ToolbarPicture(const char* pName)
 {
-    InitQvResources();
     // The doubled copy serves screens of twice the density, whatever the first screen is.
     const QString name = QString::fromUtf8(pName);
     QIcon icon;
@@ -139,7 +134,6 @@ QIcon ProgramIcon()
 {
     // Read once: every clock window carries the icon, and its pictures are decoded when added.
     static const QIcon* pIcon = [] {
-        InitQvResources();
         auto* p = new QIcon;
         p->addFile(QStringLiteral(":/quorvel/images/quorvel.png"), QSize(32, 32));
         for (int n : {64, 128, 256})

@@ -203,5 +203,6 @@ const DialogTemplate& ChooseClocksDialogTemplate();
 // The user guide, shipped inside the program.
 inline constexpr const char* kHelpResource = ":/quorvel/help.html";
 
-// Makes the images and the guide of this folder available; every accessor above calls it.
+// Makes the images and the guide of this folder available; run once where the application starts
+// (CQvApp, and the tests' set-up).
 void InitQvResources();

@@ -24,6 +24,7 @@
 #include "resources/dlg_alarms.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
+#include "tests/support/testservices.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Yes to every question: copy the fields on Add, delete on Delete.
-    SetMessageBoxResponder([](const MessageBoxRequest& request) {
+    fixture::SetService(&CServices::messageBox, [](const MessageBoxRequest& request) {
         return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
     });
     benchmark::RegisterBenchmark("AlarmsDialogOpens", BM_AlarmsDialogOpens)

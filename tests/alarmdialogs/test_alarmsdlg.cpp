@@ -21,6 +21,7 @@
 #include "alarms/alarmplan.h"
 #include "alarmdialogs/alarmsdlg.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/testservices.h"
 #include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/messagebox.h"
@@ -204,7 +205,7 @@ void TestAlarmsDlg::init()
     m_answers.clear();
     // 14:10 on June 1: the month list would start at June and the am/pm list at pm.
     CLocalTime::SetNowSource([] { return At(1995, 6, 1, 14, 10); });
-    SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+    fixture::SetService(&CServices::messageBox, [this](const MessageBoxRequest& request) {
         m_boxes << request;
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
@@ -214,7 +215,7 @@ void TestAlarmsDlg::init()
 
 void TestAlarmsDlg::cleanup()
 {
-    SetMessageBoxResponder({});
+    fixture::SetService(&CServices::messageBox, {});
     CLocalTime::SetNowSource({});
     QVERIFY2(m_answers.isEmpty(), "a prepared answer was never asked for");
     m_pDir.reset();
@@ -391,7 +392,7 @@ void TestAlarmsDlg::buttonsWhileDeleteAsks()
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Add)->text(), QStringLiteral("&Add"));
 
     QStringList asked;
-    SetMessageBoxResponder([&](const MessageBoxRequest&) {
+    fixture::SetService(&CServices::messageBox, [&](const MessageBoxRequest&) {
         asked << ButtonStates(*pDlg) + u' ' + Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text();
         return MsgResult::No;
     });

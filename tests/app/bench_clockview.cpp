@@ -14,6 +14,8 @@
 #include "app/clockview.h"
 #include "app/clockwindows.h"
 #include "platform/fonts.h"
+#include "platform/services.h"
+#include "resources/appresources.h"
 #include "timemodel/clocklist.h"
 #include "tests/support/cityfixture.h"
 
@@ -51,7 +53,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InstallFontSubstitutions();
+    InitQvResources();
+    InitPlatform();
     // One of six windows tiled in the regular main window; a window of the strip of six.
     benchmark::RegisterBenchmark("Paint/regular 196x178", BM_Paint, DisplayMode::Regular, QSize(196, 178), false)
         ->Unit(benchmark::kMicrosecond);

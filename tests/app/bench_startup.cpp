@@ -19,6 +19,7 @@
 #include "app/mainframe.h"
 #include "platform/messagebox.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testservices.h"
 #include "timemodel/rulerefresh.h"
 
 namespace {
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetMessageBoxResponder([](const MessageBoxRequest&) { return MsgResult::Ok; });
+    fixture::SetService(&CServices::messageBox, [](const MessageBoxRequest&) { return MsgResult::Ok; });
     benchmark::RegisterBenchmark("StartUp", BM_StartUp)
         ->Arg(100)
         ->Arg(1000)

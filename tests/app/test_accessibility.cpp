@@ -50,6 +50,7 @@
 #include "resources/dlg_timediff.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testclocks.h"
+#include "tests/support/testservices.h"
 #include "timemodel/fieldtext.h"
 
 using namespace appfixture;
@@ -72,7 +73,7 @@ public:
     {
         g_pEvents = &m_events;
         // Qt passes events on only while a screen reader listens; the program's own pass here.
-        SetAccessibilityEventObserver([](QAccessibleEvent* pEvent) {
+        fixture::SetService(&CServices::accessibilityObserver, [](QAccessibleEvent* pEvent) {
             EventRecord record{pEvent->type(), pEvent->object(), pEvent->child(), {}};
             if (pEvent->type() == QAccessible::StateChanged)
                 record.changed = static_cast<QAccessibleStateChangeEvent*>(pEvent)->changedStates();
@@ -82,7 +83,7 @@ public:
     }
     ~EventRecorder()
     {
-        SetAccessibilityEventObserver({});
+        fixture::SetService(&CServices::accessibilityObserver, {});
         g_pEvents = nullptr;
     }
     int Count(QAccessible::Event type, const QObject* pObject) const
@@ -188,8 +189,7 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
-    void init() { SetMessageBoxResponder({}); }
+    void init() { fixture::SetService(&CServices::messageBox, {}); }
 
     // Each row: a dialog, a control by its id, the name a screen reader says.
     void controlsAreNamed_data()
@@ -608,7 +608,6 @@ private slots:
     // Every section F1 can open is in the guide, and every window and box has one of its own.
     void everyWindowHasASectionOfTheGuide()
     {
-        InitQvResources();
         const QStringList anchors = GuideAnchors();
         QVERIFY(anchors.contains(QStringLiteral("index")));
         for (const QString& section : CQvApp::HelpSections())

@@ -6,6 +6,7 @@
 
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/testservices.h"
 
 using namespace appfixture;
 
@@ -107,7 +108,7 @@ class TestAsleep : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { SetMessageBoxResponder({}); }
+    void init() { fixture::SetService(&CServices::messageBox, {}); }
 
     void beatSleepsWhileNothingIsSeenAndBeatsWhenSeenAgain_data()
     {

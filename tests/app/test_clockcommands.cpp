@@ -27,6 +27,7 @@
 #include "resources/dlg_timediff.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/testclocks.h"
+#include "tests/support/testservices.h"
 
 using namespace fixture;
 
@@ -84,7 +85,6 @@ class TestClockCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
     void init()
     {
         m_pDir = std::make_unique<WorkDir>();
@@ -96,8 +96,8 @@ private slots:
     void cleanup()
     {
         CLocalTime::SetNowSource({});
-        SetFontDialogResponder({});
-        SetColorDialogResponder({});
+        fixture::SetService(&CServices::fontDialog, {});
+        fixture::SetService(&CServices::colorDialog, {});
         m_pDir.reset();
     }
 
@@ -360,7 +360,7 @@ private slots:
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows(clocks);
         QColor preset;
-        SetFontDialogResponder([&](const FontColorChoice& p) -> std::optional<FontColorChoice> {
+        fixture::SetService(&CServices::fontDialog, [&](const FontColorChoice& p) -> std::optional<FontColorChoice> {
             preset = p.color;
             QFont font(face);
             font.setFamily(face);
@@ -414,8 +414,8 @@ private slots:
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows(clocks);
-        SetFontDialogResponder([](const FontColorChoice&) { return std::nullopt; });
-        SetColorDialogResponder([](const QColor&) { return std::nullopt; });
+        fixture::SetService(&CServices::fontDialog, [](const FontColorChoice&) { return std::nullopt; });
+        fixture::SetService(&CServices::colorDialog, [](const QColor&) { return std::nullopt; });
         const CClock before = clocks.At(n);
         CmdClockFont(clocks, n, windows);
         CmdClockColor(clocks, n, windows);
@@ -429,7 +429,7 @@ private slots:
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         WindowsRecorder windows(clocks);
         QColor preset;
-        SetColorDialogResponder([&](const QColor& p) -> std::optional<QColor> {
+        fixture::SetService(&CServices::colorDialog, [&](const QColor& p) -> std::optional<QColor> {
             preset = p;
             return QColor(10, 20, 30);
         });

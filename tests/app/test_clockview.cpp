@@ -59,7 +59,6 @@ class TestClockView : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
 
     void geometry_data()
     {

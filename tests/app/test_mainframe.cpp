@@ -47,6 +47,7 @@
 #include "tests/support/alertrecorder.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/testservices.h"
 
 
 using namespace appfixture;
@@ -164,9 +165,9 @@ public:
     {
         auto pFake = std::make_unique<CFakeDisplayServer>();
         m_pFake = pFake.get();
-        SetDisplayServer(std::move(pFake));
+        fixture::SetService(&CServices::pDisplayServer, std::move(pFake));
     }
-    ~FakeDisplay() { SetDisplayServer(nullptr); }
+    ~FakeDisplay() { fixture::SetService(&CServices::pDisplayServer, nullptr); }
     CFakeDisplayServer* operator->() { return m_pFake; }
 
 private:
@@ -179,7 +180,7 @@ class TestMainFrame : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { SetMessageBoxResponder({}); }
+    void init() { fixture::SetService(&CServices::messageBox, {}); }
 
     void startupOpensTheSavedClocksInFileOrderAndTilesThem()
     {
@@ -347,12 +348,12 @@ private slots:
     {
         LockKeyState lights{true, false, true};
         int nQueries = 0;
-        SetLockKeyStateSource([&] {
+        fixture::SetService(&CServices::lockKeys, [&] {
             ++nQueries;
             return std::optional<LockKeyState>(lights);
         });
         struct Restore {
-            ~Restore() { SetLockKeyStateSource({}); }
+            ~Restore() { fixture::SetService(&CServices::lockKeys, {}); }
         } restore;
         StartedApp app;
         PrepareThreeClocks();

@@ -16,6 +16,7 @@
 #include "app/startoptions.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/iofaults.h"
+#include "tests/support/testservices.h"
 
 using namespace appfixture;
 
@@ -64,7 +65,7 @@ class TestStartOptions : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { SetMessageBoxResponder({}); }
+    void init() { fixture::SetService(&CServices::messageBox, {}); }
 
     void commandLine_data()
     {

@@ -18,6 +18,8 @@
 #include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
+#include "platform/services.h"
+#include "resources/appresources.h"
 #include "platform/simplecombo.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
@@ -148,7 +150,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InstallFontSubstitutions();
+    InitQvResources();
+    InitPlatform();
 
     QTemporaryDir shipped, generated;
     g_strShipped = shipped.path();

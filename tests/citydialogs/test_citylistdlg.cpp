@@ -142,7 +142,6 @@ class TestCityListDlg : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
     void init()
     {
         m_pDir = std::make_unique<WorkDir>();

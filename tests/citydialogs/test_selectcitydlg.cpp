@@ -112,11 +112,7 @@ class TestSelectCityDlg : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        InstallFontSubstitutions();
-        m_locale = QLocale();
-    }
+    void initTestCase() { m_locale = QLocale(); }
     void init()
     {
         m_pDir = std::make_unique<WorkDir>();

@@ -51,7 +51,6 @@ class TestTimeDiffDlg : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
     void init()
     {
         m_pDir = std::make_unique<WorkDir>();

@@ -25,6 +25,7 @@
 #include "platform/messagebox.h"
 #include "resources/messages.h"
 #include "resources/dlg_conversions.h"
+#include "tests/support/testservices.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void TestConversionsDlg::init()
     QVERIFY(QDir::setCurrent(m_pDir->path()));
     QVERIFY(QFile::copy(kExampleFile, QStringLiteral("measures.dat")));
     m_boxes.clear();
-    SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+    fixture::SetService(&CServices::messageBox, [this](const MessageBoxRequest& request) {
         m_boxes << request;
         return MsgResult::Ok;
     });
@@ -150,7 +151,7 @@ void TestConversionsDlg::init()
 
 void TestConversionsDlg::cleanup()
 {
-    SetMessageBoxResponder({});
+    fixture::SetService(&CServices::messageBox, {});
     QDir::setCurrent(m_strOldDir);
     delete m_pDir;
     m_pDir = nullptr;

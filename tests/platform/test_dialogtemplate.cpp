@@ -20,6 +20,7 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "resources/platformtexts.h"
+#include "tests/support/testservices.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ class TestDialogTemplate : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
-    void cleanup() { SetMessageBoxResponder({}); }
+    void cleanup() { fixture::SetService(&CServices::messageBox, {}); }
 
     void placesControlsInDialogUnits()
     {
@@ -162,7 +162,7 @@ private slots:
         BuildDialog(&dlg, kTemplate);
         auto* edit = Control<QLineEdit>(&dlg, IdName);
         QList<MessageBoxRequest> boxes;
-        SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        fixture::SetService(&CServices::messageBox, [&](const MessageBoxRequest& r) {
             boxes << r;
             return MsgResult::Ok;
         });
@@ -227,13 +227,13 @@ private slots:
         QDialog dlg;
         auto* edit = new QLineEdit(&dlg);
         QList<MessageBoxRequest> boxes;
-        SetMessageBoxResponder([&boxes](const MessageBoxRequest& r) {
+        fixture::SetService(&CServices::messageBox, [&boxes](const MessageBoxRequest& r) {
             boxes.append(r);
             return MsgResult::Ok;
         });
         edit->setText(text);
         const std::optional<QString> taken = DdxText(&dlg, edit, nMax, DataExchangeTexts());
-        SetMessageBoxResponder({});
+        fixture::SetService(&CServices::messageBox, {});
         QCOMPARE(taken.has_value(), refusal.isEmpty());
         if (taken)
             QCOMPARE(*taken, text);
@@ -285,7 +285,7 @@ private slots:
     // time), measured on the real box rather than through the seam.
     void shortTextKeepsTheCaptionWhole()
     {
-        SetMessageBoxResponder({});
+        fixture::SetService(&CServices::messageBox, {});
         const QString caption = QStringLiteral("Alarm - 07/14/1995 06:00 PM");
         int nWidth = 0;
         QTimer::singleShot(0, [&] {

@@ -6,6 +6,7 @@
 
 #include "platform/displayserver.h"
 #include "resources/platformtexts.h"
+#include "tests/support/testservices.h"
 
 class TestDisplayServer : public QObject {
     Q_OBJECT
@@ -35,7 +36,7 @@ private slots:
     // The running platform's own: offscreen in the tests.
     void theRunningPlatformsServer()
     {
-        SetDisplayServer(nullptr);
+        fixture::SetService(&CServices::pDisplayServer, nullptr);
         QCOMPARE(DisplayServer().Name(), QGuiApplication::platformName());
     }
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/keystate.h"
+#include "tests/support/testservices.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class TestKeyState : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { SetLockKeyStateSource({}); }
+    void cleanup() { fixture::SetService(&CServices::lockKeys, {}); }
 
     void readsTheIndicatorStateOfItsEventOnly_data()
     {
@@ -68,7 +69,7 @@ private slots:
         }
         LockKeyState lights{false, true, false};
         int nQueries = 0;
-        SetLockKeyStateSource([&] {
+        fixture::SetService(&CServices::lockKeys, [&] {
             ++nQueries;
             return std::optional<LockKeyState>(lights);
         });

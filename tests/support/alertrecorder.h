@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/alertsignals.h"
+#include "tests/support/testservices.h"
 
 namespace fixture {
 
@@ -17,8 +18,7 @@ struct RecordedNotification {
 
 class AlertRecorder : public IAlertSignals {
 public:
-    AlertRecorder() { SetAlertSignals(this); }
-    ~AlertRecorder() override { SetAlertSignals(nullptr); }
+    AlertRecorder() = default;
     AlertRecorder(const AlertRecorder&) = delete;
     AlertRecorder& operator=(const AlertRecorder&) = delete;
 
@@ -34,6 +34,7 @@ public:
 private:
     QStringList m_sounds;
     QList<RecordedNotification> m_notifications;
+    ScopedService<IAlertSignals*> m_service{&CServices::pAlertSignals, this};
 };
 
 }  // namespace fixture

@@ -25,6 +25,7 @@
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 #include "tests/support/testcity.h"
+#include "tests/support/testservices.h"
 
 namespace fixture {
 
@@ -71,16 +72,7 @@ private:
 // Records every message box and answers it.
 class BoxRecorder {
 public:
-    explicit BoxRecorder(MsgResult answer = MsgResult::Ok) : m_answer(answer)
-    {
-        SetMessageBoxResponder([this](const MessageBoxRequest& request) {
-            m_boxes.push_back(request);
-            if (m_onBox)
-                m_onBox(request);
-            return m_answers.isEmpty() ? m_answer : m_answers.takeFirst();
-        });
-    }
-    ~BoxRecorder() { SetMessageBoxResponder({}); }
+    explicit BoxRecorder(MsgResult answer = MsgResult::Ok) : m_answer(answer) {}
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
@@ -107,6 +99,13 @@ private:
     QList<MsgResult> m_answers;
     QList<MessageBoxRequest> m_boxes;
     std::function<void(const MessageBoxRequest&)> m_onBox;
+    // Last, so that it answers only while the members above live.
+    ScopedService<MessageBoxResponder> m_service{&CServices::messageBox, [this](const MessageBoxRequest& request) {
+                                                     m_boxes.push_back(request);
+                                                     if (m_onBox)
+                                                         m_onBox(request);
+                                                     return m_answers.isEmpty() ? m_answer : m_answers.takeFirst();
+                                                 }};
 };
 
 // Runs fn on the next modal dialog of type T (other than pNotThis) once it is on screen.
