@@ -24,6 +24,7 @@
 #include "resources/dlg_alarms.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
+#include "tests/support/testfolder.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void BM_AlarmsDialogOpens(benchmark::State& state)
     WriteAlarms(nAlarms);
     ClockList clocks;
     for (auto _ : state) {
-        CAlarmsDlg dlg(clocks, nullptr);
+        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         if (!pList || pList->count() != nAlarms) {
@@ -83,7 +84,7 @@ void BM_AlarmsDialogEdits(benchmark::State& state, int nButton)
     WriteAlarms(nAlarms);
     ClockList clocks;
     {
-        CAlarmsDlg dlg(clocks, nullptr);
+        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         int n = 0;
@@ -115,7 +116,7 @@ void BM_AlarmsDialogSelects(benchmark::State& state)
     WriteAlarms(nAlarms);
     ClockList clocks;
     {
-        CAlarmsDlg dlg(clocks, nullptr);
+        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         auto* pEvent = Control<QLineEdit>(&dlg, IdAlarms::Event);

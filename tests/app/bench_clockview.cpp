@@ -16,6 +16,7 @@
 #include "platform/fonts.h"
 #include "timemodel/clocklist.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testfolder.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct NoWindows final : IClockWindows {
     void OpenClockWindow(int) override {}
     void CloseClockWindow(int) override {}
     QWidget* MainWindow() override { return nullptr; }
+    const WorkFolder& Folder() const override { return fixture::CurrentFolder(); }
 };
 
 void BM_Paint(benchmark::State& state, DisplayMode mode, QSize size, bool bBandOnly)

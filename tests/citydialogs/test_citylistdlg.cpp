@@ -29,6 +29,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/iofaults.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testfolder.h"
 
 using namespace fixture;
 
@@ -159,7 +160,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("City List Maintenance"));
@@ -205,7 +206,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
@@ -241,7 +242,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);  // Bogota: no daylight saving
         QCOMPARE(List(dlg, IdCityList::DstKind)->currentIndex(), 0);
@@ -289,7 +290,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::PreviousCity);
         QCOMPARE(boxes.Count(), 1);
@@ -322,7 +323,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         WhenModal<CSelectCityDlg>(
             [](CSelectCityDlg* pPicker) {
@@ -362,7 +363,7 @@ private slots:
             clocks.Append(MakeNewClock(rec, ClockOffset{}));
         clocks.SetBaseClock(1);
         BoxRecorder boxes(MsgResult::Yes);
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         for (int i = 0; i < deleted; ++i)
             Click(dlg, IdCityList::NextCity);
@@ -407,7 +408,7 @@ private slots:
         WriteCities({City("Avila", "Spain", 1, 0, true)});
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Delete);
@@ -422,7 +423,7 @@ private slots:
         QFile::remove(QString::fromUtf8(kCityFileName));
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         // No empty database is made: the file appears with the first city added.
         QVERIFY(!QFile::exists(QString::fromUtf8(kCityFileName)));
@@ -476,7 +477,7 @@ private slots:
         ClockList clocks;
         clocks.Append(MakeNewClock(zurich, ClockOffset{}));
         BoxRecorder boxes(MsgResult::Yes);
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Z\uFFFDrich"));
         Click(dlg, IdCityList::ActivateModify);
@@ -497,7 +498,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QVERIFY(!dlg.HasUnsavedEdits());
         Click(dlg, IdCityList::ActivateModify);  // ticked, nothing changed yet
@@ -526,7 +527,7 @@ private slots:
         const std::string before = FileBytes();
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         {
@@ -554,7 +555,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::No);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Add);
@@ -592,7 +593,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);
         Click(dlg, IdCityList::ActivateModify);
@@ -630,7 +631,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);
         Click(dlg, IdCityList::ActivateModify);
@@ -652,7 +653,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Modify);
@@ -703,7 +704,7 @@ private slots:
             CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), clocks.At(1).offset);
 
         BoxRecorder boxes;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         QSignalSpy changed(&dlg, &CCityListDlg::ClockOffsetsChanged);
         dlg.show();
         Click(dlg, IdCityList::NextCity);  // Bogota
@@ -734,7 +735,7 @@ private slots:
         WriteCities({bad});
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         Click(dlg, IdCityList::Close);
@@ -753,7 +754,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         const QByteArray before = [] {
             QFile f(QString::fromUtf8(kCityFileName));
@@ -775,7 +776,7 @@ private slots:
         QVERIFY(QDir().mkdir(QString::fromUtf8(kCityFileName)));
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
@@ -807,7 +808,7 @@ private slots:
         QFETCH(int, room);
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         const std::uintmax_t nBefore = FileSize();
         Click(dlg, IdCityList::ActivateModify);
@@ -831,7 +832,7 @@ private slots:
     void everyFieldIsNamedForAScreenReader()
     {
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         QCOMPARE(Edit(dlg, IdCityList::City)->accessibleName(), QStringLiteral("City"));
         QCOMPARE(Edit(dlg, IdCityList::ZoneMinutes)->accessibleName(), QStringLiteral("Time is, minutes"));
         QCOMPARE(List(dlg, IdCityList::BeginMonth)->accessibleName(), QStringLiteral("Begins in, month"));
