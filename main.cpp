@@ -3,7 +3,7 @@
 #include <utility>
 
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 
 #include "app/app.h"
 #include "app/clocknotices.h"
@@ -23,8 +23,8 @@
 int main(int argc, char* argv[])
 {
     // The once-a-day rules comparison, run by the program in a copy of itself (no window system).
-    if (argc == 3 && std::strcmp(argv[1], CClockNotices::kCompareRulesOption) == 0)
-        return CClockNotices::CompareRulesMain(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], CClockNotices::kCompareRulesOption) == 0)
+        return CClockNotices::CompareRulesMain(argv[2], argv[3]);
     QApplication::setApplicationName(QStringLiteral("quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QV_DESKTOP_ID));
@@ -37,16 +37,15 @@ int main(int argc, char* argv[])
     // QApplication takes Qt's own options (-platform, -style, -reverse, ...) out of these.
     CPlatformArguments qtArguments(argc, argv);
     QApplication application(qtArguments.Count(), qtArguments.Values());
-    if (!EnterStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
-        return 1;
-    CSingleCopy single(QDir::currentPath(), start.options->nQuitAfterSeconds);
-    if (const CSingleCopy::Outcome claimed = single.Claim(); claimed != CSingleCopy::Outcome::First)
-        return claimed == CSingleCopy::Outcome::AlreadyRunning ? 0 : 1;
-    // EnterStartFolder made the working folder the current one: the files go by their bare names.
-    WorkFolder folder{std::string()};
-    RemoveStrayTempFiles(".", WorkFolder::SavedFileNames());
     // The program's own services: real message boxes, dialogs, key lights, sounds and display server.
     InstallServices(CServices{});
+    if (!PrepareStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
+        return 1;
+    WorkFolder folder = StartWorkFolder(*start.options);
+    CSingleCopy single(QFile::decodeName(folder.Folder().c_str()), start.options->nQuitAfterSeconds);
+    if (const CSingleCopy::Outcome claimed = single.Claim(); claimed != CSingleCopy::Outcome::First)
+        return claimed == CSingleCopy::Outcome::AlreadyRunning ? 0 : 1;
+    RemoveStrayTempFiles(folder.Folder(), WorkFolder::SavedFileNames());
     CQvApp app(std::move(folder));
     // Armed first, so that a box of the start-up is closed too.
     app.QuitAfter(start.options->nQuitAfterSeconds);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/accessibility.h"
@@ -127,9 +128,9 @@ quint16 UnsignedMember(std::int8_t n)
 
 }  // namespace
 
-CAlarmsDlg::CAlarmsDlg(ClockList& clocks, QWidget* parent)
+CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
     : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_editor(kAlarmsEditing),
-      m_record(MakeInitialAlarmRecord()), m_clocks(clocks)
+      m_record(MakeInitialAlarmRecord()), m_clocks(clocks), m_folder(folder)
 {
     BuildDialog(this, DlgAlarms());
     FitTexts(this);
@@ -488,8 +489,8 @@ void CAlarmsDlg::SetReadOnly(bool bReadOnly)
 
 void CAlarmsDlg::ReportFileError(const QString& strWhat)
 {
-    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(m_file.LastFailure().Message()), kAppTitle,
-                   MsgIcon::Stop);
+    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(m_folder.Shown(m_file.LastFailure()).Message()),
+                   kAppTitle, MsgIcon::Stop);
 }
 
 // -- Handlers -------------------------------------------------------------------------------------
@@ -506,7 +507,7 @@ void CAlarmsDlg::OnInitDialog()
     m_pActivate->setChecked(false);
 
     // An existing file is opened for reading and writing; a missing one is created empty.
-    if (!m_file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate)) {
+    if (!m_file.Open(m_folder.AlarmFile(), RecordFile::Mode::ReadWriteCreate)) {
         ReportFileError(Text(kAlarmFileCantOpen));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         m_nCurrent = -1;
@@ -708,7 +709,7 @@ void CAlarmsDlg::OnEventListChange()
 
 void CAlarmsDlg::OnBrowseCities()
 {
-    CSelectCityDlg dlg(m_clocks, this);
+    CSelectCityDlg dlg(m_clocks, m_folder, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     m_strCity = dlg.m_szCity;

@@ -13,6 +13,7 @@
 #include "timemodel/recordeditor.h"
 
 class ClockList;
+class WorkFolder;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -32,7 +33,7 @@ class CAlarmsDlg : public QDialog, public IUnsavedEdits {
     Q_OBJECT
 public:
     // The clock list is handed on to the city picker of Browse Cities.
-    CAlarmsDlg(ClockList& clocks, QWidget* parent);
+    CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent);
     ~CAlarmsDlg() override;
 
     // Every ending: alarms.dat is flushed to disk and closed first.
@@ -122,6 +123,7 @@ private:
     QPushButton* Button(int nId) const;
 
     ClockList& m_clocks;
+    const WorkFolder& m_folder;         // where its files are
     std::vector<EventEntry> m_entries;  // the event list's entries, in its order
     QListWidget* m_pEventList = nullptr;
     QLineEdit* m_pEvent = nullptr;

@@ -20,7 +20,7 @@ constexpr const char* kAlarmPassNotice = "alarm-pass";
 
 CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, CTickSource& ticks, CNoticeBar& noticeBar,
                        QWidget& boxOwner, QObject* pParent)
-    : QObject(pParent), m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks),
+    : QObject(pParent), m_folder(folder), m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks),
       m_noticeBar(noticeBar), m_boxOwner(boxOwner)
 {
     connect(&m_ticks, &CTickSource::wokeUp, this, &CAlarmLoop::OnWakeUp);
@@ -89,13 +89,13 @@ void CAlarmLoop::ReportAlarmPass()
     const AlarmPassReport& pass = m_scheduler.LastPass();
     QString strText;
     if (!pass.alarmFile.Ok() && pass.alarmFile.ErrorNumber() != ENOENT)
-        strText =
-            QString::fromUtf8(kAlarmFileUnreadable)
-                .arg(QString::fromStdString(pass.alarmFile.File()), QString::fromStdString(pass.alarmFile.Reason()));
+        strText = QString::fromUtf8(kAlarmFileUnreadable)
+                      .arg(QString::fromStdString(m_folder.Shown(pass.alarmFile.File())),
+                           QString::fromStdString(pass.alarmFile.Reason()));
     else if (!pass.cityFile.Ok())
-        strText =
-            QString::fromUtf8(kAlarmCitiesUnreadable)
-                .arg(QString::fromStdString(pass.cityFile.File()), QString::fromStdString(pass.cityFile.Reason()));
+        strText = QString::fromUtf8(kAlarmCitiesUnreadable)
+                      .arg(QString::fromStdString(m_folder.Shown(pass.cityFile.File())),
+                           QString::fromStdString(pass.cityFile.Reason()));
     // The same failure is never set again, so a notice the user closed stays closed.
     if (strText == m_strAlarmPassFailure)
         return;

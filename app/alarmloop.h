@@ -53,6 +53,7 @@ private:
     // went well.
     void ReportAlarmPass();
 
+    const WorkFolder& m_folder;  // the files it reads, named in its notices
     AlarmScheduler m_scheduler;
     CTickSource& m_ticks;
     CNoticeBar& m_noticeBar;

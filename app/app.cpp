@@ -133,7 +133,7 @@ bool CQvApp::InitInstance()
     pFrame->TileSideBySide();
     pFrame->UpdateCommandUI();
     pFrame->ScheduleAlarms();
-    ReportClockLoad(pFrame, loaded);
+    ReportClockLoad(pFrame, m_folder, loaded);
     m_bStarted = true;
     return true;
 }
@@ -156,7 +156,8 @@ void CQvApp::SaveForSessionEnd()
     m_lostEdits << unsaved;
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks(m_folder.ClockFile());
     if (saved.status == ClockList::SaveResult::Status::Failed)
-        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromStdString(saved.written.Message()))),
+        std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine)
+                                  .arg(QString::fromStdString(m_folder.Shown(saved.written).Message()))),
                    stderr);
     for (const QString& dialog : unsaved)
         std::fputs(
@@ -190,7 +191,8 @@ int CQvApp::ExitInstance()
     if (saved.status == ClockList::SaveResult::Status::Failed) {
         ShowMessageBox(nullptr,
                        QString::fromUtf8(kClocksNotSaved)
-                           .arg(QString::fromStdString(saved.written.Message()), QString::fromUtf8(kClockFileName)),
+                           .arg(QString::fromStdString(m_folder.Shown(saved.written).Message()),
+                                QString::fromStdString(m_folder.Shown(m_folder.ClockFile()))),
                        kCaptionWarning, MsgIcon::Warning);
         return 1;
     }
@@ -211,19 +213,19 @@ void CQvApp::OnSelectCity()
 
 void CQvApp::OnCityListMaintenance()
 {
-    CCityListDlg dlg(m_clocks, m_pMainFrame.get());
+    CCityListDlg dlg(m_clocks, m_folder, m_pMainFrame.get());
     dlg.exec();
 }
 
 void CQvApp::OnUpdateDstRules()
 {
     // The clock windows follow the recomputed offsets through the clock list.
-    RunUpdateRules(m_pMainFrame.get(), m_clocks, CLocalTime::Now());
+    RunUpdateRules(m_pMainFrame.get(), m_clocks, m_folder, CLocalTime::Now());
 }
 
 void CQvApp::OnConversions()
 {
-    CConversionsDlg dlg(m_pMainFrame.get());
+    CConversionsDlg dlg(m_folder, m_pMainFrame.get());
     dlg.exec();
 }
 

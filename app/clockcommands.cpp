@@ -21,7 +21,7 @@
 
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
 {
-    CSelectCityDlg dlg(clocks, windows.MainWindow());
+    CSelectCityDlg dlg(clocks, windows.Folder(), windows.MainWindow());
     if (dlg.exec() != QDialog::Accepted || dlg.m_bStartClock != 1)
         return;
     const std::string city = dlg.m_strCityBytes;
@@ -118,16 +118,16 @@ void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows&)
     ChangeBaseClock(clocks, nClock);
 }
 
-void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows&)
+void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows& windows)
 {
-    ShowCityFacts(clocks.At(nClock).strCity, true);
+    ShowCityFacts(windows.Folder(), clocks.At(nClock).strCity, true);
 }
 
 void CmdTimeDifference(ClockList& clocks, int nClock, IClockWindows& windows)
 {
     const std::string own = clocks.At(nClock).strCity;
     const int nBase = clocks.FindBaseClock();
-    CTimeDiffDlg dlg(clocks, windows.MainWindow());
+    CTimeDiffDlg dlg(clocks, windows.Folder(), windows.MainWindow());
     // Without a base clock the window's own city stands on both sides, until the user browses.
     dlg.m_strCity1Bytes = nBase >= 0 ? clocks.At(nBase).strCity : own;
     dlg.m_strCity2Bytes = own;

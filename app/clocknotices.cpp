@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -181,7 +182,7 @@ void CClockNotices::CheckRules(bool bWait)
     state.checkedDay = today;
     WriteRuleRefreshState(state, m_folder.RuleStateFile());
     if (bWait) {
-        if (ProgramMadeRulesOutOfDate(today))
+        if (ProgramMadeRulesOutOfDate(m_folder, today))
             ShowRulesNotice();
         return;
     }
@@ -219,7 +220,9 @@ void CClockNotices::CheckRules(bool bWait)
     const QString program = !RulesCheckProgram().isEmpty()    ? RulesCheckProgram()
         : QFileInfo::exists(QStringLiteral("/proc/self/exe")) ? QStringLiteral("/proc/self/exe")
                                                               : QCoreApplication::applicationFilePath();
-    pProcess->start(program, {QString::fromLatin1(kCompareRulesOption), QString::number(today.Seconds())});
+    pProcess->start(program,
+                    {QString::fromLatin1(kCompareRulesOption), QString::number(today.Seconds()),
+                     QFile::decodeName(m_folder.Folder().c_str())});
 }
 
 void CClockNotices::CheckRulesInThread(CLocalTime today)
@@ -227,7 +230,8 @@ void CClockNotices::CheckRulesInThread(CLocalTime today)
     if (m_pRulesCheck)
         return;
     auto pOutOfDate = std::make_shared<std::atomic<bool>>(false);
-    m_pRulesCheck = QThread::create([pOutOfDate, today] { *pOutOfDate = ProgramMadeRulesOutOfDate(today); });
+    m_pRulesCheck = QThread::create(
+        [pOutOfDate, folder = m_folder, today] { *pOutOfDate = ProgramMadeRulesOutOfDate(folder, today); });
     connect(m_pRulesCheck, &QThread::finished, this, [this, pOutOfDate] {
         m_pRulesCheck->deleteLater();
         if (*pOutOfDate)
@@ -236,14 +240,14 @@ void CClockNotices::CheckRulesInThread(CLocalTime today)
     m_pRulesCheck->start(QThread::LowPriority);
 }
 
-int CClockNotices::CompareRulesMain(const char* pDay)
+int CClockNotices::CompareRulesMain(const char* pDay, const char* pFolder)
 {
     char* pEnd = nullptr;
     errno = 0;
     const long long nDay = std::strtoll(pDay, &pEnd, 10);
     if (errno != 0 || pEnd == pDay || *pEnd != '\0')
         return 2;
-    return ProgramMadeRulesOutOfDate(CLocalTime(nDay)) ? kRulesOutOfDateStatus : 0;
+    return ProgramMadeRulesOutOfDate(WorkFolder(pFolder), CLocalTime(nDay)) ? kRulesOutOfDateStatus : 0;
 }
 
 void CClockNotices::SetRulesCheckProgram(const QString& strProgram)

@@ -49,13 +49,13 @@ public:
     void CheckRules(bool bWait);
 
     // The background comparison runs in a short-lived copy of the program, started as
-    // `PROGRAM --compare-rules DAY` (DAY in seconds), so the zone data it reads is given back when
+    // `PROGRAM --compare-rules DAY FOLDER` (DAY in seconds, FOLDER the working folder), so the zone data it reads is given back when
     // it ends: exit status 0 when up to date, kRulesOutOfDateStatus when rules of the program's own
     // making are out of date. The program is this one's own file unless a test names another;
     // when it can't be started the comparison runs in a thread instead.
     static constexpr const char* kCompareRulesOption = "--compare-rules";
     static constexpr int kRulesOutOfDateStatus = 3;
-    static int CompareRulesMain(const char* pDay);
+    static int CompareRulesMain(const char* pDay, const char* pFolder);
     static void SetRulesCheckProgram(const QString& strProgram);
 
     // Test seam: where the computer's zone comes from; an empty function restores the system's.

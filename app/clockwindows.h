@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+class WorkFolder;
 
 // What the clock commands and the city dialogs need of the main window's clock windows. The main
 // frame implements it; tests implement it with a recorder. A change to a clock reaches the
@@ -13,6 +14,8 @@ public:
     virtual void CloseClockWindow(int nClock) = 0;
     // The owner of the program's dialogs.
     virtual QWidget* MainWindow() = 0;
+    // The working folder, whose files the commands and dialogs read.
+    virtual const WorkFolder& Folder() const = 0;
 
 protected:
     ~IClockWindows() = default;

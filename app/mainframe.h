@@ -47,6 +47,7 @@ public:
     // In the regular display they are left for the caller to arrange (start-up tiles them).
     void OpenClockWindows(const std::vector<int>& clocks);
     void CloseClockWindow(int nClock) override;
+    const WorkFolder& Folder() const override { return m_folder; }
     QWidget* MainWindow() override { return this; }
     // The clock's look or names changed: the view re-reads its font and colours and repaints,
     // the child frame's caption and the main window's title follow. Run when the list says so.

@@ -168,7 +168,7 @@ void CSingleCopy::ShowLater(const QString& strText)
 
 CSingleCopy::Outcome CSingleCopy::Claim()
 {
-    m_strLockPath = QDir(m_strFolder).filePath(QString::fromUtf8(kLockFileName));
+    m_strLockPath = QFile::decodeName(WorkFolder(QFile::encodeName(m_strFolder).toStdString()).LockFile().c_str());
     const QByteArray path = QFile::encodeName(m_strLockPath);
     auto unguarded = [this](int nErrno) {
         ShowLater(QString::fromUtf8(kLockFileFailed).arg(m_strLockPath, ErrnoText(nErrno)));

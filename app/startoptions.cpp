@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTimer>
@@ -136,21 +137,30 @@ QString ShippedDataFolder(const QString& strProgramFolder)
     QString strInstalled = QDir::cleanPath(QDir(strProgramFolder).filePath(QStringLiteral("../share/quorvel")));
 #ifdef QV_SOURCE_DATA_DIR
     // A program that is not installed finds no share folder beside it: the source tree's data.
-    if (!QFileInfo::exists(QDir(strInstalled).filePath(QString::fromUtf8(kCityFileName))) &&
-        QFileInfo::exists(QStringLiteral(QV_SOURCE_DATA_DIR "/") + QString::fromUtf8(kCityFileName)))
+    if (!QFileInfo::exists(
+            QFile::decodeName(WorkFolder(QFile::encodeName(strInstalled).toStdString()).CityFile().c_str())) &&
+        QFileInfo::exists(QString::fromStdString(WorkFolder(QV_SOURCE_DATA_DIR).CityFile())))
         return QStringLiteral(QV_SOURCE_DATA_DIR);
 #endif
     return strInstalled;
 }
 
-bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
+WorkFolder StartWorkFolder(const StartOptions& options)
+{
+    if (options.folder == StartOptions::Folder::Current)
+        return WorkFolder(QFile::encodeName(QDir::currentPath()).toStdString());
+    return WorkFolder(QFile::encodeName(QDir(options.strFolder).absolutePath()).toStdString());
+}
+
+bool PrepareStartFolder(const StartOptions& options, const QString& strDataFolder)
 {
     if (options.folder == StartOptions::Folder::Current)
         return true;
     const WorkFolderResult prepared = PrepareWorkFolder(
         QFile::encodeName(options.strFolder).toStdString(), QFile::encodeName(strDataFolder).toStdString(),
         MachineZoneName(std::getenv("TZ")), CLocalTime::Now(), ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi"));
-    if (prepared.status == WorkFolderResult::Status::Failed || !QDir::setCurrent(options.strFolder)) {
+    const QFileInfo folderInfo(options.strFolder);
+    if (prepared.status == WorkFolderResult::Status::Failed || !folderInfo.isDir() || !folderInfo.isExecutable()) {
         const QString strWhy = prepared.status == WorkFolderResult::Status::Failed
             ? QString::fromStdString(prepared.folder.Message())
             : options.strFolder;
@@ -166,7 +176,7 @@ bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder)
             PrintError(QString::fromUtf8(kDataFileNotCopied).arg(reasons.back()));
         }
         // Without its city database the program has nothing to show: it ends.
-        const bool bCanRun = QFileInfo::exists(QString::fromUtf8(kCityFileName));
+        const bool bCanRun = QFileInfo::exists(QFile::decodeName(StartWorkFolder(options).CityFile().c_str()));
         ShowStartBox(options.nQuitAfterSeconds,
                      QString::fromUtf8(bCanRun ? kDataFilesNotCopied : kFirstStartFailed)
                          .arg(options.strFolder, reasons.join(u'\n')));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "startup/workfolder.h"
+
 // What the command line asks of a start: where the program keeps its files and whether it ends
 // by itself after a while.
 struct StartOptions {
@@ -45,7 +47,9 @@ QString ShippedDataFolder(const QString& strProgramFolder);
 // goes wrong.
 void ShowStartBox(int nQuitAfterSeconds, const QString& strText);
 
-// Makes the folder of the options ready and makes it the current folder. Problems that leave the
-// program able to start are written to the error output; false (after telling the user) when the
-// folder can't be made or entered.
-bool EnterStartFolder(const StartOptions& options, const QString& strDataFolder);
+// Makes the folder of the options ready. Problems that leave the program able to start are written
+// to the error output; false (after telling the user) when the folder can't be made or used.
+bool PrepareStartFolder(const StartOptions& options, const QString& strDataFolder);
+
+// The working folder of the options: the prepared folder by its absolute path, or the current one.
+WorkFolder StartWorkFolder(const StartOptions& options);

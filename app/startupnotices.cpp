@@ -6,32 +6,33 @@
 #include "platform/messagebox.h"
 #include "resources/messages.h"
 #include "resources/appresources.h"
+#include "startup/workfolder.h"
 
 namespace {
 
 // Names beyond this many are counted, not listed, so the box stays on the screen.
 constexpr int kMaxListedClocks = 20;
 
-QString KeptNote()
+QString KeptNote(const WorkFolder& folder)
 {
-    return QString::fromUtf8(kClocksKept).arg(QString::fromUtf8(kClockFileName));
+    return QString::fromUtf8(kClocksKept).arg(QString::fromStdString(folder.Shown(folder.ClockFile())));
 }
 
 }  // namespace
 
-void ReportClockLoad(QWidget* pOwner, const ClockList::LoadResult& loaded)
+void ReportClockLoad(QWidget* pOwner, const WorkFolder& folder, const ClockList::LoadResult& loaded)
 {
-    const QString clockFile = QString::fromUtf8(kClockFileName);
-    const QString cityFile = QString::fromUtf8(kCityFileName);
+    const QString clockFile = QString::fromStdString(folder.Shown(folder.ClockFile()));
+    const QString cityFile = QString::fromStdString(folder.Shown(folder.CityFile()));
     QString text;
     if (loaded.bClockFileFailed) {
-        text =
-            QString::fromUtf8(kClockFileUnreadable).arg(clockFile, QString::fromStdString(loaded.clockFile.Message()));
+        text = QString::fromUtf8(kClockFileUnreadable)
+                   .arg(clockFile, QString::fromStdString(folder.Shown(loaded.clockFile).Message()));
     } else if (loaded.bCityFileFailed) {
         text = QString::fromUtf8(kCityFileUnreadable)
-                   .arg(cityFile, QString::fromStdString(loaded.cityFile.Message()), clockFile);
+                   .arg(cityFile, QString::fromStdString(folder.Shown(loaded.cityFile).Message()), clockFile);
     } else if (loaded.bCityFileUnusable) {
-        text = QString::fromUtf8(kCityFileUnusable).arg(cityFile, KeptNote());
+        text = QString::fromUtf8(kCityFileUnusable).arg(cityFile, KeptNote(folder));
     } else if (!loaded.droppedClocks.empty()) {
         QStringList names;
         const int nCount = static_cast<int>(loaded.droppedClocks.size());

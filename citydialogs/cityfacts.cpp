@@ -4,6 +4,7 @@
 
 #include "platform/messagebox.h"
 #include "resources/messages.h"
+#include "startup/workfolder.h"
 #include "timemodel/citydb.h"
 
 void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand, const FileResult& failure)
@@ -14,11 +15,11 @@ void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand, const FileResult& f
                    kAppTitle, MsgIcon::Stop, MsgButtons::Ok);
 }
 
-void ShowCityFacts(std::string_view city, bool bFromCommand)
+void ShowCityFacts(const WorkFolder& folder, std::string_view city, bool bFromCommand)
 {
-    const CityLookup lookup = FindCityRecord(city, kCityFileName);
+    const CityLookup lookup = FindCityRecord(city, folder.CityFile());
     if (lookup.FileFailed()) {
-        ShowCityFileFailure(nullptr, bFromCommand, lookup.failure);
+        ShowCityFileFailure(nullptr, bFromCommand, folder.Shown(lookup.failure));
         return;
     }
     const CityFactsMessage msg = BuildCityFacts(city, lookup);

@@ -5,12 +5,13 @@
 #include "timemodel/fileresult.h"
 
 class QWidget;
+class WorkFolder;
 
-// Shows the facts about a city in a box owned by no window: its facts under "Facts about City,
+// Shows the facts about a city, from the folder's cityinfo.dat, in a box owned by no window: its facts under "Facts about City,
 // Country", or "No information is available!". When cityinfo.dat can't be read the box says
 // "Command failed." for a user's command (bFromCommand) and "Internal application error."
 // otherwise, with the file and the reason.
-void ShowCityFacts(std::string_view city, bool bFromCommand = true);
+void ShowCityFacts(const WorkFolder& folder, std::string_view city, bool bFromCommand = true);
 
 // The failure boxes of a reader of the city database, naming the file and the reason.
 void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand, const FileResult& failure);

@@ -22,6 +22,7 @@
 #include "platform/recordtext.h"
 #include "resources/dlg_citylist.h"
 #include "resources/messages.h"
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
@@ -95,8 +96,8 @@ constexpr RecordEditorRules kCityListEditing{.bBoxIsEdit = true};
 
 }  // namespace
 
-CCityListDlg::CCityListDlg(ClockList& clocks, QWidget* parent)
-    : QDialog(parent), m_editor(kCityListEditing), m_record(MakeEmptyCityRecord()), m_clocks(clocks)
+CCityListDlg::CCityListDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
+    : QDialog(parent), m_editor(kCityListEditing), m_record(MakeEmptyCityRecord()), m_clocks(clocks), m_folder(folder)
 {
     BuildDialog(this, DlgCityList());
     for (const auto& [nId, pName] : CityListFieldNames()) {
@@ -449,7 +450,7 @@ void CCityListDlg::ShowWarning(const QString& strText)
 
 void CCityListDlg::ReportFileError(const QString& strWhat)
 {
-    const std::string reason = m_bWritable ? m_file.LastFailure().Message() : m_strOpenError;
+    const std::string reason = m_bWritable ? m_folder.Shown(m_file.LastFailure()).Message() : m_strOpenError;
     ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(reason), kAppTitle, MsgIcon::Stop);
 }
 
@@ -486,14 +487,14 @@ void CCityListDlg::OnInitDialog()
     // An existing file is opened for reading and writing. A missing one is made by the first Add,
     // with its record: the dialog never leaves an empty database behind. When the file can't be
     // opened for writing, the cities can still be browsed.
-    const FileResult opened = m_file.Open(kCityFileName, RecordFile::Mode::ReadWrite);
+    const FileResult opened = m_file.Open(m_folder.CityFile(), RecordFile::Mode::ReadWrite);
     m_bWritable = opened.Ok();
     m_bCreateOnAdd = !m_bWritable && opened.ErrorNumber() == ENOENT;
     if (m_bCreateOnAdd) {
-        m_strOpenError = opened.Message();
+        m_strOpenError = m_folder.Shown(opened).Message();
     } else if (!m_bWritable) {
-        m_strOpenError = opened.Message();
-        if (m_file.Open(kCityFileName, RecordFile::Mode::Read))
+        m_strOpenError = m_folder.Shown(opened).Message();
+        if (m_file.Open(m_folder.CityFile(), RecordFile::Mode::Read))
             ReportFileError(QString::fromUtf8(kCityListReadOnly));
         else
             ReportFileError(QString::fromUtf8(kCityListUnreadable));
@@ -531,7 +532,8 @@ void CCityListDlg::OnPreviousCity()
     }
     CityRecord previous;
     if (!ReadCityAt(m_file, m_nCurRecord - 1, previous)) {
-        ReportFileError(QString::fromUtf8(kPreviousCityUnreadable).arg(QString::fromUtf8(kCityFileName)));
+        ReportFileError(QString::fromUtf8(kPreviousCityUnreadable)
+                            .arg(QString::fromStdString(m_folder.Shown(m_folder.CityFile()))));
         return;
     }
     m_record = previous;
@@ -541,7 +543,7 @@ void CCityListDlg::OnPreviousCity()
 
 void CCityListDlg::OnBrowseCities()
 {
-    CSelectCityDlg dlg(m_clocks, this);
+    CSelectCityDlg dlg(m_clocks, m_folder, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QByteArray chosen = dlg.m_szCity.toUtf8();
@@ -635,16 +637,17 @@ std::int64_t CCityListDlg::CreateCityFile()
 {
     bool bWritten = false;
     const FileResult made = WriteNewFile(
-        kCityFileName, std::string_view(reinterpret_cast<const char*>(&m_record), sizeof m_record), bWritten);
+        m_folder.CityFile(), std::string_view(reinterpret_cast<const char*>(&m_record), sizeof m_record), bWritten);
     if (!made || !bWritten) {
-        m_strOpenError = made ? FileResult::Failure(kCityFileName, "create", EEXIST).Message() : made.Message();
+        m_strOpenError = made ? FileResult::Failure(m_folder.Shown(m_folder.CityFile()), "create", EEXIST).Message()
+                              : m_folder.Shown(made).Message();
         return -1;
     }
-    const FileResult opened = m_file.Open(kCityFileName, RecordFile::Mode::ReadWrite);
+    const FileResult opened = m_file.Open(m_folder.CityFile(), RecordFile::Mode::ReadWrite);
     m_bCreateOnAdd = false;
     m_bWritable = opened.Ok();
     if (!m_bWritable)
-        m_strOpenError = opened.Message();
+        m_strOpenError = m_folder.Shown(opened).Message();
     return 0;
 }
 

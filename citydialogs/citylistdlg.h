@@ -11,6 +11,7 @@
 #include "timemodel/recordeditor.h"
 
 class ClockList;
+class WorkFolder;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -25,7 +26,7 @@ class QPushButton;
 class CCityListDlg : public QDialog, public IUnsavedEdits {
     Q_OBJECT
 public:
-    CCityListDlg(ClockList& clocks, QWidget* parent);
+    CCityListDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent);
     ~CCityListDlg() override;
 
     enum Mode : qint16 { ModeBrowse = 0, ModeModify = 1, ModeAdd = 2 };
@@ -107,6 +108,7 @@ private:
     QLineEdit* Edit(int nId) const;
 
     ClockList& m_clocks;
+    const WorkFolder& m_folder;  // where its files are
     QCheckBox* m_pActivate = nullptr;
     QPlainTextEdit* m_pFacts = nullptr;
     bool m_bInitialized = false;

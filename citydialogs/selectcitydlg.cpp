@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "citydialogs/cityfacts.h"
 #include "platform/messagebox.h"
@@ -87,7 +88,8 @@ private:
     QStringList m_texts;
 };
 
-CSelectCityDlg::CSelectCityDlg(ClockList& clocks, QWidget* parent) : QDialog(parent), m_clocks(clocks)
+CSelectCityDlg::CSelectCityDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
+    : QDialog(parent), m_clocks(clocks), m_folder(folder)
 {
     BuildDialog(this, DlgSelectCity());
     m_btnStartClock = Control<QCheckBox>(this, IdSelectCity::StartClock);
@@ -141,7 +143,7 @@ CSelectCityDlg::~CSelectCityDlg() = default;
 void CSelectCityDlg::FillBothLists()
 {
     // Both lists come from one reading of the file: nothing can change it in between.
-    const RecordList<CityRecord> all = ReadCityRecords(kCityFileName);
+    const RecordList<CityRecord> all = ReadCityRecords(m_folder.CityFile());
     FillCountryList(all.records);
     FillCityList(kAllCountries, all.records);
 }
@@ -176,7 +178,7 @@ void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
 
 void CSelectCityDlg::FillCityList(const QString& strCountry)
 {
-    FillCityList(strCountry, ReadCityRecords(kCityFileName).records);
+    FillCityList(strCountry, ReadCityRecords(m_folder.CityFile()).records);
 }
 
 void CSelectCityDlg::FillCityList(const QString& strCountry, const std::vector<CityRecord>& records)
@@ -227,7 +229,7 @@ void CSelectCityDlg::DrawPreview()
     const QString city = m_cbCity->Text(nRow);
     // A record that has left the file, or a file that can't be read now, leaves the preview as
     // it was; the tick a second later tries again.
-    const CityLookup lookup = FindCityRecord(BytesOf(city, m_cityBytes), kCityFileName);
+    const CityLookup lookup = FindCityRecord(BytesOf(city, m_cityBytes), m_folder.CityFile());
     if (!lookup.Found())
         return;
     const CLocalTime now = CLocalTime::Now();
@@ -263,7 +265,7 @@ void CSelectCityDlg::OnFacts()
         ShowMessageBox(this, QString::fromUtf8(kSelectCityFirst), kCaptionReminder, MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
-    ShowCityFacts(BytesOf(m_cbCity->Text(nRow), m_cityBytes), true);
+    ShowCityFacts(m_folder, BytesOf(m_cbCity->Text(nRow), m_cityBytes), true);
 }
 
 void CSelectCityDlg::accept()
@@ -275,9 +277,9 @@ void CSelectCityDlg::accept()
     }
     const QString city = m_cbCity->Text(nRow);
     const std::string bytes = BytesOf(city, m_cityBytes);
-    const CityLookup lookup = FindCityRecord(bytes, kCityFileName);
+    const CityLookup lookup = FindCityRecord(bytes, m_folder.CityFile());
     if (lookup.FileFailed()) {
-        ShowCityFileFailure(this, true, lookup.failure);
+        ShowCityFileFailure(this, true, m_folder.Shown(lookup.failure));
         return;
     }
     if (!lookup.Found()) {

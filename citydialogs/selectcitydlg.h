@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 class ClockList;
+class WorkFolder;
 class CSimpleComboBox;
 class QCheckBox;
 class QGroupBox;
@@ -24,7 +25,7 @@ class CSelectCityDlg : public QDialog {
 public:
     // The clock list gives the base offset and the clocks that the offsets of the cities depend
     // on; it is read, never changed.
-    CSelectCityDlg(ClockList& clocks, QWidget* parent);
+    CSelectCityDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent);
     ~CSelectCityDlg() override;
 
     // Results, written only by OK.
@@ -65,6 +66,7 @@ private:
     void OnFacts();
 
     ClockList& m_clocks;
+    const WorkFolder& m_folder;  // where its files are
     QCheckBox* m_btnStartClock = nullptr;
     CSimpleComboBox* m_cbCountry = nullptr;
     CSimpleComboBox* m_cbCity = nullptr;

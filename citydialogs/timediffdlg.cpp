@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "citydialogs/cityfacts.h"
 #include "citydialogs/selectcitydlg.h"
@@ -132,7 +133,8 @@ private:
     qint32 m_lDiff = 0;
 };
 
-CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, QWidget* parent) : QDialog(parent), m_clocks(clocks)
+CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
+    : QDialog(parent), m_clocks(clocks), m_folder(folder)
 {
     BuildDialog(this, DlgTimeDiff());
     const int ids[7] = {IdTimeDiff::Difference, IdTimeDiff::City1, IdTimeDiff::Time1, IdTimeDiff::City2,
@@ -192,10 +194,10 @@ void CTimeDiffDlg::OnInitDialog()
     // Both names through one opening of the city database.
     const TimeContext ctx = m_clocks.Context(CLocalTime::Now());
     RecordFile file;
-    const FileResult opened = file.Open(kCityFileName, RecordFile::Mode::Read);
+    const FileResult opened = file.Open(m_folder.CityFile(), RecordFile::Mode::Read);
     const bool bOpened = opened.Ok();
     if (!bOpened)
-        ShowCityFileFailure(this, false, opened);
+        ShowCityFileFailure(this, false, m_folder.Shown(opened));
     const auto lookUp = [&](QString& strCity, const std::string& strBytes, qint32& lOffset) {
         // The bytes stand for the name only while it is the text they show.
         const std::string name =
@@ -260,12 +262,12 @@ void CTimeDiffDlg::SwitchCities()
 
 void CTimeDiffDlg::BrowseCity(int nCity)
 {
-    CSelectCityDlg picker(m_clocks, this);
+    CSelectCityDlg picker(m_clocks, m_folder, this);
     if (picker.exec() == QDialog::Accepted) {
         const std::string name = picker.m_strCityBytes;
-        const CityLookup lookup = FindCityRecord(name, kCityFileName);
+        const CityLookup lookup = FindCityRecord(name, m_folder.CityFile());
         if (lookup.FileFailed()) {
-            ShowCityFileFailure(this, true, lookup.failure);
+            ShowCityFileFailure(this, true, m_folder.Shown(lookup.failure));
         } else {
             const TimeDiffCity city = LookUpCity(name, lookup, m_clocks.Context(CLocalTime::Now()));
             (nCity == 1 ? m_strCity1 : m_strCity2) = QString::fromStdString(city.strText);

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class ClockList;
+class WorkFolder;
 class CComparisonStrip;
 class CRowLabel;
 class QLineEdit;
@@ -20,7 +21,7 @@ class QTimer;
 class CTimeDiffDlg : public QDialog {
     Q_OBJECT
 public:
-    CTimeDiffDlg(ClockList& clocks, QWidget* parent);
+    CTimeDiffDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent);
     ~CTimeDiffDlg() override;
 
     QString m_strCity1;  // a bare city name before initialisation, then "City, Country"
@@ -59,6 +60,7 @@ private:
     void GetTexts();
 
     ClockList& m_clocks;
+    const WorkFolder& m_folder;   // where its files are
     QLineEdit* m_pEdits[7] = {};  // in the order of the seven texts
     CRowLabel* m_pLabel1 = nullptr;
     CRowLabel* m_pLabel2 = nullptr;

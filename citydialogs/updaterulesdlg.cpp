@@ -17,19 +17,21 @@
 #include "platform/messagebox.h"
 #include "resources/messages.h"
 #include "resources/dlg_updaterules.h"
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 
 namespace {
 
 // The changes the zone data asks for; opened tells whether cityinfo.dat could be read.
-std::vector<RuleChange> PlanFromFile(CLocalTime now, FileResult& opened)
+std::vector<RuleChange> PlanFromFile(const WorkFolder& folder, CLocalTime now, FileResult& opened)
 {
-    const RecordList<CityRecord> cities = ReadCityRecords(kCityFileName);
+    const RecordList<CityRecord> cities = ReadCityRecords(folder.CityFile());
     opened = cities.opened;
     if (!opened)
         return {};
     ZoneRuleCache cache;
-    return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState(kRuleStateFileName)), cache);
+    return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState(folder.RuleStateFile())),
+                           cache);
 }
 
 std::function<void()>& PlanProbe()
@@ -41,7 +43,7 @@ std::function<void()>& PlanProbe()
 // The same, on a thread of its own: reading the zone data of every city takes a second or two,
 // during which the windows go on painting and ticking. A busy cursor and, when it lasts, a box
 // that blocks the other windows say that the command works.
-std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, CLocalTime now, FileResult& opened)
+std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, const WorkFolder& folder, CLocalTime now, FileResult& opened)
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     QProgressDialog progress(QString::fromUtf8(kUpdateRulesComparing), QString(), 0, 0, pOwner);
@@ -52,10 +54,10 @@ std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, CLocalTime now, FileR
     progress.setValue(0);  // starts the wait before the box shows
     std::vector<RuleChange> changes;
     const std::function<void()> probe = PlanProbe();
-    QThread* pThread = QThread::create([&changes, &opened, now, probe] {
+    QThread* pThread = QThread::create([&changes, &opened, &folder, now, probe] {
         if (probe)
             probe();
-        changes = PlanFromFile(now, opened);
+        changes = PlanFromFile(folder, now, opened);
     });
     QEventLoop loop;
     QObject::connect(pThread, &QThread::finished, &loop, &QEventLoop::quit);
@@ -135,13 +137,15 @@ std::vector<RuleChange> CUpdateRulesDlg::Chosen() const
     return chosen;
 }
 
-int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std::function<void()>& onChanged)
+int RunUpdateRules(QWidget* pOwner, ClockList& clocks, const WorkFolder& folder, CLocalTime now,
+                   const std::function<void()>& onChanged)
 {
     FileResult opened;
-    const std::vector<RuleChange> changes = PlanWhilePainting(pOwner, now, opened);
+    const std::vector<RuleChange> changes = PlanWhilePainting(pOwner, folder, now, opened);
     if (!opened) {
-        ShowMessageBox(pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(QString::fromStdString(opened.Message())),
-                       kCaptionWarning, MsgIcon::Warning);
+        ShowMessageBox(
+            pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(QString::fromStdString(folder.Shown(opened).Message())),
+            kCaptionWarning, MsgIcon::Warning);
         return 0;
     }
     if (changes.empty()) {
@@ -156,26 +160,28 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
         return 0;
 
     CityFile file;
-    if (const FileResult openedToWrite = file.Open(kCityFileName, RecordFile::Mode::ReadWrite); !openedToWrite) {
-        ShowMessageBox(
-            pOwner, QString::fromUtf8(kUpdateRulesNoCityChanged).arg(QString::fromStdString(openedToWrite.Message())),
-            kCaptionWarning, MsgIcon::Warning);
+    if (const FileResult openedToWrite = file.Open(folder.CityFile(), RecordFile::Mode::ReadWrite); !openedToWrite) {
+        ShowMessageBox(pOwner,
+                       QString::fromUtf8(kUpdateRulesNoCityChanged)
+                           .arg(QString::fromStdString(folder.Shown(openedToWrite).Message())),
+                       kCaptionWarning, MsgIcon::Warning);
         return 0;
     }
     const RuleWriteResult written = WriteRuleChanges(file, chosen);
     file.Close();
     if (!written.written) {
-        ShowMessageBox(pOwner, QString::fromStdString(written.written.Message()), kCaptionWarning, MsgIcon::Warning);
+        ShowMessageBox(pOwner, QString::fromStdString(folder.Shown(written.written).Message()), kCaptionWarning,
+                       MsgIcon::Warning);
         return 0;
     }
     // Remembered, so these records count as the program's own at the next refresh.
-    RuleRefreshState state = ReadRuleRefreshState(kRuleStateFileName);
+    RuleRefreshState state = ReadRuleRefreshState(folder.RuleStateFile());
     const CLocalTime firstDay = StartOfDay(now);
     if (std::find(state.madeFor.begin(), state.madeFor.end(), firstDay) == state.madeFor.end())
         state.madeFor.push_back(firstDay);
-    WriteRuleRefreshState(state, kRuleStateFileName);
+    WriteRuleRefreshState(state, folder.RuleStateFile());
 
-    clocks.RecomputeClockOffsets(now, kCityFileName);
+    clocks.RecomputeClockOffsets(now, folder.CityFile());
     if (onChanged)
         onChanged();
     ShowMessageBox(pOwner,
@@ -185,10 +191,10 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std
     return written.nWritten;
 }
 
-bool ProgramMadeRulesOutOfDate(CLocalTime now)
+bool ProgramMadeRulesOutOfDate(const WorkFolder& folder, CLocalTime now)
 {
     FileResult opened;
-    for (const RuleChange& change : PlanFromFile(now, opened))
+    for (const RuleChange& change : PlanFromFile(folder, now, opened))
         if (change.bProgramMade)
             return true;
     return false;

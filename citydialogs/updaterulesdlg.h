@@ -9,6 +9,7 @@
 #include "timemodel/rulerefresh.h"
 
 class ClockList;
+class WorkFolder;
 class QLabel;
 class QTreeWidget;
 
@@ -31,14 +32,15 @@ private:
 // The rule of a record in words: its standard offset, then its daylight-saving rule.
 QString RuleInWords(const CityRecord& rec);
 
-// The whole command: compares, asks, writes the chosen records into cityinfo.dat, recomputes the
+// The whole command: compares, asks, writes the chosen records into the folder's cityinfo.dat, recomputes the
 // open clocks' offsets and says how many cities changed. onChanged runs after a write, so the
 // caller repaints the clocks. Returns the number of cities written.
-int RunUpdateRules(QWidget* pOwner, ClockList& clocks, CLocalTime now, const std::function<void()>& onChanged = {});
+int RunUpdateRules(QWidget* pOwner, ClockList& clocks, const WorkFolder& folder, CLocalTime now,
+                   const std::function<void()>& onChanged = {});
 
 // Test seam: runs at the start of the comparison, on the thread that compares; an empty function
 // removes it.
 void SetRulePlanProbe(std::function<void()> probe);
 
 // The quiet comparison of start-up: whether any record the program made is out of date.
-bool ProgramMadeRulesOutOfDate(CLocalTime now);
+bool ProgramMadeRulesOutOfDate(const WorkFolder& folder, CLocalTime now);

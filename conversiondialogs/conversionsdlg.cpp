@@ -19,6 +19,7 @@
 #include "platform/messagebox.h"
 #include "resources/dlg_conversions.h"
 #include "resources/messages.h"
+#include "startup/workfolder.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ QString AmountText(double dAmount)
 
 }  // namespace
 
-CConversionsDlg::CConversionsDlg(QWidget* parent) : QDialog(parent)
+CConversionsDlg::CConversionsDlg(const WorkFolder& folder, QWidget* parent) : QDialog(parent)
 {
     BuildDialog(this, DlgConversions());
     m_editAmount = Control<QLineEdit>(this, IdConversions::Amount);
@@ -97,12 +98,12 @@ CConversionsDlg::CConversionsDlg(QWidget* parent) : QDialog(parent)
 
     // Initialisation.
     UpdateData(false);
-    if (const FileResult opened = m_file.Open(kMeasuresFileName); !opened) {
+    if (const FileResult opened = m_file.Open(folder.MeasuresFile()); !opened) {
         // Only a missing file "doesn't exist"; any other failure says what stands in the way.
         const QString strText = opened.ErrorNumber() == ENOENT
             ? QString::fromUtf8(kMeasuresFileMissing)
             : QString::fromUtf8(kFileCantBeOpened)
-                  .arg(QString::fromStdString(opened.File()), QString::fromStdString(opened.Reason()));
+                  .arg(QString::fromStdString(folder.Shown(opened.File())), QString::fromStdString(opened.Reason()));
         ShowMessageBox(this, strText, kCaptionWarning, MsgIcon::None, MsgButtons::Ok);
     } else {
         m_bFilling = true;

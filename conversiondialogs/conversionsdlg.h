@@ -9,6 +9,7 @@
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
+class WorkFolder;
 
 // The Conversions dialog: converts an amount between two units of one measure of
 // measures.dat, English or metric on either side, and shows three result lines. Every change of
@@ -19,8 +20,8 @@ class CConversionsDlg : public QDialog {
 public:
     enum Side { From, To };
 
-    // parent: the owner window (the main window).
-    explicit CConversionsDlg(QWidget* parent = nullptr);
+    // folder: where measures.dat is; parent: the owner window (the main window).
+    explicit CConversionsDlg(const WorkFolder& folder, QWidget* parent = nullptr);
     ~CConversionsDlg() override;
 
 public slots:

@@ -14,6 +14,7 @@
 #include "timemodel/fieldtext.h"
 #include "timemodel/writeall.h"
 #include "timemodel/zonerule.h"
+#include "startup/workfolder.h"
 
 namespace {
 
@@ -198,19 +199,19 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
                           const std::map<std::string, std::string>& links)
 {
     SeedResult result;
-    const std::string strClockPath = strWorkDir + "/" + kClockFileName;
+    const std::string strClockPath = WorkFolder(strWorkDir).ClockFile();
     if (::access(strClockPath.c_str(), F_OK) == 0) {
         result.status = SeedResult::Status::Kept;
         return result;
     }
-    const auto list = ReadCityRecords(strWorkDir + "/" + kCityFileName);
+    const auto list = ReadCityRecords(WorkFolder(strWorkDir).CityFile());
     if (!list.opened) {
         result.failure = list.opened;
         return result;
     }
     const std::optional<CityRecord> base = FindZoneCity(list.records, strZone, links, &now);
     if (!base) {
-        result.failure = FileResult::Failure(strWorkDir + "/" + kCityFileName, "", 0,
+        result.failure = FileResult::Failure(WorkFolder(strWorkDir).CityFile(), "", 0,
                                              "no city for the zone \"" + strZone + "\" and no city \"UTC\"");
         return result;
     }

@@ -57,6 +57,22 @@ std::string WorkFolder::LockFile() const
     return File(kLockFileName);
 }
 
+std::string WorkFolder::Shown(const std::string& strPath) const
+{
+    if (m_strFolder.empty() || strPath.size() <= m_strFolder.size() + 1 ||
+        strPath.compare(0, m_strFolder.size(), m_strFolder) != 0 || strPath[m_strFolder.size()] != '/')
+        return strPath;
+    const std::string strName = strPath.substr(m_strFolder.size() + 1);
+    return strName.find('/') == std::string::npos ? strName : strPath;
+}
+
+FileResult WorkFolder::Shown(const FileResult& result) const
+{
+    if (result.Ok())
+        return result;
+    return FileResult::Failure(Shown(result.File()), result.Operation(), result.ErrorNumber(), result.Reason());
+}
+
 std::vector<std::string> WorkFolder::SavedFileNames()
 {
     return {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName};

@@ -24,6 +24,10 @@ public:
     std::string MeasuresFile() const;   // measures.dat
     std::string RuleStateFile() const;  // dstrules.txt
     std::string LockFile() const;       // quorvel.lock
+    // How the user is shown a file: one of the folder's by its bare name, as the program has always
+    // named its files in messages; any other path as it is. The same for the file of a failure.
+    std::string Shown(const std::string& strPath) const;
+    FileResult Shown(const FileResult& result) const;
     // The files whose saves may leave a temporary copy behind, by their bare names.
     static std::vector<std::string> SavedFileNames();
 

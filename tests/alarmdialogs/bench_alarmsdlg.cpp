@@ -25,6 +25,7 @@
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "tests/support/testservices.h"
+#include "tests/support/testfolder.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void BM_AlarmsDialogOpens(benchmark::State& state)
     WriteAlarms(nAlarms);
     ClockList clocks;
     for (auto _ : state) {
-        CAlarmsDlg dlg(clocks, nullptr);
+        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         if (!pList || pList->count() != nAlarms) {
@@ -84,7 +85,7 @@ void BM_AlarmsDialogEdits(benchmark::State& state, int nButton)
     WriteAlarms(nAlarms);
     ClockList clocks;
     {
-        CAlarmsDlg dlg(clocks, nullptr);
+        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         int n = 0;
@@ -116,7 +117,7 @@ void BM_AlarmsDialogSelects(benchmark::State& state)
     WriteAlarms(nAlarms);
     ClockList clocks;
     {
-        CAlarmsDlg dlg(clocks, nullptr);
+        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         auto* pEvent = Control<QLineEdit>(&dlg, IdAlarms::Event);

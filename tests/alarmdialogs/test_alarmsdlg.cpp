@@ -27,6 +27,7 @@
 #include "platform/messagebox.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_alarms.h"
+#include "tests/support/testfolder.h"
 
 using namespace alarmtest;
 
@@ -223,7 +224,7 @@ void TestAlarmsDlg::cleanup()
 
 std::unique_ptr<CAlarmsDlg> TestAlarmsDlg::Open()
 {
-    auto pDlg = std::make_unique<CAlarmsDlg>(m_clocks, nullptr);
+    auto pDlg = std::make_unique<CAlarmsDlg>(m_clocks, fixture::CurrentFolder(), nullptr);
     pDlg->show();
     pDlg->activateWindow();
     if (!QTest::qWaitForWindowActive(pDlg.get()))
@@ -745,7 +746,7 @@ void TestAlarmsDlg::listFollowsEveryEdit()
     WriteRecords(kAlarmFileName, records);
     auto pDlg = Open();
     auto sameAsFresh = [&](const char* pStep) {
-        CAlarmsDlg fresh(m_clocks, nullptr);
+        CAlarmsDlg fresh(m_clocks, fixture::CurrentFolder(), nullptr);
         fresh.show();
         const QStringList entries = ListEntries(fresh);
         QVERIFY2(ListEntries(*pDlg) == entries, pStep);
@@ -944,7 +945,7 @@ void TestAlarmsDlg::everyEndingClosesTheFile()
     const CLocalTime now = At(1995, 6, 1, 14, 10);
     WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Old", 1, "Old")});
 
-    CAlarmsDlg dlg(m_clocks, nullptr);
+    CAlarmsDlg dlg(m_clocks, fixture::CurrentFolder(), nullptr);
     QTimer::singleShot(0, &dlg, [&] {
         Tick(dlg);
         Answer(MsgResult::Yes);
@@ -996,7 +997,7 @@ void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
 void TestAlarmsDlg::unopenableFileIsReported()
 {
     std::filesystem::create_directory(kAlarmFileName);
-    CAlarmsDlg dlg(m_clocks, nullptr);
+    CAlarmsDlg dlg(m_clocks, fixture::CurrentFolder(), nullptr);
     QCOMPARE(dlg.exec(), int(QDialog::Rejected));
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].icon, MsgIcon::Stop);

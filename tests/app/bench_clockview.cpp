@@ -18,6 +18,7 @@
 #include "resources/appresources.h"
 #include "timemodel/clocklist.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testfolder.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct NoWindows final : IClockWindows {
     void OpenClockWindow(int) override {}
     void CloseClockWindow(int) override {}
     QWidget* MainWindow() override { return nullptr; }
+    const WorkFolder& Folder() const override { return fixture::CurrentFolder(); }
 };
 
 void BM_Paint(benchmark::State& state, DisplayMode mode, QSize size, bool bBandOnly)

@@ -52,6 +52,7 @@
 #include "tests/support/testclocks.h"
 #include "tests/support/testservices.h"
 #include "timemodel/fieldtext.h"
+#include "tests/support/testfolder.h"
 
 using namespace appfixture;
 
@@ -260,15 +261,15 @@ private slots:
         Dialogs d;
         QDialog* pDialog = nullptr;
         if (dialog == QLatin1String("CSelectCityDlg"))
-            pDialog = d.Add(new CSelectCityDlg(d.clocks, nullptr));
+            pDialog = d.Add(new CSelectCityDlg(d.clocks, fixture::CurrentFolder(), nullptr));
         else if (dialog == QLatin1String("CTimeDiffDlg"))
-            pDialog = d.Add(new CTimeDiffDlg(d.clocks, nullptr));
+            pDialog = d.Add(new CTimeDiffDlg(d.clocks, fixture::CurrentFolder(), nullptr));
         else if (dialog == QLatin1String("CCityListDlg"))
-            pDialog = d.Add(new CCityListDlg(d.clocks, nullptr));
+            pDialog = d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
         else if (dialog == QLatin1String("CAlarmsDlg"))
-            pDialog = d.Add(new CAlarmsDlg(d.clocks, nullptr));
+            pDialog = d.Add(new CAlarmsDlg(d.clocks, fixture::CurrentFolder(), nullptr));
         else if (dialog == QLatin1String("CConversionsDlg"))
-            pDialog = d.Add(new CConversionsDlg(nullptr));
+            pDialog = d.Add(new CConversionsDlg(fixture::CurrentFolder(), nullptr));
         else if (dialog == QLatin1String("CRenameClockDlg"))
             pDialog = d.Add(new CRenameClockDlg(nullptr));
         else if (dialog == QLatin1String("CChooseClocksDlg"))
@@ -287,11 +288,11 @@ private slots:
     void everyControlHasAUniqueName()
     {
         Dialogs d;
-        d.Add(new CSelectCityDlg(d.clocks, nullptr));
-        d.Add(new CTimeDiffDlg(d.clocks, nullptr));
-        d.Add(new CCityListDlg(d.clocks, nullptr));
-        d.Add(new CAlarmsDlg(d.clocks, nullptr));
-        d.Add(new CConversionsDlg(nullptr));
+        d.Add(new CSelectCityDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        d.Add(new CTimeDiffDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        d.Add(new CConversionsDlg(fixture::CurrentFolder(), nullptr));
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CChooseClocksDlg(d.clocks, nullptr));
         d.Add(new CAboutDlg(nullptr));
@@ -358,7 +359,7 @@ private slots:
     void pickerEditKeepsTheFocusWhileTyping()
     {
         Dialogs d;
-        auto* pDlg = d.Add(new CSelectCityDlg(d.clocks, nullptr));
+        auto* pDlg = d.Add(new CSelectCityDlg(d.clocks, fixture::CurrentFolder(), nullptr));
         QApplication::setActiveWindow(pDlg);
         auto* pBox = Control<CSimpleComboBox>(pDlg, IdSelectCity::CityList);
         pBox->Edit()->setFocus();
@@ -380,7 +381,7 @@ private slots:
     {
         Dialogs d;
         EventRecorder events;
-        auto* pDlg = d.Add(new CCityListDlg(d.clocks, nullptr));
+        auto* pDlg = d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
         // Paris keeps summer time: its rule lists show the rule, read-only but in the tab order.
         auto* pKind = Control<QComboBox>(pDlg, IdCityList::DstKind);
         auto* pBeginMonth = Control<QComboBox>(pDlg, IdCityList::BeginMonth);
@@ -419,7 +420,7 @@ private slots:
     void refusalNamesTheFieldInItsCaption()
     {
         Dialogs d;
-        auto* pDlg = d.Add(new CCityListDlg(d.clocks, nullptr));
+        auto* pDlg = d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
         QTest::mouseClick(Control<QCheckBox>(pDlg, IdCityList::ActivateModify), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(pDlg, IdCityList::Modify), Qt::LeftButton);
         Control<QLineEdit>(pDlg, IdCityList::ZoneHours)->setText(QStringLiteral("x"));
@@ -433,7 +434,7 @@ private slots:
     {
         Dialogs d;
         EventRecorder events;
-        auto* pDlg = d.Add(new CConversionsDlg(nullptr));
+        auto* pDlg = d.Add(new CConversionsDlg(fixture::CurrentFolder(), nullptr));
         auto* pAmount = Control<QLineEdit>(pDlg, IdConversions::Amount);
         auto* pResult2 = Control<QLineEdit>(pDlg, IdConversions::Result2);
         QVERIFY(pResult2->isReadOnly());
@@ -614,11 +615,11 @@ private slots:
             QVERIFY2(anchors.contains(section), qPrintable(section));
 
         Dialogs d;
-        d.Add(new CSelectCityDlg(d.clocks, nullptr));
-        d.Add(new CTimeDiffDlg(d.clocks, nullptr));
-        d.Add(new CCityListDlg(d.clocks, nullptr));
-        d.Add(new CAlarmsDlg(d.clocks, nullptr));
-        d.Add(new CConversionsDlg(nullptr));
+        d.Add(new CSelectCityDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        d.Add(new CTimeDiffDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        d.Add(new CConversionsDlg(fixture::CurrentFolder(), nullptr));
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CChooseClocksDlg(d.clocks, nullptr));
         d.Add(new CAboutDlg(nullptr));

@@ -28,6 +28,7 @@
 #include "tests/support/cityfixture.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/testservices.h"
+#include "tests/support/testfolder.h"
 
 using namespace fixture;
 
@@ -50,6 +51,7 @@ public:
     void OpenClockWindow(int nClock) override { opened.push_back(nClock); }
     void CloseClockWindow(int nClock) override { closed.push_back(nClock); }
     QWidget* MainWindow() override { return nullptr; }
+    const WorkFolder& Folder() const override { return fixture::CurrentFolder(); }
 
     int nOffsetsChanged = 0;
     QList<int> opened;
@@ -532,7 +534,7 @@ private slots:
                  QString("Command failed.\nThe file, cityinfo.dat, can't be read: ") +
                      QString::fromUtf8(std::strerror(ENOENT)) + ".");
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
-        ShowCityFacts("Paris", false);
+        ShowCityFacts(fixture::CurrentFolder(), "Paris", false);
         QCOMPARE(boxes.Last().strText,
                  QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") +
                      QString::fromUtf8(std::strerror(ENOENT)) + ".");

@@ -15,6 +15,7 @@
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/testfolder.h"
 
 using namespace appfixture;
 
@@ -38,6 +39,7 @@ struct LoneView {
         void OpenClockWindow(int) override {}
         void CloseClockWindow(int) override {}
         QWidget* MainWindow() override { return nullptr; }
+        const WorkFolder& Folder() const override { return fixture::CurrentFolder(); }
     } windows;
 
     explicit LoneView(const CClock& clock)

@@ -170,9 +170,9 @@ private slots:
         QCOMPARE(parsed.options->strFolder, strFolder);
 
         BoxRecorder boxes;
-        QVERIFY(EnterStartFolder(*parsed.options, QStringLiteral(QV_DATA)));
-        QCOMPARE(QDir::currentPath(), QDir(strFolder).canonicalPath());
-        QDir::setCurrent(strOld);
+        QVERIFY(PrepareStartFolder(*parsed.options, QStringLiteral(QV_DATA)));
+        QCOMPARE(QDir::currentPath(), strOld);
+        QCOMPARE(QFile::decodeName(StartWorkFolder(*parsed.options).Folder().c_str()), QDir(strFolder).absolutePath());
         QCOMPARE(boxes.Count(), 0);
         for (const char* pName : {"cityinfo.dat", "measures.dat"})
             QVERIFY2(FileBytes(strFolder + u'/' + QLatin1String(pName)) ==
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(WriteFileBytes(strFolder + QStringLiteral("/measures.dat"), "my own units\n"));
         QVERIFY(QFile::remove(strFolder + QStringLiteral("/cityinfo.dat")));
         EnvVar tokyo("TZ", "Asia/Tokyo");
-        QVERIFY(EnterStartFolder(*parsed.options, QStringLiteral(QV_DATA)));
+        QVERIFY(PrepareStartFolder(*parsed.options, QStringLiteral(QV_DATA)));
         QDir::setCurrent(strOld);
         QCOMPARE(FileBytes(strFolder + QStringLiteral("/measures.dat")), QByteArray("my own units\n"));
         QCOMPARE(FileBytes(strFolder + QStringLiteral("/actvclks.dat")), seeded);
@@ -214,7 +214,7 @@ private slots:
         options.folder = StartOptions::Folder::Prepared;
         options.strFolder = strFile + QStringLiteral("/quorvel");
         BoxRecorder boxes;
-        QVERIFY(!EnterStartFolder(options, QStringLiteral(QV_DATA)));
+        QVERIFY(!PrepareStartFolder(options, QStringLiteral(QV_DATA)));
         QCOMPARE(QDir::currentPath(), strOld);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
@@ -231,7 +231,7 @@ private slots:
         BoxRecorder boxes;
         {
             const IoFaults full("write", 1, ENOSPC);
-            QVERIFY(!EnterStartFolder(options, QStringLiteral(QV_DATA)));
+            QVERIFY(!PrepareStartFolder(options, QStringLiteral(QV_DATA)));
         }
         QDir::setCurrent(strOld);
         QCOMPARE(boxes.Count(), 1);
@@ -240,7 +240,7 @@ private slots:
                  qPrintable(boxes.Last().strText));
         QVERIFY(QDir(options.strFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         // With room again, the next start makes the folder ready.
-        QVERIFY(EnterStartFolder(options, QStringLiteral(QV_DATA)));
+        QVERIFY(PrepareStartFolder(options, QStringLiteral(QV_DATA)));
         QDir::setCurrent(strOld);
         QVERIFY(QFile::exists(QDir(options.strFolder).filePath(QStringLiteral("cityinfo.dat"))));
         QCOMPARE(boxes.Count(), 1);

@@ -23,6 +23,7 @@
 #include "platform/simplecombo.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
+#include "tests/support/testfolder.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -77,7 +78,7 @@ void BM_PickerOpens(benchmark::State& state, const QString* pDir)
     ClockList clocks;
     int nCities = 0;
     for (auto _ : state) {
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         nCities = dlg.CityList()->Count();
         benchmark::DoNotOptimize(nCities);
     }
@@ -88,7 +89,7 @@ void BM_CountryChange(benchmark::State& state, const QString* pDir)
 {
     QDir::setCurrent(*pDir);
     ClockList clocks;
-    CSelectCityDlg dlg(clocks, nullptr);
+    CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
     const int nCountry = dlg.CountryList()->Count() / 2;
     for (auto _ : state) {
         dlg.FillCityList(dlg.CountryList()->Text(nCountry));
@@ -101,7 +102,7 @@ void BM_PreviewTick(benchmark::State& state, const QString* pDir)
 {
     QDir::setCurrent(*pDir);
     ClockList clocks;
-    CSelectCityDlg dlg(clocks, nullptr);
+    CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
     for (auto _ : state)
         FireTimer(&dlg, 1000);
 }
@@ -117,7 +118,7 @@ void BM_Keystroke(benchmark::State& state, const QString* pDir, bool bFirst)
     for (auto _ : state) {
         if (bFirst || !pDlg) {
             state.PauseTiming();
-            pDlg = std::make_unique<CSelectCityDlg>(clocks, nullptr);
+            pDlg = std::make_unique<CSelectCityDlg>(clocks, fixture::CurrentFolder(), nullptr);
             pDlg->CityList()->Edit()->setText(QStringLiteral("Qqqq"));
             state.ResumeTiming();
         }
@@ -136,7 +137,7 @@ void BM_TypeAhead(benchmark::State& state, const QString* pDir)
 {
     QDir::setCurrent(*pDir);
     ClockList clocks;
-    CSelectCityDlg dlg(clocks, nullptr);
+    CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
     for (auto _ : state) {
         benchmark::DoNotOptimize(dlg.CityList()->FindString(QStringLiteral("Zz")));
         benchmark::DoNotOptimize(dlg.CityList()->FindString(QStringLiteral("Qqqqq")));

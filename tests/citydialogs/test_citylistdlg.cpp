@@ -29,6 +29,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/iofaults.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testfolder.h"
 
 using namespace fixture;
 
@@ -158,7 +159,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("City List Maintenance"));
@@ -204,7 +205,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
@@ -240,7 +241,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);  // Bogota: no daylight saving
         QCOMPARE(List(dlg, IdCityList::DstKind)->currentIndex(), 0);
@@ -288,7 +289,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::PreviousCity);
         QCOMPARE(boxes.Count(), 1);
@@ -321,7 +322,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         WhenModal<CSelectCityDlg>(
             [](CSelectCityDlg* pPicker) {
@@ -361,7 +362,7 @@ private slots:
             clocks.Append(MakeNewClock(rec, WestOffset{}));
         clocks.SetBaseClock(1);
         BoxRecorder boxes(MsgResult::Yes);
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         for (int i = 0; i < deleted; ++i)
             Click(dlg, IdCityList::NextCity);
@@ -406,7 +407,7 @@ private slots:
         WriteCities({City("Avila", "Spain", 1, 0, true)});
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Delete);
@@ -421,7 +422,7 @@ private slots:
         QFile::remove(QString::fromUtf8(kCityFileName));
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         // No empty database is made: the file appears with the first city added.
         QVERIFY(!QFile::exists(QString::fromUtf8(kCityFileName)));
@@ -475,7 +476,7 @@ private slots:
         ClockList clocks;
         clocks.Append(MakeNewClock(zurich, WestOffset{}));
         BoxRecorder boxes(MsgResult::Yes);
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Z\uFFFDrich"));
         Click(dlg, IdCityList::ActivateModify);
@@ -496,7 +497,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QVERIFY(!dlg.HasUnsavedEdits());
         Click(dlg, IdCityList::ActivateModify);  // ticked, nothing changed yet
@@ -525,7 +526,7 @@ private slots:
         const std::string before = FileBytes();
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         {
@@ -553,7 +554,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::No);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Add);
@@ -591,7 +592,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);
         Click(dlg, IdCityList::ActivateModify);
@@ -629,7 +630,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);
         Click(dlg, IdCityList::ActivateModify);
@@ -651,7 +652,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Modify);
@@ -702,7 +703,7 @@ private slots:
             CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), clocks.At(1).offset);
 
         BoxRecorder boxes;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         QSignalSpy changed(&dlg, &CCityListDlg::ClockOffsetsChanged);
         dlg.show();
         Click(dlg, IdCityList::NextCity);  // Bogota
@@ -733,7 +734,7 @@ private slots:
         WriteCities({bad});
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         Click(dlg, IdCityList::Close);
@@ -752,7 +753,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         const QByteArray before = [] {
             QFile f(QString::fromUtf8(kCityFileName));
@@ -774,7 +775,7 @@ private slots:
         QVERIFY(QDir().mkdir(QString::fromUtf8(kCityFileName)));
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
@@ -806,7 +807,7 @@ private slots:
         QFETCH(int, room);
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         const std::uintmax_t nBefore = FileSize();
         Click(dlg, IdCityList::ActivateModify);
@@ -830,7 +831,7 @@ private slots:
     void everyFieldIsNamedForAScreenReader()
     {
         ClockList clocks;
-        CCityListDlg dlg(clocks, nullptr);
+        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         QCOMPARE(Edit(dlg, IdCityList::City)->accessibleName(), QStringLiteral("City"));
         QCOMPARE(Edit(dlg, IdCityList::ZoneMinutes)->accessibleName(), QStringLiteral("Time is, minutes"));
         QCOMPARE(List(dlg, IdCityList::BeginMonth)->accessibleName(), QStringLiteral("Begins in, month"));

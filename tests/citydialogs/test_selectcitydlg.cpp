@@ -19,6 +19,7 @@
 #include "tests/support/cityfixture.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/firetimer.h"
+#include "tests/support/testfolder.h"
 
 using namespace fixture;
 
@@ -129,7 +130,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         QCOMPARE(Entries(dlg.CountryList()), (QStringList{" All countries", "France", "Japan", "USA"}));
         QCOMPARE(Entries(dlg.CityList()), (QStringList{"Boston", "lyon", "Nice", "Paris", "Paris", "Tokyo"}));
         QCOMPARE(Selected(dlg.CountryList()), QString(" All countries"));
@@ -148,7 +149,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QListWidget* pCountries = dlg.CountryList()->List();
         // "France" is the spelling of the first record; Nice (FRANCE) is not one of its cities.
@@ -195,7 +196,7 @@ private slots:
         QFETCH(QString, highlighted);
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QLineEdit* pEdit = dlg.CityList()->Edit();
         pEdit->selectAll();
@@ -255,7 +256,7 @@ private slots:
         QFETCH(QString, highlighted);
         WriteCities(CitiesWithMarks());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(TypeCity(dlg, typed), highlighted);
         // The edit keeps what was typed; OK hands back the entry, as the list spells it.
@@ -311,7 +312,7 @@ private slots:
         QFETCH(QString, highlighted);
         QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QStringLiteral("cityinfo.dat")));
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(TypeCity(dlg, typed), highlighted);
     }
@@ -369,7 +370,7 @@ private slots:
             cities.push_back(City(pCountry, pCountry, 1, 0, true));
         WriteCities(cities);
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         const QStringList cityList = Entries(dlg.CityList());
         QVERIFY(cityList.contains(earlier) && cityList.contains(later));
         QVERIFY2(cityList.indexOf(earlier) < cityList.indexOf(later), qPrintable(cityList.join(u'|')));
@@ -383,7 +384,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QLineEdit* pEdit = dlg.CityList()->Edit();
         pEdit->setFocus();
@@ -406,7 +407,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QLineEdit* pEdit = dlg.CountryList()->Edit();
         pEdit->selectAll();
@@ -425,7 +426,7 @@ private slots:
         WriteCities(
             {City("Boston", "USA", 5, 0, false), City("Far Away", longCountry.toLatin1().constData(), 1, 0, true)});
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QLineEdit* pCountry = dlg.CountryList()->Edit();
         QLineEdit* pCity = dlg.CityList()->Edit();
@@ -462,7 +463,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         BoxRecorder boxes;
         QLineEdit* pEdit = dlg.CityList()->Edit();
@@ -500,7 +501,7 @@ private slots:
         WriteCities({City("Paris", "France", 1, 0, true), WithSummerTime(City("New York", "USA", 5, 0, false)),
                      City("Delhi", "India", 5, 30, true), City("Paris", "USA", 6, 0, false)});
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         // The last entry of that name: for Paris, the second of the two.
         int nRow = -1;
@@ -524,7 +525,7 @@ private slots:
         // An 8-bit database: Zurich and its country in Latin-1.
         WriteCities({City("Z\xfcrich", "Schweiz \xe4", 1, 0, true), City("Bern", "Schweiz", 1, 0, true)});
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         const QString shown = QStringLiteral("Z\uFFFDrich");
         int nRow = -1;
@@ -547,7 +548,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QTest::mouseClick(Control<QCheckBox>(&dlg, IdSelectCity::StartClock), Qt::LeftButton);
         ClickButton(dlg, CtlId::Cancel);
@@ -562,7 +563,7 @@ private slots:
         WriteCities({City("Berlin", "Germany", 1, 0, true)});
         ClockList clocks;
         AddBaseClock(clocks, 5);
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         QCOMPARE(dlg.PreviewTexts(), (QStringList{"  04:15:30 PM  ", "    Tuesday    ", "  03/14/1995  "}));
         auto* pBox = Control<QGroupBox>(&dlg, IdSelectCity::Preview);
         QCOMPARE(pBox->accessibleName(), QString("Local time of Berlin"));
@@ -580,7 +581,7 @@ private slots:
     {
         WriteCities({City("Berlin", "Germany", 1, 0, true)});
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const QImage image = Control<QGroupBox>(&dlg, IdSelectCity::Preview)->grab().toImage();
@@ -608,7 +609,7 @@ private slots:
     {
         WriteCities({City("Berlin", "Germany", 1, 0, true)});
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         const QStringList before = dlg.PreviewTexts();
         WriteCities({City("Oslo", "Norway", 1, 0, true)});
         SetNow(1995, 3, 14, 11, 0, 0);
@@ -620,7 +621,7 @@ private slots:
     {
         WriteCities({City("Berlin", "Germany", 1, 0, true), City("Oslo", "Norway", 1, 0, true)});
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         WriteCities({City("Oslo", "Norway", 1, 0, true)});
         BoxRecorder boxes;
@@ -640,7 +641,7 @@ private slots:
     {
         ClockList clocks;
         BoxRecorder boxes;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         QCOMPARE(Entries(dlg.CountryList()), QStringList{" All countries"});
         QCOMPARE(dlg.CityList()->Count(), 0);
@@ -656,7 +657,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         BoxRecorder boxes;
         dlg.CityList()->SetCurSel(dlg.CityList()->FindStringExact("Paris"));
@@ -683,7 +684,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         dlg.show();
         // Unconnected, the button is the F1 key on the dialog, which the application answers.
         F1Spy spy;
@@ -698,7 +699,7 @@ private slots:
     {
         WriteCities(ThreeCountries());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, nullptr);
+        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.size(), QSize(du.X(302), du.Y(151)));
         QCOMPARE(dlg.windowTitle(), QString("Select a City"));

@@ -16,6 +16,7 @@
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
 #include "tests/support/testclocks.h"
+#include "tests/support/testfolder.h"
 
 using namespace fixture;
 
@@ -270,7 +271,7 @@ private slots:
             QStringLiteral("New York, USA time is 6 hours earlier than Z\uFFFDrich, Schweiz time.   ");
 
         // Handed in by its clock: the bytes find the record, the text alone would not.
-        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, nullptr);
+        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, fixture::CurrentFolder(), nullptr);
         m_pDlg->m_strCity1 = "New York";
         m_pDlg->m_strCity2 = QString::fromStdString("Z\xfcrich");
         m_pDlg->m_strCity2Bytes = "Z\xfcrich";
@@ -299,7 +300,7 @@ private slots:
 
     void controlsStandWhereTheTemplatePutsThem()
     {
-        CTimeDiffDlg dlg(*m_pClocks, nullptr);
+        CTimeDiffDlg dlg(*m_pClocks, fixture::CurrentFolder(), nullptr);
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.windowTitle(), QString("Time Difference"));
         QCOMPARE(Control<QWidget>(&dlg, IdTimeDiff::Label1)->geometry(), du.Rect(7, 135, 68, 18));
@@ -328,7 +329,7 @@ private:
     // test's clock list.
     CTimeDiffDlg& Open(const QString& city1, const QString& city2)
     {
-        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, nullptr);
+        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, fixture::CurrentFolder(), nullptr);
         m_pDlg->m_strCity1 = city1;
         m_pDlg->m_strCity2 = city2;
         m_pDlg->show();

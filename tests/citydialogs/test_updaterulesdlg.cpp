@@ -21,6 +21,7 @@
 #include "tests/support/cityfixture.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/zonerule.h"
+#include "tests/support/testfolder.h"
 
 using namespace fixture;
 
@@ -105,7 +106,7 @@ private slots:
             pDlg->accept();
         });
         int nRepaints = 0;
-        const int nWritten = RunUpdateRules(nullptr, clocks, now, [&] { ++nRepaints; });
+        const int nWritten = RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), now, [&] { ++nRepaints; });
 
         QCOMPARE(cities, QStringList({"Havana, Cuba", "Vancouver, Canada"}));
         QCOMPARE(ticks, QStringList({"ticked", "unticked"}));
@@ -144,7 +145,7 @@ private slots:
             QCOMPARE(pDlg->findChild<QTreeWidget*>()->topLevelItem(0)->checkState(0), Qt::Unchecked);
             pDlg->reject();
         });
-        QCOMPARE(RunUpdateRules(nullptr, clocks, now), 0);
+        QCOMPARE(RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), now), 0);
         QVERIFY(FileBytes() == expected);
     }
 
@@ -167,7 +168,7 @@ private slots:
         {
             // The new file is cut short after two records.
             FileSizeLimit limit(2 * sizeof(CityRecord));
-            nWritten = RunUpdateRules(nullptr, clocks, now);
+            nWritten = RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), now);
         }
         QCOMPARE(nWritten, 0);
         QCOMPARE(boxes.Count(), 1);
@@ -187,7 +188,7 @@ private slots:
                      WithSummerTime(City("Nowhere", "Elsewhere", 3, 0, false, "No zone here"))});
         ClockList clocks;
         BoxRecorder boxes;
-        QCOMPARE(RunUpdateRules(nullptr, clocks, Day(2027, 12, 22, 12)), 0);
+        QCOMPARE(RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), Day(2027, 12, 22, 12)), 0);
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(boxes.Last().strText.startsWith(QStringLiteral("Every city's offset")));
     }
@@ -217,7 +218,7 @@ private slots:
             for (int i = 0; i < 500 && !bTicked; ++i)
                 QThread::msleep(10);
         });
-        QCOMPARE(RunUpdateRules(nullptr, clocks, Day(2027, 12, 22, 12)), 0);
+        QCOMPARE(RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), Day(2027, 12, 22, 12)), 0);
         SetRulePlanProbe({});
         QVERIFY(bOtherThread);
         QVERIFY(bTicked);

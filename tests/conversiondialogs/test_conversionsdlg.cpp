@@ -26,6 +26,7 @@
 #include "resources/messages.h"
 #include "resources/dlg_conversions.h"
 #include "tests/support/testservices.h"
+#include "tests/support/testfolder.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ void TestConversionsDlg::WriteMeasures(const QByteArray& content)
 
 void TestConversionsDlg::opening()
 {
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Conversions"));
     QVERIFY(m_boxes.isEmpty());
@@ -189,7 +190,7 @@ void TestConversionsDlg::opening()
 
 void TestConversionsDlg::fiveFootToMeter()
 {
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "5");
     SelectWithKeys(c.pFromUnit, "foot");
@@ -200,7 +201,7 @@ void TestConversionsDlg::fiveFootToMeter()
 
 void TestConversionsDlg::inchToYardInOneSystem()
 {
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     ClickRadio(c.pToEnglish);
     QVERIFY(c.pToEnglish->isChecked());
@@ -215,7 +216,7 @@ void TestConversionsDlg::inchToYardInOneSystem()
 
 void TestConversionsDlg::clickingASystemTwice()
 {
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "2");
     SelectWithKeys(c.pFromUnit, "yard");
@@ -257,7 +258,7 @@ void TestConversionsDlg::emptyOrZeroAmountEmptiesLineOne_data()
 void TestConversionsDlg::emptyOrZeroAmountEmptiesLineOne()
 {
     QFETCH(QString, amount);
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "5");
     QCOMPARE(c.Results(),
@@ -269,7 +270,7 @@ void TestConversionsDlg::emptyOrZeroAmountEmptiesLineOne()
 
 void TestConversionsDlg::amountOfOneAgainEmptiesLineOne()
 {
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     SelectWithKeys(c.pFromUnit, "foot");
     SelectWithKeys(c.pToUnit, "meter");
@@ -307,7 +308,7 @@ void TestConversionsDlg::amountThatIsNoNumber_data()
 void TestConversionsDlg::amountThatIsNoNumber()
 {
     QFETCH(QString, amount);
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "3");
     QCOMPARE(c.pResult1->text(), QStringLiteral("3 inch = 7.62 centimeter"));
@@ -336,7 +337,7 @@ void TestConversionsDlg::closeAndEscape()
 {
     {
         // Close with an amount that is no number, or none at all: refused, the dialog stays.
-        CConversionsDlg dlg(nullptr);
+        CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
         const Controls c(dlg);
         dlg.show();
         for (const QString& text : {QStringLiteral("abc"), QString()}) {
@@ -357,7 +358,7 @@ void TestConversionsDlg::closeAndEscape()
     }
     {
         // Escape closes without reading the amount.
-        CConversionsDlg dlg(nullptr);
+        CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
         const Controls c(dlg);
         dlg.show();
         c.pAmount->setText(QString());
@@ -378,7 +379,7 @@ void TestConversionsDlg::measureListSortedUnitListsInFileOrder()
                   "BEGIN_METRIC\ncentimeter,0.393700787401575\nmeter,0.01\nEND_METRIC\n"
                   "area\nBEGIN_ENGLISH\nsquare yard,0.83612736\nacre,0.000206611570247934\nEND_ENGLISH\n"
                   "BEGIN_METRIC\nsquare meter,1.19599004630108\nhectare,0.0001\nEND_METRIC\n");
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(Items(c.pMeasure), (QStringList{"area", "Length", "speed"}));
     QCOMPARE(Items(c.pFromUnit), (QStringList{"square yard", "acre"}));
@@ -400,7 +401,7 @@ void TestConversionsDlg::unusableFactorIsShownNotUsed()
 {
     WriteMeasures("Length\nBEGIN_ENGLISH\ninch,2.54\nfoot,0\nEND_ENGLISH\n"
                   "BEGIN_METRIC\ncentimeter,0.393700787401575\nmeter\nEND_METRIC\n");
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(c.pResult2->text(), QStringLiteral("1 inch = 2.54 centimeter"));
     SelectWithKeys(c.pFromUnit, "foot");
@@ -414,7 +415,7 @@ void TestConversionsDlg::unusableFactorIsShownNotUsed()
 void TestConversionsDlg::missingFile()
 {
     QVERIFY(QFile::remove(QStringLiteral("measures.dat")));
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(m_boxes.size(), 1);
     const MessageBoxRequest& box = m_boxes.front();
@@ -472,7 +473,7 @@ void TestConversionsDlg::fileThatCantBeOpenedSaysWhy()
         QCOMPARE(::mkfifo("measures.dat", 0644), 0);
     else
         QCOMPARE(::symlink("measures.dat", "measures.dat"), 0);
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.front().strText, text);
@@ -486,7 +487,7 @@ void TestConversionsDlg::decimalCommaLocale()
     const QLocale oldLocale;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const bool bCLocale = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "2.5");
     SelectWithKeys(c.pFromUnit, "foot");
@@ -509,7 +510,7 @@ void TestConversionsDlg::screenshot()
     QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QStringLiteral("shipped.dat")));
     QFile::remove(QStringLiteral("measures.dat"));
     QVERIFY(QFile::rename(QStringLiteral("shipped.dat"), QStringLiteral("measures.dat")));
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     SelectWithKeys(c.pMeasure, "Length");
     TypeAmount(c.pAmount, "5");
@@ -535,7 +536,7 @@ void TestConversionsDlg::namesOfTheShippedTablesShowWhole()
 {
     QFile::remove(QStringLiteral("measures.dat"));
     QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QStringLiteral("measures.dat")));
-    CConversionsDlg dlg(nullptr);
+    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
     const Controls c(dlg);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
