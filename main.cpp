@@ -5,20 +5,20 @@
 #include <QApplication>
 #include <QFile>
 
+#include "alarms/alarmfile.h"
 #include "app/app.h"
 #include "app/clocknotices.h"
-#include "app/startoptions.h"
 #include "app/mainframe.h"
 #include "app/singlecopy.h"
-#include "alarms/alarmfile.h"
+#include "app/startoptions.h"
 #include "conversions/measures.h"
-#include "timemodel/rulerefresh.h"
-#include "timemodel/writeall.h"
 #include "platform/displayserver.h"
 #include "platform/services.h"
 #include "platform/startplatform.h"
-#include "startup/workfolder.h"
 #include "resources/platformtexts.h"
+#include "startup/workfolder.h"
+#include "timemodel/rulerefresh.h"
+#include "timemodel/writeall.h"
 
 int main(int argc, char* argv[])
 {

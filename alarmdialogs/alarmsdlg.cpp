@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "startup/workfolder.h"
-#include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/accessibility.h"
 #include "platform/ddx.h"
@@ -26,9 +24,11 @@
 #include "platform/recordtext.h"
 #include "resources/dlg_alarms.h"
 #include "resources/messages.h"
+#include "resources/platformtexts.h"
+#include "startup/workfolder.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
-#include "resources/platformtexts.h"
 #include "timemodel/recordeditor.h"
 
 namespace {

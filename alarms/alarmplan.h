@@ -39,8 +39,8 @@
 #include <vector>
 
 #include "alarms/alarmfile.h"
-#include "timemodel/clocklist.h"
 #include "timemodel/citydb.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/localtime.h"
 
 inline constexpr std::int64_t kAlarmNeverSpan = 172'800'000;  // 2 000 days: never chosen

@@ -8,9 +8,9 @@
 
 #include "app/alarmalert.h"
 #include "app/noticebar.h"
-#include "startup/workfolder.h"
 #include "platform/ticksource.h"
 #include "resources/messages.h"
+#include "startup/workfolder.h"
 
 namespace {
 

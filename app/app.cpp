@@ -10,8 +10,8 @@
 #include <QLayout>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/aboutdlg.h"
@@ -20,18 +20,18 @@
 #include "app/helpwindow.h"
 #include "app/mainframe.h"
 #include "app/noticebar.h"
-#include "citydialogs/citylistdlg.h"
-#include "citydialogs/updaterulesdlg.h"
 #include "app/sessionend.h"
 #include "app/startupnotices.h"
+#include "citydialogs/citylistdlg.h"
+#include "citydialogs/updaterulesdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/services.h"
-#include "resources/messages.h"
 #include "platform/standardicons.h"
 #include "platform/unsavededits.h"
 #include "resources/appresources.h"
+#include "resources/messages.h"
 
 
 namespace {

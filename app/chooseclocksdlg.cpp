@@ -7,11 +7,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "timemodel/clocklist.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 #include "resources/appresources.h"
+#include "resources/messages.h"
+#include "timemodel/clocklist.h"
 
 CChooseClocksDlg::CChooseClocksDlg(ClockList& clocks, QWidget* pParent) : QDialog(pParent), m_clocks(clocks)
 {

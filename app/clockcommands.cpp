@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QFont>
 
-#include "timemodel/clocklist.h"
 #include "app/clockwindows.h"
 #include "app/renameclockdlg.h"
 #include "citydialogs/cityfacts.h"
@@ -18,6 +17,7 @@
 #include "platform/recordtext.h"
 #include "resources/messages.h"
 #include "resources/platformtexts.h"
+#include "timemodel/clocklist.h"
 
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
 {

@@ -1,7 +1,7 @@
 #include "app/clockdoc.h"
 
-#include "timemodel/clocklist.h"
 #include "resources/appresources.h"
+#include "timemodel/clocklist.h"
 
 CQvDoc::CQvDoc(QObject* pParent) : QObject(pParent) {}
 

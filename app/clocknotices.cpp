@@ -1,12 +1,11 @@
 #include "app/clocknotices.h"
 
 #include <atomic>
-#include <cstdint>
 #include <cerrno>
-#include <ctime>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,11 +21,11 @@
 #include "app/noticebar.h"
 #include "citydialogs/updaterulesdlg.h"
 #include "resources/appresources.h"
+#include "startup/seedclocks.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/rulerefresh.h"
 #include "timemodel/zonerule.h"
-#include "startup/seedclocks.h"
 
 namespace {
 

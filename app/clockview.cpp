@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMenu>
@@ -11,18 +12,17 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionTitleBar>
-#include <QApplication>
 
 #include "app/arrange.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
-#include "timemodel/clocklist.h"
 #include "app/clockwindows.h"
 #include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
+#include "timemodel/clocklist.h"
 
 namespace {
 

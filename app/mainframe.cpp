@@ -26,14 +26,14 @@
 #include "app/clockdoc.h"
 #include "app/noticebar.h"
 #include "platform/accessibility.h"
-#include "timemodel/clocklist.h"
 #include "platform/displayserver.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
-#include "timemodel/localtime.h"
 #include "resources/platformtexts.h"
 #include "startup/workfolder.h"
+#include "timemodel/clocklist.h"
+#include "timemodel/localtime.h"
 
 
 namespace {

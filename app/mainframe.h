@@ -9,8 +9,8 @@
 #include <QPointer>
 
 #include "alarms/alarmplan.h"
-#include "app/clockview.h"
 #include "app/arrange.h"
+#include "app/clockview.h"
 #include "app/clockwindows.h"
 #include "app/toolbar.h"
 #include "platform/ticksource.h"

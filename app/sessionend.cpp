@@ -2,16 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <iterator>
+#include <unistd.h>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 

@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include <QCryptographicHash>
@@ -16,15 +20,10 @@
 #include <QThread>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "app/startoptions.h"
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 #include "resources/appresources.h"
+#include "resources/messages.h"
 #include "startup/workfolder.h"
 
 namespace {

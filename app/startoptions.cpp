@@ -13,11 +13,11 @@
 #include <QWidget>
 
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 #include "platform/startplatform.h"
 #include "resources/appresources.h"
-#include "timemodel/citydb.h"
+#include "resources/messages.h"
 #include "startup/workfolder.h"
+#include "timemodel/citydb.h"
 
 namespace {
 

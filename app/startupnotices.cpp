@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 #include "resources/appresources.h"
+#include "resources/messages.h"
 #include "startup/workfolder.h"
 
 namespace {

@@ -22,13 +22,13 @@
 #include "platform/recordtext.h"
 #include "resources/dlg_citylist.h"
 #include "resources/messages.h"
+#include "resources/platformtexts.h"
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 #include "timemodel/recordeditor.h"
 #include "timemodel/writeall.h"
-#include "resources/platformtexts.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <QSet>
 #include <QTimer>
 
-#include "startup/workfolder.h"
-#include "timemodel/clocklist.h"
 #include "citydialogs/cityfacts.h"
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 #include "platform/recordtext.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_selectcity.h"
+#include "resources/messages.h"
+#include "startup/workfolder.h"
 #include "timemodel/citydb.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 

@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "startup/workfolder.h"
-#include "timemodel/clocklist.h"
 #include "citydialogs/cityfacts.h"
 #include "citydialogs/selectcitydlg.h"
-#include "timemodel/timediff.h"
 #include "platform/fonts.h"
 #include "platform/recordtext.h"
 #include "resources/dlg_timediff.h"
+#include "startup/workfolder.h"
 #include "timemodel/citydb.h"
+#include "timemodel/clocklist.h"
+#include "timemodel/timediff.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 #include "resources/dlg_updaterules.h"
+#include "resources/messages.h"
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <cmath>
-#include <utility>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "conversions/numbertext.h"
 #include "timemodel/recordfile.h"

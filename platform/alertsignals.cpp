@@ -1,5 +1,6 @@
 #include "platform/alertsignals.h"
 
+#include <canberra.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,8 +18,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QVariantMap>
-
-#include <canberra.h>
 
 #include "platform/messagebox.h"
 #include "platform/services.h"

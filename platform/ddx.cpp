@@ -1,6 +1,5 @@
 #include "platform/ddx.h"
 
-
 #include <QLineEdit>
 #include <QPlainTextEdit>
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include <QCollator>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // How the program's lists sort and how typed text finds an entry, the way people read and type

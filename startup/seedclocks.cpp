@@ -2,19 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sstream>
 #include <string_view>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/writeall.h"
 #include "timemodel/zonerule.h"
-#include "startup/workfolder.h"
 
 namespace {
 

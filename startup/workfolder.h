@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "startup/seedclocks.h"
 #include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
-#include "startup/seedclocks.h"
 
 inline constexpr const char* kLockFileName = "quorvel.lock";
 

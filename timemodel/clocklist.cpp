@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <utility>
-
-#include <sys/stat.h>
 
 #include "timemodel/fieldtext.h"
 #include "timemodel/recordfile.h"

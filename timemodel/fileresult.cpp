@@ -2,9 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
-
 #include <unistd.h>
+#include <utility>
 
 FileResult FileResult::Failure(std::string strFile, std::string strOperation, int nErrno, std::string strReason)
 {

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
-#include <utility>
-
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/types.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 #include "timemodel/recordfile.h"
 

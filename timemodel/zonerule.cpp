@@ -4,11 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <date/tz.h>
 #include <exception>
 #include <set>
 #include <tuple>
-
-#include <date/tz.h>
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -17,15 +15,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
 #include "alarmdialogs/alarmsdlg.h"
 #include "alarms/alarmfile.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
 #include "resources/dlg_alarms.h"
+#include "tests/support/testfolder.h"
+#include "tests/support/testservices.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
-#include "tests/support/testservices.h"
-#include "tests/support/testfolder.h"
 
 namespace {
 

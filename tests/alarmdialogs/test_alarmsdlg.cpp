@@ -18,16 +18,16 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "alarms/alarmplan.h"
 #include "alarmdialogs/alarmsdlg.h"
-#include "tests/support/alarmtestutil.h"
-#include "tests/support/testservices.h"
-#include "timemodel/clocklist.h"
+#include "alarms/alarmplan.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/messagebox.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_alarms.h"
+#include "tests/support/alarmtestutil.h"
 #include "tests/support/testfolder.h"
+#include "tests/support/testservices.h"
+#include "timemodel/clocklist.h"
 
 using namespace alarmtest;
 

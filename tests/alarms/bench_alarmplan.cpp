@@ -1,11 +1,11 @@
 // A planning pass over a large alarm file: reads alarms.dat and cityinfo.dat once each, looks up
 // the remote alarms' cities and plans the next event. Run:
 //   build/tests/alarms/bench_alarmplan
-#include <benchmark/benchmark.h>
-
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "alarms/alarmplan.h"
 #include "tests/support/alarmtestutil.h"

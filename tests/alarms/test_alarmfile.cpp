@@ -1,5 +1,3 @@
-#include "alarms/alarmfile.h"
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alarms/alarmfile.h"
 #include "tests/support/alarmtestutil.h"
 
 using namespace alarmtest;

@@ -1,5 +1,3 @@
-#include "alarms/alarmplan.h"
-
 #include <optional>
 #include <random>
 #include <string>
@@ -7,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alarms/alarmplan.h"
 #include "tests/support/alarmtestutil.h"
 #include "timemodel/fieldtext.h"
 

@@ -5,20 +5,20 @@
 
 #include <memory>
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QImage>
 #include <QRegion>
+
+#include <benchmark/benchmark.h>
 
 #include "app/clockview.h"
 #include "app/clockwindows.h"
 #include "platform/fonts.h"
 #include "platform/services.h"
 #include "resources/appresources.h"
-#include "timemodel/clocklist.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/testfolder.h"
+#include "timemodel/clocklist.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include "app/app.h"
 #include "app/mainframe.h"

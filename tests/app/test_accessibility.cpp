@@ -40,7 +40,6 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "resources/appresources.h"
-#include "resources/platformtexts.h"
 #include "resources/commandids.h"
 #include "resources/dlg_alarms.h"
 #include "resources/dlg_citylist.h"
@@ -48,11 +47,12 @@
 #include "resources/dlg_renameclock.h"
 #include "resources/dlg_selectcity.h"
 #include "resources/dlg_timediff.h"
+#include "resources/platformtexts.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testclocks.h"
+#include "tests/support/testfolder.h"
 #include "tests/support/testservices.h"
 #include "timemodel/fieldtext.h"
-#include "tests/support/testfolder.h"
 
 using namespace appfixture;
 

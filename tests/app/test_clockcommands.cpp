@@ -3,8 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "app/clockcommands.h"
-#include "timemodel/clocklist.h"
 #include "app/clockview.h"
 #include "app/clockwindows.h"
 #include "app/renameclockdlg.h"
@@ -27,8 +26,9 @@
 #include "resources/dlg_timediff.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/testclocks.h"
-#include "tests/support/testservices.h"
 #include "tests/support/testfolder.h"
+#include "tests/support/testservices.h"
+#include "timemodel/clocklist.h"
 
 using namespace fixture;
 

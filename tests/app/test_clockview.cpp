@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "app/clockdoc.h"
-#include "app/renameclockdlg.h"
 #include "app/clockview.h"
+#include "app/renameclockdlg.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
 #include "resources/appresources.h"

@@ -1,3 +1,8 @@
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
@@ -14,38 +19,32 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
-#include <QToolBar>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 
-#include <csignal>
-#include <cstring>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include "alarms/alarmfile.h"
-#include "app/sessionend.h"
 #include "alarmdialogs/alarmsdlg.h"
+#include "alarms/alarmfile.h"
 #include "app/aboutdlg.h"
 #include "app/arrange.h"
 #include "app/chooseclocksdlg.h"
-#include "citydialogs/citylistdlg.h"
 #include "app/helpwindow.h"
 #include "app/noticebar.h"
-#include "platform/displayserver.h"
+#include "app/sessionend.h"
+#include "citydialogs/citylistdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
+#include "platform/displayserver.h"
 #include "resources/appresources.h"
 #include "resources/dlg_alarms.h"
 #include "resources/dlg_citylist.h"
 #include "resources/messages.h"
-#include "tests/support/alertrecorder.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/alertrecorder.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testservices.h"
 

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

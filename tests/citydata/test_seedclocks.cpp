@@ -1,22 +1,21 @@
 // The first run's open clocks: the machine's zone -> its city as the base clock, plus London,
 // New York and Tokyo; never over a file the user has.
 
-#include "startup/seedclocks.h"
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "startup/seedclocks.h"
+#include "tests/support/workdir.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
-#include "tests/support/workdir.h"
 
 namespace fs = std::filesystem;
 

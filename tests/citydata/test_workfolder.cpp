@@ -1,19 +1,17 @@
 // The working folder made ready: shipped files copied only where missing, whole or not at all,
 // with failures named; a folder that can't be made stops the preparation.
 
-#include "startup/workfolder.h"
-
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "startup/workfolder.h"
 #include "tests/support/iofaults.h"
 #include "tests/support/workdir.h"
 

@@ -8,25 +8,24 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
-#include "timemodel/clocklist.h"
+#include <benchmark/benchmark.h>
+
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
 #include "platform/services.h"
-#include "resources/appresources.h"
 #include "platform/simplecombo.h"
+#include "resources/appresources.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
 #include "tests/support/testfolder.h"
-
-#include <QLineEdit>
-#include <QTest>
+#include "timemodel/clocklist.h"
 
 namespace {
 

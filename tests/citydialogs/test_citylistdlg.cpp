@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -16,8 +17,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <sys/resource.h>
-
 #include "app/app.h"
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/selectcitydlg.h"
@@ -25,11 +24,11 @@
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_citylist.h"
-#include "timemodel/clocklist.h"
+#include "tests/support/cityfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/iofaults.h"
-#include "tests/support/cityfixture.h"
 #include "tests/support/testfolder.h"
+#include "timemodel/clocklist.h"
 
 using namespace fixture;
 

@@ -1,25 +1,25 @@
 #include <QCheckBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-#include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "platform/fonts.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_selectcity.h"
 #include "tests/support/cityfixture.h"
-#include "tests/support/testclocks.h"
 #include "tests/support/firetimer.h"
+#include "tests/support/testclocks.h"
 #include "tests/support/testfolder.h"
+#include "timemodel/clocklist.h"
 
 using namespace fixture;
 

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "timemodel/clocklist.h"
 #include "citydialogs/selectcitydlg.h"
 #include "citydialogs/timediffdlg.h"
 #include "platform/fonts.h"
@@ -17,6 +16,7 @@
 #include "tests/support/firetimer.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/testfolder.h"
+#include "timemodel/clocklist.h"
 
 using namespace fixture;
 

@@ -17,11 +17,11 @@
 #include <QTreeWidget>
 
 #include "citydialogs/updaterulesdlg.h"
-#include "tests/support/filesizelimit.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/zonerule.h"
-#include "tests/support/testfolder.h"
 
 using namespace fixture;
 

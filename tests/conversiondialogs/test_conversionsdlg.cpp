@@ -2,7 +2,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +22,10 @@
 #include "conversiondialogs/conversionsdlg.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
-#include "resources/messages.h"
 #include "resources/dlg_conversions.h"
-#include "tests/support/testservices.h"
+#include "resources/messages.h"
 #include "tests/support/testfolder.h"
+#include "tests/support/testservices.h"
 
 namespace {
 

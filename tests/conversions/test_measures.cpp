@@ -1,18 +1,18 @@
-#include "conversions/measures.h"
-
 #include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "conversions/measures.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,5 @@
 // The shipped measures.dat: its form, and every conversion it gives checked against GNU units.
 
-#include "conversions/measures.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,11 +10,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "conversions/measures.h"
 #include "conversions/numbertext.h"
 
 namespace fs = std::filesystem;

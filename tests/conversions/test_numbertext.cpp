@@ -1,5 +1,3 @@
-#include "conversions/numbertext.h"
-
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -8,9 +6,11 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "conversions/numbertext.h"
 
 namespace fs = std::filesystem;
 

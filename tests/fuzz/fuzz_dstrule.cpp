@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
-
 #include <fuzzer/FuzzedDataProvider.h>
+#include <vector>
 
 #include "timemodel/dstrule.h"
 

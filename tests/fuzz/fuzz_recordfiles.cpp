@@ -4,14 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include "alarms/alarmplan.h"
+#include "tests/fuzz/fuzzfiles.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/clockrecord.h"
-#include "tests/fuzz/fuzzfiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {

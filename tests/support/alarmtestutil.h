@@ -6,9 +6,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 #include "alarms/alarmfile.h"
 #include "timemodel/citydb.h"

@@ -17,11 +17,11 @@
 #include <QStatusBar>
 
 #include "app/app.h"
-#include "resources/commandids.h"
 #include "app/clocknotices.h"
-#include "timemodel/clocklist.h"
 #include "app/mainframe.h"
+#include "resources/commandids.h"
 #include "tests/support/cityfixture.h"
+#include "timemodel/clocklist.h"
 
 namespace appfixture {
 

@@ -21,11 +21,11 @@
 
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
+#include "tests/support/testcity.h"
+#include "tests/support/testservices.h"
 #include "timemodel/citydb.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
-#include "tests/support/testcity.h"
-#include "tests/support/testservices.h"
 
 namespace fixture {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <csignal>
-
 #include <sys/resource.h>
 
 // Writes past this many bytes of any file fail (EFBIG), while the object lives: a full disk that

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "timemodel/clocklist.h"
 #include "tests/support/testcity.h"
+#include "timemodel/clocklist.h"
 
 // A clock of the list as loading or Select a City would leave it, with its stored offset; a base
 // clock becomes the list's base clock, so the wall clock is taken to show its time.

@@ -1,5 +1,3 @@
-#include "timemodel/citydb.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,15 +6,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
-#include "timemodel/fieldtext.h"
 #include "tests/support/iofaults.h"
 #include "tests/support/workdir.h"
+#include "timemodel/citydb.h"
+#include "timemodel/fieldtext.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,3 @@
-#include "timemodel/clocklist.h"
-
 #include <cctype>
 #include <functional>
 #include <ostream>
@@ -10,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/testcity.h"
+#include "timemodel/clocklist.h"
 
 namespace {
 

@@ -1,26 +1,24 @@
-#include "timemodel/clockrecord.h"
-#include "timemodel/clocklist.h"
-
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
-#include <vector>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "timemodel/fieldtext.h"
 #include "tests/support/testcity.h"
 #include "tests/support/workdir.h"
+#include "timemodel/clocklist.h"
+#include "timemodel/clockrecord.h"
+#include "timemodel/fieldtext.h"
 
 namespace {
 

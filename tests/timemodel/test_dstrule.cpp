@@ -1,5 +1,3 @@
-#include "timemodel/dstrule.h"
-
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -10,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ruletestutil.h"
+#include "timemodel/dstrule.h"
 
 using namespace ruletest;
 

@@ -1,10 +1,10 @@
-#include "timemodel/fileresult.h"
-
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "timemodel/fileresult.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "timemodel/localtime.h"
-
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ruletestutil.h"
+#include "timemodel/localtime.h"
 
 using namespace ruletest;
 

@@ -1,9 +1,9 @@
-#include "timemodel/recordeditor.h"
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "timemodel/recordeditor.h"
 
 namespace {
 

@@ -1,11 +1,8 @@
-#include "timemodel/rulerefresh.h"
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +11,7 @@
 #include "tests/support/iofaults.h"
 #include "tests/support/testcity.h"
 #include "tests/support/workdir.h"
+#include "timemodel/rulerefresh.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
-#include "timemodel/timediff.h"
-
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "timemodel/fieldtext.h"
 #include "tests/support/testcity.h"
+#include "timemodel/fieldtext.h"
+#include "timemodel/timediff.h"
 
 namespace {
 

@@ -1,25 +1,23 @@
-#include "timemodel/writeall.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <fcntl.h>
 #include <pthread.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/filesizelimit.h"
 #include "tests/support/workdir.h"
+#include "timemodel/writeall.h"
 
 namespace {
 

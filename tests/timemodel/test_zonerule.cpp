@@ -1,5 +1,3 @@
-#include "timemodel/zonerule.h"
-
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "timemodel/fieldtext.h"
+#include "timemodel/zonerule.h"
 
 namespace {
 
