@@ -13,18 +13,18 @@ void PutText(char (&szField)[N], const std::string& text)
         SetFieldText(szField, text);
 }
 
+// The fields are packed, so some are misaligned for their type: they are passed by value, never
+// bound to a reference.
 template <class Field, class Value>
-void PutNumber(Field& field, Value value)
+Field NumberField(Field stored, Value value)
 {
-    if (static_cast<Value>(field) != value)
-        field = static_cast<Field>(value);
+    return static_cast<Value>(stored) != value ? static_cast<Field>(value) : stored;
 }
 
 template <class Field>
-void PutFlag(Field& field, bool bValue, bool bStored)
+Field FlagField(Field stored, bool bValue, bool bWas)
 {
-    if (bStored != bValue)
-        field = static_cast<Field>(bValue ? 1 : 0);
+    return bWas != bValue ? static_cast<Field>(bValue ? 1 : 0) : stored;
 }
 
 }  // namespace
@@ -61,18 +61,18 @@ ClockRecord EncodeClockRecord(const CClock& clock, const ClockRecord& stored)
     ClockRecord rec = stored;
     PutText(rec.szCity, clock.strCity);
     PutText(rec.szCountry, clock.strCountry);
-    PutNumber(rec.nOffsetHours, clock.offset.nHours);
-    PutNumber(rec.nOffsetMinutes, clock.offset.nMinutes);
-    PutFlag(rec.bBase, clock.bBase, was.bBase);
-    PutFlag(rec.bOpen, clock.bOpen, was.bOpen);
+    rec.nOffsetHours = NumberField(rec.nOffsetHours, clock.offset.nHours);
+    rec.nOffsetMinutes = NumberField(rec.nOffsetMinutes, clock.offset.nMinutes);
+    rec.bBase = FlagField(rec.bBase, clock.bBase, was.bBase);
+    rec.bOpen = FlagField(rec.bOpen, clock.bOpen, was.bOpen);
     PutText(rec.szFontFace, clock.look.strFontFace);
-    PutNumber(rec.nFontWeight, clock.look.nFontWeight);
-    PutFlag(rec.bFontItalic, clock.look.bItalic, was.look.bItalic);
-    PutNumber(rec.crText, clock.look.crText);
-    PutNumber(rec.crBackground, clock.look.crBackground);
+    rec.nFontWeight = NumberField(rec.nFontWeight, clock.look.nFontWeight);
+    rec.bFontItalic = FlagField(rec.bFontItalic, clock.look.bItalic, was.look.bItalic);
+    rec.crText = NumberField(rec.crText, clock.look.crText);
+    rec.crBackground = NumberField(rec.crBackground, clock.look.crBackground);
     PutText(rec.szAltName, clock.strAltName);
-    PutFlag(rec.bUseAltName, clock.bUseAltName, was.bUseAltName);
-    PutFlag(rec.bSmallShown, clock.bSmallShown, was.bSmallShown);
+    rec.bUseAltName = FlagField(rec.bUseAltName, clock.bUseAltName, was.bUseAltName);
+    rec.bSmallShown = FlagField(rec.bSmallShown, clock.bSmallShown, was.bSmallShown);
     return rec;
 }
 
