@@ -16,16 +16,6 @@ using namespace appfixture;
 
 namespace {
 
-AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
-{
-    alarmtest::AlarmFields def;
-    def.event = pMessage;
-    def.message = pMessage;
-    def.nHour = nHour24 % 12 == 0 ? 12 : nHour24 % 12;
-    def.bPm = nHour24 >= 12 ? 1 : 0;
-    def.nMinute = nMinute;
-    return alarmtest::MakeAlarm(def);
-}
 
 // What the main window gives the loop, and the loop, planned at 10:03:20 with one alarm at 10:05.
 struct LoopParts {
@@ -39,7 +29,8 @@ struct LoopParts {
     LoopParts()
     {
         WriteWorldCities();
-        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Five past ten", 10, 5)});
+        alarmtest::WriteRecords(kAlarmFileName,
+                                std::vector<AlarmRecord>{alarmtest::DailyAlarm("Five past ten", 10, 5)});
         SetNow(1995, 7, 14, 10, 3, 20);
         loop.ScheduleAlarms();
     }

@@ -45,16 +45,6 @@ bool Beating(CMainFrame* pFrame)
         pFrame->Ticks().Timer().interval() <= 1000 + kTickLateMs;
 }
 
-AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
-{
-    alarmtest::AlarmFields def;
-    def.event = pMessage;
-    def.message = pMessage;
-    def.nHour = nHour24 % 12 == 0 ? 12 : nHour24 % 12;
-    def.bPm = nHour24 >= 12 ? 1 : 0;
-    def.nMinute = nMinute;
-    return alarmtest::MakeAlarm(def);
-}
 
 void SetNow(const QDateTime& t)
 {
@@ -177,7 +167,8 @@ private slots:
     {
         QFETCH(Hiding, how);
         StartedApp app;
-        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Five past ten", 10, 5)});
+        alarmtest::WriteRecords(kAlarmFileName,
+                                std::vector<AlarmRecord>{alarmtest::DailyAlarm("Five past ten", 10, 5)});
         StartWithTwoClocks(app, 10, 3, 20);
         CMainFrame* pFrame = app.Frame();
         HideFrame(pFrame, how);
@@ -225,8 +216,9 @@ private slots:
         AlarmPlan shownPlan;
         for (const bool bShown : {true, false}) {
             StartedApp app;
-            alarmtest::WriteRecords(
-                kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Nine", 9, 0), DailyAlarm("Five past ten", 10, 5)});
+            alarmtest::WriteRecords(kAlarmFileName,
+                                    std::vector<AlarmRecord>{alarmtest::DailyAlarm("Nine", 9, 0),
+                                                             alarmtest::DailyAlarm("Five past ten", 10, 5)});
             StartWithTwoClocks(app, 10, 3, 20);
             CMainFrame* pFrame = app.Frame();
             if (!bShown) {

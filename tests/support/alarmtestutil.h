@@ -78,6 +78,19 @@ inline AlarmRecord MakeAlarm(const AlarmFields& def)
     return rec;
 }
 
+// A daily alarm on the computer's clock at the hour and minute (24-hour), its event and message the
+// same text.
+inline AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
+{
+    AlarmFields def;
+    def.event = pMessage;
+    def.message = pMessage;
+    def.nHour = nHour24 % 12 == 0 ? 12 : nHour24 % 12;
+    def.bPm = nHour24 >= 12 ? 1 : 0;
+    def.nMinute = nMinute;
+    return MakeAlarm(def);
+}
+
 inline AlarmRecord NamedAlarm(std::string_view event)
 {
     AlarmFields def;
