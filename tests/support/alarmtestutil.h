@@ -1,47 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "alarms/alarmfile.h"
+#include "tests/support/testfolder.h"
 #include "timemodel/citydb.h"
 #include "timemodel/fieldtext.h"
 
 namespace alarmtest {
 
-// Runs a test in a fresh temporary directory, the program's files found by bare name there.
-class TempWorkDir {
-public:
-    TempWorkDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-alarms-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            std::abort();
-        m_dir = tmpl;
-        m_old = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir);
-    }
-    ~TempWorkDir()
-    {
-        std::error_code ec;
-        std::filesystem::current_path(m_old, ec);
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    TempWorkDir(const TempWorkDir&) = delete;
-    TempWorkDir& operator=(const TempWorkDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_dir; }
-
-private:
-    std::filesystem::path m_dir;
-    std::filesystem::path m_old;
-};
+// A fresh temporary working folder for one test; its files are named through Folder().
+using TempWorkDir = fixture::TempFolder;
 
 struct AlarmFields {
     std::string_view event = "Event";

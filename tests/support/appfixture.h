@@ -1,7 +1,7 @@
 #pragma once
 
 // The application made by a test: a city database and an actvclks.dat written into a temporary
-// working directory, then CQvApp started there.
+// working folder, then CQvApp started on it.
 
 #include <cstring>
 #include <fstream>
@@ -34,23 +34,23 @@ inline CClock StoredClock(const char* pCity, const char* pCountry, bool bBase = 
     return clock;
 }
 
-inline void WriteClocks(const std::vector<CClock>& clocks)
+inline void WriteClocks(const WorkFolder& folder, const std::vector<CClock>& clocks)
 {
-    std::ofstream out(kClockFileName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(folder.ClockFile(), std::ios::binary | std::ios::trunc);
     const std::string image = ClockFileImage(clocks);
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
 }
 
-inline std::string ReadBytes(const char* pPath)
+inline std::string ReadBytes(const std::string& strPath)
 {
-    std::ifstream in(pPath, std::ios::binary);
+    std::ifstream in(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::vector<std::string> SavedCities()
+inline std::vector<std::string> SavedCities(const WorkFolder& folder)
 {
     std::vector<std::string> cities;
-    for (const CClock& clock : ClocksOfFileImage(ReadBytes(kClockFileName)))
+    for (const CClock& clock : ClocksOfFileImage(ReadBytes(folder.ClockFile())))
         cities.push_back(clock.strCity);
     return cities;
 }
@@ -94,14 +94,15 @@ inline QLabel* KeyPane(const CMainFrame* pFrame, int nIndex)
 }
 
 // Paris (1 h east, summer time), Tokyo (9 h east), Lima (5 h west), New Delhi (5 h 30 east).
-inline void WriteWorldCities()
+inline void WriteWorldCities(const WorkFolder& folder)
 {
     WriteCities({WithSummerTime(City("Paris", "France", 1, 0, true, "Country code: 33")),
                  City("Tokyo", "Japan", 9, 0, true, "Country code: 81"), City("Lima", "Peru", 5, 0, false),
-                 City("New Delhi", "India", 5, 30, true)});
+                 City("New Delhi", "India", 5, 30, true)},
+                folder.CityFile());
 }
 
-// A started application in its own working directory; ended (without the exit question) when
+// A started application on its own working folder; ended (without the exit question) when
 // the test is done.
 struct StartedApp {
     WorkDir dir;
@@ -112,7 +113,7 @@ struct StartedApp {
     // rulesCheckProgram: the program the background rules comparison starts.
     bool Start(const QString& rulesCheckProgram = QStringLiteral(QV_PROGRAM))
     {
-        pApp = std::make_unique<CQvApp>(WorkFolder(std::string()));
+        pApp = std::make_unique<CQvApp>(dir.Folder());
         // The rules comparison runs in a copy of the program; a test binary is not one.
         CClockNotices::SetRulesCheckProgram(rulesCheckProgram);
         if (!bOwnComputerZone)
@@ -124,6 +125,7 @@ struct StartedApp {
         return pApp->InitInstance();
     }
     bool bOwnComputerZone = false;
+    const WorkFolder& Folder() const { return dir.Folder(); }
     CMainFrame* Frame() const { return pApp->MainFrame(); }
     ClockList& Clocks() const { return pApp->Clocks(); }
     ~StartedApp()

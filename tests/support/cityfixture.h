@@ -1,27 +1,27 @@
 #pragma once
 
 // Shared by the window tests of the city dialogs and the clock commands: a city database written
-// by the test, a temporary working directory, a recorder of message boxes, and a way to act on
+// by the test, a temporary working folder, a recorder of message boxes, and a way to act on
 // a modal dialog once it runs.
 
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QList>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
 #include "tests/support/testcity.h"
+#include "tests/support/testfolder.h"
 #include "tests/support/testservices.h"
 #include "timemodel/citydb.h"
 #include "timemodel/fieldtext.h"
@@ -45,9 +45,9 @@ inline CityRecord WithSummerTime(CityRecord rec, int nHours = 1)
     return rec;
 }
 
-inline void WriteCities(const std::vector<CityRecord>& cities, const char* pPath = kCityFileName)
+inline void WriteCities(const std::vector<CityRecord>& cities, const std::string& strPath)
 {
-    std::ofstream out(pPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
     for (const CityRecord& rec : cities)
         out.write(reinterpret_cast<const char*>(&rec), sizeof rec);
 }
@@ -58,15 +58,15 @@ inline void SetNow(int nYear, int nMonth, int nDay, int nHour, int nMinute, int 
     CLocalTime::SetNowSource([now] { return now; });
 }
 
-// A fresh working directory for one test function.
+// A fresh working folder for one test function, handed to the windows it makes.
 class WorkDir {
 public:
-    WorkDir() { QDir::setCurrent(m_dir.path()); }
-    ~WorkDir() { QDir::setCurrent(QDir::tempPath()); }
-    QString Path() const { return m_dir.path(); }
+    QString Path() const { return QString::fromStdString(m_temp.Path().string()); }
+    const WorkFolder& Folder() const { return m_temp.Folder(); }
+    std::string File(std::string_view name) const { return m_temp.File(name); }
 
 private:
-    QTemporaryDir m_dir;
+    TempFolder m_temp;
 };
 
 // Records every message box and answers it.
