@@ -7,13 +7,13 @@
 
 #include "alarms/alarmfile.h"
 #include "app/app.h"
+#include "app/appservices.h"
 #include "app/clocknotices.h"
 #include "app/mainframe.h"
 #include "app/singlecopy.h"
 #include "app/startoptions.h"
 #include "conversions/measures.h"
 #include "platform/displayserver.h"
-#include "platform/services.h"
 #include "platform/startplatform.h"
 #include "resources/platformtexts.h"
 #include "startup/workfolder.h"
@@ -37,8 +37,9 @@ int main(int argc, char* argv[])
     // QApplication takes Qt's own options (-platform, -style, -reverse, ...) out of these.
     CPlatformArguments qtArguments(argc, argv);
     QApplication application(qtArguments.Count(), qtArguments.Values());
-    // The program's own services: real message boxes, dialogs, key lights, sounds and display server.
-    InstallServices(CServices{});
+    // The program's own services: real message boxes, dialogs, key lights, sounds, display server,
+    // wall clock and zone.
+    InstallAppServices(CAppServices{});
     if (!PrepareStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
         return 1;
     WorkFolder folder = StartWorkFolder(*start.options);

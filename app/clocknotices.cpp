@@ -31,18 +31,6 @@ namespace {
 
 const char* const kZoneLinks = "/usr/share/zoneinfo/tzdata.zi";
 
-QString& RulesCheckProgram()
-{
-    static QString program;
-    return program;
-}
-
-CClockNotices::ZoneSource& Source()
-{
-    static CClockNotices::ZoneSource source;
-    return source;
-}
-
 std::optional<CityRecord> CityOfZone(const std::string& strZone, const std::string& strCityPath)
 {
     if (strZone.empty())
@@ -56,15 +44,10 @@ std::optional<CityRecord> CityOfZone(const std::string& strZone, const std::stri
 
 }  // namespace
 
-void CClockNotices::SetComputerZoneSource(ZoneSource source)
-{
-    Source() = std::move(source);
-}
-
 EastComputerZone CClockNotices::CurrentComputerZone()
 {
-    if (Source())
-        return Source()();
+    if (const auto source = AppServices().computerZone)
+        return source();
     EastComputerZone zone;
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -216,7 +199,8 @@ void CClockNotices::CheckRules(bool bWait)
         CheckRulesInThread(today);
     });
     // The program that runs now, even when an update has put another one at its path since.
-    const QString program = !RulesCheckProgram().isEmpty()    ? RulesCheckProgram()
+    const QString named = AppServices().rulesCheckProgram;
+    const QString program = !named.isEmpty()                  ? named
         : QFileInfo::exists(QStringLiteral("/proc/self/exe")) ? QStringLiteral("/proc/self/exe")
                                                               : QCoreApplication::applicationFilePath();
     pProcess->start(program,
@@ -247,11 +231,6 @@ int CClockNotices::CompareRulesMain(const char* pDay, const char* pFolder)
     if (errno != 0 || pEnd == pDay || *pEnd != '\0')
         return 2;
     return ProgramMadeRulesOutOfDate(WorkFolder(pFolder), CLocalTime(nDay)) ? kRulesOutOfDateStatus : 0;
-}
-
-void CClockNotices::SetRulesCheckProgram(const QString& strProgram)
-{
-    RulesCheckProgram() = strProgram;
 }
 
 void CClockNotices::ShowRulesNotice()

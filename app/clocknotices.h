@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "app/appservices.h"
 #include "startup/workfolder.h"
 #include "timemodel/localtime.h"
 
@@ -18,14 +19,6 @@ class ClockList;
 class IClockWindows;
 class QProcess;
 class QThread;
-
-// What the operating system says of the computer's own clock: its offset from Universal Time now
-// and the name of its zone.
-struct EastComputerZone {
-    std::int64_t nEastSeconds = 0;  // UTC + offset = the computer's local time
-    std::string strZone;            // IANA name, empty when unknown
-    bool operator==(const EastComputerZone&) const = default;
-};
 
 // The notices of the main window: the computer's zone against the base clock (at start-up and
 // every half hour) and, once a day at start-up, rules of the program's own making that the zone
@@ -56,11 +49,8 @@ public:
     static constexpr const char* kCompareRulesOption = "--compare-rules";
     static constexpr int kRulesOutOfDateStatus = 3;
     static int CompareRulesMain(const char* pDay, const char* pFolder);
-    static void SetRulesCheckProgram(const QString& strProgram);
 
-    // Test seam: where the computer's zone comes from; an empty function restores the system's.
-    using ZoneSource = std::function<EastComputerZone()>;
-    static void SetComputerZoneSource(ZoneSource source);
+    // The computer's zone now: the services' source, or the system's.
     static EastComputerZone CurrentComputerZone();
 
     static inline const QString kZoneNotice = QStringLiteral("computer-zone");

@@ -34,7 +34,8 @@ public:
 
     // The computer's wall clock, read field by field; the host's zone serves only to read it.
     static CLocalTime Now();
-    // Tests set "now" through this seam; an empty function restores the wall clock.
+    // Where Now reads the time instead; an empty function restores the wall clock. The program
+    // sets it through its services (InstallAppServices); the time model's own tests set it here.
     static void SetNowSource(std::function<CLocalTime()> source);
 
     constexpr std::int64_t Seconds() const { return m_nSeconds; }

@@ -115,9 +115,9 @@ struct StartedApp {
     {
         pApp = std::make_unique<CQvApp>(dir.Folder());
         // The rules comparison runs in a copy of the program; a test binary is not one.
-        CClockNotices::SetRulesCheckProgram(rulesCheckProgram);
+        SetService(&CAppServices::rulesCheckProgram, rulesCheckProgram);
         if (!bOwnComputerZone)
-            CClockNotices::SetComputerZoneSource([this] {
+            SetService(&CAppServices::computerZone, [this] {
                 EastComputerZone zone;
                 zone.nEastSeconds = -Clocks().BaseOffset().Seconds();
                 return zone;
@@ -131,9 +131,10 @@ struct StartedApp {
     ~StartedApp()
     {
         pApp.reset();
-        CLocalTime::SetNowSource({});
+        SetService(&CAppServices::now, {});
+        SetService(&CAppServices::rulesCheckProgram, {});
         if (!bOwnComputerZone)
-            CClockNotices::SetComputerZoneSource({});
+            SetService(&CAppServices::computerZone, {});
     }
 };
 

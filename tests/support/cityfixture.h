@@ -20,9 +20,9 @@
 
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testcity.h"
 #include "tests/support/testfolder.h"
-#include "tests/support/testservices.h"
 #include "timemodel/citydb.h"
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
@@ -55,7 +55,7 @@ inline void WriteCities(const std::vector<CityRecord>& cities, const std::string
 inline void SetNow(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
 {
     const CLocalTime now = CLocalTime::FromFields(nYear, nMonth, nDay, nHour, nMinute, nSecond);
-    CLocalTime::SetNowSource([now] { return now; });
+    SetService(&CAppServices::now, [now] { return now; });
 }
 
 // A fresh working folder for one test function, handed to the windows it makes.

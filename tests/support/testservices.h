@@ -1,7 +1,8 @@
 #pragma once
 
 // Tests replace the program's services through these: one member of the installed set at a time,
-// for a test's lifetime or until the test's clean-up puts it back.
+// for a test's lifetime or until the test's clean-up puts it back. The platform's set (CServices)
+// is here; the whole program's (CAppServices) comes with tests/support/testappservices.h.
 
 #include <type_traits>
 #include <utility>
@@ -10,21 +11,31 @@
 
 namespace fixture {
 
+// How a set of services is read and installed.
+template <typename Set>
+struct ServiceSet;
+
+template <>
+struct ServiceSet<CServices> {
+    static CServices Installed() { return Services(); }
+    static void Install(CServices services) { InstallServices(std::move(services)); }
+};
+
 // Changes one service of the installed set; an empty value puts the program's own back.
-template <typename T>
-void SetService(T CServices::*pMember, std::type_identity_t<T> value)
+template <typename Set, typename T>
+void SetService(T Set::*pMember, std::type_identity_t<T> value)
 {
-    CServices services = Services();
+    Set services = ServiceSet<Set>::Installed();
     services.*pMember = std::move(value);
-    InstallServices(std::move(services));
+    ServiceSet<Set>::Install(std::move(services));
 }
 
 // Puts one service in place while it lives, and the previous one back when it ends.
-template <typename T>
+template <typename T, typename Set = CServices>
 class ScopedService {
 public:
-    ScopedService(T CServices::*pMember, std::type_identity_t<T> value)
-        : m_pMember(pMember), m_previous(Services().*pMember)
+    ScopedService(T Set::*pMember, std::type_identity_t<T> value)
+        : m_pMember(pMember), m_previous(ServiceSet<Set>::Installed().*pMember)
     {
         SetService(pMember, std::move(value));
     }
@@ -33,7 +44,7 @@ public:
     ScopedService& operator=(const ScopedService&) = delete;
 
 private:
-    T CServices::*m_pMember;
+    T Set::*m_pMember;
     T m_previous;
 };
 

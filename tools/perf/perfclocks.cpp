@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "startup/workfolder.h"
 #include "timemodel/citydb.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
@@ -18,8 +19,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <working folder> <city>...\n", argv[0]);
         return 2;
     }
-    const std::string strDir = argv[1];
-    const auto list = ReadCityRecords(strDir + "/" + kCityFileName);
+    const WorkFolder folder(argv[1]);
+    const auto list = ReadCityRecords(folder.CityFile());
     if (!list.opened) {
         std::fprintf(stderr, "qv-perf-clocks: %s\n", list.opened.Message().c_str());
         return 1;
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
         clock.bBase = i == 2;
         clocks.Append(clock);
     }
-    const std::string strPath = strDir + "/" + kClockFileName;
+    const std::string strPath = folder.ClockFile();
     std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
     const std::string image = clocks.OpenClocksImage();
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
