@@ -21,9 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs each test in a fresh temporary working directory: the program finds its files by bare name.
+// Each test has a fresh temporary working folder, whose city file it names to the code.
 class CityFileTest : public TempWorkDirTest {
 protected:
+    const std::string m_cityFile = Folder().CityFile();
+
     static CityRecord Rec(const char* city, const char* country, const char* facts = "")
     {
         CityRecord rec = MakeEmptyCityRecord();
@@ -33,18 +35,18 @@ protected:
         return rec;
     }
 
-    static void WriteFile(const std::vector<CityRecord>& recs, const std::string& extra = "")
+    void WriteFile(const std::vector<CityRecord>& recs, const std::string& extra = "") const
     {
-        std::ofstream out(kCityFileName, std::ios::binary | std::ios::trunc);
+        std::ofstream out(m_cityFile, std::ios::binary | std::ios::trunc);
         for (const CityRecord& r : recs)
             out.write(reinterpret_cast<const char*>(&r), sizeof r);
         out << extra;
     }
 
-    static std::vector<std::string> NamesInFile()
+    std::vector<std::string> NamesInFile() const
     {
         std::vector<std::string> names;
-        for (const CityRecord& r : ReadCityRecords(kCityFileName).records)
+        for (const CityRecord& r : ReadCityRecords(m_cityFile).records)
             names.push_back(CityName(r));
         return names;
     }
@@ -55,21 +57,21 @@ protected:
 TEST_F(CityFileTest, LookupIsExactAndTakesTheFirstMatch)
 {
     WriteFile({Rec("Paris", "France"), Rec("Paris", "USA"), Rec("Tokyo", "Japan")});
-    const CityLookup paris = FindCityRecord("Paris", kCityFileName);
+    const CityLookup paris = FindCityRecord("Paris", m_cityFile);
     ASSERT_TRUE(paris.Found());
     EXPECT_EQ(CityCountry(paris.record), "France");
-    EXPECT_EQ(FindCityRecord("paris", kCityFileName).status, CityLookup::Status::NotFound);
-    EXPECT_EQ(FindCityRecord("Pari", kCityFileName).status, CityLookup::Status::NotFound);
-    EXPECT_EQ(FindCityRecord("Paris ", kCityFileName).status, CityLookup::Status::NotFound);
-    EXPECT_TRUE(FindCityRecord("Tokyo", kCityFileName).Found());
+    EXPECT_EQ(FindCityRecord("paris", m_cityFile).status, CityLookup::Status::NotFound);
+    EXPECT_EQ(FindCityRecord("Pari", m_cityFile).status, CityLookup::Status::NotFound);
+    EXPECT_EQ(FindCityRecord("Paris ", m_cityFile).status, CityLookup::Status::NotFound);
+    EXPECT_TRUE(FindCityRecord("Tokyo", m_cityFile).Found());
 }
 
 TEST_F(CityFileTest, AMissingFileIsAFileErrorNotAMissingCity)
 {
-    const CityLookup lookup = FindCityRecord("Paris", kCityFileName);
+    const CityLookup lookup = FindCityRecord("Paris", m_cityFile);
     EXPECT_TRUE(lookup.FileFailed());
     EXPECT_NE(lookup.failure.Message().find("cityinfo.dat"), std::string::npos);
-    const auto list = ReadCityRecords(kCityFileName);
+    const auto list = ReadCityRecords(m_cityFile);
     EXPECT_FALSE(list.opened);
     EXPECT_TRUE(list.records.empty());
 }
@@ -80,13 +82,13 @@ TEST_F(CityFileTest, ATrailingPieceIsNeverARecord)
     CityRecord ghost = Rec("Ghost", "Nowhere");
     WriteFile({Rec("A", "a"), Rec("B", "b")}, std::string(reinterpret_cast<const char*>(&ghost), 100));
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(FindCityRecord("Ghost", kCityFileName).status, CityLookup::Status::NotFound);
+    EXPECT_EQ(FindCityRecord("Ghost", m_cityFile).status, CityLookup::Status::NotFound);
 
     // Appending writes over the trailing piece: the new record's index is the number before.
     CityFile file;
-    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
     EXPECT_EQ(AppendCityRecord(file, Rec("C", "c")), 2);
-    EXPECT_EQ(fs::file_size(kCityFileName), 3 * sizeof(CityRecord));
+    EXPECT_EQ(fs::file_size(m_cityFile), 3 * sizeof(CityRecord));
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
@@ -94,7 +96,7 @@ TEST_F(CityFileTest, AnAppendCutShortLeavesNoPieceBehind)
 {
     WriteFile({Rec("A", "a"), Rec("B", "b")});
     CityFile file;
-    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
     // The process may write only 100 bytes past the two records: the write is cut short.
     void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -107,9 +109,9 @@ TEST_F(CityFileTest, AnAppendCutShortLeavesNoPieceBehind)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(nIndex, -1);
-    EXPECT_EQ(file.LastFailure().Message(), "cityinfo.dat: write failed: File too large");
+    EXPECT_EQ(file.LastFailure().Message(), m_cityFile + ": write failed: File too large");
     EXPECT_EQ(file.LastFailure().ErrorNumber(), EFBIG);
-    EXPECT_EQ(fs::file_size(kCityFileName), 2 * sizeof(CityRecord));
+    EXPECT_EQ(fs::file_size(m_cityFile), 2 * sizeof(CityRecord));
     EXPECT_EQ(AppendCityRecord(file, Rec("C", "c")), 2);
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"A", "B", "C"}));
 }
@@ -131,39 +133,39 @@ TEST_F(CityFileTest, DeleteMovesTheLastRecordIntoThePlace)
     for (const DeleteRow& row : rows) {
         WriteFile({Rec("A", "a"), Rec("B", "b"), Rec("C", "c"), Rec("D", "d")});
         CityFile file;
-        ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+        ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
         EXPECT_TRUE(DeleteCityAt(file, row.index)) << row.situation;
         EXPECT_EQ(NamesInFile(), row.expected) << row.situation;
-        EXPECT_EQ(fs::file_size(kCityFileName), 3 * sizeof(CityRecord)) << row.situation;
+        EXPECT_EQ(fs::file_size(m_cityFile), 3 * sizeof(CityRecord)) << row.situation;
     }
     // Out of range and the only record.
     WriteFile({Rec("A", "a")});
     CityFile file;
-    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
     EXPECT_FALSE(DeleteCityAt(file, 1));
     EXPECT_FALSE(DeleteCityAt(file, -1));
     EXPECT_TRUE(DeleteCityAt(file, 0));
-    EXPECT_EQ(fs::file_size(kCityFileName), 0u);
+    EXPECT_EQ(fs::file_size(m_cityFile), 0u);
 }
 
 TEST_F(CityFileTest, EditorAndReadersShareTheFile)
 {
     CityFile editor;
-    ASSERT_TRUE(editor.Open(kCityFileName, RecordFile::Mode::ReadWriteCreate));
+    ASSERT_TRUE(editor.Open(m_cityFile, RecordFile::Mode::ReadWriteCreate));
     EXPECT_EQ(editor.Count(), 0);
     EXPECT_EQ(AppendCityRecord(editor, Rec("Oslo", "Norway")), 0);
     // A reader opened meanwhile sees what the editor wrote, at once.
-    EXPECT_TRUE(FindCityRecord("Oslo", kCityFileName).Found());
+    EXPECT_TRUE(FindCityRecord("Oslo", m_cityFile).Found());
     ASSERT_TRUE(RewriteCityAt(editor, 0, Rec("Bergen", "Norway")));
-    EXPECT_FALSE(FindCityRecord("Oslo", kCityFileName).Found());
-    EXPECT_TRUE(FindCityRecord("Bergen", kCityFileName).Found());
+    EXPECT_FALSE(FindCityRecord("Oslo", m_cityFile).Found());
+    EXPECT_TRUE(FindCityRecord("Bergen", m_cityFile).Found());
     CityRecord back;
     ASSERT_TRUE(ReadCityAt(editor, 0, back));
     EXPECT_EQ(CityName(back), "Bergen");
     EXPECT_FALSE(ReadCityAt(editor, 1, back)) << "no record past the end";
     // Lookups of two names on one open file give the same results as two openings.
     RecordFile reader;
-    ASSERT_TRUE(reader.Open(kCityFileName, RecordFile::Mode::Read));
+    ASSERT_TRUE(reader.Open(m_cityFile, RecordFile::Mode::Read));
     EXPECT_TRUE(FindCityRecordIn(reader, "Bergen").Found());
     EXPECT_TRUE(FindCityRecordIn(reader, "Bergen").Found());
 }
@@ -171,12 +173,12 @@ TEST_F(CityFileTest, EditorAndReadersShareTheFile)
 TEST_F(CityFileTest, SomethingOtherThanAFileIsAFileError)
 {
     // A named pipe would block a reader forever; a folder can't be read as records.
-    ASSERT_EQ(::mkfifo(kCityFileName, 0600), 0);
-    EXPECT_TRUE(FindCityRecord("Paris", kCityFileName).FileFailed());
-    EXPECT_FALSE(ReadCityRecords(kCityFileName).opened);
-    fs::remove(kCityFileName);
-    fs::create_directory(kCityFileName);
-    EXPECT_TRUE(FindCityRecord("Paris", kCityFileName).FileFailed());
+    ASSERT_EQ(::mkfifo(m_cityFile.c_str(), 0600), 0);
+    EXPECT_TRUE(FindCityRecord("Paris", m_cityFile).FileFailed());
+    EXPECT_FALSE(ReadCityRecords(m_cityFile).opened);
+    fs::remove(m_cityFile);
+    fs::create_directory(m_cityFile);
+    EXPECT_TRUE(FindCityRecord("Paris", m_cityFile).FileFailed());
 }
 
 TEST_F(CityFileTest, TextsFillTheirFieldsExactly)
@@ -184,14 +186,14 @@ TEST_F(CityFileTest, TextsFillTheirFieldsExactly)
     const std::string city25(25, 'c');
     const std::string facts299(299, 'f');
     WriteFile({Rec(city25.c_str(), "X", facts299.c_str())});
-    std::ifstream in(kCityFileName, std::ios::binary);
+    std::ifstream in(m_cityFile, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(bytes.size(), 377u);
     EXPECT_EQ(bytes.substr(0, 25), city25);
     EXPECT_EQ(bytes[25], '\0');
     EXPECT_EQ(bytes.substr(77, 299), facts299);
     EXPECT_EQ(bytes[376], '\0');
-    EXPECT_TRUE(FindCityRecord(city25, kCityFileName).Found());
+    EXPECT_TRUE(FindCityRecord(city25, m_cityFile).Found());
 }
 
 TEST_F(CityFileTest, FieldsWithoutTerminatorsAndSignedBytes)
@@ -200,7 +202,7 @@ TEST_F(CityFileTest, FieldsWithoutTerminatorsAndSignedBytes)
     std::string bytes(377, '\xFF');
     std::memcpy(bytes.data(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26);  // 26 letters, no NUL
     WriteFile({}, bytes);
-    const auto list = ReadCityRecords(kCityFileName);
+    const auto list = ReadCityRecords(m_cityFile);
     ASSERT_EQ(list.records.size(), 1u);
     const CityRecord& rec = list.records[0];
     EXPECT_EQ(CityName(rec), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -208,8 +210,8 @@ TEST_F(CityFileTest, FieldsWithoutTerminatorsAndSignedBytes)
     EXPECT_EQ(CityFacts(rec).size(), 300u);
     EXPECT_EQ(rec.nZoneHours, -1);
     EXPECT_EQ(rec.nDstKind, -1);
-    EXPECT_TRUE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXYZ", kCityFileName).Found());
-    EXPECT_FALSE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXY", kCityFileName).Found());
+    EXPECT_TRUE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXYZ", m_cityFile).Found());
+    EXPECT_FALSE(FindCityRecord("ABCDEFGHIJKLMNOPQRSTUVWXY", m_cityFile).Found());
 }
 
 TEST(FieldText, Utf8IsNeverCutInsideACharacter)
@@ -246,7 +248,7 @@ TEST_F(CityFileTest, FactsMessage)
          CityFactsMessage::Icon::Warning},
     };
     for (const FactsRow& r : rows) {
-        const CityFactsMessage msg = BuildCityFacts(r.name, FindCityRecord(r.name, kCityFileName));
+        const CityFactsMessage msg = BuildCityFacts(r.name, FindCityRecord(r.name, m_cityFile));
         EXPECT_EQ(msg.strCaption, r.caption) << r.situation;
         EXPECT_EQ(msg.strText, r.text) << r.situation;
         EXPECT_EQ(msg.icon, r.icon) << r.situation;
@@ -255,9 +257,9 @@ TEST_F(CityFileTest, FactsMessage)
 
 namespace {
 
-std::string WholeFile(const char* pPath)
+std::string WholeFile(const std::string& strPath)
 {
-    std::ifstream in(pPath, std::ios::binary);
+    std::ifstream in(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -269,7 +271,7 @@ TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
     const std::vector<CityRecord> four = {Rec("UTC", "World"), Rec("Oslo", "Norway"), Rec("Lima", "Peru"),
                                           Rec("Mutare", "Zimbabwe")};
     WriteFile(four, "tail");  // a trailing piece, which the delete drops as the in-place steps did
-    const std::string before = WholeFile(kCityFileName);
+    const std::string before = WholeFile(m_cityFile);
     std::string after = before.substr(0, 3 * sizeof(CityRecord));
     std::memcpy(after.data(), &four[3], sizeof(CityRecord));
 
@@ -277,9 +279,9 @@ TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
     {
         const IoFaults counting;
         CityFile file;
-        ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+        ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
         ASSERT_TRUE(DeleteCityAt(file, 0));
-        ASSERT_EQ(WholeFile(kCityFileName), after);
+        ASSERT_EQ(WholeFile(m_cityFile), after);
         nCalls = counting.Count("write") + counting.Count("flush") + counting.Count("rename");
         EXPECT_EQ(counting.Count("truncate"), 0) << "the file is never cut in place";
         EXPECT_EQ(counting.Count("rename"), 1);
@@ -290,9 +292,9 @@ TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
             WriteFile(four, "tail");
             const IoFaults faults(pOperation, n, EIO);
             CityFile file;
-            ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+            ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
             const bool bDeleted = DeleteCityAt(file, 0);
-            const std::string now = WholeFile(kCityFileName);
+            const std::string now = WholeFile(m_cityFile);
             const std::string where = std::string(pOperation) + " #" + std::to_string(n);
             EXPECT_EQ(bDeleted, !faults.Fired()) << where;
             EXPECT_EQ(now, faults.Fired() ? before : after) << where;

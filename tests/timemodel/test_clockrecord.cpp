@@ -109,12 +109,15 @@ void WriteClocks(const std::string& strPath, const std::vector<CClock>& clocks)
 
 class ClockFileTest : public TempWorkDirTest {
 protected:
+    const std::string m_clockFile = Folder().ClockFile();
+    const std::string m_cityFile = Folder().CityFile();
+
     // Loads actvclks.dat and records which clock each window was opened for.
     ClockList::LoadResult Load(ClockList& clocks, CLocalTime now)
     {
         m_opened.clear();
         return clocks.LoadOpenClocks(
-            now, [&](int nClock) { m_opened.push_back(nClock); }, kClockFileName, kCityFileName);
+            now, [&](int nClock) { m_opened.push_back(nClock); }, m_clockFile, m_cityFile);
     }
 
     std::vector<int> m_opened;
@@ -169,13 +172,13 @@ TEST(ClockListSearch, OpenClockIsTheLatestOfItsCityWhenOpen)
 
 TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
 {
-    WriteRecords<CityRecord>(kCityFileName,
+    WriteRecords<CityRecord>(m_cityFile,
                              {City("Tokyo", "Japan", 9, 0, true), WithSummerTime(City("Paris", "France", 1, 0, true))});
     // Stored offsets are stale on purpose: loading computes them afresh.
     CClock paris = Clock("Paris", "France", 7, 0, true);
     CClock tokyo = Clock("Tokyo", "Japan", 3, 0);
     tokyo.bSmallShown = false;
-    WriteClocks(kClockFileName, {paris, tokyo});
+    WriteClocks(m_clockFile, {paris, tokyo});
 
     ClockList clocks;
     const ClockList::LoadResult result = Load(clocks, kJuly);
@@ -195,8 +198,8 @@ TEST_F(ClockFileTest, LoadsInFileOrderWithTheBaseOffsetFromTheRecomputedBase)
 TEST_F(ClockFileTest, WinterLoadGivesStandardOffsets)
 {
     WriteRecords<CityRecord>(
-        kCityFileName, {WithSummerTime(City("Paris", "France", 1, 0, true)), City("New Delhi", "India", 5, 30, true)});
-    WriteClocks(kClockFileName, {Clock("Paris", "France", 0, 0, true), Clock("New Delhi", "India", 0, 0)});
+        m_cityFile, {WithSummerTime(City("Paris", "France", 1, 0, true)), City("New Delhi", "India", 5, 30, true)});
+    WriteClocks(m_clockFile, {Clock("Paris", "France", 0, 0, true), Clock("New Delhi", "India", 0, 0)});
     ClockList clocks;
     Load(clocks, kJanuary);
     ASSERT_EQ(clocks.Count(), 2);
@@ -207,12 +210,12 @@ TEST_F(ClockFileTest, WinterLoadGivesStandardOffsets)
 
 TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
 {
-    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
+    WriteRecords<CityRecord>(m_cityFile, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
     const CClock atlantis = Clock("Atlantis", "Ocean", 4, 0);
     CClock lima = Clock("Lima", "Peru", 0, 0);
     lima.bOpen = false;             // a stored clock is open whatever its flag says: it gets a window
     lima.look.crText = 0x00123456;  // the look loads as stored
-    WriteClocks(kClockFileName, {Clock("Tokyo", "Japan", -9, 0, true), atlantis, lima});
+    WriteClocks(m_clockFile, {Clock("Tokyo", "Japan", -9, 0, true), atlantis, lima});
 
     ClockList clocks;
     const ClockList::LoadResult result = Load(clocks, kJuly);
@@ -227,8 +230,8 @@ TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
     EXPECT_EQ(clocks.At(1).offset.nHours, 5);
 
     // Both are written at the exit; the dropped clock is not.
-    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
-    EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Tokyo", "Lima"}));
+    ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+    EXPECT_EQ(Cities(ParseClocks(ReadFile(m_clockFile))), (std::vector<std::string>{"Tokyo", "Lima"}));
 }
 
 // A city file that is empty, cut short or another city file altogether knows none of the saved
@@ -246,9 +249,9 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pSituation);
-        WriteFile(kCityFileName, c.cityFile);
-        WriteClocks(kClockFileName, {Clock("Paris", "France", -2, 0, true), Clock("Tokyo", "Japan", -9, 0)});
-        const std::string saved = ReadFile(kClockFileName);
+        WriteFile(m_cityFile, c.cityFile);
+        WriteClocks(m_clockFile, {Clock("Paris", "France", -2, 0, true), Clock("Tokyo", "Japan", -9, 0)});
+        const std::string saved = ReadFile(m_clockFile);
         ClockList clocks;
         const auto result = Load(clocks, kJuly);
         EXPECT_TRUE(result.bCityFileUnusable);
@@ -257,8 +260,8 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
         EXPECT_EQ(clocks.BaseHours(), 0);
         // A clock picked during the run does not replace the saved ones at the exit.
         clocks.Append(Clock("Oslo", "Norway", -1, 0, true));
-        EXPECT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Kept);
-        EXPECT_EQ(ReadFile(kClockFileName), saved);
+        EXPECT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Kept);
+        EXPECT_EQ(ReadFile(m_clockFile), saved);
     }
 }
 
@@ -266,7 +269,7 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
 // the file's name and the reason, loads nothing and is left as it is at the exit; nothing blocks.
 TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
 {
-    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true)});
+    WriteRecords<CityRecord>(m_cityFile, {City("Tokyo", "Japan", 9, 0, true)});
     const std::string stored = ClockFileImage({Clock("Tokyo", "Japan", -9, 0, true)});
     const struct {
         const char* pSituation;
@@ -275,35 +278,35 @@ TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
     } cases[] = {
         {"no read permission",
          [&] {
-             WriteFile(kClockFileName, stored);
-             fs::permissions(kClockFileName, fs::perms::none);
+             WriteFile(m_clockFile, stored);
+             fs::permissions(m_clockFile, fs::perms::none);
          },
          "Permission denied"},
-        {"dangling symbolic link", [] { fs::create_symlink("gone.dat", kClockFileName); }, "does not exist"},
-        {"symbolic link loop", [] { fs::create_symlink(kClockFileName, kClockFileName); },
+        {"dangling symbolic link", [&] { fs::create_symlink("gone.dat", m_clockFile); }, "does not exist"},
+        {"symbolic link loop", [&] { fs::create_symlink(m_clockFile, m_clockFile); },
          "Too many levels of symbolic links"},
-        {"named pipe", [] { ASSERT_EQ(::mkfifo(kClockFileName, 0644), 0); }, "named pipe"},
-        {"folder", [] { fs::create_directory(kClockFileName); }, "folder"},
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(m_clockFile.c_str(), 0644), 0); }, "named pipe"},
+        {"folder", [&] { fs::create_directory(m_clockFile); }, "folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pSituation);
-        fs::remove_all(kClockFileName);
+        fs::remove_all(m_clockFile);
         c.make();
         // As root a file without permissions is still readable: nothing to show there.
         if (std::string(c.pReason) == "Permission denied" && ::geteuid() == 0)
             continue;
-        const fs::file_status before = fs::symlink_status(kClockFileName);
+        const fs::file_status before = fs::symlink_status(m_clockFile);
         ClockList clocks;
         const auto result = Load(clocks, kJuly);
         EXPECT_TRUE(result.bClockFileFailed);
-        EXPECT_NE(result.clockFile.Message().find(kClockFileName), std::string::npos) << result.clockFile.Message();
+        EXPECT_NE(result.clockFile.Message().find(m_clockFile), std::string::npos) << result.clockFile.Message();
         EXPECT_NE(result.clockFile.Message().find(c.pReason), std::string::npos) << result.clockFile.Message();
         EXPECT_EQ(clocks.Count(), 0);
         clocks.Append(Clock("Tokyo", "Japan", -9, 0, true));
-        EXPECT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Kept);
-        EXPECT_EQ(fs::symlink_status(kClockFileName).type(), before.type());
+        EXPECT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Kept);
+        EXPECT_EQ(fs::symlink_status(m_clockFile).type(), before.type());
     }
-    fs::remove_all(kClockFileName);
+    fs::remove_all(m_clockFile);
     ClockList clocks;
     const auto result = Load(clocks, kJuly);
     EXPECT_FALSE(result.bClockFileFailed) << "a missing file is no failure";
@@ -312,8 +315,8 @@ TEST_F(ClockFileTest, ClockFileThatCantBeReadIsReportedAndKept)
 
 TEST_F(ClockFileTest, WithoutABaseRecordTheFirstStoredOffsetIsTheBaseOffset)
 {
-    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true)});
-    WriteClocks(kClockFileName, {Clock("Tokyo", "Japan", 3, 15)});
+    WriteRecords<CityRecord>(m_cityFile, {City("Tokyo", "Japan", 9, 0, true)});
+    WriteClocks(m_clockFile, {Clock("Tokyo", "Japan", 3, 15)});
     ClockList clocks;
     Load(clocks, kJuly);
     ASSERT_EQ(clocks.Count(), 1);
@@ -325,8 +328,8 @@ TEST_F(ClockFileTest, WithoutABaseRecordTheFirstStoredOffsetIsTheBaseOffset)
 
 TEST_F(ClockFileTest, ClockTakesTheFirstCityRecordOfItsNameWhateverTheCountry)
 {
-    WriteRecords<CityRecord>(kCityFileName, {City("Paris", "USA", 6, 0, false), City("Paris", "France", 1, 0, true)});
-    WriteClocks(kClockFileName, {Clock("Paris", "France", 0, 0, true)});
+    WriteRecords<CityRecord>(m_cityFile, {City("Paris", "USA", 6, 0, false), City("Paris", "France", 1, 0, true)});
+    WriteClocks(m_clockFile, {Clock("Paris", "France", 0, 0, true)});
     ClockList clocks;
     Load(clocks, kJuly);
     ASSERT_EQ(clocks.Count(), 1);
@@ -336,7 +339,7 @@ TEST_F(ClockFileTest, ClockTakesTheFirstCityRecordOfItsNameWhateverTheCountry)
 
 TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
 {
-    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true)});
+    WriteRecords<CityRecord>(m_cityFile, {City("Tokyo", "Japan", 9, 0, true)});
     {
         ClockList clocks;
         const auto result = Load(clocks, kJuly);
@@ -344,7 +347,7 @@ TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
         EXPECT_EQ(clocks.Count(), 0);
     }
     {
-        WriteFile(kClockFileName, "");
+        WriteFile(m_clockFile, "");
         ClockList clocks;
         const auto result = Load(clocks, kJuly);
         EXPECT_TRUE(result.bClockFileOpened);
@@ -354,7 +357,7 @@ TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
     }
     {
         const ClockRecord tokyo = Rec(Clock("Tokyo", "Japan", 0, 0, true));
-        WriteFile(kClockFileName, Bytes(&tokyo, sizeof tokyo) + Bytes(&tokyo, sizeof tokyo) + std::string(100, 'x'));
+        WriteFile(m_clockFile, Bytes(&tokyo, sizeof tokyo) + Bytes(&tokyo, sizeof tokyo) + std::string(100, 'x'));
         ClockList clocks;
         Load(clocks, kJuly);
         EXPECT_EQ(clocks.Count(), 2) << "the trailing 100 bytes are no record";
@@ -364,7 +367,7 @@ TEST_F(ClockFileTest, EmptyMissingAndShortFiles)
 TEST_F(ClockFileTest, UnreadableCityDatabaseKeepsTheSavedClocks)
 {
     const std::string saved = ClockFileImage({Clock("Tokyo", "Japan", -9, 0, true)});
-    WriteFile(kClockFileName, saved);
+    WriteFile(m_clockFile, saved);
     ClockList clocks;
     const auto result = Load(clocks, kJuly);
     EXPECT_TRUE(result.bClockFileOpened);
@@ -374,9 +377,9 @@ TEST_F(ClockFileTest, UnreadableCityDatabaseKeepsTheSavedClocks)
     EXPECT_TRUE(m_opened.empty());
 
     // An exit after such a start leaves the file as it was.
-    const auto save = clocks.SaveOpenClocks(kClockFileName);
+    const auto save = clocks.SaveOpenClocks(m_clockFile);
     EXPECT_EQ(save.status, ClockList::SaveResult::Status::Kept);
-    EXPECT_EQ(ReadFile(kClockFileName), saved);
+    EXPECT_EQ(ReadFile(m_clockFile), saved);
 }
 
 TEST_F(ClockFileTest, SaveWritesTheBaseFirstThenTheOpenClocksInListOrder)
@@ -388,11 +391,11 @@ TEST_F(ClockFileTest, SaveWritesTheBaseFirstThenTheOpenClocksInListOrder)
     clocks.Append(Clock("Lima", "Peru", 5, 0));  // opened again later
     clocks.Append(Clock("Oslo", "Norway", -1, 0));
 
-    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
-    const std::vector<ClockRecord> saved = ParseClocks(ReadFile(kClockFileName));
+    ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+    const std::vector<ClockRecord> saved = ParseClocks(ReadFile(m_clockFile));
     EXPECT_EQ(Cities(saved), (std::vector<std::string>{"Paris", "Tokyo", "Lima", "Oslo"}));
     EXPECT_EQ(+saved[0].bBase, 1);
-    EXPECT_FALSE(fs::exists(std::string(kClockFileName) + ".tmp"));
+    EXPECT_FALSE(fs::exists(m_clockFile + ".tmp"));
 }
 
 TEST_F(ClockFileTest, BaseClockIsSavedEvenWhenItsWindowIsClosed)
@@ -400,13 +403,13 @@ TEST_F(ClockFileTest, BaseClockIsSavedEvenWhenItsWindowIsClosed)
     ClockList clocks;
     clocks.Append(Clock("Tokyo", "Japan", -9, 0));
     clocks.CloseClock(clocks.Append(Clock("Paris", "France", -1, 0, true)));
-    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
-    EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Paris", "Tokyo"}));
+    ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+    EXPECT_EQ(Cities(ParseClocks(ReadFile(m_clockFile))), (std::vector<std::string>{"Paris", "Tokyo"}));
 }
 
 TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
 {
-    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
+    WriteRecords<CityRecord>(m_cityFile, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
     ClockList clocks;
     CClock lima = Clock("Lima", "Peru", 5, 0, true);
     lima.look.crBackground = 0x00C0FFEE;
@@ -414,7 +417,7 @@ TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
     lima.look.strFontFace = "Liberation Sans";
     clocks.Append(lima);
     clocks.Append(Clock("Tokyo", "Japan", -9, 0));
-    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
+    ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
 
     ClockList loaded;
     Load(loaded, kJuly);
@@ -427,7 +430,7 @@ TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
 TEST_F(ClockFileTest, FailedWriteLeavesTheOldFileByteForByte)
 {
     const std::string old = std::string(144, 'A') + std::string(144, 'B');
-    WriteFile(kClockFileName, old);
+    WriteFile(m_clockFile, old);
     ClockList clocks;
     for (const char* pCity : {"Paris", "Tokyo", "Lima"})
         clocks.Append(Clock(pCity, "Somewhere", -1, 0));
@@ -438,79 +441,79 @@ TEST_F(ClockFileTest, FailedWriteLeavesTheOldFileByteForByte)
     const struct rlimit small = {200, limit.rlim_max};
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = clocks.SaveOpenClocks(kClockFileName);
+    const auto result = clocks.SaveOpenClocks(m_clockFile);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result.status, ClockList::SaveResult::Status::Failed);
-    EXPECT_NE(result.written.Message().find(kClockFileName), std::string::npos) << result.written.Message();
+    EXPECT_NE(result.written.Message().find(m_clockFile), std::string::npos) << result.written.Message();
     EXPECT_NE(result.written.Message().find(std::strerror(EFBIG)), std::string::npos) << result.written.Message();
-    EXPECT_EQ(ReadFile(kClockFileName), old);
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << "no temporary file is left";
+    EXPECT_EQ(ReadFile(m_clockFile), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << "no temporary file is left";
 }
 
 TEST_F(ClockFileTest, UncreatableTemporaryFileIsReported)
 {
     ClockList clocks;
     clocks.Append(Clock("Paris", "France", -1, 0, true));
-    const auto result = clocks.SaveOpenClocks("no-such-folder/actvclks.dat");
+    const auto result = clocks.SaveOpenClocks(File("no-such-folder/actvclks.dat"));
     EXPECT_EQ(result.status, ClockList::SaveResult::Status::Failed);
-    EXPECT_NE(result.written.Message().find("no-such-folder/actvclks.dat"), std::string::npos)
+    EXPECT_NE(result.written.Message().find(File("no-such-folder/actvclks.dat")), std::string::npos)
         << result.written.Message();
 }
 
 TEST_F(ClockFileTest, TemporaryFileHasAUniqueNameAndNeverFollowsALink)
 {
     // A link at the name a fixed temporary name would have had: it is neither followed nor used.
-    ASSERT_EQ(::symlink("/dev/full", (std::string(kClockFileName) + ".tmp").c_str()), 0);
-    fs::create_directory(std::string(kClockFileName) + ".tmp-1");
+    ASSERT_EQ(::symlink("/dev/full", (m_clockFile + ".tmp").c_str()), 0);
+    fs::create_directory(m_clockFile + ".tmp-1");
     ClockList clocks;
     clocks.Append(Clock("Paris", "France", -1, 0, true));
-    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
-    EXPECT_EQ(Cities(ParseClocks(ReadFile(kClockFileName))), (std::vector<std::string>{"Paris"}));
-    EXPECT_TRUE(fs::is_symlink(std::string(kClockFileName) + ".tmp"));
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+    ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+    EXPECT_EQ(Cities(ParseClocks(ReadFile(m_clockFile))), (std::vector<std::string>{"Paris"}));
+    EXPECT_TRUE(fs::is_symlink(m_clockFile + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 3);
 }
 
 // actvclks.dat kept elsewhere through a link (a synchronised folder, a dotfiles repository): the
 // link stays, its target gets the new clocks in the target's own folder, with its mode.
 TEST_F(ClockFileTest, SaveThroughASymbolicLinkReplacesTheTargetAndKeepsItsMode)
 {
-    fs::create_directories("elsewhere/deeper");
-    WriteFile("elsewhere/deeper/clocks.dat", std::string(144, 'A'));
-    fs::permissions("elsewhere/deeper/clocks.dat",
+    fs::create_directories(m_dir / "elsewhere" / "deeper");
+    WriteFile(File("elsewhere/deeper/clocks.dat"), std::string(144, 'A'));
+    fs::permissions(File("elsewhere/deeper/clocks.dat"),
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::create_symlink("deeper/clocks.dat", "elsewhere/link.dat");  // relative, two hops
-    fs::create_symlink("elsewhere/link.dat", kClockFileName);
+    fs::create_symlink("deeper/clocks.dat", File("elsewhere/link.dat"));  // relative, two hops
+    fs::create_symlink("elsewhere/link.dat", m_clockFile);                // relative to the folder
     ClockList clocks;
     clocks.Append(Clock("Paris", "France", -1, 0, true));
-    ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
-    EXPECT_TRUE(fs::is_symlink(kClockFileName));
-    EXPECT_TRUE(fs::is_symlink("elsewhere/link.dat"));
-    EXPECT_EQ(Cities(ParseClocks(ReadFile("elsewhere/deeper/clocks.dat"))), (std::vector<std::string>{"Paris"}));
-    EXPECT_EQ(fs::status("elsewhere/deeper/clocks.dat").permissions() & fs::perms::all,
+    ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+    EXPECT_TRUE(fs::is_symlink(m_clockFile));
+    EXPECT_TRUE(fs::is_symlink(File("elsewhere/link.dat")));
+    EXPECT_EQ(Cities(ParseClocks(ReadFile(File("elsewhere/deeper/clocks.dat")))), (std::vector<std::string>{"Paris"}));
+    EXPECT_EQ(fs::status(File("elsewhere/deeper/clocks.dat")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator("elsewhere/deeper"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "elsewhere" / "deeper"), fs::directory_iterator()), 1);
 }
 
 TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)
 {
-    WriteRecords<CityRecord>(kCityFileName,
+    WriteRecords<CityRecord>(m_cityFile,
                              {WithSummerTime(City("Paris", "France", 1, 0, true)), City("Tokyo", "Japan", 9, 0, true)});
     ClockList clocks;
     clocks.Append(Clock("Tokyo", "Japan", 0, 0));
     clocks.Append(Clock("Paris", "France", 0, 0, true));
     clocks.CloseClock(clocks.Append(Clock("Atlantis", "Ocean", 4, 30)));
-    ASSERT_TRUE(clocks.RecomputeClockOffsets(kJuly, kCityFileName));
+    ASSERT_TRUE(clocks.RecomputeClockOffsets(kJuly, m_cityFile));
     EXPECT_EQ(clocks.At(0).offset.nHours, -9);
     EXPECT_EQ(clocks.At(1).offset.nHours, -2);
     EXPECT_EQ(clocks.BaseHours(), -2);
     EXPECT_EQ(clocks.At(2).offset.nHours, 4);
     EXPECT_EQ(clocks.At(2).offset.nMinutes, 30);
 
-    fs::remove(kCityFileName);
+    fs::remove(m_cityFile);
     clocks.SetClockOffset(0, WestOffset{1, 0});
-    EXPECT_FALSE(clocks.RecomputeClockOffsets(kJanuary, kCityFileName));
+    EXPECT_FALSE(clocks.RecomputeClockOffsets(kJanuary, m_cityFile));
     EXPECT_EQ(clocks.At(0).offset.nHours, 1) << "nothing changes without the database";
 }
 
@@ -518,7 +521,7 @@ TEST_F(ClockFileTest, RecomputeMovesTheBaseOffsetAtOnceAndKeepsUnknownCities)
 // other copies of the program carry them: what the run doesn't change is written back as read.
 TEST_F(ClockFileTest, FieldsTheRunDidNotChangeAreWrittenBackByteForByte)
 {
-    WriteRecords<CityRecord>(kCityFileName, {City("Tokyo", "Japan", 9, 0, true)});
+    WriteRecords<CityRecord>(m_cityFile, {City("Tokyo", "Japan", 9, 0, true)});
     ClockRecord stored = Rec(Clock("Tokyo", "Japan", -9, 0, true));
     auto fillTail = [](char* pField, std::size_t nSize, char c) {
         for (std::size_t i = std::strlen(pField) + 1; i < nSize; ++i)
@@ -540,7 +543,7 @@ TEST_F(ClockFileTest, FieldsTheRunDidNotChangeAreWrittenBackByteForByte)
         std::size_t nTo;
     } cases[] = {
         {"nothing changed", [](ClockList&) {}, 0, 0},
-        {"offsets recomputed to the same", [](ClockList& c) { c.RecomputeClockOffsets(kJuly, kCityFileName); }, 0, 0},
+        {"offsets recomputed to the same", [&](ClockList& c) { c.RecomputeClockOffsets(kJuly, m_cityFile); }, 0, 0},
         {"renamed", [](ClockList& c) { c.RenameClock(0, "Home", true); }, offsetof(ClockRecord, szAltName),
          offsetof(ClockRecord, nPad2)},
         {"the same name and choice again", [](ClockList& c) { c.RenameClock(0, kDefaultAltName, false); }, 0, 0},
@@ -560,14 +563,14 @@ TEST_F(ClockFileTest, FieldsTheRunDidNotChangeAreWrittenBackByteForByte)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pSituation);
-        WriteFile(kClockFileName, bytes);
+        WriteFile(m_clockFile, bytes);
         ClockList clocks;
         Load(clocks, kJuly);
         ASSERT_EQ(clocks.Count(), 1);
         EXPECT_TRUE(clocks.At(0).look.bItalic);
         c.change(clocks);
-        ASSERT_EQ(clocks.SaveOpenClocks(kClockFileName).status, ClockList::SaveResult::Status::Saved);
-        const std::string saved = ReadFile(kClockFileName);
+        ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+        const std::string saved = ReadFile(m_clockFile);
         ASSERT_EQ(saved.size(), bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (i < c.nFrom || i >= c.nTo) {

@@ -15,18 +15,22 @@
 
 namespace {
 
-class RuleRefresh : public TempWorkDirTest {};
+class RuleRefresh : public TempWorkDirTest {
+protected:
+    const std::string m_cityFile = Folder().CityFile();
+    const std::string m_stateFile = Folder().RuleStateFile();
+
+    void Write(const std::vector<CityRecord>& cities) const
+    {
+        std::ofstream out(m_cityFile, std::ios::binary | std::ios::trunc);
+        for (const CityRecord& rec : cities)
+            out.write(reinterpret_cast<const char*>(&rec), sizeof rec);
+    }
+};
 
 CityRecord Rec(const char* pName, int nZoneHours)
 {
     return MakeTestCity(pName, "Somewhere", nZoneHours, 0, true);
-}
-
-void Write(const std::vector<CityRecord>& cities)
-{
-    std::ofstream out(kCityFileName, std::ios::binary | std::ios::trunc);
-    for (const CityRecord& rec : cities)
-        out.write(reinterpret_cast<const char*>(&rec), sizeof rec);
 }
 
 RuleChange Change(std::int64_t nIndex, const CityRecord& from, int nNewZoneHours)
@@ -41,17 +45,17 @@ RuleChange Change(std::int64_t nIndex, const CityRecord& from, int nNewZoneHours
 
 TEST_F(RuleRefresh, StateFileRoundTripAndBadLines)
 {
-    EXPECT_FALSE(ReadRuleRefreshState(kRuleStateFileName).checkedDay.has_value()) << "a missing file is an empty state";
+    EXPECT_FALSE(ReadRuleRefreshState(m_stateFile).checkedDay.has_value()) << "a missing file is an empty state";
     RuleRefreshState state;
     state.checkedDay = CLocalTime::FromFields(2027, 1, 2);
     state.madeFor = {CLocalTime::FromFields(2026, 12, 16), CLocalTime::FromFields(2027, 1, 2)};
-    ASSERT_TRUE(WriteRuleRefreshState(state, kRuleStateFileName));
-    const RuleRefreshState back = ReadRuleRefreshState(kRuleStateFileName);
+    ASSERT_TRUE(WriteRuleRefreshState(state, m_stateFile));
+    const RuleRefreshState back = ReadRuleRefreshState(m_stateFile);
     EXPECT_EQ(back.checkedDay, state.checkedDay);
     EXPECT_EQ(back.madeFor, state.madeFor);
 
-    std::ofstream(kRuleStateFileName) << "checked yesterday\nmade-for 2026-13-01\nmade-for 2026-02-03\nnoise\n";
-    const RuleRefreshState odd = ReadRuleRefreshState(kRuleStateFileName);
+    std::ofstream(m_stateFile) << "checked yesterday\nmade-for 2026-13-01\nmade-for 2026-02-03\nnoise\n";
+    const RuleRefreshState odd = ReadRuleRefreshState(m_stateFile);
     EXPECT_FALSE(odd.checkedDay.has_value());
     ASSERT_EQ(odd.madeFor.size(), 1u);
     EXPECT_EQ(odd.madeFor[0], CLocalTime::FromFields(2026, 2, 3));
@@ -64,7 +68,7 @@ TEST_F(RuleRefresh, WritesTheChangesAndRefusesARecordChangedMeanwhile)
     const std::vector<CityRecord> cities = {Rec("A", 1), Rec("B", 2), Rec("C", 3)};
     Write(cities);
     CityFile file;
-    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
 
     // C was edited since the comparison: nothing is written, A included.
     CityRecord staleC = cities[2];
@@ -85,9 +89,9 @@ TEST_F(RuleRefresh, WritesTheChangesAndRefusesARecordChangedMeanwhile)
     EXPECT_EQ(CityName(after[2]), "C");
 }
 
-std::string WholeFile(const char* pPath)
+std::string WholeFile(const std::string& strPath)
 {
-    std::ifstream in(pPath, std::ios::binary);
+    std::ifstream in(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -103,7 +107,7 @@ TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
     for (int i = 0; i < 27; ++i)
         changes.push_back(Change(i, cities[static_cast<std::size_t>(i)], 13 - i % 12));
     Write(cities);
-    const std::string before = WholeFile(kCityFileName);
+    const std::string before = WholeFile(m_cityFile);
     std::string after = before;
     for (const RuleChange& change : changes)
         std::memcpy(after.data() + change.nIndex * static_cast<std::int64_t>(sizeof(CityRecord)), &change.newRecord,
@@ -113,9 +117,9 @@ TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
     {
         const IoFaults counting;
         CityFile file;
-        ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+        ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
         ASSERT_TRUE(WriteRuleChanges(file, changes).written);
-        ASSERT_EQ(WholeFile(kCityFileName), after);
+        ASSERT_EQ(WholeFile(m_cityFile), after);
         nWrites = counting.Count("write");
     }
     const struct {
@@ -128,7 +132,7 @@ TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
             Write(cities);
             const IoFaults injected(fault.pOperation, n, fault.nErrno);
             CityFile file;
-            ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+            ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
             const RuleWriteResult result = WriteRuleChanges(file, changes);
             const std::string where = std::string(fault.pOperation) + " #" + std::to_string(n);
             ASSERT_TRUE(injected.Fired()) << where;
@@ -136,11 +140,12 @@ TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
             EXPECT_EQ(result.nWritten, 0) << where;
             EXPECT_EQ(result.written.ErrorNumber(), fault.nErrno) << where;
             EXPECT_EQ(result.written.Message(),
-                      std::string("cityinfo.dat: ") + fault.pOperation + " failed: " + std::strerror(fault.nErrno) +
+                      m_cityFile + ": " + fault.pOperation + " failed: " + std::strerror(fault.nErrno) +
                           "; no city was changed.")
                 << where;
-            EXPECT_EQ(WholeFile(kCityFileName), before) << where;
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+            EXPECT_EQ(WholeFile(m_cityFile), before) << where;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()),
+                      1)
                 << where << ": a temporary file was left";
         }
     }
@@ -148,21 +153,21 @@ TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
 
 TEST_F(RuleRefresh, TheNewFileKeepsALinkAndThePermissions)
 {
-    std::filesystem::create_directory("data");
+    std::filesystem::create_directory(m_dir / "data");
     const std::vector<CityRecord> cities = {Rec("A", 1)};
     {
-        std::ofstream out("data/cities.dat", std::ios::binary);
+        std::ofstream out(File("data/cities.dat"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(&cities[0]), sizeof(CityRecord));
     }
-    ASSERT_EQ(::chmod("data/cities.dat", 0640), 0);
-    ASSERT_EQ(::symlink("data/cities.dat", kCityFileName), 0);
+    ASSERT_EQ(::chmod(File("data/cities.dat").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("data/cities.dat", m_cityFile.c_str()), 0);
     CityFile file;
-    ASSERT_TRUE(file.Open(kCityFileName, RecordFile::Mode::ReadWrite));
+    ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
     ASSERT_TRUE(WriteRuleChanges(file, {Change(0, cities[0], 7)}).written);
     struct stat st {};
-    ASSERT_EQ(::lstat(kCityFileName, &st), 0);
+    ASSERT_EQ(::lstat(m_cityFile.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    ASSERT_EQ(::stat("data/cities.dat", &st), 0);
+    ASSERT_EQ(::stat(File("data/cities.dat").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     // The handle is on the new file.
     EXPECT_EQ(ReadAllRecords(file).at(0).nZoneHours, 7);
@@ -172,18 +177,18 @@ TEST_F(RuleRefresh, TheNewFileKeepsALinkAndThePermissions)
 // state at once, neither a wait nor a growing buffer.
 TEST_F(RuleRefresh, StateFileThatIsNoFileIsAnEmptyState)
 {
-    ASSERT_EQ(::mkfifo(kRuleStateFileName, 0600), 0);
-    EXPECT_FALSE(ReadRuleRefreshState(kRuleStateFileName).checkedDay.has_value());
-    ::unlink(kRuleStateFileName);
-    ASSERT_EQ(::symlink("/dev/zero", kRuleStateFileName), 0);
-    EXPECT_FALSE(ReadRuleRefreshState(kRuleStateFileName).checkedDay.has_value());
-    ::unlink(kRuleStateFileName);
+    ASSERT_EQ(::mkfifo(m_stateFile.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadRuleRefreshState(m_stateFile).checkedDay.has_value());
+    ::unlink(m_stateFile.c_str());
+    ASSERT_EQ(::symlink("/dev/zero", m_stateFile.c_str()), 0);
+    EXPECT_FALSE(ReadRuleRefreshState(m_stateFile).checkedDay.has_value());
+    ::unlink(m_stateFile.c_str());
     // A regular file past the bound: not read at all.
     {
-        std::ofstream out(kRuleStateFileName);
+        std::ofstream out(m_stateFile);
         out << "checked 2027-01-02\n" << std::string(kMaxRuleStateBytes, '#');
     }
-    EXPECT_FALSE(ReadRuleRefreshState(kRuleStateFileName).checkedDay.has_value());
+    EXPECT_FALSE(ReadRuleRefreshState(m_stateFile).checkedDay.has_value());
 }
 
 TEST_F(RuleRefresh, CitiesWithoutAZoneLineOrAKnownZoneAreLeftOut)

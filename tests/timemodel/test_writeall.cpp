@@ -33,21 +33,22 @@ std::string Pattern(std::size_t nSize)
     return data;
 }
 
-std::string ReadWhole(const char* pPath)
+std::string ReadWhole(const std::string& strPath)
 {
-    std::ifstream in(pPath, std::ios::binary);
+    std::ifstream in(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST_F(WriteAllTest, WritesAtTheFilePositionOrAtAnOffset)
 {
-    const int fd = ::open("file.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const std::string path = File("file.dat");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(WriteAll(fd, "0123456789", "file.dat"));
-    EXPECT_TRUE(WriteAll(fd, "abc", "file.dat", 4));
-    EXPECT_TRUE(WriteAll(fd, "XY", "file.dat"));
+    EXPECT_TRUE(WriteAll(fd, "0123456789", path));
+    EXPECT_TRUE(WriteAll(fd, "abc", path, 4));
+    EXPECT_TRUE(WriteAll(fd, "XY", path));
     ::close(fd);
-    EXPECT_EQ(ReadWhole("file.dat"), "0123abc789XY") << "an offset write leaves the file position alone";
+    EXPECT_EQ(ReadWhole(path), "0123abc789XY") << "an offset write leaves the file position alone";
 }
 
 TEST_F(WriteAllTest, ShortWriteIsContinuedAndItsFailureKept)
@@ -55,19 +56,20 @@ TEST_F(WriteAllTest, ShortWriteIsContinuedAndItsFailureKept)
     // The first write stops at the limit with a part written; the next one fails with EFBIG,
     // which must come back as the failure (a loop that took the short count as the end would
     // report success on a cut file).
-    const int fd = ::open("file.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const std::string path = File("file.dat");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const std::string data = Pattern(300);
     FileResult written;
     {
         const FileSizeLimit limit(100);
-        written = WriteAll(fd, data, "file.dat");
+        written = WriteAll(fd, data, path);
     }
     ::close(fd);
     EXPECT_FALSE(written);
     EXPECT_EQ(written.ErrorNumber(), EFBIG);
-    EXPECT_EQ(written.Message(), std::string("file.dat: write failed: ") + std::strerror(EFBIG));
-    EXPECT_EQ(ReadWhole("file.dat"), data.substr(0, 100));
+    EXPECT_EQ(written.Message(), path + ": write failed: " + std::strerror(EFBIG));
+    EXPECT_EQ(ReadWhole(path), data.substr(0, 100));
 }
 
 volatile std::sig_atomic_t g_nAlarms = 0;
@@ -128,25 +130,27 @@ TEST_F(WriteAllTest, WriteInterruptedBySignalsIsCompleted)
 
 // -- Whole files --------------------------------------------------------------------------------
 
-mode_t ModeOf(const char* pPath)
+mode_t ModeOf(const std::string& strPath)
 {
     struct stat st {};
-    return ::stat(pPath, &st) == 0 ? (st.st_mode & 07777) : 0;
+    return ::stat(strPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 TEST_F(WriteAllTest, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirBits)
 {
     const mode_t oldMask = ::umask(022);
     bool bWritten = false;
-    EXPECT_TRUE(WriteNewFile("new.dat", "abc", bWritten));
+    const std::string newFile = File("new.dat");
+    const std::string wholeFile = File("whole.dat");
+    EXPECT_TRUE(WriteNewFile(newFile, "abc", bWritten));
     EXPECT_TRUE(bWritten);
-    EXPECT_EQ(ModeOf("new.dat"), 0600u);
-    EXPECT_TRUE(WriteFileAtomically("whole.dat", "abc"));
-    EXPECT_EQ(ModeOf("whole.dat"), 0600u);
-    ASSERT_EQ(::chmod("whole.dat", 0644), 0);
-    EXPECT_TRUE(WriteFileAtomically("whole.dat", "def"));
-    EXPECT_EQ(ModeOf("whole.dat"), 0644u) << "a file the user opened up stays so";
-    EXPECT_EQ(ReadWhole("whole.dat"), "def");
+    EXPECT_EQ(ModeOf(newFile), 0600u);
+    EXPECT_TRUE(WriteFileAtomically(wholeFile, "abc"));
+    EXPECT_EQ(ModeOf(wholeFile), 0600u);
+    ASSERT_EQ(::chmod(wholeFile.c_str(), 0644), 0);
+    EXPECT_TRUE(WriteFileAtomically(wholeFile, "def"));
+    EXPECT_EQ(ModeOf(wholeFile), 0644u) << "a file the user opened up stays so";
+    EXPECT_EQ(ReadWhole(wholeFile), "def");
     ::umask(oldMask);
 }
 
@@ -154,43 +158,45 @@ TEST_F(WriteAllTest, StrayTemporaryFilesOfTheProgramsFilesAreRemoved)
 {
     for (const char* pName : {"cityinfo.dat.tmp-Ab3dE9", "cityinfo.dat.k2LmQ0", "actvclks.dat.tmp-zzzzzz",
                               "cityinfo.dat", "cityinfo.dat.bak", "notes.txt.tmp-abcdef", "alarms.dat.tmp-abc"})
-        std::ofstream(pName) << "x";
-    ASSERT_EQ(::mkdir("actvclks.dat.tmp-folder", 0700), 0);
-    std::vector<std::string> removed = RemoveStrayTempFiles(".", {"cityinfo.dat", "actvclks.dat", "alarms.dat"});
+        std::ofstream(File(pName)) << "x";
+    ASSERT_EQ(::mkdir(File("actvclks.dat.tmp-folder").c_str(), 0700), 0);
+    std::vector<std::string> removed =
+        RemoveStrayTempFiles(Folder().Folder(), {"cityinfo.dat", "actvclks.dat", "alarms.dat"});
     std::sort(removed.begin(), removed.end());
     EXPECT_EQ(removed,
               (std::vector<std::string>{"actvclks.dat.tmp-zzzzzz", "cityinfo.dat.k2LmQ0", "cityinfo.dat.tmp-Ab3dE9"}));
     // The data file, other names, a short suffix and a folder stay.
     for (const char* pName :
          {"cityinfo.dat", "cityinfo.dat.bak", "notes.txt.tmp-abcdef", "alarms.dat.tmp-abc", "actvclks.dat.tmp-folder"})
-        EXPECT_EQ(::access(pName, F_OK), 0) << pName;
+        EXPECT_EQ(::access(File(pName).c_str(), F_OK), 0) << pName;
 }
 
 TEST_F(WriteAllTest, BoundedReadingTakesRegularFilesUpToTheirBound)
 {
-    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
-    ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
-    ASSERT_EQ(::mkdir("folder", 0700), 0);
-    std::ofstream("small") << "12345";
+    ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", File("zero").c_str()), 0);
+    ASSERT_EQ(::mkdir(File("folder").c_str(), 0700), 0);
+    std::ofstream(File("small")) << "12345";
     const struct {
         const char* pSituation;
-        const char* pPath;
+        const char* pName;
         std::size_t nMax;
         bool bRead;
-        const char* pMessage;
+        const char* pReason;  // the message after the file's path
     } rows[] = {
         {"a regular file within the bound", "small", 5, true, ""},
-        {"a regular file past the bound", "small", 4, false, "small: longer than 4 bytes"},
-        {"a named pipe, without waiting for a writer", "pipe", 100, false, "pipe: not a regular file but a named pipe"},
-        {"an endless device", "zero", 100, false, "zero: not a regular file but a character device"},
-        {"a folder", "folder", 100, false, "folder: not a regular file but a folder"},
-        {"nothing there", "missing", 100, false, "missing: open failed: No such file or directory"},
+        {"a regular file past the bound", "small", 4, false, ": longer than 4 bytes"},
+        {"a named pipe, without waiting for a writer", "pipe", 100, false, ": not a regular file but a named pipe"},
+        {"an endless device", "zero", 100, false, ": not a regular file but a character device"},
+        {"a folder", "folder", 100, false, ": not a regular file but a folder"},
+        {"nothing there", "missing", 100, false, ": open failed: No such file or directory"},
     };
     for (const auto& row : rows) {
         std::string data = "old";
-        const FileResult read = ReadBoundedFile(row.pPath, row.nMax, data);
+        const std::string path = File(row.pName);
+        const FileResult read = ReadBoundedFile(path, row.nMax, data);
         EXPECT_EQ(read.Ok(), row.bRead) << row.pSituation;
-        EXPECT_EQ(read.Message(), row.pMessage) << row.pSituation;
+        EXPECT_EQ(read.Message(), row.bRead ? std::string() : path + row.pReason) << row.pSituation;
         EXPECT_EQ(data, row.bRead ? "12345" : "") << row.pSituation;
     }
 }
