@@ -15,7 +15,7 @@ using namespace alarmtest;
 namespace {
 
 // nAlarms alarms, half of them remote, over a database of nCities cities, with ten clocks.
-void MakeFiles(int nAlarms, int nCities, ClockList& clocks)
+void MakeFiles(const WorkFolder& folder, int nAlarms, int nCities, ClockList& clocks)
 {
     std::mt19937 rng(4711);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -35,7 +35,7 @@ void MakeFiles(int nAlarms, int nCities, ClockList& clocks)
         }
         cities.push_back(city);
     }
-    WriteRecords(kCityFileName, cities);
+    WriteRecords(folder.CityFile(), cities);
 
     std::vector<AlarmRecord> alarms;
     for (int i = 0; i < nAlarms; ++i) {
@@ -53,7 +53,7 @@ void MakeFiles(int nAlarms, int nCities, ClockList& clocks)
         def.message = "A reminder of a few words";
         alarms.push_back(MakeAlarm(def));
     }
-    WriteRecords(kAlarmFileName, alarms);
+    WriteRecords(folder.AlarmFile(), alarms);
 
     for (int i = 0; i < 10; ++i) {
         CClock clock = MakeNewClock(cities[static_cast<std::size_t>(i * 7)], WestOffset{});
@@ -68,8 +68,8 @@ void PlanningPass(benchmark::State& state, int nMinute)
     ClockList clocks;
     const auto nAlarms = static_cast<int>(state.range(0));
     const auto nCities = static_cast<int>(state.range(1));
-    MakeFiles(nAlarms, nCities, clocks);
-    AlarmScheduler scheduler(clocks, kAlarmFileName, kCityFileName);
+    MakeFiles(dir.Folder(), nAlarms, nCities, clocks);
+    AlarmScheduler scheduler(clocks, dir.Folder().AlarmFile(), dir.Folder().CityFile());
     const CLocalTime now = CLocalTime::FromFields(1995, 6, 1, 10, nMinute, 5);
     for (auto _ : state) {
         scheduler.ScheduleAlarms(now);

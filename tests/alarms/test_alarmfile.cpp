@@ -16,13 +16,14 @@ namespace {
 class AlarmFileTest : public ::testing::Test {
 protected:
     TempWorkDir m_dir;
+    const std::string m_alarmFile = m_dir.Folder().AlarmFile();
 
-    static std::uintmax_t FileSize() { return std::filesystem::file_size(kAlarmFileName); }
+    std::uintmax_t FileSize() const { return std::filesystem::file_size(m_alarmFile); }
 
-    static AlarmFile OpenForEditing()
+    AlarmFile OpenForEditing() const
     {
         AlarmFile file;
-        EXPECT_TRUE(file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate)) << file.LastFailure().Message();
+        EXPECT_TRUE(file.Open(m_alarmFile, RecordFile::Mode::ReadWriteCreate)) << file.LastFailure().Message();
         return file;
     }
 };
@@ -44,9 +45,9 @@ TEST_F(AlarmFileTest, RecordBytesAreItsFileImage)
     def.nStatus = 1;
     def.bRemote = 1;
     const AlarmRecord rec = MakeAlarm(def);
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{rec});
+    WriteRecords(m_alarmFile, std::vector<AlarmRecord>{rec});
 
-    std::ifstream in(kAlarmFileName, std::ios::binary);
+    std::ifstream in(m_alarmFile, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 296u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("Dentist\0", 8));
@@ -63,7 +64,7 @@ TEST_F(AlarmFileTest, RecordBytesAreItsFileImage)
     EXPECT_EQ(bytes[294], 1);
     EXPECT_EQ(bytes[295], 1);
 
-    const RecordList<AlarmRecord> read = ReadAlarmRecords(kAlarmFileName);
+    const RecordList<AlarmRecord> read = ReadAlarmRecords(m_alarmFile);
     ASSERT_EQ(read.records.size(), 1u);
     EXPECT_EQ(std::memcmp(&read.records[0], &rec, sizeof rec), 0);
 }
@@ -73,8 +74,8 @@ TEST_F(AlarmFileTest, SignedBytesAndRemoteChoice)
     AlarmRecord rec = NamedAlarm("x");
     std::memset(&rec.nMonth, 0xFF, 7);
     rec.bRemote = static_cast<std::int8_t>(0xFF);
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{rec});
-    const AlarmRecord back = ReadAlarmRecords(kAlarmFileName).records.at(0);
+    WriteRecords(m_alarmFile, std::vector<AlarmRecord>{rec});
+    const AlarmRecord back = ReadAlarmRecords(m_alarmFile).records.at(0);
     EXPECT_EQ(back.nDay, -1);
     EXPECT_EQ(back.bRemote, -1);
     EXPECT_TRUE(IsAlarmRemote(back)) << "no Local/Remote choice counts as remote";
@@ -119,8 +120,8 @@ TEST_F(AlarmFileTest, InitialRecordOfTheDialog)
 
 TEST_F(AlarmFileTest, ScansTakeWholeRecordsOnly)
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{NamedAlarm("A"), NamedAlarm("B")}, std::string(100, 'z'));
-    const RecordList<AlarmRecord> read = ReadAlarmRecords(kAlarmFileName);
+    WriteRecords(m_alarmFile, std::vector<AlarmRecord>{NamedAlarm("A"), NamedAlarm("B")}, std::string(100, 'z'));
+    const RecordList<AlarmRecord> read = ReadAlarmRecords(m_alarmFile);
     EXPECT_TRUE(read.opened);
     EXPECT_EQ(EventNames(read.records), (std::vector<std::string>{"A", "B"}));
 
@@ -132,15 +133,15 @@ TEST_F(AlarmFileTest, ScansTakeWholeRecordsOnly)
 
 TEST_F(AlarmFileTest, EmptyAndMissingFiles)
 {
-    const RecordList<AlarmRecord> missing = ReadAlarmRecords(kAlarmFileName);
+    const RecordList<AlarmRecord> missing = ReadAlarmRecords(m_alarmFile);
     EXPECT_FALSE(missing.opened);
     EXPECT_EQ(missing.opened.ErrorNumber(), ENOENT);
-    EXPECT_NE(missing.opened.Message().find(kAlarmFileName), std::string::npos) << missing.opened.Message();
+    EXPECT_NE(missing.opened.Message().find(m_alarmFile), std::string::npos) << missing.opened.Message();
 
     AlarmFile file = OpenForEditing();  // creates it, as the dialog does
     EXPECT_EQ(FileSize(), 0u);
-    EXPECT_TRUE(ReadAlarmRecords(kAlarmFileName).opened);
-    EXPECT_TRUE(ReadAlarmRecords(kAlarmFileName).records.empty());
+    EXPECT_TRUE(ReadAlarmRecords(m_alarmFile).opened);
+    EXPECT_TRUE(ReadAlarmRecords(m_alarmFile).records.empty());
     EXPECT_FALSE(FindAlarmByEvent(file, ""));
 }
 
@@ -150,14 +151,14 @@ TEST_F(AlarmFileTest, FindByEventTakesTheFirstInFileOrder)
     SetFieldText(first.szMessage, "first");
     AlarmRecord second = NamedAlarm("Standup");
     SetFieldText(second.szMessage, "second");
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{NamedAlarm("Lunch"), first, second});
+    WriteRecords(m_alarmFile, std::vector<AlarmRecord>{NamedAlarm("Lunch"), first, second});
     AlarmFile file = OpenForEditing();
 
     const auto found = FindAlarmByEvent(file, "Standup");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->nIndex, 1);
     EXPECT_EQ(AlarmMessage(found->record), "first");
-    EXPECT_EQ(ReadAlarmRecords(kAlarmFileName).records.size(), 3u) << "both records stay in the file";
+    EXPECT_EQ(ReadAlarmRecords(m_alarmFile).records.size(), 3u) << "both records stay in the file";
     EXPECT_FALSE(FindAlarmByEvent(file, "standup")) << "names are compared byte for byte";
     EXPECT_FALSE(FindAlarmByEvent(file, "Stand"));
 }
@@ -166,7 +167,7 @@ TEST_F(AlarmFileTest, EventNameWithoutTerminatorIsReadInsideItsField)
 {
     AlarmRecord rec = NamedAlarm("");
     std::memset(rec.szEvent, 'E', sizeof rec.szEvent);  // 25 bytes, no NUL
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{rec});
+    WriteRecords(m_alarmFile, std::vector<AlarmRecord>{rec});
     AlarmFile file = OpenForEditing();
     EXPECT_EQ(AlarmEvent(ReadAlarmRecords(file).at(0)), std::string(25, 'E'));
     EXPECT_TRUE(FindAlarmByEvent(file, std::string(25, 'E')));
@@ -178,7 +179,7 @@ TEST_F(AlarmFileTest, AppendAndRewrite)
     EXPECT_EQ(AppendAlarm(file, NamedAlarm("A")), 0);
     EXPECT_EQ(AppendAlarm(file, NamedAlarm("B")), 1);
     EXPECT_TRUE(RewriteAlarmAt(file, 0, NamedAlarm("A2")));
-    EXPECT_EQ(EventNames(ReadAlarmRecords(kAlarmFileName).records), (std::vector<std::string>{"A2", "B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(m_alarmFile).records), (std::vector<std::string>{"A2", "B"}));
 
     // Never outside the records: no hole of zero bytes past the end, no negative index.
     EXPECT_FALSE(RewriteAlarmAt(file, 2, NamedAlarm("C")));
@@ -189,11 +190,11 @@ TEST_F(AlarmFileTest, AppendAndRewrite)
 
 TEST_F(AlarmFileTest, AppendAfterATrailingPieceKeepsWholeRecords)
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{NamedAlarm("A")}, std::string(10, 'z'));
+    WriteRecords(m_alarmFile, std::vector<AlarmRecord>{NamedAlarm("A")}, std::string(10, 'z'));
     AlarmFile file = OpenForEditing();
     EXPECT_EQ(AppendAlarm(file, NamedAlarm("B")), 1);
     EXPECT_EQ(FileSize(), 2u * 296);
-    EXPECT_EQ(EventNames(ReadAlarmRecords(kAlarmFileName).records), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(m_alarmFile).records), (std::vector<std::string>{"A", "B"}));
 }
 
 struct DeleteRow {
@@ -213,13 +214,13 @@ TEST_P(AlarmDeleteTest, LastRecordTakesTheFreedPlace)
     std::vector<AlarmRecord> records;
     for (const std::string& name : row.before)
         records.push_back(NamedAlarm(name));
-    WriteRecords(kAlarmFileName, records);
+    WriteRecords(m_alarmFile, records);
     AlarmFile file = OpenForEditing();
 
     const AlarmDeletion result = DeleteAlarmAt(file, row.nIndex);
     EXPECT_EQ(result.bDeleted, row.bDeleted);
     EXPECT_EQ(result.bMoved, row.bMoved);
-    EXPECT_EQ(EventNames(ReadAlarmRecords(kAlarmFileName).records), row.after);
+    EXPECT_EQ(EventNames(ReadAlarmRecords(m_alarmFile).records), row.after);
     EXPECT_EQ(FileSize(), 296u * row.after.size());
 }
 
@@ -243,7 +244,7 @@ TEST_F(AlarmFileTest, ReaderSeesWhatTheEditorHasWritten)
 {
     AlarmFile editor = OpenForEditing();
     AlarmFile reader;
-    ASSERT_TRUE(reader.Open(kAlarmFileName, RecordFile::Mode::Read));
+    ASSERT_TRUE(reader.Open(m_alarmFile, RecordFile::Mode::Read));
     AppendAlarm(editor, NamedAlarm("A"));
     AppendAlarm(editor, NamedAlarm("B"));
     EXPECT_EQ(EventNames(ReadAlarmRecords(reader)), (std::vector<std::string>{"A", "B"}));
@@ -251,7 +252,7 @@ TEST_F(AlarmFileTest, ReaderSeesWhatTheEditorHasWritten)
     // never a mixture, and the next opening reads the new one, as does the editor.
     DeleteAlarmAt(editor, 0);
     EXPECT_EQ(EventNames(ReadAlarmRecords(reader)), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(EventNames(ReadAlarmRecords(kAlarmFileName).records), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(m_alarmFile).records), (std::vector<std::string>{"B"}));
     EXPECT_EQ(EventNames(ReadAlarmRecords(editor)), (std::vector<std::string>{"B"}));
 }
 

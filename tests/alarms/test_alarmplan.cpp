@@ -227,11 +227,13 @@ AlarmRecord Daily(std::string_view message, int nHour, int bPm, int nMinute)
 class SchedulerTest : public ::testing::Test {
 protected:
     TempWorkDir m_dir;
+    const std::string m_alarmFile = m_dir.Folder().AlarmFile();
+    const std::string m_cityFile = m_dir.Folder().CityFile();
     ClockList m_clocks;
-    AlarmScheduler m_scheduler{m_clocks, kAlarmFileName, kCityFileName};
+    AlarmScheduler m_scheduler{m_clocks, m_alarmFile, m_cityFile};
 
-    void WriteAlarms(const std::vector<AlarmRecord>& alarms) { WriteRecords(kAlarmFileName, alarms); }
-    void WriteCities(const std::vector<CityRecord>& cities) { WriteRecords(kCityFileName, cities); }
+    void WriteAlarms(const std::vector<AlarmRecord>& alarms) { WriteRecords(m_alarmFile, alarms); }
+    void WriteCities(const std::vector<CityRecord>& cities) { WriteRecords(m_cityFile, cities); }
     // Adds a clock for a city of the database, its stored offset given.
     int AddClock(const CityRecord& city, WestOffset stored, bool bBase)
     {
@@ -643,10 +645,10 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
         const TimeContext ctx = m_clocks.Context(now);
         std::int64_t nBest = kAlarmSearchSpan;
         std::string text;
-        for (const AlarmRecord& rec : ReadAlarmRecords(kAlarmFileName).records) {
+        for (const AlarmRecord& rec : ReadAlarmRecords(m_alarmFile).records) {
             std::optional<WestOffset> offset;
             if (rec.bRemote != 0) {
-                const CityLookup lookup = FindCityRecord(AlarmCity(rec), kCityFileName);
+                const CityLookup lookup = FindCityRecord(AlarmCity(rec), m_cityFile);
                 if (lookup.Found())
                     offset = ComputeClockOffset(lookup.record, ctx);
             }
@@ -659,7 +661,7 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
             }
         }
         const SoonestAlarms soonest =
-            FindSoonestAlarms(ReadAlarmRecords(kAlarmFileName).records, ReadCityRecords(kCityFileName).records, ctx);
+            FindSoonestAlarms(ReadAlarmRecords(m_alarmFile).records, ReadCityRecords(m_cityFile).records, ctx);
         EXPECT_EQ(soonest.nSpan, nBest) << Text(now);
         EXPECT_EQ(soonest.strText, text) << Text(now);
     }
