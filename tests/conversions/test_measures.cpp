@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "conversions/measures.h"
+#include "tests/support/workdir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,29 +21,16 @@ namespace {
 
 const std::string kTestData = std::string(QV_TESTDATA) + "/measures/";
 
-// Every test runs in a temporary directory of its own.
-class MeasuresTest : public ::testing::Test {
+// Every test has a temporary folder of its own, for the measures.dat it writes.
+class MeasuresTest : public TempWorkDirTest {
 protected:
-    void SetUp() override
-    {
-        m_oldDir = fs::current_path();
-        char szTemplate[] = "/tmp/qv_measures_XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_dir = szTemplate;
-        fs::current_path(m_dir);
-    }
-    void TearDown() override
-    {
-        m_file.Close();
-        fs::current_path(m_oldDir);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { m_file.Close(); }
 
     void OpenFixture(const std::string& strName) { ASSERT_TRUE(m_file.Open(kTestData + strName)) << strName; }
     void OpenText(const std::string& strText)
     {
-        std::ofstream(kMeasuresFileName, std::ios::binary) << strText;
-        ASSERT_TRUE(m_file.Open(kMeasuresFileName));
+        std::ofstream(m_measuresFile, std::ios::binary) << strText;
+        ASSERT_TRUE(m_file.Open(m_measuresFile));
     }
     std::vector<std::string> AllLines()
     {
@@ -54,8 +42,7 @@ protected:
         return lines;
     }
 
-    fs::path m_oldDir;
-    fs::path m_dir;
+    const std::string m_measuresFile = Folder().MeasuresFile();
     MeasuresFile m_file;
 };
 
@@ -77,7 +64,7 @@ const Lines kExampleLines = {"/ lengths",
 
 TEST_F(MeasuresTest, MissingFileDoesNotOpen)
 {
-    const FileResult opened = m_file.Open(kMeasuresFileName);
+    const FileResult opened = m_file.Open(m_measuresFile);
     EXPECT_FALSE(opened);
     EXPECT_EQ(opened.ErrorNumber(), ENOENT) << "the only failure the dialog calls a missing file";
     EXPECT_FALSE(m_file.IsOpen());
@@ -98,23 +85,22 @@ TEST_F(MeasuresTest, FileThatCantBeOpenedSaysWhy)
         int nErrno;
         std::string reason;
     } rows[] = {
-        {"named pipe", [] { ASSERT_EQ(::mkfifo(kMeasuresFileName, 0644), 0); }, kMeasuresFileName, 0,
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(m_measuresFile.c_str(), 0644), 0); }, m_measuresFile, 0,
          "not a regular file but a named pipe"},
-        {"folder", [] { fs::create_directory(kMeasuresFileName); }, kMeasuresFileName, 0,
-         "not a regular file but a folder"},
+        {"folder", [&] { fs::create_directory(m_measuresFile); }, m_measuresFile, 0, "not a regular file but a folder"},
         {"device", [] {}, "/dev/zero", 0, "not a regular file but a character device"},
-        {"symbolic link loop", [] { fs::create_symlink(kMeasuresFileName, kMeasuresFileName); }, kMeasuresFileName,
-         ELOOP, std::strerror(ELOOP)},
+        {"symbolic link loop", [&] { fs::create_symlink(m_measuresFile, m_measuresFile); }, m_measuresFile, ELOOP,
+         std::strerror(ELOOP)},
         {"no read permission",
-         [] {
-             std::ofstream(kMeasuresFileName) << "Length\n";
-             fs::permissions(kMeasuresFileName, fs::perms::none);
+         [&] {
+             std::ofstream(m_measuresFile) << "Length\n";
+             fs::permissions(m_measuresFile, fs::perms::none);
          },
-         kMeasuresFileName, EACCES, std::strerror(EACCES)},
+         m_measuresFile, EACCES, std::strerror(EACCES)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.pSituation);
-        fs::remove_all(kMeasuresFileName);
+        fs::remove_all(m_measuresFile);
         row.make();
         if (row.nErrno == EACCES && ::geteuid() == 0)
             continue;  // root reads it anyway
