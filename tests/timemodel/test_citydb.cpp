@@ -70,7 +70,7 @@ TEST_F(CityFileTest, AMissingFileIsAFileErrorNotAMissingCity)
 {
     const CityLookup lookup = FindCityRecord("Paris", m_cityFile);
     EXPECT_TRUE(lookup.FileFailed());
-    EXPECT_NE(lookup.failure.Message().find("cityinfo.dat"), std::string::npos);
+    EXPECT_NE(lookup.failure.Message().find(m_cityFile), std::string::npos);
     const auto list = ReadCityRecords(m_cityFile);
     EXPECT_FALSE(list.opened);
     EXPECT_TRUE(list.records.empty());
