@@ -9,11 +9,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -29,10 +27,10 @@
 
 namespace {
 
-void WriteAlarms(int nAlarms)
+void WriteAlarms(const WorkFolder& folder, int nAlarms)
 {
     AlarmFile file;
-    if (!file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate))
+    if (!file.Open(folder.AlarmFile(), RecordFile::Mode::ReadWriteCreate))
         return;
     // Names in no order, many of them equal but for case.
     std::uint32_t n = 1995;
@@ -53,12 +51,11 @@ void WriteAlarms(int nAlarms)
 void BM_AlarmsDialogOpens(benchmark::State& state)
 {
     const int nAlarms = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    WriteAlarms(nAlarms);
+    fixture::TempFolder dir;
+    WriteAlarms(dir.Folder(), nAlarms);
     ClockList clocks;
     for (auto _ : state) {
-        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CAlarmsDlg dlg(clocks, dir.Folder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         if (!pList || pList->count() != nAlarms) {
@@ -68,7 +65,6 @@ void BM_AlarmsDialogOpens(benchmark::State& state)
         dlg.hide();
     }
     state.counters["alarms"] = nAlarms;
-    QDir::setCurrent(QDir::tempPath());
 }
 
 void Click(CAlarmsDlg& dlg, int nId)
@@ -80,12 +76,11 @@ void Click(CAlarmsDlg& dlg, int nId)
 void BM_AlarmsDialogEdits(benchmark::State& state, int nButton)
 {
     const int nAlarms = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    WriteAlarms(nAlarms);
+    fixture::TempFolder dir;
+    WriteAlarms(dir.Folder(), nAlarms);
     ClockList clocks;
     {
-        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CAlarmsDlg dlg(clocks, dir.Folder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         int n = 0;
@@ -105,19 +100,17 @@ void BM_AlarmsDialogEdits(benchmark::State& state, int nButton)
         if (!pList || pList->count() != nExpected)
             state.SkipWithError("the list does not follow the file");
     }
-    QDir::setCurrent(QDir::tempPath());
 }
 
 // One click on an entry of the list per iteration: the record is found and shown.
 void BM_AlarmsDialogSelects(benchmark::State& state)
 {
     const int nAlarms = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    WriteAlarms(nAlarms);
+    fixture::TempFolder dir;
+    WriteAlarms(dir.Folder(), nAlarms);
     ClockList clocks;
     {
-        CAlarmsDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CAlarmsDlg dlg(clocks, dir.Folder(), nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         auto* pEvent = Control<QLineEdit>(&dlg, IdAlarms::Event);
@@ -131,7 +124,6 @@ void BM_AlarmsDialogSelects(benchmark::State& state)
             }
         }
     }
-    QDir::setCurrent(QDir::tempPath());
 }
 
 }  // namespace

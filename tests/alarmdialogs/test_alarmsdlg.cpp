@@ -1,5 +1,5 @@
 // The Alarms dialog driven through its widgets on the offscreen platform, each test in its own
-// temporary directory with its own alarms.dat.
+// temporary working folder with its own alarms.dat, named to the dialog.
 #include <filesystem>
 #include <memory>
 
@@ -25,8 +25,8 @@
 #include "platform/simplecombo.h"
 #include "resources/dlg_alarms.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
-#include "tests/support/testservices.h"
 #include "timemodel/clocklist.h"
 
 using namespace alarmtest;
@@ -38,10 +38,11 @@ CLocalTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return CLocalTime::FromFields(y, mo, d, h, mi, s);
 }
 
-QStringList FileEvents()
+// The events of the alarm file at strPath, in the file's order.
+QStringList FileEvents(const std::string& strPath)
 {
     QStringList names;
-    for (const AlarmRecord& rec : ReadAlarmRecords(kAlarmFileName).records)
+    for (const AlarmRecord& rec : ReadAlarmRecords(strPath).records)
         names << QString::fromStdString(AlarmEvent(rec));
     return names;
 }
@@ -101,10 +102,11 @@ const QString kModifying = QStringLiteral("box+ mod+ add- del- can+ save+ browse
 const QString kAdding = QStringLiteral("box+ mod- add+ del- can+ save+ browse+ close- list- editable");
 const QString kAfterDelete = QStringLiteral("box- mod+ add+ del+ can+ save- browse- close+ list+ read-only");
 
-// Whether this process holds alarms.dat open: its descriptors as the system lists them.
-bool AlarmFileIsOpen()
+// Whether this process holds the alarm file at strPath open: its descriptors as the system lists
+// them.
+bool AlarmFileIsOpen(const std::string& strPath)
 {
-    const std::filesystem::path file = std::filesystem::absolute(kAlarmFileName);
+    const std::filesystem::path file = std::filesystem::weakly_canonical(strPath);
     for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code ec;
         if (std::filesystem::read_symlink(fd.path(), ec) == file)
@@ -192,6 +194,9 @@ private:
     void DeleteAsksNothing(CAlarmsDlg& dlg);
     void Answer(MsgResult result) { m_answers << result; }
     QStringList BoxTexts() const;
+    // The test's alarm and city files, in its own working folder.
+    std::string AlarmPath() const { return m_pDir->Folder().AlarmFile(); }
+    std::string CityPath() const { return m_pDir->Folder().CityFile(); }
 
     std::unique_ptr<TempWorkDir> m_pDir;
     ClockList m_clocks;
@@ -205,7 +210,7 @@ void TestAlarmsDlg::init()
     m_boxes.clear();
     m_answers.clear();
     // 14:10 on June 1: the month list would start at June and the am/pm list at pm.
-    CLocalTime::SetNowSource([] { return At(1995, 6, 1, 14, 10); });
+    fixture::SetService(&CAppServices::now, [] { return At(1995, 6, 1, 14, 10); });
     fixture::SetService(&CServices::messageBox, [this](const MessageBoxRequest& request) {
         m_boxes << request;
         if (!m_answers.isEmpty())
@@ -217,14 +222,14 @@ void TestAlarmsDlg::init()
 void TestAlarmsDlg::cleanup()
 {
     fixture::SetService(&CServices::messageBox, {});
-    CLocalTime::SetNowSource({});
+    fixture::SetService(&CAppServices::now, {});
     QVERIFY2(m_answers.isEmpty(), "a prepared answer was never asked for");
     m_pDir.reset();
 }
 
 std::unique_ptr<CAlarmsDlg> TestAlarmsDlg::Open()
 {
-    auto pDlg = std::make_unique<CAlarmsDlg>(m_clocks, fixture::CurrentFolder(), nullptr);
+    auto pDlg = std::make_unique<CAlarmsDlg>(m_clocks, m_pDir->Folder(), nullptr);
     pDlg->show();
     pDlg->activateWindow();
     if (!QTest::qWaitForWindowActive(pDlg.get()))
@@ -286,7 +291,7 @@ int TestAlarmsDlg::SavedIndex(CAlarmsDlg& dlg)
     Click(dlg, IdAlarms::Modify);
     ClearAndType(Control<QWidget>(&dlg, IdAlarms::Message), QStringLiteral("saved here"));
     Click(dlg, IdAlarms::Save);
-    const std::vector<AlarmRecord> records = ReadAlarmRecords(kAlarmFileName).records;
+    const std::vector<AlarmRecord> records = ReadAlarmRecords(AlarmPath()).records;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (AlarmMessage(records[i]) == "saved here")
             return static_cast<int>(i);
@@ -300,10 +305,10 @@ void TestAlarmsDlg::DeleteAsksNothing(CAlarmsDlg& dlg)
     if (!Control<QWidget>(&dlg, IdAlarms::Delete)->isEnabled())
         Tick(dlg);
     const qsizetype nBoxes = m_boxes.size();
-    const auto nSize = std::filesystem::file_size(kAlarmFileName);
+    const auto nSize = std::filesystem::file_size(AlarmPath());
     Click(dlg, IdAlarms::Delete);
     QCOMPARE(m_boxes.size(), nBoxes);
-    QCOMPARE(std::filesystem::file_size(kAlarmFileName), nSize);
+    QCOMPARE(std::filesystem::file_size(AlarmPath()), nSize);
 }
 
 QStringList TestAlarmsDlg::BoxTexts() const
@@ -317,8 +322,8 @@ QStringList TestAlarmsDlg::BoxTexts() const
 void TestAlarmsDlg::openWithoutFile()
 {
     auto pDlg = Open();
-    QVERIFY(std::filesystem::exists(kAlarmFileName));
-    QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
+    QVERIFY(std::filesystem::exists(AlarmPath()));
+    QCOMPARE(std::filesystem::file_size(AlarmPath()), std::uintmax_t(0));
     QVERIFY(ListEntries(*pDlg).isEmpty());
     QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|Jan. 1|1:0 am|-1|, |Daily|0||Enabled"));
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
@@ -331,7 +336,7 @@ void TestAlarmsDlg::openWithoutFile()
 
 void TestAlarmsDlg::openWithRecords()
 {
-    WriteRecords(kAlarmFileName,
+    WriteRecords(AlarmPath(),
                  std::vector<AlarmRecord>{Alarm("Zebra", 7, "Line 1\r\nLine 2"), Alarm("apple"), Alarm("Mango")});
     auto pDlg = Open();
     QCOMPARE(ListEntries(*pDlg), (QStringList{"apple", "Mango", "Zebra"}));
@@ -345,7 +350,7 @@ void TestAlarmsDlg::openWithRecords()
 
 void TestAlarmsDlg::stateTable()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
     auto pDlg = Open();
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
     Tick(*pDlg);
@@ -378,12 +383,12 @@ void TestAlarmsDlg::stateTable()
     Answer(MsgResult::Yes);
     Click(*pDlg, IdAlarms::Delete);
     QCOMPARE(ButtonStates(*pDlg), kAfterDelete);
-    QCOMPARE(FileEvents(), QStringList{"B"});
+    QCOMPARE(FileEvents(AlarmPath()), QStringList{"B"});
 }
 
 void TestAlarmsDlg::buttonsWhileDeleteAsks()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
     auto pDlg = Open();
     // Before any edit the captions are the template's, with their mnemonics; ticking and Cancel
     // leave them so.
@@ -410,7 +415,7 @@ void TestAlarmsDlg::editAfterADeletionThenTicking()
 {
     // After a deletion Modify works with the box unticked; ticking the box then leaves the edit
     // as it does at any time, and Modify starts it again.
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B"), Alarm("C")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A"), Alarm("B"), Alarm("C")});
     auto pDlg = Open();
     Tick(*pDlg);
     Answer(MsgResult::Yes);
@@ -424,14 +429,14 @@ void TestAlarmsDlg::editAfterADeletionThenTicking()
     QCOMPARE(ButtonStates(*pDlg), kModifying);
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Renamed"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(FileEvents(), (QStringList{"C", "Renamed"}));
+    QCOMPARE(FileEvents(AlarmPath()), (QStringList{"C", "Renamed"}));
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modify"));
 }
 
 void TestAlarmsDlg::untickingDiscardsTheEdit()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A")});
     auto pDlg = Open();
     Tick(*pDlg);
     Click(*pDlg, IdAlarms::Modify);
@@ -442,12 +447,12 @@ void TestAlarmsDlg::untickingDiscardsTheEdit()
     QCOMPARE(ButtonStates(*pDlg), QStringLiteral("box- mod- add- del- can- save- browse- close+ list- editable"));
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modifying"));
     QVERIFY(Control<QWidget>(pDlg.get(), IdAlarms::Close)->isEnabled());
-    QCOMPARE(FileEvents(), QStringList{"A"});
+    QCOMPARE(FileEvents(AlarmPath()), QStringList{"A"});
 }
 
 void TestAlarmsDlg::addCopyingTheCurrentRecord()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("First", 9, "Bring\r\ncake")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("First", 9, "Bring\r\ncake")});
     auto pDlg = Open();
     Tick(*pDlg);
     Answer(MsgResult::Yes);
@@ -458,7 +463,7 @@ void TestAlarmsDlg::addCopyingTheCurrentRecord()
     Click(*pDlg, IdAlarms::Save);
 
     QCOMPARE(BoxTexts().size(), 1);
-    const std::vector<AlarmRecord> records = ReadAlarmRecords(kAlarmFileName).records;
+    const std::vector<AlarmRecord> records = ReadAlarmRecords(AlarmPath()).records;
     QCOMPARE(records.size(), std::size_t(2));
     AlarmRecord expected = Alarm("Second", 9, "Bring\r\ncake");
     QCOMPARE(std::memcmp(&records[1], &expected, sizeof expected), 0);
@@ -471,7 +476,7 @@ void TestAlarmsDlg::addCopyingTheCurrentRecord()
 
 void TestAlarmsDlg::addWithoutCopying()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("First")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("First")});
     auto pDlg = Open();
     Tick(*pDlg);
     Answer(MsgResult::No);
@@ -512,12 +517,12 @@ void TestAlarmsDlg::addWithoutCopying()
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(BoxTexts().last(), QStringLiteral("Warning: You didn't enter the country name!"));
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Country));
-    QCOMPARE(FileEvents(), QStringList{"First"});
+    QCOMPARE(FileEvents(AlarmPath()), QStringList{"First"});
 
     Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->setText(QStringLiteral("Norway"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(FileEvents(), (QStringList{"First", "Second"}));
-    const AlarmRecord saved = ReadAlarmRecords(kAlarmFileName).records.at(1);
+    QCOMPARE(FileEvents(AlarmPath()), (QStringList{"First", "Second"}));
+    const AlarmRecord saved = ReadAlarmRecords(AlarmPath()).records.at(1);
     QCOMPARE(saved.nAdvance, std::int8_t(10));
     QCOMPARE(AlarmHour24(saved), 19);
     QCOMPARE(saved.nMinute, std::int8_t(30));
@@ -528,7 +533,7 @@ void TestAlarmsDlg::addWithoutCopying()
 
 void TestAlarmsDlg::modifyWithEmptyName()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Only")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Only")});
     auto pDlg = Open();
     Tick(*pDlg);
     Click(*pDlg, IdAlarms::Modify);
@@ -542,7 +547,7 @@ void TestAlarmsDlg::modifyWithEmptyName()
     Click(*pDlg, IdAlarms::Save);
 
     QVERIFY(m_boxes.isEmpty());
-    const std::vector<AlarmRecord> records = ReadAlarmRecords(kAlarmFileName).records;
+    const std::vector<AlarmRecord> records = ReadAlarmRecords(AlarmPath()).records;
     QCOMPARE(records.size(), std::size_t(1));
     QCOMPARE(AlarmEvent(records[0]), std::string());
     QCOMPARE(AlarmMessage(records[0]), std::string("one\r\ntwo"));
@@ -554,7 +559,7 @@ void TestAlarmsDlg::modifyWithEmptyName()
 
 void TestAlarmsDlg::longMessageIsRefused()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Only")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Only")});
     auto pDlg = Open();
     Tick(*pDlg);
     Click(*pDlg, IdAlarms::Modify);
@@ -565,12 +570,12 @@ void TestAlarmsDlg::longMessageIsRefused()
     QCOMPARE(BoxTexts(), QStringList{"Quorvel - Message: Please enter no more than 199 characters."});
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pMessage));
     QCOMPARE(ButtonStates(*pDlg), kModifying);
-    QCOMPARE(AlarmMessage(ReadAlarmRecords(kAlarmFileName).records.at(0)), std::string("Message"));
+    QCOMPARE(AlarmMessage(ReadAlarmRecords(AlarmPath()).records.at(0)), std::string("Message"));
 
     pMessage->setPlainText(QString(100, u'x') + u'\n' + QString(97, u'y'));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(AlarmMessage(ReadAlarmRecords(kAlarmFileName).records.at(0)).size(), std::size_t(199));
+    QCOMPARE(AlarmMessage(ReadAlarmRecords(AlarmPath()).records.at(0)).size(), std::size_t(199));
 }
 
 void TestAlarmsDlg::deleteRecord_data()
@@ -602,7 +607,7 @@ void TestAlarmsDlg::deleteRecord()
     std::vector<AlarmRecord> records;
     for (const QString& name : before)
         records.push_back(Alarm(name.toStdString(), 1, name.toStdString()));
-    WriteRecords(kAlarmFileName, records);
+    WriteRecords(AlarmPath(), records);
     auto pDlg = Open();
     ClickEntry(*pDlg, select);
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), select);
@@ -612,7 +617,7 @@ void TestAlarmsDlg::deleteRecord()
 
     QCOMPARE(BoxTexts(), QStringList{"Confirmation: Do you really want delete this event?"});
     QCOMPARE(m_boxes[0].icon, MsgIcon::Question);
-    QCOMPARE(FileEvents(), after);
+    QCOMPARE(FileEvents(AlarmPath()), after);
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), shown);
     QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), shown);
     QCOMPARE(HighlightedEntry(*pDlg), shown);
@@ -626,24 +631,24 @@ void TestAlarmsDlg::deleteRecord()
 
 void TestAlarmsDlg::deleteAnsweredNo()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
     auto pDlg = Open();
     Tick(*pDlg);
     Answer(MsgResult::No);
     Click(*pDlg, IdAlarms::Delete);
-    QCOMPARE(FileEvents(), (QStringList{"A", "B"}));
+    QCOMPARE(FileEvents(AlarmPath()), (QStringList{"A", "B"}));
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text(), QStringLiteral("Delete"));
     QCOMPARE(ButtonStates(*pDlg), kTicked);
 }
 
 void TestAlarmsDlg::deleteOnlyRecord()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Only", 4, "Gone")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Only", 4, "Gone")});
     auto pDlg = Open();
     Tick(*pDlg);
     Answer(MsgResult::Yes);
     Click(*pDlg, IdAlarms::Delete);
-    QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
+    QCOMPARE(std::filesystem::file_size(AlarmPath()), std::uintmax_t(0));
     QVERIFY(ListEntries(*pDlg).isEmpty());
     // The controls still show the deleted alarm.
     QCOMPARE(ShownRecord(*pDlg), QStringLiteral("Only|March 4|9:15 pm|1|Tokyo, Japan|Weekly|5|Gone|Enabled"));
@@ -653,7 +658,7 @@ void TestAlarmsDlg::deleteOnlyRecord()
 
 void TestAlarmsDlg::noCurrentRecordLeavesTheFileAlone()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Only")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Only")});
     auto pDlg = Open();
     Tick(*pDlg);
     Answer(MsgResult::Yes);
@@ -662,23 +667,23 @@ void TestAlarmsDlg::noCurrentRecordLeavesTheFileAlone()
     // Delete again: nothing to delete, no question, the file stays empty.
     DeleteAsksNothing(*pDlg);
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
+    QCOMPARE(std::filesystem::file_size(AlarmPath()), std::uintmax_t(0));
 
     // Save while modifying with no current record: saved as a new alarm, with the checks of Add.
     Click(*pDlg, IdAlarms::Modify);
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QString());
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(BoxTexts().last(), QStringLiteral("Warning: You didn't specify an event!"));
-    QCOMPARE(std::filesystem::file_size(kAlarmFileName), std::uintmax_t(0));
+    QCOMPARE(std::filesystem::file_size(AlarmPath()), std::uintmax_t(0));
     QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Again"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(FileEvents(), QStringList{"Again"});
+    QCOMPARE(FileEvents(AlarmPath()), QStringList{"Again"});
     QCOMPARE(SavedIndex(*pDlg), 0);
 }
 
 void TestAlarmsDlg::sameEventTwiceShowsTheLowerIndex()
 {
-    WriteRecords(kAlarmFileName,
+    WriteRecords(AlarmPath(),
                  std::vector<AlarmRecord>{Alarm("Other", 1, "other"), Alarm("Standup", 2, "first"),
                                           Alarm("Standup", 3, "second")});
     auto pDlg = Open();
@@ -731,7 +736,7 @@ void TestAlarmsDlg::listOrderIgnoresCase()
     std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
-    WriteRecords(kAlarmFileName, records);
+    WriteRecords(AlarmPath(), records);
     auto pDlg = Open();
     QCOMPARE(ListEntries(*pDlg), expected);
 }
@@ -743,10 +748,10 @@ void TestAlarmsDlg::listFollowsEveryEdit()
     std::vector<AlarmRecord> records;
     for (const char* pName : {"b", "B", "a", "A", "b", "c"})
         records.push_back(Alarm(pName, 1, pName + std::to_string(records.size())));
-    WriteRecords(kAlarmFileName, records);
+    WriteRecords(AlarmPath(), records);
     auto pDlg = Open();
     auto sameAsFresh = [&](const char* pStep) {
-        CAlarmsDlg fresh(m_clocks, fixture::CurrentFolder(), nullptr);
+        CAlarmsDlg fresh(m_clocks, m_pDir->Folder(), nullptr);
         fresh.show();
         const QStringList entries = ListEntries(fresh);
         QVERIFY2(ListEntries(*pDlg) == entries, pStep);
@@ -773,7 +778,7 @@ void TestAlarmsDlg::listFollowsEveryEdit()
     Tick(*pDlg);
     Answer(MsgResult::Yes);
     Click(*pDlg, IdAlarms::Delete);
-    QCOMPARE(FileEvents(), (QStringList{"b", "B", "a", "A", "b", "c"}));
+    QCOMPARE(FileEvents(AlarmPath()), (QStringList{"b", "B", "a", "A", "b", "c"}));
     sameAsFresh("deleted the lower a");
 
     ClickEntry(*pDlg, QStringLiteral("c"));
@@ -787,19 +792,19 @@ void TestAlarmsDlg::listOutOfStepWithTheFile()
 {
     // The list is known to follow the file only through this dialog's own writes; where a record
     // it touches says otherwise, the file is believed.
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A", 1, "a"), Alarm("B", 1, "b"), Alarm("C", 1, "c")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A", 1, "a"), Alarm("B", 1, "b"), Alarm("C", 1, "c")});
     auto pDlg = Open();
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("C", 1, "c"), Alarm("B", 1, "b"), Alarm("A", 1, "a")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("C", 1, "c"), Alarm("B", 1, "b"), Alarm("A", 1, "a")});
     ClickEntry(*pDlg, QStringLiteral("C"));
     QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("c"));
 
     ClickEntry(*pDlg, QStringLiteral("B"));
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("C", 1, "c"), Alarm("Z", 1, "z"), Alarm("A", 1, "a")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("C", 1, "c"), Alarm("Z", 1, "z"), Alarm("A", 1, "a")});
     Tick(*pDlg);
     Click(*pDlg, IdAlarms::Modify);
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("E"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(FileEvents(), (QStringList{"C", "E", "A"}));
+    QCOMPARE(FileEvents(AlarmPath()), (QStringList{"C", "E", "A"}));
     QCOMPARE(ListEntries(*pDlg), (QStringList{"A", "C", "E"}));
 }
 
@@ -809,7 +814,7 @@ void TestAlarmsDlg::eightBitEventNameCanBeSelected()
     AlarmRecord eightBit = Alarm("Other", 1, "other");
     std::memcpy(eightBit.szEvent, "Caf\xE9", 5);
     std::memcpy(eightBit.szMessage, "coffee", 7);
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Other", 1, "other"), eightBit});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Other", 1, "other"), eightBit});
     auto pDlg = Open();
     auto* pList = Control<QListWidget>(pDlg.get(), IdAlarms::EventList);
     QCOMPARE(pList->count(), 2);
@@ -824,15 +829,15 @@ void TestAlarmsDlg::eightBitEventNameCanBeSelected()
 
 void TestAlarmsDlg::radioButtonsWhileBrowsing()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Remote one")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Remote one")});
     auto pDlg = Open();
     auto* pLocal = Control<QRadioButton>(pDlg.get(), IdAlarms::Local);
     QVERIFY(Control<QRadioButton>(pDlg.get(), IdAlarms::Remote)->isChecked());
     QVERIFY(pLocal->isEnabled());
     QTest::mouseClick(pLocal, Qt::LeftButton, {}, QPoint(6, pLocal->height() / 2));
     QVERIFY(pLocal->isChecked());
-    QCOMPARE(FileEvents(), QStringList{"Remote one"});
-    QCOMPARE(ReadAlarmRecords(kAlarmFileName).records.at(0).bRemote, std::int8_t(1));
+    QCOMPARE(FileEvents(AlarmPath()), QStringList{"Remote one"});
+    QCOMPARE(ReadAlarmRecords(AlarmPath()).records.at(0).bRemote, std::int8_t(1));
     Tick(*pDlg);
     Tick(*pDlg);  // unticking writes the record to the controls again
     QVERIFY(Control<QRadioButton>(pDlg.get(), IdAlarms::Remote)->isChecked());
@@ -840,8 +845,8 @@ void TestAlarmsDlg::radioButtonsWhileBrowsing()
 
 void TestAlarmsDlg::browseCities()
 {
-    WriteRecords(kCityFileName, std::vector<CityRecord>{MakeCity("Oslo", -1), MakeCity("Tokyo", -9)});
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A")});
+    WriteRecords(CityPath(), std::vector<CityRecord>{MakeCity("Oslo", -1), MakeCity("Tokyo", -9)});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A")});
     auto pDlg = Open();
     QVERIFY(!Control<QWidget>(pDlg.get(), IdAlarms::BrowseCities)->isEnabled());
     Tick(*pDlg);
@@ -874,7 +879,7 @@ void TestAlarmsDlg::browseCities()
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(), QStringLiteral("Oslo"));
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->text(), QStringLiteral("Country"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(AlarmCity(ReadAlarmRecords(kAlarmFileName).records.at(0)), std::string("Oslo"));
+    QCOMPARE(AlarmCity(ReadAlarmRecords(AlarmPath()).records.at(0)), std::string("Oslo"));
 }
 
 // An 8-bit database: names in Latin-1, shown with replacement marks. Their UTF-8 display is longer
@@ -883,12 +888,12 @@ void TestAlarmsDlg::eightBitCityNamesKeepTheirBytes()
 {
     CityRecord zurich = MakeCity("Z\xfcrich", -1);
     SetFieldText(zurich.szCountry, "Schweiz \xe4");
-    WriteRecords(kCityFileName, std::vector<CityRecord>{MakeCity("Oslo", -1), zurich});
+    WriteRecords(CityPath(), std::vector<CityRecord>{MakeCity("Oslo", -1), zurich});
     AlarmRecord alarm = Alarm("A");
     // A city field with bytes after its terminator, as an older program may leave them.
     std::memcpy(alarm.szCity, "M\xfcnchen \xfc\xfc\xfc\xfc\xfc\xfc\0old", 19);
     std::memcpy(alarm.szCountry, "Deutschland \xe4\xe4\xe4\xe4\xe4\xe4\xe4\xe4", 21);
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{alarm});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{alarm});
     auto pDlg = Open();
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(),
              QString::fromStdString("M\xfcnchen \xfc\xfc\xfc\xfc\xfc\xfc"));
@@ -899,7 +904,7 @@ void TestAlarmsDlg::eightBitCityNamesKeepTheirBytes()
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Message), QStringLiteral("edited"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(m_boxes.size(), 0);
-    AlarmRecord saved = ReadAlarmRecords(kAlarmFileName).records.at(0);
+    AlarmRecord saved = ReadAlarmRecords(AlarmPath()).records.at(0);
     QCOMPARE(AlarmMessage(saved), std::string("edited"));
     QVERIFY(std::memcmp(saved.szCity, alarm.szCity, sizeof alarm.szCity) == 0);
     QVERIFY(std::memcmp(saved.szCountry, alarm.szCountry, sizeof alarm.szCountry) == 0);
@@ -921,7 +926,7 @@ void TestAlarmsDlg::eightBitCityNamesKeepTheirBytes()
     QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::City)->text(), QStringLiteral("Z\uFFFDrich"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(m_boxes.size(), 0);
-    saved = ReadAlarmRecords(kAlarmFileName).records.at(0);
+    saved = ReadAlarmRecords(AlarmPath()).records.at(0);
     QCOMPARE(AlarmCity(saved), std::string("Z\xfcrich"));
     QCOMPARE(AlarmCountry(saved), std::string("Schweiz \xe4"));
 }
@@ -941,11 +946,11 @@ void TestAlarmsDlg::everyEndingClosesTheFile()
     // see what was saved.
     QFETCH(QString, ending);
     QFETCH(int, result);
-    AlarmScheduler scheduler(m_clocks, kAlarmFileName, kCityFileName);
+    AlarmScheduler scheduler(m_clocks, AlarmPath(), CityPath());
     const CLocalTime now = At(1995, 6, 1, 14, 10);
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Old", 1, "Old")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Old", 1, "Old")});
 
-    CAlarmsDlg dlg(m_clocks, fixture::CurrentFolder(), nullptr);
+    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), nullptr);
     QTimer::singleShot(0, &dlg, [&] {
         Tick(dlg);
         Answer(MsgResult::Yes);
@@ -965,8 +970,8 @@ void TestAlarmsDlg::everyEndingClosesTheFile()
             dlg.close();
     });
     QCOMPARE(dlg.exec(), result);
-    QVERIFY(!AlarmFileIsOpen());
-    QCOMPARE(FileEvents(), (QStringList{"Old", "Tea"}));
+    QVERIFY(!AlarmFileIsOpen(AlarmPath()));
+    QCOMPARE(FileEvents(AlarmPath()), (QStringList{"Old", "Tea"}));
     // Daily remote alarm for a city not in the database: 2:12 pm on the computer's clock.
     scheduler.ScheduleAlarms(now);
     QCOMPARE(scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 14, 12), "Tea time"}));
@@ -974,7 +979,7 @@ void TestAlarmsDlg::everyEndingClosesTheFile()
 
 void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
 {
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
     auto pDlg = Open();
     Tick(*pDlg);
     Answer(MsgResult::Yes);
@@ -984,20 +989,20 @@ void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
     Click(*pDlg, IdAlarms::Close);
     QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Date -- day: Please enter an integer."));
     QVERIFY(pDlg->isVisible());
-    QVERIFY(AlarmFileIsOpen());
+    QVERIFY(AlarmFileIsOpen(AlarmPath()));
     ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("12"));
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(ReadAlarmRecords(kAlarmFileName).records.at(0).nDay, std::int8_t(12));
+    QCOMPARE(ReadAlarmRecords(AlarmPath()).records.at(0).nDay, std::int8_t(12));
     Click(*pDlg, IdAlarms::Close);
     QVERIFY(!pDlg->isVisible());
     QCOMPARE(pDlg->result(), int(QDialog::Accepted));
-    QVERIFY(!AlarmFileIsOpen());
+    QVERIFY(!AlarmFileIsOpen(AlarmPath()));
 }
 
 void TestAlarmsDlg::unopenableFileIsReported()
 {
-    std::filesystem::create_directory(kAlarmFileName);
-    CAlarmsDlg dlg(m_clocks, fixture::CurrentFolder(), nullptr);
+    std::filesystem::create_directory(AlarmPath());
+    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), nullptr);
     QCOMPARE(dlg.exec(), int(QDialog::Rejected));
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].icon, MsgIcon::Stop);
@@ -1008,7 +1013,7 @@ void TestAlarmsDlg::textsShowWhole()
 {
     // Run at several QT_SCALE_FACTORs by ctest. With QV_SCREENSHOT_DIR set, the dialog is also
     // saved there as a picture, to be looked at.
-    WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{Alarm("Dentist")});
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Dentist")});
     auto pDlg = Open();
     Tick(*pDlg);
     const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -29,14 +27,10 @@
 
 namespace {
 
-QString g_strShipped;    // directory holding a copy of data/cityinfo.dat
-QString g_strGenerated;  // directory holding 50 000 generated records
-QString g_strMarked;     // the same with letters with marks and other names
-
 // 50 000 records: 250 countries (some differing only in case), names of 6 to 25 letters. With
 // bMarks, every fourth name has a letter with a mark (or ß, ł) and every tenth record other
 // names in its facts.
-void WriteGenerated(const QString& strDir, bool bMarks = false)
+void WriteGenerated(const WorkFolder& folder, bool bMarks = false)
 {
     const char* const kMarked[] = {"é", "ö", "ł", "ß", "ã", "ü", "Å", "ø"};
     std::mt19937 rng(1995);
@@ -68,27 +62,25 @@ void WriteGenerated(const QString& strDir, bool bMarks = false)
     }
     // The city the preview looks up last stands at the end of the file.
     cities.push_back(fixture::City("Aaaaaa", "Country 0", 1, 0, true));
-    fixture::WriteCities(cities, QDir(strDir).filePath("cityinfo.dat").toLocal8Bit().constData());
+    fixture::WriteCities(cities, folder.CityFile());
 }
 
-void BM_PickerOpens(benchmark::State& state, const QString* pDir)
+void BM_PickerOpens(benchmark::State& state, const WorkFolder* pFolder)
 {
-    QDir::setCurrent(*pDir);
     ClockList clocks;
     int nCities = 0;
     for (auto _ : state) {
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, *pFolder, nullptr);
         nCities = dlg.CityList()->Count();
         benchmark::DoNotOptimize(nCities);
     }
     state.counters["cities"] = nCities;
 }
 
-void BM_CountryChange(benchmark::State& state, const QString* pDir)
+void BM_CountryChange(benchmark::State& state, const WorkFolder* pFolder)
 {
-    QDir::setCurrent(*pDir);
     ClockList clocks;
-    CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+    CSelectCityDlg dlg(clocks, *pFolder, nullptr);
     const int nCountry = dlg.CountryList()->Count() / 2;
     for (auto _ : state) {
         dlg.FillCityList(dlg.CountryList()->Text(nCountry));
@@ -97,11 +89,10 @@ void BM_CountryChange(benchmark::State& state, const QString* pDir)
 }
 
 // One tick of the preview: a scan of the file up to the highlighted city.
-void BM_PreviewTick(benchmark::State& state, const QString* pDir)
+void BM_PreviewTick(benchmark::State& state, const WorkFolder* pFolder)
 {
-    QDir::setCurrent(*pDir);
     ClockList clocks;
-    CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+    CSelectCityDlg dlg(clocks, *pFolder, nullptr);
     for (auto _ : state)
         FireTimer(&dlg, 1000);
 }
@@ -109,15 +100,14 @@ void BM_PreviewTick(benchmark::State& state, const QString* pDir)
 // One keystroke in the city edit that no entry, folded entry or other name begins with: every
 // way of finding is tried over the whole list. The first keystroke after opening also folds
 // the entries; the ones after it find them folded.
-void BM_Keystroke(benchmark::State& state, const QString* pDir, bool bFirst)
+void BM_Keystroke(benchmark::State& state, const WorkFolder* pFolder, bool bFirst)
 {
-    QDir::setCurrent(*pDir);
     ClockList clocks;
     std::unique_ptr<CSelectCityDlg> pDlg;
     for (auto _ : state) {
         if (bFirst || !pDlg) {
             state.PauseTiming();
-            pDlg = std::make_unique<CSelectCityDlg>(clocks, fixture::CurrentFolder(), nullptr);
+            pDlg = std::make_unique<CSelectCityDlg>(clocks, *pFolder, nullptr);
             pDlg->CityList()->Edit()->setText(QStringLiteral("Qqqq"));
             state.ResumeTiming();
         }
@@ -132,11 +122,10 @@ void BM_Keystroke(benchmark::State& state, const QString* pDir, bool bFirst)
     }
 }
 
-void BM_TypeAhead(benchmark::State& state, const QString* pDir)
+void BM_TypeAhead(benchmark::State& state, const WorkFolder* pFolder)
 {
-    QDir::setCurrent(*pDir);
     ClockList clocks;
-    CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+    CSelectCityDlg dlg(clocks, *pFolder, nullptr);
     for (auto _ : state) {
         benchmark::DoNotOptimize(dlg.CityList()->FindString(QStringLiteral("Zz")));
         benchmark::DoNotOptimize(dlg.CityList()->FindString(QStringLiteral("Qqqqq")));
@@ -153,45 +142,44 @@ int main(int argc, char** argv)
     InitQvResources();
     InitPlatform();
 
-    QTemporaryDir shipped, generated;
-    g_strShipped = shipped.path();
-    g_strGenerated = generated.path();
-    QTemporaryDir marked;
-    g_strMarked = marked.path();
-    WriteGenerated(g_strMarked, true);
+    // Folders holding a copy of data/cityinfo.dat, 50 000 generated records, and the same with
+    // letters with marks and other names.
+    const fixture::TempFolder shipped, generated, marked;
+    WriteGenerated(marked.Folder(), true);
     const bool bShipped =
-        QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QDir(g_strShipped).filePath("cityinfo.dat"));
-    WriteGenerated(g_strGenerated);
+        QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QString::fromStdString(shipped.Folder().CityFile()));
+    WriteGenerated(generated.Folder());
 
     if (bShipped) {
-        benchmark::RegisterBenchmark("PickerOpens/shipped", BM_PickerOpens, &g_strShipped)
+        benchmark::RegisterBenchmark("PickerOpens/shipped", BM_PickerOpens, &shipped.Folder())
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("CountryChange/shipped", BM_CountryChange, &g_strShipped)
+        benchmark::RegisterBenchmark("CountryChange/shipped", BM_CountryChange, &shipped.Folder())
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PreviewTick/shipped", BM_PreviewTick, &g_strShipped)
+        benchmark::RegisterBenchmark("PreviewTick/shipped", BM_PreviewTick, &shipped.Folder())
             ->Unit(benchmark::kMillisecond);
     } else {
         std::fprintf(stderr, "no %s/cityinfo.dat: only the generated database is measured\n", QV_DATA);
     }
-    benchmark::RegisterBenchmark("PickerOpens/50000", BM_PickerOpens, &g_strGenerated)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CountryChange/50000", BM_CountryChange, &g_strGenerated)
+    benchmark::RegisterBenchmark("PickerOpens/50000", BM_PickerOpens, &generated.Folder())
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PreviewTick/50000", BM_PreviewTick, &g_strGenerated)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("TypeAhead/50000", BM_TypeAhead, &g_strGenerated)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PickerOpens/50000-marks", BM_PickerOpens, &g_strMarked)
+    benchmark::RegisterBenchmark("CountryChange/50000", BM_CountryChange, &generated.Folder())
         ->Unit(benchmark::kMillisecond);
-    for (const QString* pDir : {&g_strGenerated, &g_strMarked}) {
-        const std::string suffix = pDir == &g_strMarked ? "50000-marks" : "50000";
-        benchmark::RegisterBenchmark(("FirstKeystroke/" + suffix).c_str(), BM_Keystroke, pDir, true)
+    benchmark::RegisterBenchmark("PreviewTick/50000", BM_PreviewTick, &generated.Folder())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TypeAhead/50000", BM_TypeAhead, &generated.Folder())->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PickerOpens/50000-marks", BM_PickerOpens, &marked.Folder())
+        ->Unit(benchmark::kMillisecond);
+    for (const WorkFolder* pFolder : {&generated.Folder(), &marked.Folder()}) {
+        const std::string suffix = pFolder == &marked.Folder() ? "50000-marks" : "50000";
+        benchmark::RegisterBenchmark(("FirstKeystroke/" + suffix).c_str(), BM_Keystroke, pFolder, true)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
-        benchmark::RegisterBenchmark(("Keystroke/" + suffix).c_str(), BM_Keystroke, pDir, false)
+        benchmark::RegisterBenchmark(("Keystroke/" + suffix).c_str(), BM_Keystroke, pFolder, false)
             ->Unit(benchmark::kMillisecond);
     }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    QDir::setCurrent(QDir::tempPath());
     return 0;
 }

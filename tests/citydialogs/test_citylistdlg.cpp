@@ -27,6 +27,7 @@
 #include "tests/support/cityfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/iofaults.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
 
@@ -58,23 +59,24 @@ std::vector<CityRecord> FourCities()
     };
 }
 
-std::vector<std::string> FileCities()
+// The names of the cities in the database at strPath, in the file's order.
+std::vector<std::string> FileCities(const std::string& strPath)
 {
     std::vector<std::string> names;
-    for (const CityRecord& rec : ReadCityRecords(kCityFileName).records)
+    for (const CityRecord& rec : ReadCityRecords(strPath).records)
         names.push_back(CityName(rec));
     return names;
 }
 
-std::string FileBytes()
+std::string FileBytes(const std::string& strPath)
 {
-    std::ifstream in(kCityFileName, std::ios::binary);
+    std::ifstream in(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::uintmax_t FileSize()
+std::uintmax_t FileSize(const std::string& strPath)
 {
-    return std::filesystem::file_size(kCityFileName);
+    return std::filesystem::file_size(strPath);
 }
 
 QLineEdit* Edit(const QDialog& dlg, int nId)
@@ -146,11 +148,11 @@ private slots:
     {
         m_pDir = std::make_unique<WorkDir>();
         SetNow(1995, 1, 10, 12, 0, 0);
-        WriteCities(FourCities());
+        WriteCities(FourCities(), CityPath());
     }
     void cleanup()
     {
-        CLocalTime::SetNowSource({});
+        SetService(&CAppServices::now, {});
         m_pDir.reset();
     }
 
@@ -158,7 +160,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("City List Maintenance"));
@@ -204,14 +206,14 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
         Choose(dlg, IdCityList::BeginWeekOrDay, 29);  // day 30, in February
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
-        CityRecord saved = ReadCityRecords(kCityFileName).records.at(0);
+        CityRecord saved = ReadCityRecords(CityPath()).records.at(0);
         QCOMPARE(int(saved.nBeginMonth), 1);
         QCOMPARE(int(saved.nBeginWeekOrDay), 29);
 
@@ -229,7 +231,7 @@ private slots:
         QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->count(), 30);
         QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->currentIndex(), -1);
         Click(dlg, IdCityList::Save);
-        saved = ReadCityRecords(kCityFileName).records.at(0);
+        saved = ReadCityRecords(CityPath()).records.at(0);
         QCOMPARE(int(saved.nBeginMonth), 1);
         QCOMPARE(int(saved.nBeginWeekOrDay), -1);
         QCOMPARE(int(saved.nEndMonth), 10);
@@ -240,7 +242,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);  // Bogota: no daylight saving
         QCOMPARE(List(dlg, IdCityList::DstKind)->currentIndex(), 0);
@@ -272,15 +274,15 @@ private slots:
 
         // Cancel shows the record unchanged, in the browse state, and writes nothing.
         Type(dlg, IdCityList::Country, "Nowhere");
-        const std::uintmax_t nBefore = FileSize();
+        const std::uintmax_t nBefore = FileSize(CityPath());
         Click(dlg, IdCityList::Cancel);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
         QVERIFY(!Control<QCheckBox>(&dlg, IdCityList::ActivateModify)->isChecked());
         QCOMPARE(Shown(dlg, IdCityList::Country), QStringLiteral("Colombia"));
         QCOMPARE(List(dlg, IdCityList::DstKind)->currentIndex(), 0);
         QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 0);
-        QCOMPARE(FileCities(), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi"}));
-        QCOMPARE(FileSize(), nBefore);
+        QCOMPARE(FileCities(CityPath()), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi"}));
+        QCOMPARE(FileSize(CityPath()), nBefore);
         QCOMPARE(boxes.Count(), 0);
     }
 
@@ -288,7 +290,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::PreviousCity);
         QCOMPARE(boxes.Count(), 1);
@@ -321,7 +323,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         WhenModal<CSelectCityDlg>(
             [](CSelectCityDlg* pPicker) {
@@ -361,7 +363,7 @@ private slots:
             clocks.Append(MakeNewClock(rec, WestOffset{}));
         clocks.SetBaseClock(1);
         BoxRecorder boxes(MsgResult::Yes);
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         for (int i = 0; i < deleted; ++i)
             Click(dlg, IdCityList::NextCity);
@@ -370,7 +372,7 @@ private slots:
         Click(dlg, IdCityList::ActivateModify);
         boxes.Answer(MsgResult::No);
         Click(dlg, IdCityList::Delete);
-        QCOMPARE(FileCities().size(), std::size_t(4));
+        QCOMPARE(FileCities(CityPath()).size(), std::size_t(4));
         boxes.Answer(MsgResult::Yes);
         Click(dlg, IdCityList::Delete);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Do you really want delete this city?"));
@@ -381,7 +383,7 @@ private slots:
         std::vector<std::string> expected;
         for (const QString& name : file)
             expected.push_back(name.toStdString());
-        QCOMPARE(FileCities(), expected);
+        QCOMPARE(FileCities(CityPath()), expected);
         QCOMPARE(dlg.CurrentRecord(), qint64(current));
         QCOMPARE(Shown(dlg, IdCityList::City), file.at(current));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
@@ -394,7 +396,7 @@ private slots:
         Click(dlg, IdCityList::ActivateModify);
         Type(dlg, IdCityList::Country, "Elsewhere");
         Click(dlg, IdCityList::Save);
-        const std::vector<CityRecord> after = ReadCityRecords(kCityFileName).records;
+        const std::vector<CityRecord> after = ReadCityRecords(CityPath()).records;
         QCOMPARE(after.size(), std::size_t(3));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(QString::fromStdString(CityCountry(after[static_cast<std::size_t>(i)])) == "Elsewhere",
@@ -403,14 +405,14 @@ private slots:
 
     void deletingTheOnlyCityLeavesAnEmptyForm()
     {
-        WriteCities({City("Avila", "Spain", 1, 0, true)});
+        WriteCities({City("Avila", "Spain", 1, 0, true)}, CityPath());
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Delete);
-        QCOMPARE(FileSize(), std::uintmax_t(0));
+        QCOMPARE(FileSize(CityPath()), std::uintmax_t(0));
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         QCOMPARE(Shown(dlg, IdCityList::City), QString());
         QCOMPARE(List(dlg, IdCityList::DstKind)->currentText(), QStringLiteral("is not observed."));
@@ -418,13 +420,13 @@ private slots:
 
     void emptyDatabaseWritesNothingButAdd()
     {
-        QFile::remove(QString::fromUtf8(kCityFileName));
+        QFile::remove(QString::fromStdString(CityPath()));
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         // No empty database is made: the file appears with the first city added.
-        QVERIFY(!QFile::exists(QString::fromUtf8(kCityFileName)));
+        QVERIFY(!QFile::exists(QString::fromStdString(CityPath())));
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         QCOMPARE(boxes.Count(), 0);
         QCOMPARE(Shown(dlg, IdCityList::City), QString());
@@ -449,7 +451,7 @@ private slots:
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("no city to modify")));
         Click(dlg, IdCityList::Delete);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("no city to delete")));
-        QVERIFY(!QFile::exists(QString::fromUtf8(kCityFileName)));
+        QVERIFY(!QFile::exists(QString::fromStdString(CityPath())));
         QCOMPARE(boxes.Count(), 4);
 
         // Add still works.
@@ -457,7 +459,7 @@ private slots:
         Type(dlg, IdCityList::City, "Nowhere");
         Type(dlg, IdCityList::Country, "Noland");
         Click(dlg, IdCityList::Save);
-        QCOMPARE(FileCities(), std::vector<std::string>{"Nowhere"});
+        QCOMPARE(FileCities(CityPath()), std::vector<std::string>{"Nowhere"});
         QCOMPARE(dlg.CurrentRecord(), qint64(0));
         // The dialog goes on with the file it made.
         Click(dlg, IdCityList::ActivateModify);
@@ -465,38 +467,38 @@ private slots:
         Type(dlg, IdCityList::City, "Elsewhere");
         Type(dlg, IdCityList::Country, "Noland");
         Click(dlg, IdCityList::Save);
-        QCOMPARE(FileCities(), (std::vector<std::string>{"Nowhere", "Elsewhere"}));
+        QCOMPARE(FileCities(CityPath()), (std::vector<std::string>{"Nowhere", "Elsewhere"}));
     }
 
     void aCityWhoseNameIsNotUtf8KeepsItsBytesWhenItsFactsAreSaved()
     {
         CityRecord zurich = City("Z\xfcrich", "Schweiz \xe4", 1, 0, true, "Alt");
-        WriteCities({zurich, City("Bern", "Schweiz", 1, 0, true)});
+        WriteCities({zurich, City("Bern", "Schweiz", 1, 0, true)}, CityPath());
         ClockList clocks;
         clocks.Append(MakeNewClock(zurich, WestOffset{}));
         BoxRecorder boxes(MsgResult::Yes);
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Z\uFFFDrich"));
         Click(dlg, IdCityList::ActivateModify);
         Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->setPlainText(QStringLiteral("Lake"));
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
-        const std::vector<CityRecord> after = ReadCityRecords(kCityFileName).records;
+        const std::vector<CityRecord> after = ReadCityRecords(CityPath()).records;
         QCOMPARE(after.size(), std::size_t(2));
         // Only the facts changed: every other byte of the record is as it was read.
         CityRecord expected = zurich;
         SetFieldText(expected.szFacts, "Lake");
         QVERIFY(std::memcmp(&after[0], &expected, sizeof expected) == 0);
         // The city is still found by its bytes, so its clock would be opened at the next start.
-        QVERIFY(FindCityRecord("Z\xfcrich", kCityFileName).Found());
+        QVERIFY(FindCityRecord("Z\xfcrich", CityPath()).Found());
     }
 
     void anEditNotYetSavedIsKnownToTheEndOfTheSession()
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QVERIFY(!dlg.HasUnsavedEdits());
         Click(dlg, IdCityList::ActivateModify);  // ticked, nothing changed yet
@@ -522,10 +524,10 @@ private slots:
     void aFailedDeleteLeavesTheFileAsItWasAndTheDialogOnIt()
     {
         QFETCH(QString, operation);
-        const std::string before = FileBytes();
+        const std::string before = FileBytes(CityPath());
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         {
@@ -538,12 +540,12 @@ private slots:
                  qPrintable(boxes.Last().strText));
         QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(EIO))),
                  qPrintable(boxes.Last().strText));
-        QVERIFY(FileBytes() == before);
+        QVERIFY(FileBytes(CityPath()) == before);
         QCOMPARE(dlg.CurrentRecord(), qint64(0));
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Avila"));
         // The same Delete succeeds afterwards, and the dialog reads the new file.
         Click(dlg, IdCityList::Delete);
-        QCOMPARE(FileCities(), (std::vector<std::string>{"Delhi", "Bogota", "Chicago"}));
+        QCOMPARE(FileCities(CityPath()), (std::vector<std::string>{"Delhi", "Bogota", "Chicago"}));
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Bogota"));
         Click(dlg, IdCityList::NextCity);
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Chicago"));
@@ -553,7 +555,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::No);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Add);
@@ -576,14 +578,14 @@ private slots:
         Click(dlg, IdCityList::Add);
         QCOMPARE(boxes.Count(), 1);
 
-        const std::uintmax_t nBefore = FileSize();
+        const std::uintmax_t nBefore = FileSize(CityPath());
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strText, QStringLiteral("Please enter an integer."));
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Quorvel - Ends at, hour"));
         QCOMPARE(boxes.Last().icon, MsgIcon::None);
         QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::EndHour));  // the end hour, tested first
-        QCOMPARE(FileSize(), nBefore);
+        QCOMPARE(FileSize(CityPath()), nBefore);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
     }
 
@@ -591,7 +593,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);
         Click(dlg, IdCityList::ActivateModify);
@@ -608,16 +610,16 @@ private slots:
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Last().strText, QStringLiteral("You didn't enter the country name!"));
         QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::Country));
-        QCOMPARE(FileCities().size(), std::size_t(4));
+        QCOMPARE(FileCities(CityPath()).size(), std::size_t(4));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
 
         Type(dlg, IdCityList::Country, "Colombia");
         Click(dlg, IdCityList::Save);
-        QCOMPARE(FileCities(), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi", "Cali"}));
+        QCOMPARE(FileCities(CityPath()), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi", "Cali"}));
         QCOMPARE(dlg.CurrentRecord(), qint64(4));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Cali"));
-        const CityRecord added = ReadCityRecords(kCityFileName).records.at(4);
+        const CityRecord added = ReadCityRecords(CityPath()).records.at(4);
         QCOMPARE(int(added.nZoneHours), 5);
         QCOMPARE(int(added.nEarlierLater), 0);
         QCOMPARE(int(added.nDstKind), 0);
@@ -629,7 +631,7 @@ private slots:
     {
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::NextCity);
         Click(dlg, IdCityList::ActivateModify);
@@ -640,10 +642,10 @@ private slots:
                  QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
                                 "each (a Japanese or Chinese letter 3), and this text takes 27."));
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
-        QCOMPARE(FileCities().size(), std::size_t(4));
+        QCOMPARE(FileCities(CityPath()).size(), std::size_t(4));
         Type(dlg, IdCityList::City, QStringLiteral("東京都千代田区丸"));
         Click(dlg, IdCityList::Save);
-        QCOMPARE(FileCities().back(), std::string("東京都千代田区丸"));
+        QCOMPARE(FileCities(CityPath()).back(), std::string("東京都千代田区丸"));
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("東京都千代田区丸"));
     }
 
@@ -651,7 +653,7 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Modify);
@@ -661,7 +663,7 @@ private slots:
         Type(dlg, IdCityList::City, "");
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
-        QCOMPARE(FileCities().at(0), std::string());
+        QCOMPARE(FileCities(CityPath()).at(0), std::string());
 
         // 24 letters and an "é" are 26 bytes: refused, not cut. "São Paulo" is stored whole.
         Click(dlg, IdCityList::ActivateModify);
@@ -671,11 +673,11 @@ private slots:
                  QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
                                 "each (a Japanese or Chinese letter 3), and this text takes 26."));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
-        QCOMPARE(FileCities().at(0), std::string());
+        QCOMPARE(FileCities(CityPath()).at(0), std::string());
         Type(dlg, IdCityList::City, QString::fromUtf8("S\xC3\xA3o Paulo"));
         Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->setPlainText(QStringLiteral("Tel 55\nArea 11"));
         Click(dlg, IdCityList::Save);
-        const CityRecord saved = ReadCityRecords(kCityFileName).records.at(0);
+        const CityRecord saved = ReadCityRecords(CityPath()).records.at(0);
         QCOMPARE(CityName(saved), std::string("S\xC3\xA3o Paulo"));
         QCOMPARE(CityFacts(saved), std::string("Tel 55\r\nArea 11"));
         QCOMPARE(Shown(dlg, IdCityList::City), QString::fromUtf8("S\xC3\xA3o Paulo"));
@@ -702,7 +704,7 @@ private slots:
             CityLocalTime(wall, clocks.BaseHours(), clocks.BaseMinutes(), clocks.At(1).offset);
 
         BoxRecorder boxes;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         QSignalSpy changed(&dlg, &CCityListDlg::ClockOffsetsChanged);
         dlg.show();
         Click(dlg, IdCityList::NextCity);  // Bogota
@@ -730,10 +732,10 @@ private slots:
     void closeValidatesAndEscapeDoesNot()
     {
         CityRecord bad = City("Avila", "Spain", 14, 0, true);  // a zone hour out of range
-        WriteCities({bad});
+        WriteCities({bad}, CityPath());
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         Click(dlg, IdCityList::Close);
@@ -752,17 +754,17 @@ private slots:
     {
         BoxRecorder boxes;
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
-        const QByteArray before = [] {
-            QFile f(QString::fromUtf8(kCityFileName));
+        const QByteArray before = [this] {
+            QFile f(QString::fromStdString(CityPath()));
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
         Click(dlg, IdCityList::Close);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QFile f(QString::fromUtf8(kCityFileName));
+        QFile f(QString::fromStdString(CityPath()));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
         QCOMPARE(boxes.Count(), 0);
@@ -770,11 +772,11 @@ private slots:
 
     void aFileThatCantBeOpenedIsReportedAndTheDialogStaysUsable()
     {
-        QFile::remove(QString::fromUtf8(kCityFileName));
-        QVERIFY(QDir().mkdir(QString::fromUtf8(kCityFileName)));
+        QFile::remove(QString::fromStdString(CityPath()));
+        QVERIFY(QDir().mkdir(QString::fromStdString(CityPath())));
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
@@ -806,9 +808,9 @@ private slots:
         QFETCH(int, room);
         BoxRecorder boxes(MsgResult::Yes);
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
-        const std::uintmax_t nBefore = FileSize();
+        const std::uintmax_t nBefore = FileSize(CityPath());
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Add);
         Type(dlg, IdCityList::City, "Cali");
@@ -819,18 +821,18 @@ private slots:
         QCOMPARE(boxes.Count(), 2);
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("File too large")));
-        QCOMPARE(FileSize(), nBefore);
+        QCOMPARE(FileSize(CityPath()), nBefore);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
         QCOMPARE(dlg.CurrentRecord(), qint64(0));
         // Once there is room again, the same Save succeeds.
         Click(dlg, IdCityList::Save);
-        QCOMPARE(FileCities().back(), std::string("Cali"));
+        QCOMPARE(FileCities(CityPath()).back(), std::string("Cali"));
     }
 
     void everyFieldIsNamedForAScreenReader()
     {
         ClockList clocks;
-        CCityListDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         QCOMPARE(Edit(dlg, IdCityList::City)->accessibleName(), QStringLiteral("City"));
         QCOMPARE(Edit(dlg, IdCityList::ZoneMinutes)->accessibleName(), QStringLiteral("Time is, minutes"));
         QCOMPARE(List(dlg, IdCityList::BeginMonth)->accessibleName(), QStringLiteral("Begins in, month"));
@@ -847,6 +849,9 @@ private slots:
     }
 
 private:
+    // The test's city database, in its own working folder.
+    std::string CityPath() const { return m_pDir->Folder().CityFile(); }
+
     std::unique_ptr<WorkDir> m_pDir;
 };
 

@@ -17,6 +17,7 @@
 #include "resources/dlg_selectcity.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
@@ -122,15 +123,15 @@ private slots:
     void cleanup()
     {
         QLocale::setDefault(m_locale);
-        CLocalTime::SetNowSource({});
+        SetService(&CAppServices::now, {});
         m_pDir.reset();
     }
 
     void listsHoldEveryCountryOnceAndEveryCity()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         QCOMPARE(Entries(dlg.CountryList()), (QStringList{" All countries", "France", "Japan", "USA"}));
         QCOMPARE(Entries(dlg.CityList()), (QStringList{"Boston", "lyon", "Nice", "Paris", "Paris", "Tokyo"}));
         QCOMPARE(Selected(dlg.CountryList()), QString(" All countries"));
@@ -147,9 +148,9 @@ private slots:
 
     void choosingACountryNarrowsTheCities()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QListWidget* pCountries = dlg.CountryList()->List();
         // "France" is the spelling of the first record; Nice (FRANCE) is not one of its cities.
@@ -194,9 +195,9 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, highlighted);
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QLineEdit* pEdit = dlg.CityList()->Edit();
         pEdit->selectAll();
@@ -254,9 +255,9 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, highlighted);
-        WriteCities(CitiesWithMarks());
+        WriteCities(CitiesWithMarks(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QCOMPARE(TypeCity(dlg, typed), highlighted);
         // The edit keeps what was typed; OK hands back the entry, as the list spells it.
@@ -310,9 +311,9 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, highlighted);
-        QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QStringLiteral("cityinfo.dat")));
+        QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/cityinfo.dat"), QString::fromStdString(CityPath())));
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QCOMPARE(TypeCity(dlg, typed), highlighted);
     }
@@ -368,9 +369,9 @@ private slots:
             cities.push_back(City(pName, "Country", 1, 0, true));
         for (const char* pCountry : {"Zambia", "Åland", "Albania"})
             cities.push_back(City(pCountry, pCountry, 1, 0, true));
-        WriteCities(cities);
+        WriteCities(cities, CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         const QStringList cityList = Entries(dlg.CityList());
         QVERIFY(cityList.contains(earlier) && cityList.contains(later));
         QVERIFY2(cityList.indexOf(earlier) < cityList.indexOf(later), qPrintable(cityList.join(u'|')));
@@ -382,9 +383,9 @@ private slots:
 
     void arrowKeysMoveTheHighlightAndThePreviewFollows()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QLineEdit* pEdit = dlg.CityList()->Edit();
         pEdit->setFocus();
@@ -405,9 +406,9 @@ private slots:
 
     void typingACountrySwitchesTheCityList()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QLineEdit* pEdit = dlg.CountryList()->Edit();
         pEdit->selectAll();
@@ -424,9 +425,10 @@ private slots:
         // A country name that fills more than the width of its edit.
         const QString longCountry = QString(35, u'W');
         WriteCities(
-            {City("Boston", "USA", 5, 0, false), City("Far Away", longCountry.toLatin1().constData(), 1, 0, true)});
+            {City("Boston", "USA", 5, 0, false), City("Far Away", longCountry.toLatin1().constData(), 1, 0, true)},
+            CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QLineEdit* pCountry = dlg.CountryList()->Edit();
         QLineEdit* pCity = dlg.CityList()->Edit();
@@ -461,9 +463,9 @@ private slots:
 
     void okWithoutASelectedCityReminds()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         BoxRecorder boxes;
         QLineEdit* pEdit = dlg.CityList()->Edit();
@@ -499,9 +501,10 @@ private slots:
         QFETCH(int, minutes);
         SetNow(1995, 7, 1, 12, 0, 0);
         WriteCities({City("Paris", "France", 1, 0, true), WithSummerTime(City("New York", "USA", 5, 0, false)),
-                     City("Delhi", "India", 5, 30, true), City("Paris", "USA", 6, 0, false)});
+                     City("Delhi", "India", 5, 30, true), City("Paris", "USA", 6, 0, false)},
+                    CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         // The last entry of that name: for Paris, the second of the two.
         int nRow = -1;
@@ -523,9 +526,9 @@ private slots:
     void aNameThatIsNotUtf8IsShownReplacedAndPickedByItsBytes()
     {
         // An 8-bit database: Zurich and its country in Latin-1.
-        WriteCities({City("Z\xfcrich", "Schweiz \xe4", 1, 0, true), City("Bern", "Schweiz", 1, 0, true)});
+        WriteCities({City("Z\xfcrich", "Schweiz \xe4", 1, 0, true), City("Bern", "Schweiz", 1, 0, true)}, CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         const QString shown = QStringLiteral("Z\uFFFDrich");
         int nRow = -1;
@@ -546,9 +549,9 @@ private slots:
 
     void cancelReturnsNothing()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QTest::mouseClick(Control<QCheckBox>(&dlg, IdSelectCity::StartClock), Qt::LeftButton);
         ClickButton(dlg, CtlId::Cancel);
@@ -560,10 +563,10 @@ private slots:
     void previewShowsTheCityTimeFromTheBaseOffset()
     {
         // Base 5 h west, wall clock 10:15:30 on Tuesday 03/14/1995, a city 1 h east.
-        WriteCities({City("Berlin", "Germany", 1, 0, true)});
+        WriteCities({City("Berlin", "Germany", 1, 0, true)}, CityPath());
         ClockList clocks;
         AddBaseClock(clocks, 5);
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         QCOMPARE(dlg.PreviewTexts(), (QStringList{"  04:15:30 PM  ", "    Tuesday    ", "  03/14/1995  "}));
         auto* pBox = Control<QGroupBox>(&dlg, IdSelectCity::Preview);
         QCOMPARE(pBox->accessibleName(), QString("Local time of Berlin"));
@@ -579,9 +582,9 @@ private slots:
 
     void previewPaintsItsTextsInTheirBands()
     {
-        WriteCities({City("Berlin", "Germany", 1, 0, true)});
+        WriteCities({City("Berlin", "Germany", 1, 0, true)}, CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const QImage image = Control<QGroupBox>(&dlg, IdSelectCity::Preview)->grab().toImage();
@@ -607,11 +610,11 @@ private slots:
 
     void previewKeepsItsTextsWhenTheCityLeavesTheFile()
     {
-        WriteCities({City("Berlin", "Germany", 1, 0, true)});
+        WriteCities({City("Berlin", "Germany", 1, 0, true)}, CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         const QStringList before = dlg.PreviewTexts();
-        WriteCities({City("Oslo", "Norway", 1, 0, true)});
+        WriteCities({City("Oslo", "Norway", 1, 0, true)}, CityPath());
         SetNow(1995, 3, 14, 11, 0, 0);
         QVERIFY(FireTimer(&dlg, 1000));
         QCOMPARE(dlg.PreviewTexts(), before);
@@ -619,11 +622,11 @@ private slots:
 
     void okWhenTheCityHasLeftTheFileAsksForAnotherCity()
     {
-        WriteCities({City("Berlin", "Germany", 1, 0, true), City("Oslo", "Norway", 1, 0, true)});
+        WriteCities({City("Berlin", "Germany", 1, 0, true), City("Oslo", "Norway", 1, 0, true)}, CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
-        WriteCities({City("Oslo", "Norway", 1, 0, true)});
+        WriteCities({City("Oslo", "Norway", 1, 0, true)}, CityPath());
         BoxRecorder boxes;
         ClickButton(dlg, CtlId::Ok);
         QCOMPARE(boxes.Count(), 1);
@@ -641,7 +644,7 @@ private slots:
     {
         ClockList clocks;
         BoxRecorder boxes;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         QCOMPARE(Entries(dlg.CountryList()), QStringList{" All countries"});
         QCOMPARE(dlg.CityList()->Count(), 0);
@@ -655,9 +658,9 @@ private slots:
 
     void factsShowTheSelectedCityOrRemind()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         BoxRecorder boxes;
         dlg.CityList()->SetCurSel(dlg.CityList()->FindStringExact("Paris"));
@@ -682,9 +685,9 @@ private slots:
 
     void helpButtonAsksForTheHelpOfThisDialog()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
         // Unconnected, the button is the F1 key on the dialog, which the application answers.
         F1Spy spy;
@@ -697,9 +700,9 @@ private slots:
 
     void controlsStandWhereTheTemplatePutsThem()
     {
-        WriteCities(ThreeCountries());
+        WriteCities(ThreeCountries(), CityPath());
         ClockList clocks;
-        CSelectCityDlg dlg(clocks, fixture::CurrentFolder(), nullptr);
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.size(), QSize(du.X(302), du.Y(151)));
         QCOMPARE(dlg.windowTitle(), QString("Select a City"));
@@ -718,6 +721,9 @@ private slots:
     }
 
 private:
+    // The test's city database, in its own working folder.
+    std::string CityPath() const { return m_pDir->Folder().CityFile(); }
+
     std::unique_ptr<WorkDir> m_pDir;
     QLocale m_locale;
 };

@@ -14,6 +14,7 @@
 #include "resources/dlg_timediff.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
@@ -56,14 +57,14 @@ private slots:
     {
         m_pDir = std::make_unique<WorkDir>();
         SetNow(1995, 3, 14, 10, 15, 30);
-        WriteCities(Cities());
+        WriteCities(Cities(), CityPath());
         m_pClocks = std::make_unique<ClockList>();
     }
     void cleanup()
     {
         m_pDlg.reset();
         m_pClocks.reset();
-        CLocalTime::SetNowSource({});
+        SetService(&CAppServices::now, {});
         m_pDir.reset();
     }
 
@@ -223,7 +224,7 @@ private slots:
 
     void missingDatabaseAtOpeningIsReportedAndBothCitiesReadTheWallClock()
     {
-        QFile::remove(kCityFileName);
+        QFile::remove(QString::fromStdString(CityPath()));
         AddBaseClock(*m_pClocks, 5);
         BoxRecorder boxes;
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
@@ -265,13 +266,13 @@ private slots:
     void aNameThatIsNotUtf8IsFoundByItsBytesWhetherHandedInOrPicked()
     {
         // An 8-bit database: the name is Latin-1, shown with a replacement character.
-        WriteCities({City("New York", "USA", 5, 0, false), City("Z\xfcrich", "Schweiz", 1, 0, true)});
+        WriteCities({City("New York", "USA", 5, 0, false), City("Z\xfcrich", "Schweiz", 1, 0, true)}, CityPath());
         const QString shown = QStringLiteral("Z\uFFFDrich, Schweiz");
         const QString sentence =
             QStringLiteral("New York, USA time is 6 hours earlier than Z\uFFFDrich, Schweiz time.   ");
 
         // Handed in by its clock: the bytes find the record, the text alone would not.
-        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, fixture::CurrentFolder(), nullptr);
+        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, m_pDir->Folder(), nullptr);
         m_pDlg->m_strCity1 = "New York";
         m_pDlg->m_strCity2 = QString::fromStdString("Z\xfcrich");
         m_pDlg->m_strCity2Bytes = "Z\xfcrich";
@@ -300,7 +301,7 @@ private slots:
 
     void controlsStandWhereTheTemplatePutsThem()
     {
-        CTimeDiffDlg dlg(*m_pClocks, fixture::CurrentFolder(), nullptr);
+        CTimeDiffDlg dlg(*m_pClocks, m_pDir->Folder(), nullptr);
         const DialogUnits du(DialogFont());
         QCOMPARE(dlg.windowTitle(), QString("Time Difference"));
         QCOMPARE(Control<QWidget>(&dlg, IdTimeDiff::Label1)->geometry(), du.Rect(7, 135, 68, 18));
@@ -329,12 +330,14 @@ private:
     // test's clock list.
     CTimeDiffDlg& Open(const QString& city1, const QString& city2)
     {
-        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, fixture::CurrentFolder(), nullptr);
+        m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, m_pDir->Folder(), nullptr);
         m_pDlg->m_strCity1 = city1;
         m_pDlg->m_strCity2 = city2;
         m_pDlg->show();
         return *m_pDlg;
     }
+    // The test's city database, in its own working folder.
+    std::string CityPath() const { return m_pDir->Folder().CityFile(); }
 
     std::unique_ptr<WorkDir> m_pDir;
     std::unique_ptr<ClockList> m_pClocks;

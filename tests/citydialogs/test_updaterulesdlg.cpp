@@ -19,6 +19,7 @@
 #include "citydialogs/updaterulesdlg.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/zonerule.h"
@@ -52,15 +53,16 @@ std::vector<CityRecord> Cities()
             Fitted("Havana", "Cuba", "America/Havana", Day(2026, 12, 16)), vancouver, nowhere};
 }
 
-std::string FileBytes()
+// The test folder's city database: its bytes, and one of its records.
+std::string FileBytes(const WorkDir& dir)
 {
-    std::ifstream in(kCityFileName, std::ios::binary);
+    std::ifstream in(dir.Folder().CityFile(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-CityRecord RecordAt(int nIndex)
+CityRecord RecordAt(const WorkDir& dir, int nIndex)
 {
-    return ReadCityRecords(kCityFileName).records.at(static_cast<std::size_t>(nIndex));
+    return ReadCityRecords(dir.Folder().CityFile()).records.at(static_cast<std::size_t>(nIndex));
 }
 
 // Paris is the base; Havana has a clock of its own.
@@ -78,13 +80,13 @@ class TestUpdateRulesDlg : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { CLocalTime::SetNowSource({}); }
+    void cleanup() { SetService(&CAppServices::now, {}); }
 
     void programMadeRuleIsUpdatedAndUserRuleKept()
     {
         WorkDir dir;
-        WriteCities(Cities());
-        const std::string before = FileBytes();
+        WriteCities(Cities(), dir.Folder().CityFile());
+        const std::string before = FileBytes(dir);
         // 22 December 2027: Havana's record of last year still has daylight time from the 21st.
         const CLocalTime now = Day(2027, 12, 22, 12);
         ClockList clocks;
@@ -106,7 +108,7 @@ private slots:
             pDlg->accept();
         });
         int nRepaints = 0;
-        const int nWritten = RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), now, [&] { ++nRepaints; });
+        const int nWritten = RunUpdateRules(nullptr, clocks, dir.Folder(), now, [&] { ++nRepaints; });
 
         QCOMPARE(cities, QStringList({"Havana, Cuba", "Vancouver, Canada"}));
         QCOMPARE(ticks, QStringList({"ticked", "unticked"}));
@@ -127,13 +129,13 @@ private slots:
         // Havana has the zone data's rule, its name and facts as they were; the rest is untouched.
         const auto fit = DeriveZoneRule("America/Havana", Day(2027, 12, 22));
         QVERIFY(fit.has_value());
-        const CityRecord havana = RecordAt(1);
+        const CityRecord havana = RecordAt(dir, 1);
         QVERIFY(SameZoneRule(havana, fit->rule));
         QCOMPARE(CityName(havana), std::string("Havana"));
         QCOMPARE(CityFacts(havana), std::string("Time zone: America/Havana"));
         std::string expected = before;
         std::memcpy(expected.data() + sizeof(CityRecord), &havana, sizeof havana);
-        QVERIFY(FileBytes() == expected);
+        QVERIFY(FileBytes(dir) == expected);
         // The open clock follows at once.
         QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(5));
         QCOMPARE(nRepaints, 1);
@@ -145,15 +147,15 @@ private slots:
             QCOMPARE(pDlg->findChild<QTreeWidget*>()->topLevelItem(0)->checkState(0), Qt::Unchecked);
             pDlg->reject();
         });
-        QCOMPARE(RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), now), 0);
-        QVERIFY(FileBytes() == expected);
+        QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), now), 0);
+        QVERIFY(FileBytes(dir) == expected);
     }
 
     void failedWriteChangesNothing()
     {
         WorkDir dir;
-        WriteCities(Cities());
-        const std::string before = FileBytes();
+        WriteCities(Cities(), dir.Folder().CityFile());
+        const std::string before = FileBytes(dir);
         const CLocalTime now = Day(2027, 12, 22, 12);
         ClockList clocks;
         OpenClocks(clocks, now);
@@ -168,7 +170,7 @@ private slots:
         {
             // The new file is cut short after two records.
             FileSizeLimit limit(2 * sizeof(CityRecord));
-            nWritten = RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), now);
+            nWritten = RunUpdateRules(nullptr, clocks, dir.Folder(), now);
         }
         QCOMPARE(nWritten, 0);
         QCOMPARE(boxes.Count(), 1);
@@ -177,7 +179,7 @@ private slots:
                  qPrintable(boxes.Last().strText));
         QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("no city was changed.")),
                  qPrintable(boxes.Last().strText));
-        QVERIFY(FileBytes() == before);
+        QVERIFY(FileBytes(dir) == before);
         QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(4));
     }
 
@@ -185,10 +187,11 @@ private slots:
     {
         WorkDir dir;
         WriteCities({Fitted("Paris", "France", "Europe/Paris", Day(2027, 12, 22)),
-                     WithSummerTime(City("Nowhere", "Elsewhere", 3, 0, false, "No zone here"))});
+                     WithSummerTime(City("Nowhere", "Elsewhere", 3, 0, false, "No zone here"))},
+                    dir.Folder().CityFile());
         ClockList clocks;
         BoxRecorder boxes;
-        QCOMPARE(RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), Day(2027, 12, 22, 12)), 0);
+        QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), Day(2027, 12, 22, 12)), 0);
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(boxes.Last().strText.startsWith(QStringLiteral("Every city's offset")));
     }
@@ -199,7 +202,7 @@ private slots:
     void theWindowGoesOnWhileTheCitiesAreCompared()
     {
         WorkDir dir;
-        WriteCities({Fitted("Paris", "France", "Europe/Paris", Day(2027, 12, 22))});
+        WriteCities({Fitted("Paris", "France", "Europe/Paris", Day(2027, 12, 22))}, dir.Folder().CityFile());
         ClockList clocks;
         BoxRecorder boxes;
         std::atomic<bool> bTicked = false;
@@ -218,7 +221,7 @@ private slots:
             for (int i = 0; i < 500 && !bTicked; ++i)
                 QThread::msleep(10);
         });
-        QCOMPARE(RunUpdateRules(nullptr, clocks, fixture::CurrentFolder(), Day(2027, 12, 22, 12)), 0);
+        QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), Day(2027, 12, 22, 12)), 0);
         SetRulePlanProbe({});
         QVERIFY(bOtherThread);
         QVERIFY(bTicked);

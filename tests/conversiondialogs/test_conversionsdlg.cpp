@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "conversiondialogs/conversionsdlg.h"
@@ -129,19 +129,17 @@ private slots:
 
 private:
     void WriteMeasures(const QByteArray& content);
+    // The test's measures.dat, in its own working folder.
+    QString MeasuresPath() const { return QString::fromStdString(m_pDir->Folder().MeasuresFile()); }
 
-    QTemporaryDir* m_pDir = nullptr;
-    QString m_strOldDir;
+    std::unique_ptr<fixture::TempFolder> m_pDir;
     QList<MessageBoxRequest> m_boxes;
 };
 
 void TestConversionsDlg::init()
 {
-    m_strOldDir = QDir::currentPath();
-    m_pDir = new QTemporaryDir;
-    QVERIFY(m_pDir->isValid());
-    QVERIFY(QDir::setCurrent(m_pDir->path()));
-    QVERIFY(QFile::copy(kExampleFile, QStringLiteral("measures.dat")));
+    m_pDir = std::make_unique<fixture::TempFolder>();
+    QVERIFY(QFile::copy(kExampleFile, MeasuresPath()));
     m_boxes.clear();
     fixture::SetService(&CServices::messageBox, [this](const MessageBoxRequest& request) {
         m_boxes << request;
@@ -152,21 +150,19 @@ void TestConversionsDlg::init()
 void TestConversionsDlg::cleanup()
 {
     fixture::SetService(&CServices::messageBox, {});
-    QDir::setCurrent(m_strOldDir);
-    delete m_pDir;
-    m_pDir = nullptr;
+    m_pDir.reset();
 }
 
 void TestConversionsDlg::WriteMeasures(const QByteArray& content)
 {
-    QFile file(QStringLiteral("measures.dat"));
+    QFile file(MeasuresPath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
 }
 
 void TestConversionsDlg::opening()
 {
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Conversions"));
     QVERIFY(m_boxes.isEmpty());
@@ -189,7 +185,7 @@ void TestConversionsDlg::opening()
 
 void TestConversionsDlg::fiveFootToMeter()
 {
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "5");
     SelectWithKeys(c.pFromUnit, "foot");
@@ -200,7 +196,7 @@ void TestConversionsDlg::fiveFootToMeter()
 
 void TestConversionsDlg::inchToYardInOneSystem()
 {
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     ClickRadio(c.pToEnglish);
     QVERIFY(c.pToEnglish->isChecked());
@@ -215,7 +211,7 @@ void TestConversionsDlg::inchToYardInOneSystem()
 
 void TestConversionsDlg::clickingASystemTwice()
 {
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "2");
     SelectWithKeys(c.pFromUnit, "yard");
@@ -257,7 +253,7 @@ void TestConversionsDlg::emptyOrZeroAmountEmptiesLineOne_data()
 void TestConversionsDlg::emptyOrZeroAmountEmptiesLineOne()
 {
     QFETCH(QString, amount);
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "5");
     QCOMPARE(c.Results(),
@@ -269,7 +265,7 @@ void TestConversionsDlg::emptyOrZeroAmountEmptiesLineOne()
 
 void TestConversionsDlg::amountOfOneAgainEmptiesLineOne()
 {
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     SelectWithKeys(c.pFromUnit, "foot");
     SelectWithKeys(c.pToUnit, "meter");
@@ -307,7 +303,7 @@ void TestConversionsDlg::amountThatIsNoNumber_data()
 void TestConversionsDlg::amountThatIsNoNumber()
 {
     QFETCH(QString, amount);
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "3");
     QCOMPARE(c.pResult1->text(), QStringLiteral("3 inch = 7.62 centimeter"));
@@ -336,7 +332,7 @@ void TestConversionsDlg::closeAndEscape()
 {
     {
         // Close with an amount that is no number, or none at all: refused, the dialog stays.
-        CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+        CConversionsDlg dlg(m_pDir->Folder(), nullptr);
         const Controls c(dlg);
         dlg.show();
         for (const QString& text : {QStringLiteral("abc"), QString()}) {
@@ -357,7 +353,7 @@ void TestConversionsDlg::closeAndEscape()
     }
     {
         // Escape closes without reading the amount.
-        CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+        CConversionsDlg dlg(m_pDir->Folder(), nullptr);
         const Controls c(dlg);
         dlg.show();
         c.pAmount->setText(QString());
@@ -378,7 +374,7 @@ void TestConversionsDlg::measureListSortedUnitListsInFileOrder()
                   "BEGIN_METRIC\ncentimeter,0.393700787401575\nmeter,0.01\nEND_METRIC\n"
                   "area\nBEGIN_ENGLISH\nsquare yard,0.83612736\nacre,0.000206611570247934\nEND_ENGLISH\n"
                   "BEGIN_METRIC\nsquare meter,1.19599004630108\nhectare,0.0001\nEND_METRIC\n");
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(Items(c.pMeasure), (QStringList{"area", "Length", "speed"}));
     QCOMPARE(Items(c.pFromUnit), (QStringList{"square yard", "acre"}));
@@ -400,7 +396,7 @@ void TestConversionsDlg::unusableFactorIsShownNotUsed()
 {
     WriteMeasures("Length\nBEGIN_ENGLISH\ninch,2.54\nfoot,0\nEND_ENGLISH\n"
                   "BEGIN_METRIC\ncentimeter,0.393700787401575\nmeter\nEND_METRIC\n");
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(c.pResult2->text(), QStringLiteral("1 inch = 2.54 centimeter"));
     SelectWithKeys(c.pFromUnit, "foot");
@@ -413,8 +409,8 @@ void TestConversionsDlg::unusableFactorIsShownNotUsed()
 
 void TestConversionsDlg::missingFile()
 {
-    QVERIFY(QFile::remove(QStringLiteral("measures.dat")));
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    QVERIFY(QFile::remove(MeasuresPath()));
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(m_boxes.size(), 1);
     const MessageBoxRequest& box = m_boxes.front();
@@ -430,7 +426,7 @@ void TestConversionsDlg::missingFile()
 
     // A file that appears later is not read: the radio buttons switch the system, the lists stay
     // empty and no result is shown.
-    QVERIFY(QFile::copy(kExampleFile, QStringLiteral("measures.dat")));
+    QVERIFY(QFile::copy(kExampleFile, MeasuresPath()));
     m_boxes.clear();
     ClickRadio(c.pFromMetric);
     ClickRadio(c.pToEnglish);
@@ -465,14 +461,14 @@ void TestConversionsDlg::fileThatCantBeOpenedSaysWhy()
 {
     QFETCH(QString, kind);
     QFETCH(QString, text);
-    QVERIFY(QFile::remove(QStringLiteral("measures.dat")));
+    QVERIFY(QFile::remove(MeasuresPath()));
     if (kind == "folder")
-        QVERIFY(QDir().mkdir(QStringLiteral("measures.dat")));
+        QVERIFY(QDir().mkdir(MeasuresPath()));
     else if (kind == "pipe")
-        QCOMPARE(::mkfifo("measures.dat", 0644), 0);
-    else
-        QCOMPARE(::symlink("measures.dat", "measures.dat"), 0);
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+        QCOMPARE(::mkfifo(MeasuresPath().toLocal8Bit().constData(), 0644), 0);
+    else  // a link to itself: its target is read beside it
+        QCOMPARE(::symlink("measures.dat", MeasuresPath().toLocal8Bit().constData()), 0);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.front().strText, text);
@@ -486,7 +482,7 @@ void TestConversionsDlg::decimalCommaLocale()
     const QLocale oldLocale;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const bool bCLocale = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     TypeAmount(c.pAmount, "2.5");
     SelectWithKeys(c.pFromUnit, "foot");
@@ -506,10 +502,10 @@ void TestConversionsDlg::screenshot()
     const QByteArray path = qgetenv("QV_SCREENSHOT");
     if (path.isEmpty())
         QSKIP("QV_SCREENSHOT not set");
-    QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QStringLiteral("shipped.dat")));
-    QFile::remove(QStringLiteral("measures.dat"));
-    QVERIFY(QFile::rename(QStringLiteral("shipped.dat"), QStringLiteral("measures.dat")));
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QString::fromStdString(m_pDir->File("shipped.dat"))));
+    QFile::remove(MeasuresPath());
+    QVERIFY(QFile::rename(QString::fromStdString(m_pDir->File("shipped.dat")), MeasuresPath()));
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     SelectWithKeys(c.pMeasure, "Length");
     TypeAmount(c.pAmount, "5");
@@ -533,9 +529,9 @@ void TestConversionsDlg::screenshot()
 // Every measure and unit of the shipped tables shows whole in its closed list, in both systems.
 void TestConversionsDlg::namesOfTheShippedTablesShowWhole()
 {
-    QFile::remove(QStringLiteral("measures.dat"));
-    QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QStringLiteral("measures.dat")));
-    CConversionsDlg dlg(fixture::CurrentFolder(), nullptr);
+    QFile::remove(MeasuresPath());
+    QVERIFY(QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), MeasuresPath()));
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
     const Controls c(dlg);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
