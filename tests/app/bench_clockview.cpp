@@ -26,7 +26,8 @@ struct NoWindows final : IClockWindows {
     void OpenClockWindow(int) override {}
     void CloseClockWindow(int) override {}
     QWidget* MainWindow() override { return nullptr; }
-    const WorkFolder& Folder() const override { return fixture::CurrentFolder(); }
+    const WorkFolder& Folder() const override { return folder.Folder(); }
+    fixture::TempFolder folder;
 };
 
 void BM_Paint(benchmark::State& state, DisplayMode mode, QSize size, bool bBandOnly)

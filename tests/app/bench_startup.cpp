@@ -10,8 +10,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +17,7 @@
 #include "app/mainframe.h"
 #include "platform/messagebox.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testfolder.h"
 #include "tests/support/testservices.h"
 #include "timemodel/rulerefresh.h"
 
@@ -41,7 +40,7 @@ double PeakResidentMb()
 }
 
 // nClocks cities and a saved clock for each, the first the base clock.
-void WriteFolder(const QString& strDir, int nClocks)
+void WriteFolder(const WorkFolder& folder, int nClocks)
 {
     std::vector<CityRecord> cities;
     std::string clocks;
@@ -52,24 +51,22 @@ void WriteFolder(const QString& strDir, int nClocks)
         clock.bBase = i == 0;
         clocks += ClockFileImage({clock});
     }
-    const QByteArray dir = QDir(strDir).absolutePath().toLocal8Bit();
-    fixture::WriteCities(cities, (dir + "/cityinfo.dat").constData());
-    std::ofstream(dir.toStdString() + "/actvclks.dat", std::ios::binary) << clocks;
+    fixture::WriteCities(cities, folder.CityFile());
+    std::ofstream(folder.ClockFile(), std::ios::binary) << clocks;
     // Today's rules comparison counts as done: it is once a day, and would start a copy of this
     // benchmark rather than of the program.
     RuleRefreshState state;
     state.checkedDay = StartOfDay(CLocalTime::Now());
-    WriteRuleRefreshState(state, dir.toStdString() + "/" + kRuleStateFileName);
+    WriteRuleRefreshState(state, folder.RuleStateFile());
 }
 
 void BM_StartUp(benchmark::State& state)
 {
     const int nClocks = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    WriteFolder(dir.path(), nClocks);
-    QDir::setCurrent(dir.path());
+    fixture::TempFolder dir;
+    WriteFolder(dir.Folder(), nClocks);
     for (auto _ : state) {
-        auto pApp = std::make_unique<CQvApp>(WorkFolder(std::string()));
+        auto pApp = std::make_unique<CQvApp>(dir.Folder());
         if (!pApp->InitInstance() || pApp->MainFrame()->ClockFrames().size() != nClocks) {
             state.SkipWithError("the clocks did not open");
             break;
@@ -82,7 +79,6 @@ void BM_StartUp(benchmark::State& state)
     }
     state.counters["clocks"] = nClocks;
     state.counters["MB_peak"] = PeakResidentMb();
-    QDir::setCurrent(QDir::tempPath());
 }
 
 }  // namespace

@@ -49,8 +49,8 @@
 #include "resources/dlg_timediff.h"
 #include "resources/platformtexts.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
-#include "tests/support/testfolder.h"
 #include "tests/support/testservices.h"
 #include "timemodel/fieldtext.h"
 
@@ -155,17 +155,19 @@ struct Dialogs {
     {
         pDir = std::make_unique<WorkDir>();
         pBoxes = std::make_unique<BoxRecorder>();
-        QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QStringLiteral("measures.dat"));
+        QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QString::fromStdString(Folder().MeasuresFile()));
         SetNow(1995, 3, 14, 10, 15, 30);
-        WriteCities({WithSummerTime(City("Paris", "France", 1, 0, true)), City("Tokyo", "Japan", 9, 0, true)});
+        WriteCities({WithSummerTime(City("Paris", "France", 1, 0, true)), City("Tokyo", "Japan", 9, 0, true)},
+                    Folder().CityFile());
         AddTestClock(clocks, "Paris", "France", -1, 0, true);
         AddTestClock(clocks, "Tokyo", "Japan", -9, 0, false);
     }
     ~Dialogs()
     {
         qDeleteAll(list);
-        CLocalTime::SetNowSource({});
+        SetService(&CAppServices::now, {});
     }
+    const WorkFolder& Folder() const { return pDir->Folder(); }
     template <class T>
     T* Add(T* pDialog)
     {
@@ -261,15 +263,15 @@ private slots:
         Dialogs d;
         QDialog* pDialog = nullptr;
         if (dialog == QLatin1String("CSelectCityDlg"))
-            pDialog = d.Add(new CSelectCityDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+            pDialog = d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
         else if (dialog == QLatin1String("CTimeDiffDlg"))
-            pDialog = d.Add(new CTimeDiffDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+            pDialog = d.Add(new CTimeDiffDlg(d.clocks, d.Folder(), nullptr));
         else if (dialog == QLatin1String("CCityListDlg"))
-            pDialog = d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+            pDialog = d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
         else if (dialog == QLatin1String("CAlarmsDlg"))
-            pDialog = d.Add(new CAlarmsDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+            pDialog = d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
         else if (dialog == QLatin1String("CConversionsDlg"))
-            pDialog = d.Add(new CConversionsDlg(fixture::CurrentFolder(), nullptr));
+            pDialog = d.Add(new CConversionsDlg(d.Folder(), nullptr));
         else if (dialog == QLatin1String("CRenameClockDlg"))
             pDialog = d.Add(new CRenameClockDlg(nullptr));
         else if (dialog == QLatin1String("CChooseClocksDlg"))
@@ -288,11 +290,11 @@ private slots:
     void everyControlHasAUniqueName()
     {
         Dialogs d;
-        d.Add(new CSelectCityDlg(d.clocks, fixture::CurrentFolder(), nullptr));
-        d.Add(new CTimeDiffDlg(d.clocks, fixture::CurrentFolder(), nullptr));
-        d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
-        d.Add(new CAlarmsDlg(d.clocks, fixture::CurrentFolder(), nullptr));
-        d.Add(new CConversionsDlg(fixture::CurrentFolder(), nullptr));
+        d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CTimeDiffDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CConversionsDlg(d.Folder(), nullptr));
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CChooseClocksDlg(d.clocks, nullptr));
         d.Add(new CAboutDlg(nullptr));
@@ -359,7 +361,7 @@ private slots:
     void pickerEditKeepsTheFocusWhileTyping()
     {
         Dialogs d;
-        auto* pDlg = d.Add(new CSelectCityDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        auto* pDlg = d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
         QApplication::setActiveWindow(pDlg);
         auto* pBox = Control<CSimpleComboBox>(pDlg, IdSelectCity::CityList);
         pBox->Edit()->setFocus();
@@ -381,7 +383,7 @@ private slots:
     {
         Dialogs d;
         EventRecorder events;
-        auto* pDlg = d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        auto* pDlg = d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
         // Paris keeps summer time: its rule lists show the rule, read-only but in the tab order.
         auto* pKind = Control<QComboBox>(pDlg, IdCityList::DstKind);
         auto* pBeginMonth = Control<QComboBox>(pDlg, IdCityList::BeginMonth);
@@ -420,7 +422,7 @@ private slots:
     void refusalNamesTheFieldInItsCaption()
     {
         Dialogs d;
-        auto* pDlg = d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
+        auto* pDlg = d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
         QTest::mouseClick(Control<QCheckBox>(pDlg, IdCityList::ActivateModify), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(pDlg, IdCityList::Modify), Qt::LeftButton);
         Control<QLineEdit>(pDlg, IdCityList::ZoneHours)->setText(QStringLiteral("x"));
@@ -434,7 +436,7 @@ private slots:
     {
         Dialogs d;
         EventRecorder events;
-        auto* pDlg = d.Add(new CConversionsDlg(fixture::CurrentFolder(), nullptr));
+        auto* pDlg = d.Add(new CConversionsDlg(d.Folder(), nullptr));
         auto* pAmount = Control<QLineEdit>(pDlg, IdConversions::Amount);
         auto* pResult2 = Control<QLineEdit>(pDlg, IdConversions::Result2);
         QVERIFY(pResult2->isReadOnly());
@@ -451,8 +453,8 @@ private slots:
     void noticeBarIsReachedAndAnnounced()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -492,8 +494,9 @@ private slots:
     void ctrlF6GoesRoundEveryClockAndEscapeLeavesTheMenuBar()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -526,8 +529,8 @@ private slots:
     void clockIsNamedByItsCityAndTimeAndMenusTellTheirState()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -567,8 +570,8 @@ private slots:
     void smallDisplayNameLeavesTheSecondsToTheDescription()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true)});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true)});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -586,8 +589,8 @@ private slots:
     void helpWindowIsNamedAndTellsTheLinkReached()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true)});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true)});
         QVERIFY(app.Start());
         app.pApp->OpenHelp(QStringLiteral("index"));
         CHelpWindow* pHelp = app.pApp->HelpWindow();
@@ -615,11 +618,11 @@ private slots:
             QVERIFY2(anchors.contains(section), qPrintable(section));
 
         Dialogs d;
-        d.Add(new CSelectCityDlg(d.clocks, fixture::CurrentFolder(), nullptr));
-        d.Add(new CTimeDiffDlg(d.clocks, fixture::CurrentFolder(), nullptr));
-        d.Add(new CCityListDlg(d.clocks, fixture::CurrentFolder(), nullptr));
-        d.Add(new CAlarmsDlg(d.clocks, fixture::CurrentFolder(), nullptr));
-        d.Add(new CConversionsDlg(fixture::CurrentFolder(), nullptr));
+        d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CTimeDiffDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CConversionsDlg(d.Folder(), nullptr));
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CChooseClocksDlg(d.clocks, nullptr));
         d.Add(new CAboutDlg(nullptr));

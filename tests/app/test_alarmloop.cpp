@@ -11,6 +11,7 @@
 #include "startup/workfolder.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/testappservices.h"
 
 using namespace appfixture;
 
@@ -19,8 +20,9 @@ namespace {
 
 // What the main window gives the loop, and the loop, planned at 10:03:20 with one alarm at 10:05.
 struct LoopParts {
+    WorkDir dir;
     ClockList clocks;
-    WorkFolder folder{std::string()};
+    const WorkFolder& folder = dir.Folder();
     CTickSource ticks;
     QWidget owner;
     CNoticeBar noticeBar;
@@ -28,8 +30,8 @@ struct LoopParts {
 
     LoopParts()
     {
-        WriteWorldCities();
-        alarmtest::WriteRecords(kAlarmFileName,
+        WriteWorldCities(folder);
+        alarmtest::WriteRecords(folder.AlarmFile(),
                                 std::vector<AlarmRecord>{alarmtest::DailyAlarm("Five past ten", 10, 5)});
         SetNow(1995, 7, 14, 10, 3, 20);
         loop.ScheduleAlarms();
@@ -41,13 +43,12 @@ struct LoopParts {
 class TestAlarmLoop : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { CLocalTime::SetNowSource({}); }
+    void cleanup() { SetService(&CAppServices::now, {}); }
 
     // Asleep, the beat wakes at the alarm's second; the offsets are recomputed (a stale Tokyo clock
     // is set right) before the box opens, the box is the owner's, and the beat sleeps on towards the next half hour.
     void wakeUpAtTheAlarmShowsItsBoxAndSleepsOn()
     {
-        WorkDir dir;
         LoopParts parts;
         parts.ticks.Start();
         parts.clocks.Append(MakeNewClock("Tokyo", "Japan", WestOffset{0, 0}));
@@ -89,7 +90,6 @@ private slots:
     {
         QFETCH(int, nSecondsAsleep);
         QFETCH(bool, bTimeMoved);
-        WorkDir dir;
         LoopParts parts;
         QSignalSpy resuming(&parts.loop, &CAlarmLoop::resuming);
         parts.loop.SetSeen(false);
@@ -99,7 +99,7 @@ private slots:
         parts.loop.SetSeen(false);
         QVERIFY(parts.ticks.IsAsleep());
         const CLocalTime later = CLocalTime::Now() + nSecondsAsleep;
-        CLocalTime::SetNowSource([later] { return later; });
+        SetService(&CAppServices::now, [later] { return later; });
         parts.loop.SetSeen(true);
         QCOMPARE(resuming.count(), 1);
         QCOMPARE(resuming.at(0).at(0).toBool(), bTimeMoved);

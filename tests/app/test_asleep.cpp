@@ -59,8 +59,8 @@ QDateTime At(int nDay, int nHour, int nMinute, int nSecond = 0)
 
 void StartWithTwoClocks(StartedApp& app, int nHour, int nMinute, int nSecond)
 {
-    WriteWorldCities();
-    WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+    WriteWorldCities(app.Folder());
+    WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
     fixture::SetNow(1995, 7, 14, nHour, nMinute, nSecond);
     QVERIFY(app.Start());
     QVERIFY(QTest::qWaitForWindowExposed(app.Frame()));
@@ -167,7 +167,7 @@ private slots:
     {
         QFETCH(Hiding, how);
         StartedApp app;
-        alarmtest::WriteRecords(kAlarmFileName,
+        alarmtest::WriteRecords(app.Folder().AlarmFile(),
                                 std::vector<AlarmRecord>{alarmtest::DailyAlarm("Five past ten", 10, 5)});
         StartWithTwoClocks(app, 10, 3, 20);
         CMainFrame* pFrame = app.Frame();
@@ -216,7 +216,7 @@ private slots:
         AlarmPlan shownPlan;
         for (const bool bShown : {true, false}) {
             StartedApp app;
-            alarmtest::WriteRecords(kAlarmFileName,
+            alarmtest::WriteRecords(app.Folder().AlarmFile(),
                                     std::vector<AlarmRecord>{alarmtest::DailyAlarm("Nine", 9, 0),
                                                              alarmtest::DailyAlarm("Five past ten", 10, 5)});
             StartWithTwoClocks(app, 10, 3, 20);

@@ -17,6 +17,7 @@
 #include "resources/commandids.h"
 #include "resources/dlg_citylist.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/testappservices.h"
 #include "timemodel/zonerule.h"
 
 using namespace appfixture;
@@ -52,8 +53,8 @@ class TestBaseRepaint : public QObject {
 private slots:
     void cleanup()
     {
-        CClockNotices::SetComputerZoneSource({});
-        CLocalTime::SetNowSource({});
+        SetService(&CAppServices::computerZone, {});
+        SetService(&CAppServices::now, {});
     }
 
     // 22 December 2027 at noon: Havana (the base) still has the rule the shipped file was made
@@ -72,7 +73,7 @@ private slots:
         }) << 1;
 
         QTest::newRow("the notice's Make Tokyo the Base Clock") << Path([](StartedApp& app) {
-            CClockNotices::SetComputerZoneSource([] { return EastComputerZone{9 * 3600LL, "Asia/Tokyo"}; });
+            SetService(&CAppServices::computerZone, [] { return EastComputerZone{9 * 3600LL, "Asia/Tokyo"}; });
             CNoticeBar* pBar = app.Frame()->NoticeBar();
             // The zone check runs whenever the offsets are recomputed; here it is asked directly.
             emit app.Frame()->offsetsRecomputed();
@@ -119,11 +120,13 @@ private slots:
         WriteCities({Zoned("Paris", "France", "Europe/Paris", now),
                      Zoned("Havana", "Cuba", "America/Havana", CLocalTime::FromFields(2026, 12, 16)),
                      Zoned("Tokyo", "Japan", "Asia/Tokyo", now),
-                     Zoned("New York", "United States", "America/New_York", now)});
-        WriteClocks({StoredClock("Havana", "Cuba", true), StoredClock("Paris", "France"), StoredClock("Tokyo", "Japan"),
+                     Zoned("New York", "United States", "America/New_York", now)},
+                    app.Folder().CityFile());
+        WriteClocks(app.Folder(),
+                    {StoredClock("Havana", "Cuba", true), StoredClock("Paris", "France"), StoredClock("Tokyo", "Japan"),
                      StoredClock("New York", "United States")});
         // Today's rules check has run: no notice comes from it.
-        std::ofstream("dstrules.txt") << "checked 2027-12-22\n";
+        std::ofstream(app.Folder().RuleStateFile()) << "checked 2027-12-22\n";
         SetNow(2027, 12, 22, 12, 0, 0);
         QVERIFY(app.Start());
         const QList<CClockFrame*> frames = app.Frame()->ClockFrames();
@@ -159,8 +162,9 @@ private slots:
     void startUpShowsEveryClockFromTheBase()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         const QList<CClockFrame*> frames = app.Frame()->ClockFrames();

@@ -25,8 +25,8 @@
 #include "resources/dlg_selectcity.h"
 #include "resources/dlg_timediff.h"
 #include "tests/support/cityfixture.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
-#include "tests/support/testfolder.h"
 #include "tests/support/testservices.h"
 #include "timemodel/clocklist.h"
 
@@ -38,7 +38,7 @@ namespace {
 // tells it (a change of look or name, a change of the base or the offsets).
 class WindowsRecorder final : public IClockWindows {
 public:
-    explicit WindowsRecorder(ClockList& clocks) : m_clocks(clocks)
+    WindowsRecorder(ClockList& clocks, const WorkFolder& folder) : m_clocks(clocks), m_folder(folder)
     {
         m_nListener = clocks.AddListener([this](ClockChange change, int nClock) {
             if (change == ClockChange::LookChanged || change == ClockChange::Renamed)
@@ -51,7 +51,7 @@ public:
     void OpenClockWindow(int nClock) override { opened.push_back(nClock); }
     void CloseClockWindow(int nClock) override { closed.push_back(nClock); }
     QWidget* MainWindow() override { return nullptr; }
-    const WorkFolder& Folder() const override { return fixture::CurrentFolder(); }
+    const WorkFolder& Folder() const override { return m_folder; }
 
     int nOffsetsChanged = 0;
     QList<int> opened;
@@ -60,6 +60,7 @@ public:
 
 private:
     ClockList& m_clocks;
+    const WorkFolder& m_folder;
     int m_nListener = 0;
 };
 
@@ -93,11 +94,12 @@ private slots:
         SetNow(1995, 7, 1, 12, 0, 0);
         WriteCities({City("Paris", "France", 1, 0, true, "Country code 33"),
                      WithSummerTime(City("New York", "USA", 5, 0, false)), City("Delhi", "India", 5, 30, true),
-                     City("Paris", "USA", 6, 0, false)});
+                     City("Paris", "USA", 6, 0, false)},
+                    Folder().CityFile());
     }
     void cleanup()
     {
-        CLocalTime::SetNowSource({});
+        SetService(&CAppServices::now, {});
         fixture::SetService(&CServices::fontDialog, {});
         fixture::SetService(&CServices::colorDialog, {});
         m_pDir.reset();
@@ -106,7 +108,7 @@ private slots:
     void selectACityOpensANewClock()
     {
         ClockList clocks;
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         BoxRecorder boxes;
         PickWhenShown("New York", true);
         CmdSelectCity(clocks, windows);
@@ -139,7 +141,7 @@ private slots:
     void selectACityWithoutTheTickOrWithCancelOpensNothing()
     {
         ClockList clocks;
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         PickWhenShown("Delhi", false);
         CmdSelectCity(clocks, windows);
         WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
@@ -154,7 +156,7 @@ private slots:
     void duplicateClockIsRefusedWithTheOpenClocksCountry()
     {
         ClockList clocks;
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         // An open clock for "Paris" of the USA; picking the French Paris names the USA.
         AddTestClock(clocks, "Paris", "USA", 6, 0, false);
         BoxRecorder boxes;
@@ -183,7 +185,7 @@ private slots:
         QCOMPARE(boxes.Count(), 1);
 
         // A second clock for a city whose first was closed in this run is a new record.
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         clocks.CloseClock(1);
         PickWhenShown("Delhi", true);
         CmdSelectCity(clocks, windows);
@@ -197,7 +199,7 @@ private slots:
     void namesHoldingPercentMarksShowAsTyped()
     {
         ClockList clocks;
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         AddTestClock(clocks, "50%2 Town", "%1land", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Big%1", "%2ia", -1, 0, false);
         BoxRecorder boxes(MsgResult::No);
@@ -212,7 +214,7 @@ private slots:
     void changeBaseClockToTheBaseItselfOnlyReminds()
     {
         ClockList clocks;
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         BoxRecorder boxes;
         QCOMPARE(ChangeBaseClock(clocks, nBase), 0);
@@ -226,7 +228,7 @@ private slots:
     void changeBaseClockAnsweredNoChangesNothing()
     {
         ClockList clocks;
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Paris", "France", -1, 0, false);
         BoxRecorder boxes(MsgResult::No);
@@ -246,7 +248,7 @@ private slots:
     void changeBaseClockAnsweredYesMovesTheRole()
     {
         ClockList clocks;
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(MsgResult::Yes);
@@ -265,7 +267,7 @@ private slots:
         ClockList clocks;
         const int nClock = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(MsgResult::Yes);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         CmdChooseBaseClock(clocks, nClock, windows);
         QCOMPARE(boxes.Boxes().first().strText,
                  QString("There is no base clock yet.\nThe new base clock will be on Delhi.\n\n"
@@ -296,7 +298,7 @@ private slots:
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
         BoxRecorder boxes(static_cast<MsgResult>(answer));
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         CmdChooseBaseClock(clocks, bChooseTheBase ? nBase : nOther, windows);
         QCOMPARE(windows.nOffsetsChanged, nRepaints);
     }
@@ -306,7 +308,7 @@ private slots:
         ClockList clocks;
         const int nBase = AddTestClock(clocks, "New York", "USA", 5, 0, true);
         const int nOther = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         // The command comes from the clock's own window, which owns the warning.
         DisplayMode mode = DisplayMode::Regular;
         const ClockViewContext ctx{&clocks, &windows, &mode};
@@ -360,7 +362,7 @@ private slots:
         QFETCH(int, storedWeight);
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         QColor preset;
         fixture::SetService(&CServices::fontDialog, [&](const FontColorChoice& p) -> std::optional<FontColorChoice> {
             preset = p.color;
@@ -389,7 +391,7 @@ private slots:
         ClockLook italic = clocks.At(n).look;
         italic.bItalic = true;
         clocks.SetLook(n, italic);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         WhenModal<CFontColorDialog>([](CFontColorDialog* pDlg) {
             // 0x007F00 is none of the sixteen named colours: it gets an entry of its own.
             QCOMPARE(pDlg->SelectedColor(), QColor(0, 127, 0));
@@ -415,7 +417,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         fixture::SetService(&CServices::fontDialog, [](const FontColorChoice&) { return std::nullopt; });
         fixture::SetService(&CServices::colorDialog, [](const QColor&) { return std::nullopt; });
         const CClock before = clocks.At(n);
@@ -429,7 +431,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         QColor preset;
         fixture::SetService(&CServices::colorDialog, [&](const QColor& p) -> std::optional<QColor> {
             preset = p;
@@ -445,7 +447,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         BoxRecorder boxes;
         WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
             auto* pEdit = Control<QLineEdit>(pDlg, IdRenameClock::AltName);
@@ -497,7 +499,7 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Tokyo", "Japan", -9, 0, false);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         BoxRecorder boxes;
         WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
             auto* pEdit = Control<QLineEdit>(pDlg, IdRenameClock::AltName);
@@ -521,29 +523,30 @@ private slots:
     {
         ClockList clocks;
         const int n = AddTestClock(clocks, "Paris", "USA", 6, 0, false);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         BoxRecorder boxes;
         CmdClockFacts(clocks, n, windows);
         // The first record of that name, whatever the clock's country.
         QCOMPARE(boxes.Last().strCaption, QString("Facts about Paris, France"));
         QCOMPARE(boxes.Last().strText, QString("Country code 33"));
 
-        QFile::remove(kCityFileName);
+        const QString cityFile = QString::fromStdString(Folder().CityFile());
+        QVERIFY(QFile::remove(cityFile));
         CmdClockFacts(clocks, n, windows);
         QCOMPARE(boxes.Last().strText,
                  QString("Command failed.\nThe file, cityinfo.dat, can't be read: ") +
                      QString::fromUtf8(std::strerror(ENOENT)) + ".");
         QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
-        ShowCityFacts(fixture::CurrentFolder(), "Paris", false);
+        ShowCityFacts(Folder(), "Paris", false);
         QCOMPARE(boxes.Last().strText,
                  QString("Internal application error.\nThe file, cityinfo.dat, can't be read: ") +
                      QString::fromUtf8(std::strerror(ENOENT)) + ".");
         // Whatever stands in the file's place is named as the reason.
-        QVERIFY(QDir().mkdir(QString::fromUtf8(kCityFileName)));
+        QVERIFY(QDir().mkdir(cityFile));
         CmdClockFacts(clocks, n, windows);
         QCOMPARE(boxes.Last().strText,
                  QString("Command failed.\nThe file, cityinfo.dat, can't be read: not a regular file but a folder."));
-        QVERIFY(QDir().rmdir(QString::fromUtf8(kCityFileName)));
+        QVERIFY(QDir().rmdir(cityFile));
     }
 
     void timeDifferenceComparesTheBaseClockWithThisOne()
@@ -551,7 +554,7 @@ private slots:
         ClockList clocks;
         AddTestClock(clocks, "New York", "USA", 4, 0, true);
         const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
-        WindowsRecorder windows(clocks);
+        WindowsRecorder windows(clocks, Folder());
         QString city1, city2;
         WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {
             city1 = Control<QLineEdit>(pDlg, IdTimeDiff::City1)->text();
@@ -565,7 +568,7 @@ private slots:
         // Without a base clock, the window's own city stands on both sides.
         ClockList noBase;
         const int nLone = AddTestClock(noBase, "Delhi", "India", -5, -30, false);
-        WindowsRecorder loneWindows(noBase);
+        WindowsRecorder loneWindows(noBase, Folder());
         WhenModal<CTimeDiffDlg>([&](CTimeDiffDlg* pDlg) {
             city1 = Control<QLineEdit>(pDlg, IdTimeDiff::City1)->text();
             city2 = Control<QLineEdit>(pDlg, IdTimeDiff::Difference)->text();
@@ -577,6 +580,8 @@ private slots:
     }
 
 private:
+    const WorkFolder& Folder() const { return m_pDir->Folder(); }
+
     std::unique_ptr<WorkDir> m_pDir;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
 
 using namespace appfixture;
@@ -39,7 +40,8 @@ struct LoneView {
         void OpenClockWindow(int) override {}
         void CloseClockWindow(int) override {}
         QWidget* MainWindow() override { return nullptr; }
-        const WorkFolder& Folder() const override { return fixture::CurrentFolder(); }
+        const WorkFolder& Folder() const override { return folder.Folder(); }
+        fixture::TempFolder folder;
     } windows;
 
     explicit LoneView(const CClock& clock)
@@ -52,7 +54,7 @@ struct LoneView {
         ctx.pTicks = &ticks;
         pView = std::make_unique<CQvView>(ctx, 0);
     }
-    ~LoneView() { CLocalTime::SetNowSource({}); }
+    ~LoneView() { SetService(&CAppServices::now, {}); }
 };
 
 }  // namespace
@@ -194,8 +196,9 @@ private slots:
     void everyClockWindowFollowsTheMainFramesBeat()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
         SetNow(1995, 7, 14, 10, 0, 40);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -325,8 +328,8 @@ private slots:
     void clockWindowHasNoCloseButtonAndAReducedSystemMenu()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true)});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true)});
         QVERIFY(app.Start());
         CClockFrame* pFrame = app.Frame()->ClockFrames().value(0);
         QVERIFY(pFrame);
@@ -346,8 +349,8 @@ private slots:
     void doubleClickShowsTheFactsOfTheClocksCity()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true)});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true)});
         QVERIFY(app.Start());
         CQvView* pView = app.Frame()->ClockFrames().value(0)->View();
         BoxRecorder boxes;
@@ -356,7 +359,7 @@ private slots:
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Facts about Paris, France"));
         QCOMPARE(boxes.Last().strText, QStringLiteral("Country code: 33"));
 
-        QFile::remove(QStringLiteral("cityinfo.dat"));
+        QVERIFY(QFile::remove(QString::fromStdString(app.Folder().CityFile())));
         QTest::mouseDClick(pView, Qt::LeftButton);
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strText,
@@ -367,8 +370,8 @@ private slots:
     void lookChangesReachTheViewAndTheTitles()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true)});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true)});
         QVERIFY(app.Start());
         CClockFrame* pFrame = app.Frame()->ClockFrames().value(0);
         // Changed through the list alone: the windows follow because the list tells them.

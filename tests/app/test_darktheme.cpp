@@ -99,7 +99,7 @@ private slots:
     void theGuideIsReadable()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         app.Frame()->Action(QvCmd::HelpIndex)->trigger();
         CHelpWindow* pHelp = app.pApp->HelpWindow();
@@ -119,13 +119,13 @@ private slots:
     void theClocksAreReadable()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         CClock paris = StoredClock("Paris", "France", true);
         CClock tokyo = StoredClock("Tokyo", "Japan");
         tokyo.look.crBackground = 0x00400000;  // dark blue, chosen with Color
         CClock lima = StoredClock("Lima", "Peru");
         lima.look.crText = 0x00FFC0C0;  // a light lavender, chosen with Font
-        WriteClocks({paris, tokyo, lima});
+        WriteClocks(app.Folder(), {paris, tokyo, lima});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         QVERIFY(QTest::qWaitForWindowExposed(app.Frame()));

@@ -92,10 +92,11 @@ QString HelpSection(const CHelpWindow* pHelp)
     return pHelp->findChild<QTextBrowser*>()->source().fragment();
 }
 
-void PrepareThreeClocks()
+void PrepareThreeClocks(const WorkFolder& folder)
 {
-    WriteWorldCities();
-    WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+    WriteWorldCities(folder);
+    WriteClocks(folder,
+                {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
     SetNow(1995, 7, 14, 10, 0, 30);
 }
 
@@ -184,7 +185,7 @@ private slots:
     void startupOpensTheSavedClocksInFileOrderAndTilesThem()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         BoxRecorder boxes;
         QVERIFY(app.Start());
         QCOMPARE(boxes.Count(), 0);
@@ -220,13 +221,13 @@ private slots:
     void startupLeavesTheLastClockActiveWithTheOthersBeneathInFileOrder()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         const char* const cities[][2] = {
             {"Paris", "France"}, {"Tokyo", "Japan"}, {"Lima", "Peru"}, {"New Delhi", "India"}};
         std::vector<CClock> stored;
         for (int i = 0; i < 11; ++i)
             stored.push_back(StoredClock(cities[i % 4][0], cities[i % 4][1], i == 0));
-        WriteClocks(stored);
+        WriteClocks(app.Folder(), stored);
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -267,7 +268,7 @@ private slots:
     void windowMenuListsTheClockWindowsWithTheActiveOneChecked()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         const QList<CClockFrame*> frames = pFrame->ClockFrames();
@@ -289,7 +290,7 @@ private slots:
     void maximisedClockWindowShowsInBracketsAndKeepsItsTitleBar()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         CClockFrame* pParis = pFrame->ClockFrames()[0];
@@ -309,7 +310,7 @@ private slots:
     void menusAreBuiltFromTheirTemplate()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         const QList<QAction*> bar = pFrame->menuBar()->actions();
@@ -355,7 +356,7 @@ private slots:
             ~Restore() { fixture::SetService(&CServices::lockKeys, {}); }
         } restore;
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         auto panes = [pFrame] {
@@ -380,7 +381,7 @@ private slots:
     void statusBarShowsThePromptThenTheIdleText()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         QStatusBar* pStatus = app.Frame()->statusBar();
         QCOMPARE(pStatus->currentMessage(), QString::fromUtf8(kIdlePrompt));
@@ -394,7 +395,7 @@ private slots:
     void greyedMenuItemsShowTheirPromptToo()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         QVERIFY(QTest::qWaitForWindowExposed(pFrame));
@@ -434,7 +435,7 @@ private slots:
     void toolbarSlotsHoldTheCommandsWithTheirPictures()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         CQvToolBar* pBar = ToolBar(app.Frame());
         const std::vector<ToolbarSlot>& slotTable = ToolbarSlots();
@@ -463,7 +464,7 @@ private slots:
     void everyToolbarButtonHasAName()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         const QList<QAbstractButton*> buttons = ToolBar(app.Frame())->findChildren<QAbstractButton*>();
         QVERIFY(buttons.size() >= 9);
@@ -477,7 +478,7 @@ private slots:
     void secondsIndicatorFollowsTheClock()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         SetNow(1995, 7, 14, 10, 0, 7);
         QVERIFY(app.Start());
         app.Frame()->Ticks().Tick();
@@ -493,7 +494,7 @@ private slots:
     void newSecondRepaintsTheIndicatorAlone()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         SetNow(1995, 7, 14, 10, 0, 7);
         QVERIFY(app.Start());
         CQvToolBar* pBar = ToolBar(app.Frame());
@@ -539,9 +540,9 @@ private slots:
         QFETCH(bool, bClockWindow);
         QFETCH(bool, bSmall);
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         if (bClockWindow)
-            WriteClocks({StoredClock("Tokyo", "Japan", true)});
+            WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         if (bSmall)
@@ -572,8 +573,8 @@ private slots:
     void closingTheLastClockWindowDisablesTheClockCommands()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         pFrame->CloseClockWindow(1);
@@ -590,7 +591,7 @@ private slots:
     void noToTheExitQuestionKeepsEverythingRunning()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         BoxRecorder boxes(MsgResult::No);
@@ -616,7 +617,7 @@ private slots:
     void yesToTheExitQuestionSavesTheBaseClockFirst()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         // Lima has become the base clock; Tokyo was closed.
@@ -629,14 +630,14 @@ private slots:
         QVERIFY(!pFrame->Ticks().Timer().isActive());
         QCOMPARE(app.pApp->ExitInstance(), 0);
         QCOMPARE(boxes.Count(), 1);
-        QCOMPARE(SavedCities(), (std::vector<std::string>{"Lima", "Paris"}));
+        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Lima", "Paris"}));
     }
 
     void exitAfterAStartWithoutTheCityDatabaseKeepsTheSavedClocks()
     {
         StartedApp app;
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
-        const std::string before = ReadBytes(kClockFileName);
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+        const std::string before = ReadBytes(app.Folder().ClockFile());
         BoxRecorder boxes(MsgResult::Yes);
         QVERIFY(app.Start());
         QCOMPARE(boxes.Count(), 1);
@@ -647,15 +648,15 @@ private slots:
         QCOMPARE(app.Frame()->ClockFrames().size(), 0);
         app.Frame()->Action(QvCmd::Exit)->trigger();
         QCOMPARE(app.pApp->ExitInstance(), 0);
-        QCOMPARE(ReadBytes(kClockFileName), before);
+        QCOMPARE(ReadBytes(app.Folder().ClockFile()), before);
     }
 
     void aFailedSaveIsShownAndKeepsTheOldFile()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
-        const std::string before = ReadBytes(kClockFileName);
+        const std::string before = ReadBytes(app.Folder().ClockFile());
         BoxRecorder boxes(MsgResult::Yes);
         app.Frame()->Action(QvCmd::Exit)->trigger();
         // A file size limit below the new file's: the write fails half way, as on a full disk.
@@ -671,7 +672,7 @@ private slots:
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("actvclks.dat")));
-        QCOMPARE(ReadBytes(kClockFileName), before);
+        QCOMPARE(ReadBytes(app.Folder().ClockFile()), before);
     }
 
     // A damaged city file (empty, or holding none of the saved cities) must not cost the saved
@@ -687,11 +688,11 @@ private slots:
         QFETCH(bool, bEmpty);
         StartedApp app;
         if (bEmpty)
-            WriteCities({});
+            WriteCities({}, app.Folder().CityFile());
         else
-            WriteCities({City("Oslo", "Norway", 1, 0, true)});
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
-        const std::string before = ReadBytes(kClockFileName);
+            WriteCities({City("Oslo", "Norway", 1, 0, true)}, app.Folder().CityFile());
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+        const std::string before = ReadBytes(app.Folder().ClockFile());
         BoxRecorder boxes(MsgResult::Yes);
         QVERIFY(app.Start());
         QCOMPARE(boxes.Count(), 1);
@@ -701,14 +702,15 @@ private slots:
         QCOMPARE(app.Frame()->ClockFrames().size(), 0);
         app.Frame()->Action(QvCmd::Exit)->trigger();
         QCOMPARE(app.pApp->ExitInstance(), 0);
-        QCOMPARE(ReadBytes(kClockFileName), before);
+        QCOMPARE(ReadBytes(app.Folder().ClockFile()), before);
     }
 
     void clocksOfDeletedCitiesAreNamedInOneBoxAndNotSavedAgain()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Atlantis", "Ocean"),
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Atlantis", "Ocean"),
                      StoredClock("Tokyo", "Japan"), StoredClock("Mu", "Pacific")});
         SetNow(1995, 7, 14, 10, 0, 30);
         BoxRecorder boxes(MsgResult::Yes);
@@ -719,7 +721,7 @@ private slots:
         QCOMPARE(Titles(app.Frame()->ClockFrames()), QStringList({"Paris, France", "Tokyo, Japan"}));
         app.Frame()->Action(QvCmd::Exit)->trigger();
         QCOMPARE(app.pApp->ExitInstance(), 0);
-        QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Tokyo"}));
+        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Paris", "Tokyo"}));
     }
 
     // Only a missing actvclks.dat means "no clocks yet"; a named pipe in its place is reported by
@@ -727,8 +729,8 @@ private slots:
     void clockFileThatCantBeReadIsReportedAndLeftAlone()
     {
         StartedApp app;
-        WriteWorldCities();
-        QCOMPARE(::mkfifo(kClockFileName, 0644), 0);
+        WriteWorldCities(app.Folder());
+        QCOMPARE(::mkfifo(app.Folder().ClockFile().c_str(), 0644), 0);
         BoxRecorder boxes(MsgResult::Yes);
         QVERIFY(app.Start());
         QCOMPARE(boxes.Count(), 1);
@@ -737,37 +739,37 @@ private slots:
         app.Frame()->Action(QvCmd::Exit)->trigger();
         QCOMPARE(app.pApp->ExitInstance(), 0);
         struct stat st {};
-        QCOMPARE(::lstat(kClockFileName, &st), 0);
+        QCOMPARE(::lstat(app.Folder().ClockFile().c_str(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void clockStoredAsClosedIsOpenAndSavedAgain()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         CClock tokyo = StoredClock("Tokyo", "Japan");
         tokyo.bOpen = false;
-        WriteClocks({StoredClock("Paris", "France", true), tokyo});
+        WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), tokyo});
         BoxRecorder boxes(MsgResult::Yes);
         QVERIFY(app.Start());
         QCOMPARE(app.Frame()->ClockFrames().size(), 2);
         app.Frame()->Action(QvCmd::Exit)->trigger();
         QCOMPARE(app.pApp->ExitInstance(), 0);
-        QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Tokyo"}));
+        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Paris", "Tokyo"}));
     }
 
     // The session manager's commit request saves the clocks as they stand, without asking.
     void sessionCommitSavesWithoutAsking()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         app.Frame()->CloseClockWindow(1);
         BoxRecorder boxes(MsgResult::No);
         QVERIFY(app.pApp->SessionEnd());
         app.pApp->SessionEnd()->OnCommitDataRequest();
         QCOMPARE(boxes.Count(), 0);
-        QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Lima"}));
+        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Paris", "Lima"}));
         QVERIFY(app.Frame()->isVisible());
     }
 
@@ -785,8 +787,8 @@ private slots:
         QFETCH(QString, day);
         QFETCH(bool, saved);
         StartedApp app;
-        PrepareThreeClocks();
-        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Early", 3, 0)});
+        PrepareThreeClocks(app.Folder());
+        alarmtest::WriteRecords(app.Folder().AlarmFile(), std::vector<AlarmRecord>{DailyAlarm("Early", 3, 0)});
         QVERIFY(app.Start());
         app.Frame()->CloseClockWindow(1);
         BoxRecorder boxes;
@@ -813,10 +815,10 @@ private slots:
         });
         app.Frame()->Action(QvCmd::Alarms)->trigger();
         QVERIFY(bRan);
-        const AlarmRecord stored = ReadAlarmRecords(kAlarmFileName).records.at(0);
+        const AlarmRecord stored = ReadAlarmRecords(app.Folder().AlarmFile()).records.at(0);
         QCOMPARE(AlarmMessage(stored), std::string(saved ? "Late" : "Early"));
         QCOMPARE(int(stored.nDay), saved ? 5 : int(DailyAlarm("Early", 3, 0).nDay));
-        QCOMPARE(SavedCities(), (std::vector<std::string>{"Paris", "Lima"}));
+        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Paris", "Lima"}));
 
         QCOMPARE(app.pApp->ExitInstance(), 0);
         if (saved) {
@@ -833,7 +835,7 @@ private slots:
     void windowListIsBuiltWhenTheMenuOpensAndReused()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         QVERIFY(WindowList(pFrame).isEmpty());
@@ -856,7 +858,7 @@ private slots:
     void clockSetBackPlansTheAlarmsAgain()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         AlarmRecord nine{};
         std::memset(&nine, 0, sizeof nine);
         SetFieldText(nine.szEvent, "Nine");
@@ -866,7 +868,7 @@ private slots:
         nine.nFrequency = AlarmDaily;
         {
             AlarmFile file;
-            QVERIFY(file.Open(kAlarmFileName, RecordFile::Mode::ReadWriteCreate));
+            QVERIFY(file.Open(app.Folder().AlarmFile(), RecordFile::Mode::ReadWriteCreate));
             QVERIFY(file.Append(nine) >= 0);
         }
         SetNow(1995, 7, 14, 10, 10, 0);
@@ -889,8 +891,8 @@ private slots:
         const QString text = QStringLiteral(
             "No alarm can go off: the file, alarms.dat, can't be read: not a regular file but a folder.");
         StartedApp app;
-        PrepareThreeClocks();
-        QVERIFY(QDir().mkdir(QString::fromUtf8(kAlarmFileName)));
+        PrepareThreeClocks(app.Folder());
+        QVERIFY(QDir().mkdir(QString::fromStdString(app.Folder().AlarmFile())));
         BoxRecorder boxes;
         SetNow(1995, 7, 14, 9, 59, 50);
         QVERIFY(app.Start());
@@ -912,11 +914,11 @@ private slots:
         pFrame->Ticks().Tick();
         QVERIFY2(!pBar->HasNotice(key), "the same failure again");
 
-        QVERIFY(QDir().rmdir(QString::fromUtf8(kAlarmFileName)));
+        QVERIFY(QDir().rmdir(QString::fromStdString(app.Folder().AlarmFile())));
         SetNow(1995, 7, 14, 11, 30, 0);
         pFrame->Ticks().Tick();
         QVERIFY(!pBar->HasNotice(key));
-        QVERIFY(QDir().mkdir(QString::fromUtf8(kAlarmFileName)));
+        QVERIFY(QDir().mkdir(QString::fromStdString(app.Folder().AlarmFile())));
         SetNow(1995, 7, 14, 12, 0, 0);
         pFrame->Ticks().Tick();
         QCOMPARE(pBar->NoticeText(key), text);
@@ -927,7 +929,7 @@ private slots:
     void missingAlarmFileIsNoFailure()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         SetNow(1995, 7, 14, 9, 59, 50);
         QVERIFY(app.Start());
         QVERIFY(!app.Frame()->NoticeBar()->HasNotice(QStringLiteral("alarm-pass")));
@@ -936,7 +938,7 @@ private slots:
     void hidingTheToolbarRetilesIntoTheLargerArea()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         const int nBefore = pFrame->ClockFrames()[0]->height();
@@ -956,8 +958,9 @@ private slots:
     {
         // Five windows: two columns, the last one taking the three left over.
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru"),
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru"),
                      StoredClock("New Delhi", "India"), StoredClock("Tokyo", "Japan")});
         QVERIFY(app.Start());
         const QList<CClockFrame*> frames = app.Frame()->ClockFrames();
@@ -973,7 +976,7 @@ private slots:
     void cascadeGivesEachClockAUsableSize()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         // The regular window: each clock three quarters of the client area, a title bar apart,
@@ -1169,8 +1172,9 @@ private slots:
     void smallDisplayTellsTwoClocksOfOneCityApart()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         WriteClocks(
+            app.Folder(),
             {StoredClock("Paris", "France", true), StoredClock("Paris", "France"), StoredClock("Tokyo", "Japan")});
         SetNow(1995, 7, 14, 10, 0, 30);
         QVERIFY(app.Start());
@@ -1198,7 +1202,7 @@ private slots:
     void everyClockRepaintsAtOnceAfterABaseChange()
     {
         StartedApp app;
-        PrepareThreeClocks();  // Paris base, Tokyo, Lima; 14 July 1995 10:00:30 on the computer
+        PrepareThreeClocks(app.Folder());  // Paris base, Tokyo, Lima; 14 July 1995 10:00:30 on the computer
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         QCoreApplication::processEvents();
@@ -1251,7 +1255,7 @@ private slots:
     void aClockOpenedInTheSmallDisplayJoinsTheStrip()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
@@ -1289,7 +1293,7 @@ private slots:
     void smallDisplayLaysTheChosenClocksOutInAStrip()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
@@ -1346,7 +1350,7 @@ private slots:
         display->noPlace = DisplayLack::PlaceWindowWayland;
         const QString strNoLights = QString::fromUtf8(kLockKeysUnknownOther).arg(QStringLiteral("fake"));
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         for (int i = 0; i < 3; ++i) {
@@ -1381,7 +1385,7 @@ private slots:
         FakeDisplay display;
         display->keys = LockKeyState{false, true, false};
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         QCOMPARE(KeyPane(pFrame, 1)->isEnabled(), true);
@@ -1410,8 +1414,8 @@ private slots:
             cities.push_back(City(pName, "Land", 0, 0, false));
             clocks.push_back(StoredClock(pName, "Land", pName[0] == 'A'));
         }
-        WriteCities(cities);
-        WriteClocks(clocks);
+        WriteCities(cities, app.Folder().CityFile());
+        WriteClocks(app.Folder(), clocks);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
@@ -1445,7 +1449,7 @@ private slots:
     void aboutBoxShowsTheVersion()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         bool bSeen = false;
         WhenModal<CAboutDlg>([&](CAboutDlg* pDlg) {
@@ -1465,7 +1469,7 @@ private slots:
     void helpOpensTheGuideInItsOwnWindowAtTheSection()
     {
         StartedApp app;
-        PrepareThreeClocks();
+        PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
         QVERIFY(!app.pApp->HelpWindow());
         app.Frame()->Action(QvCmd::HelpIndex)->trigger();
@@ -1521,8 +1525,8 @@ private slots:
     void alarmGoesOffOnTheMainTimerOnce()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Tokyo", "Japan", true)});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
         AlarmRecord alarm = MakeInitialAlarmRecord();
         SetFieldText(alarm.szEvent, "Call");
         SetFieldText(alarm.szMessage, "Call Tokyo");
@@ -1531,7 +1535,7 @@ private slots:
         alarm.bRemote = 0;
         alarm.nFrequency = AlarmDaily;
         {
-            std::ofstream out(kAlarmFileName, std::ios::binary);
+            std::ofstream out(app.Folder().AlarmFile(), std::ios::binary);
             out.write(reinterpret_cast<const char*>(&alarm), sizeof alarm);
         }
         SetNow(1995, 7, 14, 9, 59, 50);
@@ -1549,7 +1553,7 @@ private slots:
         // While the box is open the timer ticks on; those ticks find nothing due. The offsets are
         // recomputed at the event (Tokyo's has moved in the database meanwhile): the clock shows
         // them before the box appears.
-        WriteCities({City("Tokyo", "Japan", 8, 0, true)});
+        WriteCities({City("Tokyo", "Japan", 8, 0, true)}, app.Folder().CityFile());
         CQvView* pView = pFrame->ClockFrames().front()->View();
         const int nRepaintsBefore = pView->RepaintRequests();
         boxes.OnBox([pFrame, pView, nRepaintsBefore](const MessageBoxRequest&) {
@@ -1598,9 +1602,9 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QDateTime, next);
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Tokyo", "Japan", true)});
-        alarmtest::WriteRecords(kAlarmFileName,
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
+        alarmtest::WriteRecords(app.Folder().AlarmFile(),
                                 std::vector<AlarmRecord>{DailyAlarm("Ten", 10, 0), DailyAlarm("Ten one", 10, 1)});
         SetNow(1995, 7, 14, 9, 59, 50);
         QVERIFY(app.Start());
@@ -1651,9 +1655,9 @@ private slots:
     {
         QFETCH(QString, ending);
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Tokyo", "Japan", true)});
-        alarmtest::WriteRecords(kAlarmFileName, std::vector<AlarmRecord>{DailyAlarm("Early", 3, 0)});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
+        alarmtest::WriteRecords(app.Folder().AlarmFile(), std::vector<AlarmRecord>{DailyAlarm("Early", 3, 0)});
         SetNow(1995, 7, 14, 11, 5, 0);
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -1702,8 +1706,8 @@ private slots:
     void applicationCommandsOpenTheirDialogs()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Tokyo", "Japan", true)});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
         QVERIFY(app.Start());
         BoxRecorder boxes;  // the Conversions dialog warns that measures.dat is missing here
         // Each dialog's Help button opens the guide at the dialog's own section, in a help window
@@ -1753,8 +1757,8 @@ private slots:
     {
         StartedApp app;
         SetNow(1995, 1, 10, 10, 20, 30);
-        WriteWorldCities();
-        WriteClocks({StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
         QVERIFY(app.Start());
         CQvView* pLima = app.Frame()->FrameOfClock(1)->View();
         const QString limaBefore = pLima->CurrentLines()[0];
@@ -1783,7 +1787,7 @@ private slots:
     void dialogsOfTheToolkitAreGreyToo()
     {
         StartedApp app;
-        WriteWorldCities();
+        WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         QDialog dlg;
         dlg.show();

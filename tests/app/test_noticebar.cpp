@@ -15,6 +15,7 @@
 #include "resources/appresources.h"
 #include "resources/messages.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/testappservices.h"
 #include "timemodel/zonerule.h"
 
 using namespace appfixture;
@@ -39,13 +40,14 @@ EastComputerZone Computer(int nEastHours, const char* pZone)
 void Prepare(StartedApp& app)
 {
     WriteCities({Zoned("UTC", "Universal Time", "Etc/UTC"), Zoned("Paris", "France", "Europe/Paris"),
-                 Zoned("New York", "United States", "America/New_York"), Zoned("Tokyo", "Japan", "Asia/Tokyo")});
-    WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
+                 Zoned("New York", "United States", "America/New_York"), Zoned("Tokyo", "Japan", "Asia/Tokyo")},
+                app.Folder().CityFile());
+    WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
     SetNow(2027, 1, 15, 12, 0, 0);
     // Today's rules check has run: only the zone notice is wanted here.
-    std::ofstream("dstrules.txt") << "checked 2027-01-15\n";
+    std::ofstream(app.Folder().RuleStateFile()) << "checked 2027-01-15\n";
     app.bOwnComputerZone = true;
-    CClockNotices::SetComputerZoneSource([] { return Computer(-5, "America/New_York"); });
+    SetService(&CAppServices::computerZone, [] { return Computer(-5, "America/New_York"); });
 }
 
 const QString kNotice =
@@ -58,7 +60,7 @@ class TestNoticeBar : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { CClockNotices::SetComputerZoneSource({}); }
+    void cleanup() { SetService(&CAppServices::computerZone, {}); }
 
     void differentZoneIsShownAndTheButtonMakesItsCityTheBase()
     {
@@ -113,14 +115,14 @@ private slots:
         app.pApp->Notices()->CheckComputerZone();
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
         // The computer moves on to another zone: the notice comes back.
-        CClockNotices::SetComputerZoneSource([] { return Computer(9, "Asia/Tokyo"); });
+        SetService(&CAppServices::computerZone, [] { return Computer(9, "Asia/Tokyo"); });
         app.pApp->Notices()->CheckComputerZone();
         QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
         QVERIFY(pBar->NoticeText(CClockNotices::kZoneNotice)
                     .startsWith(QStringLiteral("This computer's clock keeps UTC+9 (Asia/Tokyo)")));
         QCOMPARE(pBar->ActionButton(CClockNotices::kZoneNotice)->text(), QStringLiteral("Make Tokyo the Base Clock"));
         // The computer keeps the base clock's time again: nothing to say.
-        CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });
+        SetService(&CAppServices::computerZone, [] { return Computer(1, "Europe/Paris"); });
         app.pApp->Notices()->CheckComputerZone();
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
     }
@@ -134,7 +136,7 @@ private slots:
         CNoticeBar* pBar = app.Frame()->NoticeBar();
         QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
         // The computer now keeps the base clock's time; the notice goes at the next half hour.
-        CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });
+        SetService(&CAppServices::computerZone, [] { return Computer(1, "Europe/Paris"); });
         SetNow(2027, 1, 15, 12, 29, 59);
         app.Frame()->Ticks().Tick();
         QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
@@ -149,7 +151,8 @@ private slots:
     {
         StartedApp app;
         Prepare(app);
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"),
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"),
                      StoredClock("New York", "United States")});
         QVERIFY(app.Start());
         const QList<CClockFrame*> frames = app.Frame()->ClockFrames();
@@ -180,7 +183,8 @@ private slots:
     {
         StartedApp app;
         Prepare(app);
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"),
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"),
                      StoredClock("New York", "United States"), StoredClock("UTC", "Universal Time")});
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
@@ -207,7 +211,7 @@ private slots:
         QTRY_VERIFY(fills());
         const int nWithoutBar = pArea->height();
 
-        CClockNotices::SetComputerZoneSource([] { return Computer(9, "Asia/Tokyo"); });
+        SetService(&CAppServices::computerZone, [] { return Computer(9, "Asia/Tokyo"); });
         app.pApp->Notices()->CheckComputerZone();
         QTRY_VERIFY(pArea->height() < nWithoutBar);
         QTRY_VERIFY(fills());
@@ -251,15 +255,16 @@ private slots:
         Prepare(app);
         // Havana as made for the 365 days from 2026-12-16, a year later.
         WriteCities({Zoned("Paris", "France", "Europe/Paris"), Zoned("Tokyo", "Japan", "Asia/Tokyo"),
-                     Zoned("Havana", "Cuba", "America/Havana")});
+                     Zoned("Havana", "Cuba", "America/Havana")},
+                    app.Folder().CityFile());
         SetNow(2027, 12, 22, 12, 0, 0);
-        CClockNotices::SetComputerZoneSource([] { return Computer(1, "Europe/Paris"); });
+        SetService(&CAppServices::computerZone, [] { return Computer(1, "Europe/Paris"); });
         QVERIFY(app.Start(program));
         CNoticeBar* pBar = app.Frame()->NoticeBar();
         QTRY_VERIFY_WITH_TIMEOUT(pBar->HasNotice(CClockNotices::kRulesNotice), 30000);
         QCOMPARE(pBar->ActionButton(CClockNotices::kRulesNotice)->text(),
                  QStringLiteral("Update Daylight Saving Rules..."));
-        QCOMPARE(appfixture::ReadBytes("dstrules.txt"), std::string("checked 2027-12-22\n"));
+        QCOMPARE(appfixture::ReadBytes(app.Folder().RuleStateFile()), std::string("checked 2027-12-22\n"));
         // Once a day: the same day's check does not run again.
         QTest::mouseClick(pBar->CloseButton(CClockNotices::kRulesNotice), Qt::LeftButton);
         app.pApp->Notices()->CheckRules(true);

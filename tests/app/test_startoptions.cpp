@@ -58,6 +58,24 @@ private:
     QByteArray m_old;
 };
 
+// Makes a folder the current one while it lives, and puts the previous one back.
+class CurrentFolderChange {
+public:
+    explicit CurrentFolderChange(const QString& strFolder) : m_strOld(QDir::currentPath())
+    {
+        m_bChanged = QDir::setCurrent(strFolder);
+    }
+    ~CurrentFolderChange() { QDir::setCurrent(m_strOld); }
+    CurrentFolderChange(const CurrentFolderChange&) = delete;
+    CurrentFolderChange& operator=(const CurrentFolderChange&) = delete;
+
+    bool Changed() const { return m_bChanged; }
+
+private:
+    QString m_strOld;
+    bool m_bChanged = false;
+};
+
 }  // namespace
 
 class TestStartOptions : public QObject {
@@ -119,10 +137,17 @@ private slots:
     void relativeFolderIsTakenFromTheCurrentFolder()
     {
         WorkDir dir;
-        const StartOptionsResult result = ParseStartOptions(
-            {QStringLiteral("quorvel"), QStringLiteral("--folder"), QStringLiteral("clocks")}, QString());
+        const QString strOld = QDir::currentPath();
+        StartOptionsResult result;
+        {
+            const CurrentFolderChange inDir(dir.Path());
+            QVERIFY(inDir.Changed());
+            result = ParseStartOptions(
+                {QStringLiteral("quorvel"), QStringLiteral("--folder"), QStringLiteral("clocks")}, QString());
+        }
+        QCOMPARE(QDir::currentPath(), strOld);
         QVERIFY(result.options);
-        QCOMPARE(result.options->strFolder, QDir(QDir::currentPath()).filePath(QStringLiteral("clocks")));
+        QCOMPARE(result.options->strFolder, QDir(QDir(dir.Path()).canonicalPath()).filePath(QStringLiteral("clocks")));
     }
 
     void userDataHomeFollowsXdg()
@@ -192,7 +217,7 @@ private slots:
         QVERIFY(QFile::remove(strFolder + QStringLiteral("/cityinfo.dat")));
         EnvVar tokyo("TZ", "Asia/Tokyo");
         QVERIFY(PrepareStartFolder(*parsed.options, QStringLiteral(QV_DATA)));
-        QDir::setCurrent(strOld);
+        QCOMPARE(QDir::currentPath(), strOld);
         QCOMPARE(FileBytes(strFolder + QStringLiteral("/measures.dat")), QByteArray("my own units\n"));
         QCOMPARE(FileBytes(strFolder + QStringLiteral("/actvclks.dat")), seeded);
         QCOMPARE(FileBytes(strFolder + QStringLiteral("/cityinfo.dat")),
@@ -232,7 +257,7 @@ private slots:
             const IoFaults full("write", 1, ENOSPC);
             QVERIFY(!PrepareStartFolder(options, QStringLiteral(QV_DATA)));
         }
-        QDir::setCurrent(strOld);
+        QCOMPARE(QDir::currentPath(), strOld);
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
@@ -240,7 +265,7 @@ private slots:
         QVERIFY(QDir(options.strFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         // With room again, the next start makes the folder ready.
         QVERIFY(PrepareStartFolder(options, QStringLiteral(QV_DATA)));
-        QDir::setCurrent(strOld);
+        QCOMPARE(QDir::currentPath(), strOld);
         QVERIFY(QFile::exists(QDir(options.strFolder).filePath(QStringLiteral("cityinfo.dat"))));
         QCOMPARE(boxes.Count(), 1);
     }
@@ -289,8 +314,8 @@ private slots:
     void quitAfterEndsAsExitAnsweredYesDoes()
     {
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true), StoredClock("Lima", "Peru")});
         QVERIFY(app.Start());
         BoxRecorder boxes;
         app.pApp->QuitAfter(0);
@@ -299,7 +324,7 @@ private slots:
         QCOMPARE(boxes.Count(), 0);  // no exit question
         QVERIFY(!app.Frame()->Ticks().Timer().isActive());
         QCOMPARE(app.pApp->ExitInstance(), 0);
-        QCOMPARE(SavedCities(), (std::vector<std::string>{"Tokyo", "Lima"}));
+        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Tokyo", "Lima"}));
     }
 };
 

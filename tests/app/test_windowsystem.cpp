@@ -25,8 +25,9 @@ private slots:
             QCOMPARE(DisplayServer().Name(), strExpected);
 
         StartedApp app;
-        WriteWorldCities();
-        WriteClocks({StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         QVERIFY(QTest::qWaitForWindowExposed(pFrame));
