@@ -461,8 +461,8 @@ void CCityListDlg::UpdateClockOfCity()
     for (int i = m_clocks.Count() - 1; i >= 0; --i) {
         if (m_clocks.At(i).strCity != city)
             continue;
+        // The list tells the clock windows, which show their times again.
         m_clocks.SetClockOffset(i, ComputeClockOffset(m_record, m_clocks.Context(CLocalTime::Now())));
-        emit ClockOffsetsChanged();
         return;
     }
 }

@@ -39,11 +39,6 @@ public:
     bool HasUnsavedEdits() const override;
     bool SaveUnsavedEdits() override;
 
-signals:
-    // A saved city changed the offsets of a clock (and perhaps the base offset): the clock
-    // windows show their times again.
-    void ClockOffsetsChanged();
-
 protected:
     void showEvent(QShowEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;

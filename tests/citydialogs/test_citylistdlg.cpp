@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "app/app.h"
@@ -705,14 +704,19 @@ private slots:
 
         BoxRecorder boxes;
         CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
-        QSignalSpy changed(&dlg, &CCityListDlg::ClockOffsetsChanged);
+        // What the clock windows hear: the list's notice that offsets moved.
+        int nOffsetsChanged = 0;
+        clocks.AddListener([&nOffsetsChanged](ClockChange change, int) {
+            if (change == ClockChange::OffsetsChanged)
+                ++nOffsetsChanged;
+        });
         dlg.show();
         Click(dlg, IdCityList::NextCity);  // Bogota
         Click(dlg, IdCityList::ActivateModify);
         Type(dlg, IdCityList::ZoneHours, "7");
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(nOffsetsChanged, 1);
         QCOMPARE(int(clocks.At(0).offset.nHours), 7);
         QCOMPARE(int(clocks.At(1).offset.nHours), -5);
         QCOMPARE(int(clocks.BaseHours()), base ? 7 : -5);
@@ -726,7 +730,7 @@ private slots:
         Click(dlg, IdCityList::ActivateModify);
         Type(dlg, IdCityList::ZoneHours, "8");
         Click(dlg, IdCityList::Save);
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(nOffsetsChanged, 1);
     }
 
     void closeValidatesAndEscapeDoesNot()
