@@ -198,7 +198,7 @@ private:
     std::string AlarmPath() const { return m_pDir->Folder().AlarmFile(); }
     std::string CityPath() const { return m_pDir->Folder().CityFile(); }
 
-    std::unique_ptr<TempWorkDir> m_pDir;
+    std::unique_ptr<fixture::TempFolder> m_pDir;
     ClockList m_clocks;
     QList<MessageBoxRequest> m_boxes;
     QList<MsgResult> m_answers;
@@ -206,7 +206,7 @@ private:
 
 void TestAlarmsDlg::init()
 {
-    m_pDir = std::make_unique<TempWorkDir>();
+    m_pDir = std::make_unique<fixture::TempFolder>();
     m_boxes.clear();
     m_answers.clear();
     // 14:10 on June 1: the month list would start at June and the am/pm list at pm.

@@ -9,6 +9,7 @@
 
 #include "alarms/alarmplan.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/testfolder.h"
 
 using namespace alarmtest;
 
@@ -64,7 +65,7 @@ void MakeFiles(const WorkFolder& folder, int nAlarms, int nCities, ClockList& cl
 
 void PlanningPass(benchmark::State& state, int nMinute)
 {
-    TempWorkDir dir;
+    fixture::TempFolder dir;
     ClockList clocks;
     const auto nAlarms = static_cast<int>(state.range(0));
     const auto nCities = static_cast<int>(state.range(1));

@@ -8,6 +8,7 @@
 
 #include "alarms/alarmfile.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/testfolder.h"
 
 using namespace alarmtest;
 
@@ -15,7 +16,7 @@ namespace {
 
 class AlarmFileTest : public ::testing::Test {
 protected:
-    TempWorkDir m_dir;
+    fixture::TempFolder m_dir;
     const std::string m_alarmFile = m_dir.Folder().AlarmFile();
 
     std::uintmax_t FileSize() const { return std::filesystem::file_size(m_alarmFile); }

@@ -7,6 +7,7 @@
 
 #include "alarms/alarmplan.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/testfolder.h"
 #include "timemodel/fieldtext.h"
 
 using namespace alarmtest;
@@ -226,7 +227,7 @@ AlarmRecord Daily(std::string_view message, int nHour, int bPm, int nMinute)
 
 class SchedulerTest : public ::testing::Test {
 protected:
-    TempWorkDir m_dir;
+    fixture::TempFolder m_dir;
     const std::string m_alarmFile = m_dir.Folder().AlarmFile();
     const std::string m_cityFile = m_dir.Folder().CityFile();
     ClockList m_clocks;

@@ -637,7 +637,7 @@ private slots:
     {
         StartedApp app;
         WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
-        const std::string before = ReadBytes(app.Folder().ClockFile());
+        const std::string before = FileBytes(app.Folder().ClockFile());
         BoxRecorder boxes(MsgResult::Yes);
         QVERIFY(app.Start());
         QCOMPARE(boxes.Count(), 1);
@@ -648,7 +648,7 @@ private slots:
         QCOMPARE(app.Frame()->ClockFrames().size(), 0);
         app.Frame()->Action(QvCmd::Exit)->trigger();
         QCOMPARE(app.pApp->ExitInstance(), 0);
-        QCOMPARE(ReadBytes(app.Folder().ClockFile()), before);
+        QCOMPARE(FileBytes(app.Folder().ClockFile()), before);
     }
 
     void aFailedSaveIsShownAndKeepsTheOldFile()
@@ -656,7 +656,7 @@ private slots:
         StartedApp app;
         PrepareThreeClocks(app.Folder());
         QVERIFY(app.Start());
-        const std::string before = ReadBytes(app.Folder().ClockFile());
+        const std::string before = FileBytes(app.Folder().ClockFile());
         BoxRecorder boxes(MsgResult::Yes);
         app.Frame()->Action(QvCmd::Exit)->trigger();
         // A file size limit below the new file's: the write fails half way, as on a full disk.
@@ -672,7 +672,7 @@ private slots:
         QCOMPARE(boxes.Count(), 2);
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
         QVERIFY(boxes.Last().strText.contains(QStringLiteral("actvclks.dat")));
-        QCOMPARE(ReadBytes(app.Folder().ClockFile()), before);
+        QCOMPARE(FileBytes(app.Folder().ClockFile()), before);
     }
 
     // A damaged city file (empty, or holding none of the saved cities) must not cost the saved
@@ -692,7 +692,7 @@ private slots:
         else
             WriteCities({City("Oslo", "Norway", 1, 0, true)}, app.Folder().CityFile());
         WriteClocks(app.Folder(), {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan")});
-        const std::string before = ReadBytes(app.Folder().ClockFile());
+        const std::string before = FileBytes(app.Folder().ClockFile());
         BoxRecorder boxes(MsgResult::Yes);
         QVERIFY(app.Start());
         QCOMPARE(boxes.Count(), 1);
@@ -702,7 +702,7 @@ private slots:
         QCOMPARE(app.Frame()->ClockFrames().size(), 0);
         app.Frame()->Action(QvCmd::Exit)->trigger();
         QCOMPARE(app.pApp->ExitInstance(), 0);
-        QCOMPARE(ReadBytes(app.Folder().ClockFile()), before);
+        QCOMPARE(FileBytes(app.Folder().ClockFile()), before);
     }
 
     void clocksOfDeletedCitiesAreNamedInOneBoxAndNotSavedAgain()

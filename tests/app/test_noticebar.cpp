@@ -264,7 +264,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pBar->HasNotice(CClockNotices::kRulesNotice), 30000);
         QCOMPARE(pBar->ActionButton(CClockNotices::kRulesNotice)->text(),
                  QStringLiteral("Update Daylight Saving Rules..."));
-        QCOMPARE(appfixture::ReadBytes(app.Folder().RuleStateFile()), std::string("checked 2027-12-22\n"));
+        QCOMPARE(FileBytes(app.Folder().RuleStateFile()), std::string("checked 2027-12-22\n"));
         // Once a day: the same day's check does not run again.
         QTest::mouseClick(pBar->CloseButton(CClockNotices::kRulesNotice), Qt::LeftButton);
         app.pApp->Notices()->CheckRules(true);

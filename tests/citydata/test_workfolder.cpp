@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,12 +22,6 @@ void WriteText(const fs::path& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class WorkFolderTest : public TempWorkDirTest {
@@ -59,7 +52,7 @@ TEST_F(WorkFolderTest, NestedFolderIsMadeAndFilledWithoutTemporaryFiles)
     ASSERT_EQ(result.status, WorkFolderResult::Status::Ready) << result.folder.Message();
     EXPECT_EQ(result.copied, (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
     EXPECT_TRUE(result.problems.empty());
-    EXPECT_EQ(ReadText(folder / "measures.dat"), "units\n");
+    EXPECT_EQ(fixture::FileBytes(folder / "measures.dat"), "units\n");
     // An empty city database has no city for the zone: the folder is ready all the same.
     EXPECT_EQ(result.seed.status, SeedResult::Status::Failed);
     EXPECT_FALSE(fs::exists(folder / "actvclks.dat"));
@@ -76,7 +69,7 @@ TEST_F(WorkFolderTest, TheUsersFileIsNeverReplaced)
     const WorkFolderResult result = PrepareWorkFolder((m_dir / "mine").string(), Shipped(), "", CLocalTime::Now(), {});
     ASSERT_EQ(result.status, WorkFolderResult::Status::Ready);
     EXPECT_EQ(result.copied, (std::vector<std::string>{"cityinfo.dat"}));
-    EXPECT_EQ(ReadText(m_dir / "mine" / "measures.dat"), "my units\n");
+    EXPECT_EQ(fixture::FileBytes(m_dir / "mine" / "measures.dat"), "my units\n");
 }
 
 TEST_F(WorkFolderTest, FailuresNameTheFile)
@@ -147,7 +140,7 @@ TEST_F(WorkFolderTest, AFirstStartOnAFullDiskLeavesNothingBehind)
     }
     const WorkFolderResult again = PrepareWorkFolder(folder.string(), Shipped(), "", CLocalTime::Now(), {});
     EXPECT_EQ(again.copied, (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
-    EXPECT_EQ(ReadText(folder / "cityinfo.dat"), std::string(100000, 'c'));
+    EXPECT_EQ(fixture::FileBytes(folder / "cityinfo.dat"), std::string(100000, 'c'));
 }
 
 TEST_F(WorkFolderTest, TheFolderAndItsNewFilesAreTheUsersAlone)
@@ -168,7 +161,7 @@ TEST_F(WorkFolderTest, AnEmptyDataFileLeftByAnEarlierRunIsReplaced)
     WriteText(m_dir / "mine" / "measures.dat", "");
     const WorkFolderResult result = PrepareWorkFolder((m_dir / "mine").string(), Shipped(), "", CLocalTime::Now(), {});
     EXPECT_EQ(result.copied, (std::vector<std::string>{"cityinfo.dat", "measures.dat"}));
-    EXPECT_EQ(ReadText(m_dir / "mine" / "measures.dat"), "units\n");
+    EXPECT_EQ(fixture::FileBytes(m_dir / "mine" / "measures.dat"), "units\n");
 }
 
 }  // namespace

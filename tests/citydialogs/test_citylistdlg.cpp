@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/resource.h>
 
 #include <QAbstractItemView>
@@ -65,12 +63,6 @@ std::vector<std::string> FileCities(const std::string& strPath)
     for (const CityRecord& rec : ReadCityRecords(strPath).records)
         names.push_back(CityName(rec));
     return names;
-}
-
-std::string FileBytes(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::uintmax_t FileSize(const std::string& strPath)

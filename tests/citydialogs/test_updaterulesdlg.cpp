@@ -5,8 +5,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -53,13 +51,6 @@ std::vector<CityRecord> Cities()
             Fitted("Havana", "Cuba", "America/Havana", Day(2026, 12, 16)), vancouver, nowhere};
 }
 
-// The test folder's city database: its bytes, and one of its records.
-std::string FileBytes(const WorkDir& dir)
-{
-    std::ifstream in(dir.Folder().CityFile(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 CityRecord RecordAt(const WorkDir& dir, int nIndex)
 {
     return ReadCityRecords(dir.Folder().CityFile()).records.at(static_cast<std::size_t>(nIndex));
@@ -86,7 +77,7 @@ private slots:
     {
         WorkDir dir;
         WriteCities(Cities(), dir.Folder().CityFile());
-        const std::string before = FileBytes(dir);
+        const std::string before = FileBytes(dir.Folder().CityFile());
         // 22 December 2027: Havana's record of last year still has daylight time from the 21st.
         const CLocalTime now = Day(2027, 12, 22, 12);
         ClockList clocks;
@@ -135,7 +126,7 @@ private slots:
         QCOMPARE(CityFacts(havana), std::string("Time zone: America/Havana"));
         std::string expected = before;
         std::memcpy(expected.data() + sizeof(CityRecord), &havana, sizeof havana);
-        QVERIFY(FileBytes(dir) == expected);
+        QVERIFY(FileBytes(dir.Folder().CityFile()) == expected);
         // The open clock follows at once.
         QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(5));
         QCOMPARE(nRepaints, 1);
@@ -148,14 +139,14 @@ private slots:
             pDlg->reject();
         });
         QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), now), 0);
-        QVERIFY(FileBytes(dir) == expected);
+        QVERIFY(FileBytes(dir.Folder().CityFile()) == expected);
     }
 
     void failedWriteChangesNothing()
     {
         WorkDir dir;
         WriteCities(Cities(), dir.Folder().CityFile());
-        const std::string before = FileBytes(dir);
+        const std::string before = FileBytes(dir.Folder().CityFile());
         const CLocalTime now = Day(2027, 12, 22, 12);
         ClockList clocks;
         OpenClocks(clocks, now);
@@ -179,7 +170,7 @@ private slots:
                  qPrintable(boxes.Last().strText));
         QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("no city was changed.")),
                  qPrintable(boxes.Last().strText));
-        QVERIFY(FileBytes(dir) == before);
+        QVERIFY(FileBytes(dir.Folder().CityFile()) == before);
         QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(4));
     }
 

@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "alarms/alarmfile.h"
-#include "tests/support/testfolder.h"
 #include "timemodel/citydb.h"
 #include "timemodel/fieldtext.h"
 
 namespace alarmtest {
-
-// A fresh temporary working folder for one test; its files are named through Folder().
-using TempWorkDir = fixture::TempFolder;
 
 struct AlarmFields {
     std::string_view event = "Event";

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +40,10 @@ inline void WriteClocks(const WorkFolder& folder, const std::vector<CClock>& clo
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
 }
 
-inline std::string ReadBytes(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline std::vector<std::string> SavedCities(const WorkFolder& folder)
 {
     std::vector<std::string> cities;
-    for (const CClock& clock : ClocksOfFileImage(ReadBytes(folder.ClockFile())))
+    for (const CClock& clock : ClocksOfFileImage(fixture::FileBytes(folder.ClockFile())))
         cities.push_back(clock.strCity);
     return cities;
 }

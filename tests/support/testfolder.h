@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -42,5 +44,12 @@ private:
     std::filesystem::path m_path;
     WorkFolder m_folder;
 };
+
+// The whole content of a file, as its bytes; empty when it can't be read.
+inline std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace fixture

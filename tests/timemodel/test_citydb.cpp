@@ -257,12 +257,6 @@ TEST_F(CityFileTest, FactsMessage)
 
 namespace {
 
-std::string WholeFile(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Each write, flush and rename of a Delete fails in turn: the file is the old one, byte for byte,
 // or (when the failing call came after the rename) the new one; the editor's handle reads
 // whatever the file holds, and no temporary file is left.
@@ -271,7 +265,7 @@ TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
     const std::vector<CityRecord> four = {Rec("UTC", "World"), Rec("Oslo", "Norway"), Rec("Lima", "Peru"),
                                           Rec("Mutare", "Zimbabwe")};
     WriteFile(four, "tail");  // a trailing piece, which the delete drops as the in-place steps did
-    const std::string before = WholeFile(m_cityFile);
+    const std::string before = fixture::FileBytes(m_cityFile);
     std::string after = before.substr(0, 3 * sizeof(CityRecord));
     std::memcpy(after.data(), &four[3], sizeof(CityRecord));
 
@@ -281,7 +275,7 @@ TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
         CityFile file;
         ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
         ASSERT_TRUE(DeleteCityAt(file, 0));
-        ASSERT_EQ(WholeFile(m_cityFile), after);
+        ASSERT_EQ(fixture::FileBytes(m_cityFile), after);
         nCalls = counting.Count("write") + counting.Count("flush") + counting.Count("rename");
         EXPECT_EQ(counting.Count("truncate"), 0) << "the file is never cut in place";
         EXPECT_EQ(counting.Count("rename"), 1);
@@ -294,7 +288,7 @@ TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
             CityFile file;
             ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
             const bool bDeleted = DeleteCityAt(file, 0);
-            const std::string now = WholeFile(m_cityFile);
+            const std::string now = fixture::FileBytes(m_cityFile);
             const std::string where = std::string(pOperation) + " #" + std::to_string(n);
             EXPECT_EQ(bDeleted, !faults.Fired()) << where;
             EXPECT_EQ(now, faults.Fired() ? before : after) << where;

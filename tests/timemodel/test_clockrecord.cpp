@@ -58,12 +58,6 @@ std::string Bytes(const void* p, std::size_t n)
     return std::string(static_cast<const char*>(p), n);
 }
 
-std::string ReadFile(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteFile(const std::string& strPath, const std::string& data)
 {
     std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
@@ -231,7 +225,7 @@ TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
 
     // Both are written at the exit; the dropped clock is not.
     ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
-    EXPECT_EQ(Cities(ParseClocks(ReadFile(m_clockFile))), (std::vector<std::string>{"Tokyo", "Lima"}));
+    EXPECT_EQ(Cities(ParseClocks(fixture::FileBytes(m_clockFile))), (std::vector<std::string>{"Tokyo", "Lima"}));
 }
 
 // A city file that is empty, cut short or another city file altogether knows none of the saved
@@ -251,7 +245,7 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
         SCOPED_TRACE(c.pSituation);
         WriteFile(m_cityFile, c.cityFile);
         WriteClocks(m_clockFile, {Clock("Paris", "France", -2, 0, true), Clock("Tokyo", "Japan", -9, 0)});
-        const std::string saved = ReadFile(m_clockFile);
+        const std::string saved = fixture::FileBytes(m_clockFile);
         ClockList clocks;
         const auto result = Load(clocks, kJuly);
         EXPECT_TRUE(result.bCityFileUnusable);
@@ -261,7 +255,7 @@ TEST_F(ClockFileTest, CityFileKnowingNoneOfTheSavedCitiesKeepsTheSavedClocks)
         // A clock picked during the run does not replace the saved ones at the exit.
         clocks.Append(Clock("Oslo", "Norway", -1, 0, true));
         EXPECT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Kept);
-        EXPECT_EQ(ReadFile(m_clockFile), saved);
+        EXPECT_EQ(fixture::FileBytes(m_clockFile), saved);
     }
 }
 
@@ -379,7 +373,7 @@ TEST_F(ClockFileTest, UnreadableCityDatabaseKeepsTheSavedClocks)
     // An exit after such a start leaves the file as it was.
     const auto save = clocks.SaveOpenClocks(m_clockFile);
     EXPECT_EQ(save.status, ClockList::SaveResult::Status::Kept);
-    EXPECT_EQ(ReadFile(m_clockFile), saved);
+    EXPECT_EQ(fixture::FileBytes(m_clockFile), saved);
 }
 
 TEST_F(ClockFileTest, SaveWritesTheBaseFirstThenTheOpenClocksInListOrder)
@@ -392,7 +386,7 @@ TEST_F(ClockFileTest, SaveWritesTheBaseFirstThenTheOpenClocksInListOrder)
     clocks.Append(Clock("Oslo", "Norway", -1, 0));
 
     ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
-    const std::vector<ClockRecord> saved = ParseClocks(ReadFile(m_clockFile));
+    const std::vector<ClockRecord> saved = ParseClocks(fixture::FileBytes(m_clockFile));
     EXPECT_EQ(Cities(saved), (std::vector<std::string>{"Paris", "Tokyo", "Lima", "Oslo"}));
     EXPECT_EQ(+saved[0].bBase, 1);
     EXPECT_FALSE(fs::exists(m_clockFile + ".tmp"));
@@ -404,7 +398,7 @@ TEST_F(ClockFileTest, BaseClockIsSavedEvenWhenItsWindowIsClosed)
     clocks.Append(Clock("Tokyo", "Japan", -9, 0));
     clocks.CloseClock(clocks.Append(Clock("Paris", "France", -1, 0, true)));
     ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
-    EXPECT_EQ(Cities(ParseClocks(ReadFile(m_clockFile))), (std::vector<std::string>{"Paris", "Tokyo"}));
+    EXPECT_EQ(Cities(ParseClocks(fixture::FileBytes(m_clockFile))), (std::vector<std::string>{"Paris", "Tokyo"}));
 }
 
 TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
@@ -448,7 +442,7 @@ TEST_F(ClockFileTest, FailedWriteLeavesTheOldFileByteForByte)
     EXPECT_EQ(result.status, ClockList::SaveResult::Status::Failed);
     EXPECT_NE(result.written.Message().find(m_clockFile), std::string::npos) << result.written.Message();
     EXPECT_NE(result.written.Message().find(std::strerror(EFBIG)), std::string::npos) << result.written.Message();
-    EXPECT_EQ(ReadFile(m_clockFile), old);
+    EXPECT_EQ(fixture::FileBytes(m_clockFile), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << "no temporary file is left";
 }
 
@@ -470,7 +464,7 @@ TEST_F(ClockFileTest, TemporaryFileHasAUniqueNameAndNeverFollowsALink)
     ClockList clocks;
     clocks.Append(Clock("Paris", "France", -1, 0, true));
     ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
-    EXPECT_EQ(Cities(ParseClocks(ReadFile(m_clockFile))), (std::vector<std::string>{"Paris"}));
+    EXPECT_EQ(Cities(ParseClocks(fixture::FileBytes(m_clockFile))), (std::vector<std::string>{"Paris"}));
     EXPECT_TRUE(fs::is_symlink(m_clockFile + ".tmp"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 3);
 }
@@ -490,7 +484,8 @@ TEST_F(ClockFileTest, SaveThroughASymbolicLinkReplacesTheTargetAndKeepsItsMode)
     ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
     EXPECT_TRUE(fs::is_symlink(m_clockFile));
     EXPECT_TRUE(fs::is_symlink(File("elsewhere/link.dat")));
-    EXPECT_EQ(Cities(ParseClocks(ReadFile(File("elsewhere/deeper/clocks.dat")))), (std::vector<std::string>{"Paris"}));
+    EXPECT_EQ(Cities(ParseClocks(fixture::FileBytes(File("elsewhere/deeper/clocks.dat")))),
+              (std::vector<std::string>{"Paris"}));
     EXPECT_EQ(fs::status(File("elsewhere/deeper/clocks.dat")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "elsewhere" / "deeper"), fs::directory_iterator()), 1);
@@ -570,7 +565,7 @@ TEST_F(ClockFileTest, FieldsTheRunDidNotChangeAreWrittenBackByteForByte)
         EXPECT_TRUE(clocks.At(0).look.bItalic);
         c.change(clocks);
         ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
-        const std::string saved = ReadFile(m_clockFile);
+        const std::string saved = fixture::FileBytes(m_clockFile);
         ASSERT_EQ(saved.size(), bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (i < c.nFrom || i >= c.nTo) {

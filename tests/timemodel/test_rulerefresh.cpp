@@ -89,12 +89,6 @@ TEST_F(RuleRefresh, WritesTheChangesAndRefusesARecordChangedMeanwhile)
     EXPECT_EQ(CityName(after[2]), "C");
 }
 
-std::string WholeFile(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every write, flush and rename of the update fails in turn (and a kill at that call leaves the
 // same file, without the cleanup): cityinfo.dat is the old file or the new one, byte for byte,
 // never a mixture; a failure says that no city was changed.
@@ -107,7 +101,7 @@ TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
     for (int i = 0; i < 27; ++i)
         changes.push_back(Change(i, cities[static_cast<std::size_t>(i)], 13 - i % 12));
     Write(cities);
-    const std::string before = WholeFile(m_cityFile);
+    const std::string before = fixture::FileBytes(m_cityFile);
     std::string after = before;
     for (const RuleChange& change : changes)
         std::memcpy(after.data() + change.nIndex * static_cast<std::int64_t>(sizeof(CityRecord)), &change.newRecord,
@@ -119,7 +113,7 @@ TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
         CityFile file;
         ASSERT_TRUE(file.Open(m_cityFile, RecordFile::Mode::ReadWrite));
         ASSERT_TRUE(WriteRuleChanges(file, changes).written);
-        ASSERT_EQ(WholeFile(m_cityFile), after);
+        ASSERT_EQ(fixture::FileBytes(m_cityFile), after);
         nWrites = counting.Count("write");
     }
     const struct {
@@ -143,7 +137,7 @@ TEST_F(RuleRefresh, AFailureAnywhereLeavesTheOldFileOrTheNewOne)
                       m_cityFile + ": " + fault.pOperation + " failed: " + std::strerror(fault.nErrno) +
                           "; no city was changed.")
                 << where;
-            EXPECT_EQ(WholeFile(m_cityFile), before) << where;
+            EXPECT_EQ(fixture::FileBytes(m_cityFile), before) << where;
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()),
                       1)
                 << where << ": a temporary file was left";

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
@@ -33,12 +32,6 @@ std::string Pattern(std::size_t nSize)
     return data;
 }
 
-std::string ReadWhole(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(WriteAllTest, WritesAtTheFilePositionOrAtAnOffset)
 {
     const std::string path = File("file.dat");
@@ -48,7 +41,7 @@ TEST_F(WriteAllTest, WritesAtTheFilePositionOrAtAnOffset)
     EXPECT_TRUE(WriteAll(fd, "abc", path, 4));
     EXPECT_TRUE(WriteAll(fd, "XY", path));
     ::close(fd);
-    EXPECT_EQ(ReadWhole(path), "0123abc789XY") << "an offset write leaves the file position alone";
+    EXPECT_EQ(fixture::FileBytes(path), "0123abc789XY") << "an offset write leaves the file position alone";
 }
 
 TEST_F(WriteAllTest, ShortWriteIsContinuedAndItsFailureKept)
@@ -69,7 +62,7 @@ TEST_F(WriteAllTest, ShortWriteIsContinuedAndItsFailureKept)
     EXPECT_FALSE(written);
     EXPECT_EQ(written.ErrorNumber(), EFBIG);
     EXPECT_EQ(written.Message(), path + ": write failed: " + std::strerror(EFBIG));
-    EXPECT_EQ(ReadWhole(path), data.substr(0, 100));
+    EXPECT_EQ(fixture::FileBytes(path), data.substr(0, 100));
 }
 
 volatile std::sig_atomic_t g_nAlarms = 0;
@@ -150,7 +143,7 @@ TEST_F(WriteAllTest, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirBits)
     ASSERT_EQ(::chmod(wholeFile.c_str(), 0644), 0);
     EXPECT_TRUE(WriteFileAtomically(wholeFile, "def"));
     EXPECT_EQ(ModeOf(wholeFile), 0644u) << "a file the user opened up stays so";
-    EXPECT_EQ(ReadWhole(wholeFile), "def");
+    EXPECT_EQ(fixture::FileBytes(wholeFile), "def");
     ::umask(oldMask);
 }
 
