@@ -511,7 +511,7 @@ void CAlarmsDlg::OnInitDialog()
         ReportFileError(Text(kAlarmFileCantOpen));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         m_nCurrent = -1;
-    } else if (ReadAlarmAt(m_file, 0, m_record)) {
+    } else if (ReadAlarmAt(m_file, 0, m_record).Got()) {
         FillEventList();
         ReadAlarmAt(m_file, 0, m_record);
         RecordToFields();
@@ -576,7 +576,7 @@ void CAlarmsDlg::OnSave()
         }
         const AlarmRecord previous = m_record;
         AlarmRecord replaced{};
-        const bool bReplaced = !bAppend && ReadAlarmAt(m_file, m_nCurrent, replaced);
+        const bool bReplaced = !bAppend && ReadAlarmAt(m_file, m_nCurrent, replaced).Got();
         FieldsToRecord();
         if (bAppend) {
             const std::int64_t nIndex = AppendAlarm(m_file, m_record);
@@ -630,7 +630,7 @@ void CAlarmsDlg::OnDelete()
         const std::int64_t nLast = m_file.Count() - 1;
         AlarmRecord deleted{};
         AlarmRecord last{};
-        const bool bKnown = ReadAlarmAt(m_file, m_nCurrent, deleted) && ReadAlarmAt(m_file, nLast, last);
+        const bool bKnown = ReadAlarmAt(m_file, m_nCurrent, deleted).Got() && ReadAlarmAt(m_file, nLast, last).Got();
         const std::int64_t nDeleted = m_nCurrent;
         const AlarmDeletion deletion = DeleteAlarmAt(m_file, m_nCurrent);
         if (!deletion.bDeleted) {
@@ -694,10 +694,10 @@ void CAlarmsDlg::OnEventListChange()
         ++it;
     std::optional<FoundAlarm> found;
     if (FoundAlarm first{it != m_entries.end() ? it->nIndex : -1, {}};
-        ReadAlarmAt(m_file, first.nIndex, first.record) && AlarmEvent(first.record) == bytes)
+        ReadAlarmAt(m_file, first.nIndex, first.record).Got() && AlarmEvent(first.record) == bytes)
         found = first;
     else  // the file changed behind the list
-        found = FindAlarmByEvent(m_file, bytes);
+        found = FindAlarmByEvent(m_file, bytes).found;
     if (!found)
         return;
     m_record = found->record;

@@ -48,24 +48,32 @@ RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath)
     return ReadAllRecords<AlarmRecord>(strPath);
 }
 
-std::vector<AlarmRecord> ReadAlarmRecords(const AlarmFile& file)
+RecordList<AlarmRecord> ReadAlarmRecords(const AlarmFile& file)
 {
     return ReadAllRecords(file);
 }
 
-std::optional<FoundAlarm> FindAlarmByEvent(const AlarmFile& file, std::string_view name)
+AlarmLookup FindAlarmByEvent(const AlarmFile& file, std::string_view name)
 {
+    AlarmLookup lookup;
     FoundAlarm found;
-    for (std::int64_t i = 0; file.ReadAt(i, found.record); ++i) {
+    for (std::int64_t i = 0;; ++i) {
+        const RecordRead read = file.ReadAt(i, found.record);
+        if (read.AtEnd())
+            return lookup;
+        if (read.Failed()) {
+            lookup.read = read.Failure();
+            return lookup;
+        }
         if (FieldEquals(found.record.szEvent, name)) {
             found.nIndex = i;
-            return found;
+            lookup.found = found;
+            return lookup;
         }
     }
-    return std::nullopt;
 }
 
-bool ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& rec)
+RecordRead ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& rec)
 {
     return file.ReadAt(nIndex, rec);
 }

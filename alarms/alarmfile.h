@@ -83,7 +83,7 @@ using AlarmFile = TypedRecordFile<AlarmRecord>;
 
 // Every whole record of the file, in file order (a trailing piece is not a record).
 RecordList<AlarmRecord> ReadAlarmRecords(const std::string& strPath);
-std::vector<AlarmRecord> ReadAlarmRecords(const AlarmFile& file);
+RecordList<AlarmRecord> ReadAlarmRecords(const AlarmFile& file);
 
 struct FoundAlarm {
     std::int64_t nIndex = -1;
@@ -91,10 +91,16 @@ struct FoundAlarm {
 };
 
 // The first record in file order whose szEvent equals name byte for byte; nothing when none does.
-std::optional<FoundAlarm> FindAlarmByEvent(const AlarmFile& file, std::string_view name);
+// The first alarm of that name, none, or the failure of a read before it was found (then the
+// name may yet stand further on).
+struct AlarmLookup {
+    std::optional<FoundAlarm> found;
+    FileResult read;
+};
+AlarmLookup FindAlarmByEvent(const AlarmFile& file, std::string_view name);
 
 // False when no whole record could be read at that index.
-bool ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& rec);
+RecordRead ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& rec);
 // Only records that exist are rewritten: false for an index at or past the end.
 bool RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec);
 // The new record's index, -1 on a failure (file.LastFailure() says why).

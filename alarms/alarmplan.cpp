@@ -241,12 +241,14 @@ public:
             return;
         m_bTried = true;
         RecordList<CityRecord> read = ReadAllRecords<CityRecord>(m_strPath);
-        if (read.opened) {
+        // A database read in part would plan remote alarms and offsets from cities that may be
+        // missing: it counts as not read.
+        if (read.read) {
             m_cities = std::move(read.records);
             m_report.bCityFileRead = true;
         } else {
             m_report.bCityFileFailed = true;
-            m_report.cityFile = std::move(read.opened);
+            m_report.cityFile = std::move(read.read);
         }
     }
     const std::vector<CityRecord>& Cities() const { return m_cities; }
@@ -268,7 +270,8 @@ void SearchAlarmFile(const std::string& strAlarmPath, LazyCities& cities, AlarmP
     report.bAlarmFileOpened = report.alarmFile.Ok();
     if (!report.bAlarmFileOpened)
         return;
-    ForEachRecordRun(file, [&](const AlarmRecord* pRecords, std::size_t nRecords) {
+    // The alarms read before a failed read are still planned; the failure is told.
+    report.alarmFile = ForEachRecordRun(file, [&](const AlarmRecord* pRecords, std::size_t nRecords) {
         for (std::size_t i = 0; i < nRecords; ++i) {
             if (AlarmNeedsCity(pRecords[i]))
                 cities.Read();

@@ -172,7 +172,7 @@ struct AlarmPassReport {
     bool bCityFileRead = false;     // false: cityinfo.dat was not needed or could not be read
     bool bCityFileFailed = false;   // remote alarms read on the computer's clock, offsets kept
     bool bOffsetsRecomputed = false;
-    FileResult alarmFile;  // why alarms.dat could not be opened
+    FileResult alarmFile;  // why alarms.dat could not be opened or read whole
     FileResult cityFile;   // why cityinfo.dat could not be read
 };
 

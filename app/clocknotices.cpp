@@ -36,7 +36,7 @@ std::optional<CityRecord> CityOfZone(const std::string& strZone, const std::stri
     if (strZone.empty())
         return std::nullopt;
     const RecordList<CityRecord> cities = ReadCityRecords(strCityPath);
-    if (!cities.opened)
+    if (!cities.read)
         return std::nullopt;
     const CLocalTime now = CLocalTime::Now();
     return FindZoneCity(cities.records, strZone, ReadZoneLinks(kZoneLinks), &now);

@@ -500,7 +500,7 @@ void CCityListDlg::OnInitDialog()
             ReportFileError(QString::fromUtf8(kCityListUnreadable));
     }
     CityRecord first;
-    if (ReadCityAt(m_file, 0, first)) {
+    if (ReadCityAt(m_file, 0, first).Got()) {
         m_record = first;
         m_nCurRecord = 0;
     } else {
@@ -515,7 +515,13 @@ void CCityListDlg::OnInitDialog()
 void CCityListDlg::OnNextCity()
 {
     CityRecord next;
-    if (!ReadCityAt(m_file, m_nCurRecord + 1, next)) {
+    const RecordRead read = ReadCityAt(m_file, m_nCurRecord + 1, next);
+    if (read.Failed()) {
+        // A failed read is no end of the list: the cities after it are still there.
+        ReportFileError(QString::fromStdString(m_folder.Shown(read.Failure()).Message()));
+        return;
+    }
+    if (read.AtEnd()) {
         ShowWarning(QString::fromUtf8(kNoNextCity));
         return;
     }
@@ -531,7 +537,7 @@ void CCityListDlg::OnPreviousCity()
         return;
     }
     CityRecord previous;
-    if (!ReadCityAt(m_file, m_nCurRecord - 1, previous)) {
+    if (!ReadCityAt(m_file, m_nCurRecord - 1, previous).Got()) {
         ReportFileError(QString::fromUtf8(kPreviousCityUnreadable)
                             .arg(QString::fromStdString(m_folder.Shown(m_folder.CityFile()))));
         return;
@@ -551,7 +557,7 @@ void CCityListDlg::OnBrowseCities()
     // The matching record, or the file's last one when none matches.
     std::int64_t nIndex = -1;
     CityRecord rec;
-    for (std::int64_t i = 0; ReadCityAt(m_file, i, rec); ++i) {
+    for (std::int64_t i = 0; ReadCityAt(m_file, i, rec).Got(); ++i) {
         m_record = rec;
         nIndex = i;
         if (FieldEquals(rec.szCity, name))
@@ -688,7 +694,7 @@ void CCityListDlg::OnDelete()
         m_nCurRecord = k + 1;
 
     CityRecord rec;
-    if (m_nCurRecord >= 0 && ReadCityAt(m_file, m_nCurRecord, rec)) {
+    if (m_nCurRecord >= 0 && ReadCityAt(m_file, m_nCurRecord, rec).Got()) {
         m_record = rec;
     } else {
         m_nCurRecord = -1;

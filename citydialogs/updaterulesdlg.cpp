@@ -26,7 +26,7 @@ namespace {
 std::vector<RuleChange> PlanFromFile(const WorkFolder& folder, CLocalTime now, FileResult& opened)
 {
     const RecordList<CityRecord> cities = ReadCityRecords(folder.CityFile());
-    opened = cities.opened;
+    opened = cities.read;
     if (!opened)
         return {};
     ZoneRuleCache cache;

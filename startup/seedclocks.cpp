@@ -204,8 +204,8 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
         return result;
     }
     const auto list = ReadCityRecords(WorkFolder(strWorkDir).CityFile());
-    if (!list.opened) {
-        result.failure = list.opened;
+    if (!list.read) {
+        result.failure = list.read;
         return result;
     }
     const std::optional<CityRecord> base = FindZoneCity(list.records, strZone, links, &now);

@@ -67,15 +67,21 @@ CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name)
     constexpr std::size_t kRun = 256;
     std::vector<CityRecord> run(kRun);
     for (std::int64_t nFirst = 0;; nFirst += static_cast<std::int64_t>(kRun)) {
-        const std::size_t nGot = file.ReadRun(nFirst, kRun, run.data(), sizeof(CityRecord));
-        for (std::size_t i = 0; i < nGot; ++i) {
+        RunRead got = file.ReadRun(nFirst, kRun, run.data(), sizeof(CityRecord));
+        for (std::size_t i = 0; i < got.nRecords; ++i) {
             if (FieldEquals(run[i].szCity, name)) {
                 result.status = CityLookup::Status::Found;
                 result.record = run[i];
                 return result;
             }
         }
-        if (nGot < kRun)
+        if (!got.failure) {
+            // A name not met before the failure may stand after it: not "not found".
+            result.status = CityLookup::Status::FileError;
+            result.failure = std::move(got.failure);
+            return result;
+        }
+        if (got.nRecords < kRun)
             return result;
     }
 }
@@ -97,7 +103,7 @@ RecordList<CityRecord> ReadCityRecords(const std::string& strPath)
     return ReadAllRecords<CityRecord>(strPath);
 }
 
-bool ReadCityAt(const CityFile& file, std::int64_t nIndex, CityRecord& rec)
+RecordRead ReadCityAt(const CityFile& file, std::int64_t nIndex, CityRecord& rec)
 {
     return file.ReadAt(nIndex, rec);
 }

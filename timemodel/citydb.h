@@ -76,8 +76,8 @@ inline constexpr std::string_view kOtherNamesLabel = "Also known as:";
 // have no such line. Every such line counts.
 std::vector<std::string> CityOtherNames(const CityRecord& rec);
 
-// Outcome of a lookup by name. A file that can't be opened is not "not found": the caller shows
-// its own failure message then.
+// Outcome of a lookup by name. A file that can't be opened or read whole is not "not found": the
+// caller shows its own failure message then.
 struct CityLookup {
     enum class Status { Found, NotFound, FileError };
     Status status = Status::NotFound;
@@ -99,7 +99,7 @@ RecordList<CityRecord> ReadCityRecords(const std::string& strPath);
 // cityinfo.dat held open for reading and writing by its editor.
 using CityFile = TypedRecordFile<CityRecord>;
 
-bool ReadCityAt(const CityFile& file, std::int64_t nIndex, CityRecord& rec);
+RecordRead ReadCityAt(const CityFile& file, std::int64_t nIndex, CityRecord& rec);
 bool RewriteCityAt(CityFile& file, std::int64_t nIndex, const CityRecord& rec);
 std::int64_t AppendCityRecord(CityFile& file, const CityRecord& rec);  // -1 on a failure
 bool DeleteCityAt(CityFile& file, std::int64_t nIndex);

@@ -214,8 +214,16 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
         return result;
     }
     // The database is read once: a scan per clock grows with clocks x cities.
-    const std::vector<CityRecord> cities = ReadAllRecords(cityFile);
+    RecordList<CityRecord> read = ReadAllRecords(cityFile);
     cityFile.Close();
+    if (!read.read) {
+        // Clocks whose cities stood past the failed read would be dropped as gone.
+        result.bCityFileFailed = true;
+        result.cityFile = std::move(read.read);
+        m_bKeepClockFile = true;
+        return result;
+    }
+    const std::vector<CityRecord> cities = std::move(read.records);
     std::unordered_map<std::string_view, std::size_t> byName;
     byName.reserve(cities.size());
     for (std::size_t i = 0; i < cities.size(); ++i)
@@ -228,12 +236,21 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
     std::vector<Stored> found;
     std::int64_t nStored = 0;
     ClockRecord rec = MakeEmptyClockRecord();
-    if (clockFile.ReadAt(0, rec)) {
-        const WestOffset first = DecodeClockRecord(rec).offset;
-        m_nBaseHours = first.nHours;
-        m_nBaseMinutes = first.nMinutes;
-    }
-    for (std::int64_t i = 0; clockFile.ReadAt(i, rec); ++i) {
+    for (std::int64_t i = 0;; ++i) {
+        RecordRead got = clockFile.ReadAt(i, rec);
+        if (got.AtEnd())
+            break;
+        if (got.Failed()) {
+            result.bClockFileCut = true;
+            result.clockFile = got.Failure();
+            m_bKeepClockFile = true;
+            break;
+        }
+        if (i == 0) {
+            const WestOffset first = DecodeClockRecord(rec).offset;
+            m_nBaseHours = first.nHours;
+            m_nBaseMinutes = first.nMinutes;
+        }
         ++nStored;
         CClock clock = DecodeClockRecord(rec);
         const auto it = byName.find(clock.strCity);
@@ -336,11 +353,13 @@ bool ClockList::RecomputeClockOffsets(CLocalTime now, const std::string& strCity
     if (!cityFile.Open(strCityPath, RecordFile::Mode::Read))
         return false;
     CityLookup lookup;
+    bool bRead = true;
     Recompute(now, [&](std::string_view city) -> const CityRecord* {
         lookup = FindCityRecordIn(cityFile, city);
+        bRead = bRead && !lookup.FileFailed();
         return lookup.Found() ? &lookup.record : nullptr;
     });
-    return true;
+    return bRead;
 }
 
 void ClockList::RecomputeClockOffsets(CLocalTime now, const std::vector<CityRecord>& cities)

@@ -40,7 +40,10 @@ public:
         // folder or a pipe in its place): no clock is loaded and the file is kept at exit.
         bool bClockFileFailed = false;
         FileResult clockFile;
-        bool bCityFileFailed = false;  // actvclks.dat exists but cityinfo.dat can't be opened
+        // actvclks.dat could be opened but not read whole: the clocks before the failed read are
+        // loaded, clockFile says why, and the file is kept at exit.
+        bool bClockFileCut = false;
+        bool bCityFileFailed = false;  // actvclks.dat exists but cityinfo.dat can't be opened or read whole
         FileResult cityFile;
         // cityinfo.dat holds none of the stored clocks' cities: taken as damaged, no clock is
         // loaded and actvclks.dat is kept at exit.

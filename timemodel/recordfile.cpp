@@ -87,41 +87,68 @@ std::int64_t RecordFile::Count(std::size_t nRecordSize) const
     return static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(nRecordSize);
 }
 
-bool RecordFile::ReadAt(std::int64_t nIndex, void* pRecord, std::size_t nRecordSize) const
+FileResult RecordFile::ReadFailure(int nErrno, std::int64_t nAt, std::size_t nRecordSize) const
 {
-    if (m_fd < 0 || nIndex < 0)
-        return false;
-    auto* p = static_cast<char*>(pRecord);
-    const off_t pos = static_cast<off_t>(nIndex) * static_cast<off_t>(nRecordSize);
-    std::size_t nDone = 0;
-    while (nDone < nRecordSize) {
-        const ssize_t n = ::pread(m_fd, p + nDone, nRecordSize - nDone, pos + static_cast<off_t>(nDone));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        nDone += static_cast<std::size_t>(n);
-    }
-    return true;
+    if (nErrno != 0)
+        return FileResult::Failure(m_strPath, "read", nErrno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return FileResult::Failure(m_strPath, "read", errno);
+    // Whole records end at the last multiple of the record size; what lies past it is a piece.
+    const std::int64_t nWhole = static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(nRecordSize) *
+        static_cast<std::int64_t>(nRecordSize);
+    if (nAt >= nWhole)
+        return {};
+    return FileResult::Failure(m_strPath, "read", 0,
+                               "the read ended at byte " + std::to_string(nAt) + " of " + std::to_string(st.st_size));
 }
 
-std::size_t RecordFile::ReadRun(std::int64_t nFirst, std::size_t nCount, void* pRecords, std::size_t nRecordSize) const
+RecordRead RecordFile::ReadAt(std::int64_t nIndex, void* pRecord, std::size_t nRecordSize) const
 {
+    // A file that is not open holds no records; its open's failure was told then.
+    if (m_fd < 0 || nIndex < 0 || nRecordSize == 0)
+        return RecordRead::End();
+    auto* p = static_cast<char*>(pRecord);
+    const std::int64_t pos = nIndex * static_cast<std::int64_t>(nRecordSize);
+    std::size_t nDone = 0;
+    while (nDone < nRecordSize) {
+        const long long n =
+            FaultablePread(m_fd, p + nDone, nRecordSize - nDone, pos + static_cast<std::int64_t>(nDone), m_strPath);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FileResult failure = ReadFailure(n < 0 ? errno : 0, pos + static_cast<std::int64_t>(nDone), nRecordSize);
+            if (failure)
+                return RecordRead::End();
+            return RecordRead::Failure(std::move(failure));
+        }
+        nDone += static_cast<std::size_t>(n);
+    }
+    return RecordRead::Record();
+}
+
+RunRead RecordFile::ReadRun(std::int64_t nFirst, std::size_t nCount, void* pRecords, std::size_t nRecordSize) const
+{
+    RunRead got;
     if (m_fd < 0 || nFirst < 0 || nRecordSize == 0)
-        return 0;
+        return got;
     auto* p = static_cast<char*>(pRecords);
-    const off_t pos = static_cast<off_t>(nFirst) * static_cast<off_t>(nRecordSize);
+    const std::int64_t pos = nFirst * static_cast<std::int64_t>(nRecordSize);
     const std::size_t nWant = nCount * nRecordSize;
     std::size_t nDone = 0;
     while (nDone < nWant) {
-        const ssize_t n = ::pread(m_fd, p + nDone, nWant - nDone, pos + static_cast<off_t>(nDone));
+        const long long n =
+            FaultablePread(m_fd, p + nDone, nWant - nDone, pos + static_cast<std::int64_t>(nDone), m_strPath);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            got.failure = ReadFailure(n < 0 ? errno : 0, pos + static_cast<std::int64_t>(nDone), nRecordSize);
             break;
+        }
         nDone += static_cast<std::size_t>(n);
     }
-    return nDone / nRecordSize;
+    got.nRecords = nDone / nRecordSize;
+    return got;
 }
 
 FileResult RecordFile::WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize)
@@ -190,13 +217,22 @@ FileResult RecordFile::ReadImage(std::string& image) const
     image.resize(static_cast<std::size_t>(st.st_size));
     std::size_t nDone = 0;
     while (nDone < image.size()) {
-        const ssize_t got = ::pread(m_fd, image.data() + nDone, image.size() - nDone, static_cast<off_t>(nDone));
+        const long long got = FaultablePread(m_fd, image.data() + nDone, image.size() - nDone,
+                                             static_cast<std::int64_t>(nDone), m_strPath);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return FileResult::Failure(m_strPath, "read", errno);
-        if (got == 0)
-            break;
+        if (got == 0) {
+            // The file ends where it stands now; an end before that is a failed read, never
+            // taken for the file's end, so nothing cut short is written back.
+            struct stat now {};
+            if (::fstat(m_fd, &now) == 0 && now.st_size <= static_cast<off_t>(nDone))
+                break;
+            return FileResult::Failure(m_strPath, "read", 0,
+                                       "the read ended at byte " + std::to_string(nDone) + " of " +
+                                           std::to_string(now.st_size));
+        }
         nDone += static_cast<std::size_t>(got);
     }
     image.resize(nDone);

@@ -1,5 +1,6 @@
 #include "timemodel/writeall.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -56,6 +57,36 @@ bool IsTempSuffix(std::string_view suffix)
 void SetIoFaultHook(IoFaultHook hook)
 {
     FaultHook() = std::move(hook);
+}
+
+namespace {
+
+ReadFaultHook& ReadHook()
+{
+    static ReadFaultHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetReadFaultHook(ReadFaultHook hook)
+{
+    ReadHook() = std::move(hook);
+}
+
+long long FaultablePread(int fd, void* pBuffer, std::size_t nBytes, std::int64_t nOffset, const std::string& strPath)
+{
+    if (const ReadFaultHook& hook = ReadHook()) {
+        const ReadFault fault = hook(strPath, nOffset, nBytes);
+        if (fault.nErrno != 0) {
+            errno = fault.nErrno;
+            return -1;
+        }
+        if (fault.bEnd)
+            return 0;
+        nBytes = std::min(nBytes, fault.nMaxBytes);
+    }
+    return ::pread(fd, pBuffer, nBytes, static_cast<off_t>(nOffset));
 }
 
 int InjectedIoFault(std::string_view strOperation)

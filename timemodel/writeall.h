@@ -46,3 +46,17 @@ using IoFaultHook = std::function<int(std::string_view strOperation)>;
 void SetIoFaultHook(IoFaultHook hook);
 // The injected errno for an operation (0: go ahead); errno is set to it when non-zero.
 int InjectedIoFault(std::string_view strOperation);
+
+// For tests: called before each read of a file the program reads in pieces (the record files,
+// the unit tables), with its path, the offset read at and the bytes asked for. nErrno non-zero
+// fails that read with it as errno; bEnd makes it come back empty, as if the file ended there;
+// nMaxBytes lets it return fewer bytes than asked for, as a read may.
+struct ReadFault {
+    int nErrno = 0;
+    bool bEnd = false;
+    std::size_t nMaxBytes = static_cast<std::size_t>(-1);
+};
+using ReadFaultHook = std::function<ReadFault(const std::string& strPath, std::int64_t nOffset, std::size_t nBytes)>;
+void SetReadFaultHook(ReadFaultHook hook);
+// pread(2) through the hook: -1 with errno on an injected failure, 0 on an injected end.
+long long FaultablePread(int fd, void* pBuffer, std::size_t nBytes, std::int64_t nOffset, const std::string& strPath);

@@ -123,27 +123,27 @@ TEST_F(AlarmFileTest, ScansTakeWholeRecordsOnly)
 {
     WriteRecords(m_alarmFile, std::vector<AlarmRecord>{NamedAlarm("A"), NamedAlarm("B")}, std::string(100, 'z'));
     const RecordList<AlarmRecord> read = ReadAlarmRecords(m_alarmFile);
-    EXPECT_TRUE(read.opened);
+    EXPECT_TRUE(read.read);
     EXPECT_EQ(EventNames(read.records), (std::vector<std::string>{"A", "B"}));
 
     AlarmFile file = OpenForEditing();
-    EXPECT_EQ(EventNames(ReadAlarmRecords(file)), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(file).records), (std::vector<std::string>{"A", "B"}));
     AlarmRecord rec;
-    EXPECT_FALSE(ReadAlarmAt(file, 2, rec)) << "the 100-byte piece is not a record";
+    EXPECT_TRUE(ReadAlarmAt(file, 2, rec).AtEnd()) << "the 100-byte piece is not a record";
 }
 
 TEST_F(AlarmFileTest, EmptyAndMissingFiles)
 {
     const RecordList<AlarmRecord> missing = ReadAlarmRecords(m_alarmFile);
-    EXPECT_FALSE(missing.opened);
-    EXPECT_EQ(missing.opened.ErrorNumber(), ENOENT);
-    EXPECT_NE(missing.opened.Message().find(m_alarmFile), std::string::npos) << missing.opened.Message();
+    EXPECT_FALSE(missing.read);
+    EXPECT_EQ(missing.read.ErrorNumber(), ENOENT);
+    EXPECT_NE(missing.read.Message().find(m_alarmFile), std::string::npos) << missing.read.Message();
 
     AlarmFile file = OpenForEditing();  // creates it, as the dialog does
     EXPECT_EQ(FileSize(), 0u);
-    EXPECT_TRUE(ReadAlarmRecords(m_alarmFile).opened);
+    EXPECT_TRUE(ReadAlarmRecords(m_alarmFile).read);
     EXPECT_TRUE(ReadAlarmRecords(m_alarmFile).records.empty());
-    EXPECT_FALSE(FindAlarmByEvent(file, ""));
+    EXPECT_FALSE(FindAlarmByEvent(file, "").found);
 }
 
 TEST_F(AlarmFileTest, FindByEventTakesTheFirstInFileOrder)
@@ -155,13 +155,13 @@ TEST_F(AlarmFileTest, FindByEventTakesTheFirstInFileOrder)
     WriteRecords(m_alarmFile, std::vector<AlarmRecord>{NamedAlarm("Lunch"), first, second});
     AlarmFile file = OpenForEditing();
 
-    const auto found = FindAlarmByEvent(file, "Standup");
+    const auto found = FindAlarmByEvent(file, "Standup").found;
     ASSERT_TRUE(found);
     EXPECT_EQ(found->nIndex, 1);
     EXPECT_EQ(AlarmMessage(found->record), "first");
     EXPECT_EQ(ReadAlarmRecords(m_alarmFile).records.size(), 3u) << "both records stay in the file";
-    EXPECT_FALSE(FindAlarmByEvent(file, "standup")) << "names are compared byte for byte";
-    EXPECT_FALSE(FindAlarmByEvent(file, "Stand"));
+    EXPECT_FALSE(FindAlarmByEvent(file, "standup").found) << "names are compared byte for byte";
+    EXPECT_FALSE(FindAlarmByEvent(file, "Stand").found);
 }
 
 TEST_F(AlarmFileTest, EventNameWithoutTerminatorIsReadInsideItsField)
@@ -170,8 +170,8 @@ TEST_F(AlarmFileTest, EventNameWithoutTerminatorIsReadInsideItsField)
     std::memset(rec.szEvent, 'E', sizeof rec.szEvent);  // 25 bytes, no NUL
     WriteRecords(m_alarmFile, std::vector<AlarmRecord>{rec});
     AlarmFile file = OpenForEditing();
-    EXPECT_EQ(AlarmEvent(ReadAlarmRecords(file).at(0)), std::string(25, 'E'));
-    EXPECT_TRUE(FindAlarmByEvent(file, std::string(25, 'E')));
+    EXPECT_EQ(AlarmEvent(ReadAlarmRecords(file).records.at(0)), std::string(25, 'E'));
+    EXPECT_TRUE(FindAlarmByEvent(file, std::string(25, 'E')).found);
 }
 
 TEST_F(AlarmFileTest, AppendAndRewrite)
@@ -248,13 +248,13 @@ TEST_F(AlarmFileTest, ReaderSeesWhatTheEditorHasWritten)
     ASSERT_TRUE(reader.Open(m_alarmFile, RecordFile::Mode::Read));
     AppendAlarm(editor, NamedAlarm("A"));
     AppendAlarm(editor, NamedAlarm("B"));
-    EXPECT_EQ(EventNames(ReadAlarmRecords(reader)), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(reader).records), (std::vector<std::string>{"A", "B"}));
     // A deletion replaces the file whole: a reader that kept the old one open reads it as it was,
     // never a mixture, and the next opening reads the new one, as does the editor.
     DeleteAlarmAt(editor, 0);
-    EXPECT_EQ(EventNames(ReadAlarmRecords(reader)), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(reader).records), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(EventNames(ReadAlarmRecords(m_alarmFile).records), (std::vector<std::string>{"B"}));
-    EXPECT_EQ(EventNames(ReadAlarmRecords(editor)), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(EventNames(ReadAlarmRecords(editor).records), (std::vector<std::string>{"B"}));
 }
 
 TEST_F(AlarmFileTest, MessageNeverOverrunsItsField)

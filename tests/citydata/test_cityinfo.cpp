@@ -114,7 +114,7 @@ protected:
     static void SetUpTestSuite()
     {
         const auto list = ReadCityRecords(kShippedFile);
-        ASSERT_TRUE(list.opened) << list.opened.Message();
+        ASSERT_TRUE(list.read) << list.read.Message();
         s_records = new std::vector<CityRecord>(list.records);
     }
     static void TearDownTestSuite()
@@ -307,7 +307,7 @@ TEST_F(ShippedCityFile, AgreesWithTheZoneDataAtEveryHour)
 TEST(ZoneDataRefresh, EveryZoneIsExactExceptTheListed)
 {
     const auto list = ReadCityRecords(kShippedFile);
-    ASSERT_TRUE(list.opened);
+    ASSERT_TRUE(list.read);
     std::set<std::string> zones;
     for (const CityRecord& rec : list.records)
         zones.insert(ZoneOf(rec));

@@ -213,7 +213,7 @@ TEST_F(SeedClocksTest, MachineZoneName)
 TEST(SeedClocksShipped, EveryZoneOfTheZoneTableFindsItsCity)
 {
     const auto list = ReadCityRecords(std::string(QV_DATA) + "/cityinfo.dat");
-    ASSERT_TRUE(list.opened) << list.opened.Message();
+    ASSERT_TRUE(list.read) << list.read.Message();
     const auto links = ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi");
     EXPECT_FALSE(links.empty());
     std::ifstream tab("/usr/share/zoneinfo/zone.tab");

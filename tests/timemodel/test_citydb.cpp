@@ -72,7 +72,7 @@ TEST_F(CityFileTest, AMissingFileIsAFileErrorNotAMissingCity)
     EXPECT_TRUE(lookup.FileFailed());
     EXPECT_NE(lookup.failure.Message().find(m_cityFile), std::string::npos);
     const auto list = ReadCityRecords(m_cityFile);
-    EXPECT_FALSE(list.opened);
+    EXPECT_FALSE(list.read);
     EXPECT_TRUE(list.records.empty());
 }
 
@@ -160,9 +160,9 @@ TEST_F(CityFileTest, EditorAndReadersShareTheFile)
     EXPECT_FALSE(FindCityRecord("Oslo", m_cityFile).Found());
     EXPECT_TRUE(FindCityRecord("Bergen", m_cityFile).Found());
     CityRecord back;
-    ASSERT_TRUE(ReadCityAt(editor, 0, back));
+    ASSERT_TRUE(ReadCityAt(editor, 0, back).Got());
     EXPECT_EQ(CityName(back), "Bergen");
-    EXPECT_FALSE(ReadCityAt(editor, 1, back)) << "no record past the end";
+    EXPECT_TRUE(ReadCityAt(editor, 1, back).AtEnd()) << "no record past the end";
     // Lookups of two names on one open file give the same results as two openings.
     RecordFile reader;
     ASSERT_TRUE(reader.Open(m_cityFile, RecordFile::Mode::Read));
@@ -175,7 +175,7 @@ TEST_F(CityFileTest, SomethingOtherThanAFileIsAFileError)
     // A named pipe would block a reader forever; a folder can't be read as records.
     ASSERT_EQ(::mkfifo(m_cityFile.c_str(), 0600), 0);
     EXPECT_TRUE(FindCityRecord("Paris", m_cityFile).FileFailed());
-    EXPECT_FALSE(ReadCityRecords(m_cityFile).opened);
+    EXPECT_FALSE(ReadCityRecords(m_cityFile).read);
     fs::remove(m_cityFile);
     fs::create_directory(m_cityFile);
     EXPECT_TRUE(FindCityRecord("Paris", m_cityFile).FileFailed());
@@ -297,7 +297,7 @@ TEST_F(CityFileTest, DeleteLeavesTheOldFileOrTheNewOneWhateverFails)
             }
             // The handle reads the file as it now is.
             CityRecord first;
-            ASSERT_TRUE(ReadCityAt(file, 0, first)) << where;
+            ASSERT_TRUE(ReadCityAt(file, 0, first).Got()) << where;
             EXPECT_EQ(CityName(first), faults.Fired() ? "UTC" : "Mutare") << where;
             EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << where;
         }

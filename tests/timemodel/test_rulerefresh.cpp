@@ -76,12 +76,12 @@ TEST_F(RuleRefresh, WritesTheChangesAndRefusesARecordChangedMeanwhile)
     RuleWriteResult result = WriteRuleChanges(file, {Change(0, cities[0], 5), Change(2, staleC, 6)});
     EXPECT_FALSE(result.written);
     EXPECT_NE(result.written.Message().find("(C) has changed"), std::string::npos) << result.written.Message();
-    EXPECT_EQ(ReadAllRecords(file)[0].nZoneHours, 1);
+    EXPECT_EQ(ReadAllRecords(file).records[0].nZoneHours, 1);
 
     result = WriteRuleChanges(file, {Change(0, cities[0], 5), Change(2, cities[2], 6)});
     ASSERT_TRUE(result.written) << result.written.Message();
     EXPECT_EQ(result.nWritten, 2);
-    const std::vector<CityRecord> after = ReadAllRecords(file);
+    const std::vector<CityRecord> after = ReadAllRecords(file).records;
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].nZoneHours, 5);
     EXPECT_EQ(after[1].nZoneHours, 2);
@@ -164,7 +164,7 @@ TEST_F(RuleRefresh, TheNewFileKeepsALinkAndThePermissions)
     ASSERT_EQ(::stat(File("data/cities.dat").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     // The handle is on the new file.
-    EXPECT_EQ(ReadAllRecords(file).at(0).nZoneHours, 7);
+    EXPECT_EQ(ReadAllRecords(file).records.at(0).nZoneHours, 7);
 }
 
 // The state file is read with a bound: a named pipe or an endless device in its place is an empty

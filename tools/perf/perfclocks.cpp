@@ -21,8 +21,8 @@ int main(int argc, char** argv)
     }
     const WorkFolder folder(argv[1]);
     const auto list = ReadCityRecords(folder.CityFile());
-    if (!list.opened) {
-        std::fprintf(stderr, "qv-perf-clocks: %s\n", list.opened.Message().c_str());
+    if (!list.read) {
+        std::fprintf(stderr, "qv-perf-clocks: %s\n", list.read.Message().c_str());
         return 1;
     }
     TimeContext ctx;
