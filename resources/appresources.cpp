@@ -191,6 +191,7 @@ const DialogTemplate& AboutDialogTemplate()
         {
             {-1, CtlKind::Icon, "", 14, 14, 21, 20, None},
             {QvCtl::AboutVersion, CtlKind::Static, "Quorvel Version", 48, 20, 180, 10, NoPrefix},
+            {QvCtl::AboutCredits, CtlKind::Static, "", 48, 36, 190, 76, NoPrefix},
             {CtlId::Ok, CtlKind::DefButton, "&Close", 98, 118, 50, 14, Group | TabStop},
         }};
     return tmpl;

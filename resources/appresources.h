@@ -68,6 +68,11 @@ inline constexpr const char* kIndicatorNum = "NUM";
 inline constexpr const char* kIndicatorScroll = "SCRL";
 inline constexpr const char* kExitQuestion = "Do you really want to exit from Quorvel?";
 inline constexpr const char* kAboutVersion = "Quorvel Version 1.1";
+// The licence of the program and the sources of its data, under the version.
+inline constexpr const char* kAboutCredits =
+    "Copyright 2026 The Quorvel developers. Quorvel is free software under the GNU General Public "
+    "License, version 3 or later; it comes with no warranty.\n\n"
+    "City data: GeoNames (CC BY 4.0). Time zones: the tz database (public domain).";
 inline constexpr const char* kSecondsIndicatorFormat = " : %02d ";
 inline constexpr const char* kTooManySmallClocks = "You have selected more than six clocks!";
 inline constexpr const char* kContextHelpAction = "Help";

@@ -51,6 +51,7 @@ enum : int {
 namespace QvCtl {
 enum : int {
     AboutVersion = 165,
+    AboutCredits = 166,
     ChooseClocksList = 133,
 };
 }
