@@ -235,6 +235,14 @@ int CClockNotices::CompareRulesMain(const char* pDay, const char* pFolder)
 
 void CClockNotices::ShowRulesNotice()
 {
+    // Rules no yearly rule can follow exactly are told of once for this release of the zone data.
+    if (const std::string zoneData = ReadZoneDataVersion(kZoneDataVersionFile); !zoneData.empty()) {
+        RuleRefreshState state = ReadRuleRefreshState(m_folder.RuleStateFile());
+        if (state.toldZoneData != zoneData) {
+            state.toldZoneData = zoneData;
+            WriteRuleRefreshState(state, m_folder.RuleStateFile());
+        }
+    }
     m_bar.SetNotice(kRulesNotice, QString::fromUtf8(kRulesOutOfDateNotice), QString::fromUtf8(kRulesNoticeAction),
                     [this] {
                         m_bar.RemoveNotice(kRulesNotice);

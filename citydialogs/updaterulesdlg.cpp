@@ -194,8 +194,10 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, const WorkFolder& folder,
 bool ProgramMadeRulesOutOfDate(const WorkFolder& folder, CLocalTime now)
 {
     FileResult opened;
+    const RuleRefreshState state = ReadRuleRefreshState(folder.RuleStateFile());
+    const std::string zoneData = ReadZoneDataVersion(kZoneDataVersionFile);
     for (const RuleChange& change : PlanFromFile(folder, now, opened))
-        if (change.bProgramMade)
+        if (change.bProgramMade && WorthTelling(change, state, zoneData))
             return true;
     return false;
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "timemodel/writeall.h"
 
@@ -41,6 +43,10 @@ RuleRefreshState ReadRuleRefreshState(const std::string& strPath)
     std::istringstream in(text);
     std::string key, value;
     while (in >> key >> value) {
+        if (key == "told-zone-data") {
+            state.toldZoneData = value;
+            continue;
+        }
         const auto day = ParseDay(value);
         if (!day)
             continue;
@@ -60,16 +66,68 @@ FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::strin
         text += "checked " + DayText(*state.checkedDay) + "\n";
     for (CLocalTime day : state.madeFor)
         text += "made-for " + DayText(day) + "\n";
+    if (state.toldZoneData)
+        text += "told-zone-data " + *state.toldZoneData + "\n";
     return WriteFileAtomically(strPath, text);
+}
+
+std::string ReadZoneDataVersion(const std::string& strPath)
+{
+    std::string text;
+    // The release is on the first line; the rest of the file is not needed.
+    constexpr std::size_t kMaxBytes = std::size_t{4} * 1024 * 1024;
+    if (!ReadBoundedFile(strPath, kMaxBytes, text))
+        return {};
+    constexpr std::string_view kPrefix = "# version ";
+    if (!std::string_view(text).starts_with(kPrefix))
+        return {};
+    const std::size_t nEnd = text.find_first_of(" \t\r\n", kPrefix.size());
+    return text.substr(kPrefix.size(), nEnd == std::string::npos ? std::string::npos : nEnd - kPrefix.size());
+}
+
+ZoneRuleCache::ZoneRuleCache()
+    : ZoneRuleCache(
+          [](std::string_view zone, CLocalTime start, int nDays) { return ReadZoneHours(zone, start, nDays); })
+{
+}
+
+ZoneRuleCache::ZoneRuleCache(ZoneHoursSource source) : m_source(std::move(source)) {}
+
+const std::optional<EastZoneHours>& ZoneRuleCache::Hours(const std::string& strZone, CLocalTime firstDay)
+{
+    if (firstDay.Seconds() != m_nHoursDay) {
+        m_hours.clear();
+        m_nHoursDay = firstDay.Seconds();
+    }
+    auto it = m_hours.find(strZone);
+    if (it == m_hours.end())
+        it = m_hours.emplace(strZone, m_source(strZone, firstDay, kRulePeriodDays)).first;
+    return it->second;
 }
 
 const std::optional<ZoneRuleFit>& ZoneRuleCache::Fit(const std::string& strZone, CLocalTime firstDay)
 {
-    const auto key = std::make_pair(strZone, firstDay.Seconds());
+    const Key key(strZone, firstDay.Seconds());
     auto it = m_fits.find(key);
-    if (it == m_fits.end())
-        it = m_fits.emplace(key, DeriveZoneRule(strZone, firstDay)).first;
-    return it->second;
+    if (it != m_fits.end())
+        return it->second;
+    std::optional<ZoneRuleFit> fit;
+    if (firstDay.Seconds() == m_nHoursDay) {
+        if (const auto& hours = Hours(strZone, firstDay))
+            fit = DeriveZoneRule(*hours, strZone, m_source);
+    } else if (const auto hours = m_source(strZone, firstDay, kRulePeriodDays)) {
+        fit = DeriveZoneRule(*hours, strZone, m_source);
+    }
+    return m_fits.emplace(key, std::move(fit)).first->second;
+}
+
+bool WorthTelling(const RuleChange& change, const RuleRefreshState& state, const std::string& strZoneData)
+{
+    if (change.nWrongHours == 0)
+        return true;
+    if (strZoneData.empty())
+        return false;
+    return strZoneData != state.toldZoneData.value_or(kShippedZoneData);
 }
 
 std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state)
@@ -91,10 +149,17 @@ std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, C
         const auto zone = ZoneOfFacts(CityFacts(rec));
         if (!zone)
             continue;
+        const auto& hours = cache.Hours(*zone, firstDay);
+        if (!hours)
+            continue;
         const auto& fit = cache.Fit(*zone, firstDay);
         if (!fit || SameZoneRule(rec, fit->rule))
             continue;
+        const int nOldWrongHours = CountWrongHours(rec, *hours);
+        if (fit->nWrongHours >= nOldWrongHours)
+            continue;
         RuleChange change;
+        change.nOldWrongHours = nOldWrongHours;
         change.nIndex = static_cast<std::int64_t>(i);
         change.oldRecord = rec;
         change.newRecord = rec;

@@ -21,6 +21,12 @@ inline constexpr int kShippedRulesYear = 2026;
 inline constexpr int kShippedRulesMonth = 12;
 inline constexpr int kShippedRulesDay = 16;
 CLocalTime ShippedRulesPeriod();
+// The release of the zone data the shipped rules were fitted to.
+inline constexpr const char* kShippedZoneData = "2026f";
+// Where the system's zone data names its release ("# version 2026f" on its first line).
+inline constexpr const char* kZoneDataVersionFile = "/usr/share/zoneinfo/tzdata.zi";
+// The release named there; empty when it can't be read.
+std::string ReadZoneDataVersion(const std::string& strPath);
 
 // A small text file in the working folder: the day of the last quiet check at start-up, and the
 // first days of the periods whose rules the program has written into cityinfo.dat.
@@ -29,6 +35,8 @@ inline constexpr const char* kRuleStateFileName = "dstrules.txt";
 struct RuleRefreshState {
     std::optional<CLocalTime> checkedDay;
     std::vector<CLocalTime> madeFor;
+    // The zone data release whose inexact rules the notice last told of; none: the shipped one's.
+    std::optional<std::string> toldZoneData;
 };
 // A missing or unreadable file, anything but a regular file and one longer than this is an empty
 // state.
@@ -36,13 +44,23 @@ inline constexpr std::size_t kMaxRuleStateBytes = std::size_t{64} * 1024;
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath);
 FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath);
 
-// Fits by zone and period, so cities that share a zone cost one fit.
+// Fits by zone and period, so cities that share a zone cost one fit; the hours of the coming
+// period are kept too (one year of hours a zone), to judge the records against.
 class ZoneRuleCache {
 public:
+    ZoneRuleCache();  // the system's zone data
+    explicit ZoneRuleCache(ZoneHoursSource source);
+
     const std::optional<ZoneRuleFit>& Fit(const std::string& strZone, CLocalTime firstDay);
+    // The zone's hours of the period from firstDay, kept only for the day last given here.
+    const std::optional<EastZoneHours>& Hours(const std::string& strZone, CLocalTime firstDay);
 
 private:
-    std::map<std::pair<std::string, std::int64_t>, std::optional<ZoneRuleFit>> m_fits;
+    using Key = std::pair<std::string, std::int64_t>;
+    ZoneHoursSource m_source;
+    std::map<Key, std::optional<ZoneRuleFit>> m_fits;
+    std::int64_t m_nHoursDay = 0;
+    std::map<std::string, std::optional<EastZoneHours>> m_hours;
 };
 
 struct RuleChange {
@@ -51,15 +69,23 @@ struct RuleChange {
     CityRecord newRecord{};  // the old record with the derived offset and rule
     std::string strZone;
     bool bProgramMade = false;  // the record holds what the zone data gave for an earlier period
+    int nOldWrongHours = 0;     // of the record's rule over the coming period
     int nWrongHours = 0;        // of the new rule over the coming period
 };
 
-// The cities whose facts name a zone and whose offset or rule differs from the fit for the
-// kRulePeriodDays days from today; records without a zone line, or naming a zone the system does
+// The cities whose facts name a zone and whose rule shows a wrong local time at more hours of the
+// kRulePeriodDays days from today than the fit for those days: a rule is judged by the times it
+// gives, not by how it is written. Records without a zone line, or naming a zone the system does
 // not know, are left out. A record is program-made when its rule equals the fit for one of the
 // earlier periods.
 std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, CLocalTime today,
                                         const std::vector<CLocalTime>& earlierPeriods, ZoneRuleCache& cache);
+
+// Whether the notice of out-of-date rules should tell of a change. A rule that the zone data holds
+// exactly, always; a better rule that is still wrong at some hours (a zone no yearly rule can
+// follow) once per release of the zone data, not again each day as the period moves on: the
+// release the shipped rules were fitted to counts as told, and so does an unknown one.
+bool WorthTelling(const RuleChange& change, const RuleRefreshState& state, const std::string& strZoneData);
 
 // The earlier periods a record may have been made for: the shipped file's and every one the
 // program wrote since.

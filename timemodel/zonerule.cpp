@@ -226,10 +226,16 @@ std::optional<ZoneRuleFit> DeriveZoneRule(std::string_view zone, CLocalTime firs
     const auto hours = ReadZoneHours(zone, firstDay);
     if (!hours)
         return std::nullopt;
+    return DeriveZoneRule(
+        *hours, zone, [](std::string_view z, CLocalTime start, int nDays) { return ReadZoneHours(z, start, nDays); });
+}
+
+ZoneRuleFit DeriveZoneRule(const EastZoneHours& hours, std::string_view zone, const ZoneHoursSource& source)
+{
     // Ties are settled by the years after the period: a rule that stays right longer is the
     // better guess for a record that may be kept for years.
-    const auto following = ReadZoneHours(zone, firstDay + kRulePeriodDays * kSecondsPerDay, kRulePeriodDays * 8);
-    return FitZoneRule(*hours, following ? &*following : nullptr);
+    const auto following = source(zone, hours.periodStart + kRulePeriodDays * kSecondsPerDay, kRulePeriodDays * 8);
+    return FitZoneRule(hours, following ? &*following : nullptr);
 }
 
 void ApplyZoneRule(CityRecord& to, const CityRecord& from)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct EastZoneHours {
 
 // Nothing when the zone is not in the system's zone data.
 std::optional<EastZoneHours> ReadZoneHours(std::string_view zone, CLocalTime periodStart, int nDays = kRulePeriodDays);
+// Where the hours of a zone come from: ReadZoneHours, or a test's own zone data.
+using ZoneHoursSource =
+    std::function<std::optional<EastZoneHours>(std::string_view zone, CLocalTime periodStart, int nDays)>;
 
 // The record fields that carry the offset and the rule: nZoneHours .. nDstHours.
 inline constexpr std::size_t kRuleFieldsOffset = 62;
@@ -45,6 +49,8 @@ ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowi
 
 // ReadZoneHours and FitZoneRule for the period of kRulePeriodDays days from the given day.
 std::optional<ZoneRuleFit> DeriveZoneRule(std::string_view zone, CLocalTime firstDay);
+// The same with the period's hours already read, the following years' from source.
+ZoneRuleFit DeriveZoneRule(const EastZoneHours& hours, std::string_view zone, const ZoneHoursSource& source);
 
 // Copies the offset and rule fields of `from` into `to`, leaving names and facts alone.
 void ApplyZoneRule(CityRecord& to, const CityRecord& from);

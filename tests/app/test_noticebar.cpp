@@ -16,6 +16,7 @@
 #include "resources/messages.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testappservices.h"
+#include "timemodel/rulerefresh.h"
 #include "timemodel/zonerule.h"
 
 using namespace appfixture;
@@ -264,7 +265,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pBar->HasNotice(CClockNotices::kRulesNotice), 30000);
         QCOMPARE(pBar->ActionButton(CClockNotices::kRulesNotice)->text(),
                  QStringLiteral("Update Daylight Saving Rules..."));
-        QCOMPARE(FileBytes(app.Folder().RuleStateFile()), std::string("checked 2027-12-22\n"));
+        // The release of the zone data is kept with the day, so a rule no yearly rule can follow is
+        // told of once for it.
+        const std::string zoneData = ReadZoneDataVersion(kZoneDataVersionFile);
+        QCOMPARE(FileBytes(app.Folder().RuleStateFile()),
+                 "checked 2027-12-22\n" + (zoneData.empty() ? std::string() : "told-zone-data " + zoneData + "\n"));
         // Once a day: the same day's check does not run again.
         QTest::mouseClick(pBar->CloseButton(CClockNotices::kRulesNotice), Qt::LeftButton);
         app.pApp->Notices()->CheckRules(true);

@@ -54,9 +54,14 @@ TEST_F(RuleRefresh, StateFileRoundTripAndBadLines)
     EXPECT_EQ(back.checkedDay, state.checkedDay);
     EXPECT_EQ(back.madeFor, state.madeFor);
 
+    state.toldZoneData = "2027a";
+    ASSERT_TRUE(WriteRuleRefreshState(state, m_stateFile));
+    EXPECT_EQ(ReadRuleRefreshState(m_stateFile).toldZoneData, std::optional<std::string>("2027a"));
+
     std::ofstream(m_stateFile) << "checked yesterday\nmade-for 2026-13-01\nmade-for 2026-02-03\nnoise\n";
     const RuleRefreshState odd = ReadRuleRefreshState(m_stateFile);
     EXPECT_FALSE(odd.checkedDay.has_value());
+    EXPECT_FALSE(odd.toldZoneData.has_value());
     ASSERT_EQ(odd.madeFor.size(), 1u);
     EXPECT_EQ(odd.madeFor[0], CLocalTime::FromFields(2026, 2, 3));
     // The shipped window always counts as an earlier period.
@@ -198,6 +203,164 @@ TEST_F(RuleRefresh, CitiesWithoutAZoneLineOrAKnownZoneAreLeftOut)
     EXPECT_EQ(changes[0].newRecord.nZoneHours, 9);
     EXPECT_FALSE(changes[0].bProgramMade) << "+8 was never the zone data's offset for Tokyo";
     EXPECT_EQ(CityFacts(changes[0].newRecord), "Time zone: Asia/Tokyo");
+}
+
+// Zone data of a test's own: standard time at nStandardEast hours, summer time one hour later
+// from nSummerFrom to nSummerTo (hours into the period).
+ZoneHoursSource TestZoneData(int nStandardEast, int nSummerFrom, int nSummerTo)
+{
+    return [=](std::string_view zone, CLocalTime start, int nDays) -> std::optional<EastZoneHours> {
+        if (zone != "Test/Zone")
+            return std::nullopt;
+        EastZoneHours hours;
+        hours.periodStart = start;
+        hours.offsets.resize(static_cast<std::size_t>(nDays) * 24);
+        const std::int64_t nFirst = (start - ShippedRulesPeriod()) / 3600;
+        for (std::size_t k = 0; k < hours.offsets.size(); ++k) {
+            const std::int64_t h = (nFirst + static_cast<std::int64_t>(k)) % (kRulePeriodDays * 24);
+            hours.offsets[k] = (nStandardEast + (h >= nSummerFrom && h < nSummerTo ? 1 : 0)) * 3600;
+        }
+        return hours;
+    };
+}
+
+CityRecord TestZoneCity(const CityRecord& rule)
+{
+    CityRecord rec = MakeTestCity("Testville", "Testland", 0, 0, true, "Time zone: Test/Zone");
+    ApplyZoneRule(rec, rule);
+    return rec;
+}
+
+// A record is judged by the local times it gives over the coming period: it is proposed for a
+// change only when the zone data's best rule is wrong at fewer hours, and the counts say by how
+// much.
+TEST_F(RuleRefresh, ARuleIsProposedOnlyWhenItGivesFewerWrongHours)
+{
+    const CLocalTime day = ShippedRulesPeriod();
+    // Summer time from about late March to late October of the period.
+    const ZoneHoursSource made = TestZoneData(2, 2400, 7400);
+    ZoneRuleCache madeCache(made);
+    const auto fit = madeCache.Fit("Test/Zone", day);
+    ASSERT_TRUE(fit);
+    const CityRecord city = TestZoneCity(fit->rule);
+
+    struct Row {
+        const char* pSituation;
+        ZoneHoursSource zoneData;
+        bool bProposed;
+    };
+    const Row rows[] = {
+        {"zone data unchanged", made, false},
+        {"the standard offset moved by an hour", TestZoneData(3, 2400, 7400), true},
+        {"summer time dropped", TestZoneData(2, 0, 0), true},
+    };
+    for (const Row& row : rows) {
+        ZoneRuleCache cache(row.zoneData);
+        const auto changes = PlanRuleRefresh({city}, day, EarlierRulePeriods({}), cache);
+        ASSERT_EQ(changes.size(), row.bProposed ? 1u : 0u) << row.pSituation;
+        if (!row.bProposed)
+            continue;
+        EXPECT_GT(changes[0].nOldWrongHours, changes[0].nWrongHours) << row.pSituation;
+        EXPECT_EQ(changes[0].nWrongHours, 0) << row.pSituation;
+        EXPECT_EQ(changes[0].nOldWrongHours, CountWrongHours(city, *cache.Hours("Test/Zone", day))) << row.pSituation;
+    }
+
+    // Written differently, giving the same times: a rule of zero summer hours in a zone without
+    // summer time is right at every hour, and not worth a change.
+    ZoneRuleCache plain(TestZoneData(2, 0, 0));
+    CityRecord zeroHours = city;
+    ASSERT_NE(zeroHours.nDstKind, DstNotObserved);
+    zeroHours.nDstHours = 0;
+    EXPECT_EQ(CountWrongHours(zeroHours, *plain.Hours("Test/Zone", day)), 0);
+    EXPECT_FALSE(SameZoneRule(zeroHours, plain.Fit("Test/Zone", day)->rule));
+    EXPECT_TRUE(PlanRuleRefresh({zeroHours}, day, EarlierRulePeriods({}), plain).empty());
+}
+
+TEST_F(RuleRefresh, AnInexactRuleIsToldOncePerReleaseOfTheZoneData)
+{
+    RuleChange exact;
+    exact.nOldWrongHours = 8760;
+    RuleChange inexact;
+    inexact.nOldWrongHours = 600;
+    inexact.nWrongHours = 288;
+    RuleRefreshState shipped;
+    RuleRefreshState told;
+    told.toldZoneData = "2027a";
+    struct Row {
+        const char* pSituation;
+        const RuleChange& change;
+        const RuleRefreshState& state;
+        const char* pZoneData;
+        bool bTell;
+    };
+    const Row rows[] = {
+        {"an exact rule, always", exact, told, "2027a", true},
+        {"an exact rule, release unknown", exact, shipped, "", true},
+        {"inexact, the shipped release", inexact, shipped, kShippedZoneData, false},
+        {"inexact, a new release", inexact, shipped, "2027a", true},
+        {"inexact, the release already told of", inexact, told, "2027a", false},
+        {"inexact, a release after the one told of", inexact, told, "2027b", true},
+        {"inexact, release unknown", inexact, shipped, "", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WorthTelling(row.change, row.state, row.pZoneData), row.bTell) << row.pSituation;
+}
+
+TEST_F(RuleRefresh, TheZoneDataReleaseIsReadFromItsFirstLine)
+{
+    const std::string strPath = File("tzdata.zi");
+    struct Row {
+        const char* pText;
+        const char* pRelease;
+    };
+    const Row rows[] = {
+        {"# version 2026f\n# redo posix_only\n", "2026f"},
+        {"# version 2027a", "2027a"},
+        {"# redo posix_only\n# version 2026f\n", ""},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        std::ofstream(strPath, std::ios::trunc) << row.pText;
+        EXPECT_EQ(ReadZoneDataVersion(strPath), row.pRelease) << row.pText;
+    }
+    EXPECT_EQ(ReadZoneDataVersion(File("missing.zi")), "");
+}
+
+// The shipped database on the zone data it was fitted to: a fresh install says nothing the day it
+// was made for. Three weeks later it tells only of rules that give the right time at more hours:
+// Cuba keeps summer time from March 2026 to November 2027, which the yearly rule fitted from
+// 2026-12-16 gets wrong at 288 hours of the year from 2027-01-03 and another yearly rule gets
+// right at every hour.
+TEST_F(RuleRefresh, TheShippedFileSaysNothingOnItsOwnZoneData)
+{
+    const auto list = ReadAllRecords<CityRecord>(std::string(QV_DATA) + "/cityinfo.dat");
+    ASSERT_TRUE(list.read) << list.read.Message();
+    for (const CLocalTime day : {ShippedRulesPeriod(), CLocalTime::FromFields(2026, 12, 18)}) {
+        ZoneRuleCache cache;
+        for (const RuleChange& change : PlanRuleRefresh(list.records, day, EarlierRulePeriods({}), cache))
+            ADD_FAILURE() << day.Format("%Y-%m-%d") << " " << change.strZone << ": " << change.nOldWrongHours << " -> "
+                          << change.nWrongHours;
+    }
+
+    const std::string zoneData = ReadZoneDataVersion(kZoneDataVersionFile);
+    if (zoneData != kShippedZoneData)
+        GTEST_SKIP() << "the zone data is " << zoneData << ", not the release the shipped rules were fitted to";
+    ZoneRuleCache later;
+    int nHavana = 0;
+    for (const RuleChange& change :
+         PlanRuleRefresh(list.records, CLocalTime::FromFields(2027, 1, 3), EarlierRulePeriods({}), later)) {
+        EXPECT_LT(change.nWrongHours, change.nOldWrongHours) << change.strZone;
+        EXPECT_TRUE(change.bProgramMade) << change.strZone;
+        if (change.strZone == "America/Havana") {
+            ++nHavana;
+            EXPECT_EQ(change.nOldWrongHours, 288);
+            EXPECT_EQ(change.nWrongHours, 0);
+            EXPECT_TRUE(WorthTelling(change, {}, zoneData));
+        } else {
+            ADD_FAILURE() << change.strZone << ": " << change.nOldWrongHours << " -> " << change.nWrongHours;
+        }
+    }
+    EXPECT_GT(nHavana, 0);
 }
 
 }  // namespace
