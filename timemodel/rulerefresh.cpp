@@ -118,7 +118,7 @@ const std::optional<ZoneRuleFit>& ZoneRuleCache::Fit(const std::string& strZone,
     } else if (const auto hours = m_source(strZone, firstDay, kRulePeriodDays)) {
         fit = DeriveZoneRule(*hours, strZone, m_source);
     }
-    return m_fits.emplace(key, std::move(fit)).first->second;
+    return m_fits.emplace(key, fit).first->second;
 }
 
 bool WorthTelling(const RuleChange& change, const RuleRefreshState& state, const std::string& strZoneData)
