@@ -22,7 +22,7 @@ CASES = [
     ("timemodel", "platform/fonts.h", False),
     ("conversions", "app/app.h", False),
     ("startup", "timemodel/clocklist.h", True),
-    ("startup", "citydialogs/citylistdlg.h", False),
+    ("startup", "app/app.h", False),
     ("platform", "platform/fonts.h", True),
     ("platform", "app/mainframe.h", False),
     ("platform", "resources/messages.h", False),
@@ -85,7 +85,9 @@ def main():
     flags = flags_by_folder(database, root)
     tried, faults = [], []
     for case in CASES:
-        if case[0] in flags:
+        if not os.path.isfile(os.path.join(root, case[1])):
+            faults.append(f"{case[1]}: no such header in the tree, so not finding it proves nothing")
+        elif case[0] in flags:
             tried += [(case, "quoted"), (case, "angled")]
         elif not core_only:
             faults.append(f"{case[0]}/: no file of the folder in {database}")
