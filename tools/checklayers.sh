@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fails when an #include points up the layers: core (timemodel, alarms, conversions) <- startup
-# <- windows (app, citydialogs, alarmdialogs, conversiondialogs) <- the program, and platform <-
-# resources <- windows. Within the platform layer platform/ is below resources/: the texts are handed
+# Fails when an #include points up the layers: core (timemodel, alarms, conversions, settings) <-
+# startup
+# <- windows (app, citydialogs, alarmdialogs, conversiondialogs) <- the program, and platform
+# <- resources <- windows. Within the platform layer platform/ is below resources/: the texts are handed
 # down to it, never fetched from above, and it knows nothing of clocks. Core files include no Qt at
 # all. Every C++ file of a folder counts, in its subfolders too, and so does every include that
 # names a folder of the tree, quoted or in angle brackets. The tests and the tools may include
@@ -9,12 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-core='timemodel alarms conversions'
+core='timemodel alarms conversions settings'
 startup="$core startup"
 platform='platform'
 resources="$platform resources"
 windows='app citydialogs alarmdialogs conversiondialogs'
-# An include whose first part is none of these is the system's (<sys/stat.h>, <date/tz.h>).
+# The folders of the tree; an include that starts with none of them is the system's (<sys/stat.h>).
 tree=" $(find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f ') "
 status=0
 
