@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Fails when an #include points up the layers: core (timemodel, alarms, conversions, settings) <-
-# startup
-# <- windows (app, citydialogs, alarmdialogs, conversiondialogs) <- the program, and platform
-# <- resources <- windows. Within the platform layer platform/ is below resources/: the texts are handed
-# down to it, never fetched from above, and it knows nothing of clocks. Core files include no Qt at
-# all. Every C++ file of a folder counts, in its subfolders too, and so does every include that
-# names a folder of the tree, quoted or in angle brackets. The tests and the tools may include
-# anything; the compiler keeps the tools to the libraries they link.
+# Fails when an #include points up the layers: core (timemodel, alarms, conversions, settings)
+# <- startup <- windows (app, citydialogs, alarmdialogs, conversiondialogs) <- the program, and
+# platform <- resources <- windows. Within the platform layer platform/ is below resources/: the
+# texts are handed down to it, never fetched from above, and it knows nothing of clocks. Core files
+# include no Qt at all. Every C++ file of a folder counts, in its subfolders too, and so does every
+# include that names a folder of the tree, quoted or in angle brackets. The tests and the tools may
+# include anything; the compiler keeps the tools to the libraries they link.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
