@@ -712,8 +712,8 @@ void CAlarmsDlg::OnBrowseCities()
     CSelectCityDlg dlg(m_clocks, m_folder, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    m_strCity = dlg.m_szCity;
-    m_strCountry = dlg.m_szCountry;
+    m_strCity = dlg.m_strCity;
+    m_strCountry = dlg.m_strCountry;
     m_strCityBytes = dlg.m_strCityBytes;
     m_strCountryBytes = dlg.m_strCountryBytes;
     m_pCity->setText(m_strCity);

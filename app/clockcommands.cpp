@@ -22,7 +22,7 @@
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
 {
     CSelectCityDlg dlg(clocks, windows.Folder(), windows.MainWindow());
-    if (dlg.exec() != QDialog::Accepted || dlg.m_bStartClock != 1)
+    if (dlg.exec() != QDialog::Accepted || !dlg.m_bStartClock)
         return;
     const std::string city = dlg.m_strCityBytes;
     if (WarnIfClockOpen(clocks, city))

@@ -552,7 +552,7 @@ void CCityListDlg::OnBrowseCities()
     CSelectCityDlg dlg(m_clocks, m_folder, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const QByteArray chosen = dlg.m_szCity.toUtf8();
+    const QByteArray chosen = dlg.m_strCity.toUtf8();
     const std::string_view name(chosen.constData(), static_cast<std::size_t>(chosen.size()));
     // The matching record, or the file's last one when none matches.
     std::int64_t nIndex = -1;

@@ -129,7 +129,7 @@ CSelectCityDlg::CSelectCityDlg(ClockList& clocks, const WorkFolder& folder, QWid
 
     // Initialisation: the box opens empty, the lists hold the whole database with " All
     // countries" and the alphabetically first city selected, and the preview runs.
-    m_btnStartClock->setChecked(m_bStartClock != 0);
+    m_btnStartClock->setChecked(m_bStartClock);
     FillBothLists();
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTimerInterval);
@@ -290,14 +290,14 @@ void CSelectCityDlg::accept()
         FillBothLists();
         return;
     }
-    m_szCity = city;
-    m_szCountry = QString::fromStdString(CityCountry(lookup.record));
+    m_strCity = city;
+    m_strCountry = QString::fromStdString(CityCountry(lookup.record));
     m_strCityBytes = bytes;
     m_strCountryBytes = CityCountry(lookup.record);
     const WestOffset offset = ComputeClockOffset(lookup.record, m_clocks.Context(CLocalTime::Now()));
     m_nHours = offset.nHours;
     m_nMinutes = offset.nMinutes;
     m_pTimer->stop();
-    m_bStartClock = m_btnStartClock->isChecked() ? 1 : 0;
+    m_bStartClock = m_btnStartClock->isChecked();
     QDialog::accept();
 }

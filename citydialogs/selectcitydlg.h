@@ -29,16 +29,16 @@ public:
     ~CSelectCityDlg() override;
 
     // Results, written only by OK.
-    QString m_szCity;     // the chosen city, as the city list shows it
-    QString m_szCountry;  // the country of the first record of that name
+    QString m_strCity;     // the chosen city, as the city list shows it
+    QString m_strCountry;  // the country of the first record of that name
     // The same two as the record holds them: a name that isn't UTF-8 is shown with a replacement
     // character, and these keep its bytes for lookups and for new records.
     std::string m_strCityBytes;
     std::string m_strCountryBytes;
     qint16 m_nHours = 0;    // its offset now, west-positive, daylight saving included
     qint16 m_nMinutes = 0;  // same sign as the hours
-    // State of "Start Clock on Exit": 0 at construction (the box opens empty), read back on OK.
-    int m_bStartClock = 0;
+    // State of "Start Clock on Exit": off at construction (the box opens empty), read back on OK.
+    bool m_bStartClock = false;
 
     // Every city of strCountry (compared byte for byte), or of all countries for " All
     // countries"; selects the first and previews it.

@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(dlg.CityList()->EditText(), typed);
         BoxRecorder boxes;
         ClickButton(dlg, CtlId::Ok);
-        QCOMPARE(dlg.m_szCity, highlighted);
+        QCOMPARE(dlg.m_strCity, highlighted);
         QCOMPARE(boxes.Count(), highlighted.isEmpty() ? 1 : 0);
     }
 
@@ -400,8 +400,8 @@ private slots:
         // Return in the edit is the default button, OK.
         QTest::keyClick(pEdit, Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.m_szCity, QString("Boston"));
-        QCOMPARE(dlg.m_szCountry, QString("USA"));
+        QCOMPARE(dlg.m_strCity, QString("Boston"));
+        QCOMPARE(dlg.m_strCountry, QString("USA"));
     }
 
     void typingACountrySwitchesTheCityList()
@@ -478,7 +478,7 @@ private slots:
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), 0);
-        QVERIFY(dlg.m_szCity.isEmpty());
+        QVERIFY(dlg.m_strCity.isEmpty());
     }
 
     void okReturnsTheCityItsCountryAndItsOffsetNow_data()
@@ -516,11 +516,11 @@ private slots:
             QTest::mouseClick(Control<QCheckBox>(&dlg, IdSelectCity::StartClock), Qt::LeftButton);
         ClickButton(dlg, CtlId::Ok);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.m_szCity, city);
-        QCOMPARE(dlg.m_szCountry, country);
+        QCOMPARE(dlg.m_strCity, city);
+        QCOMPARE(dlg.m_strCountry, country);
         QCOMPARE(int(dlg.m_nHours), hours);
         QCOMPARE(int(dlg.m_nMinutes), minutes);
-        QCOMPARE(dlg.m_bStartClock, tick ? 1 : 0);
+        QCOMPARE(dlg.m_bStartClock, tick);
     }
 
     void aNameThatIsNotUtf8IsShownReplacedAndPickedByItsBytes()
@@ -541,7 +541,7 @@ private slots:
         QTest::mouseClick(Control<QCheckBox>(&dlg, IdSelectCity::StartClock), Qt::LeftButton);
         ClickButton(dlg, CtlId::Ok);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.m_szCity, shown);
+        QCOMPARE(dlg.m_strCity, shown);
         QCOMPARE(dlg.m_strCityBytes, std::string("Z\xfcrich"));
         QCOMPARE(dlg.m_strCountryBytes, std::string("Schweiz \xe4"));
         QCOMPARE(int(dlg.m_nHours), -1);
@@ -556,8 +556,8 @@ private slots:
         QTest::mouseClick(Control<QCheckBox>(&dlg, IdSelectCity::StartClock), Qt::LeftButton);
         ClickButton(dlg, CtlId::Cancel);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QVERIFY(dlg.m_szCity.isEmpty());
-        QCOMPARE(dlg.m_bStartClock, 0);
+        QVERIFY(dlg.m_strCity.isEmpty());
+        QVERIFY(!dlg.m_bStartClock);
     }
 
     void previewShowsTheCityTimeFromTheBaseOffset()
@@ -632,12 +632,12 @@ private slots:
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QString("Berlin is no longer in the city list.\nPlease select another city."));
         QVERIFY(dlg.isVisible());
-        QVERIFY(dlg.m_szCity.isEmpty());
+        QVERIFY(dlg.m_strCity.isEmpty());
         // The lists show the file as it is now.
         QCOMPARE(Entries(dlg.CityList()), QStringList{"Oslo"});
         ClickButton(dlg, CtlId::Ok);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.m_szCity, QString("Oslo"));
+        QCOMPARE(dlg.m_strCity, QString("Oslo"));
     }
 
     void missingDatabaseGivesEmptyListsAndTheReminder()
