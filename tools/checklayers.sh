@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Fails when an #include points up the layers: core (timemodel, alarms, conversions, startup, tools) <-
+# Fails when an #include points up the layers: core (timemodel, alarms, conversions, startup, settings, tools) <-
 # platform (platform, resources) <- windows (app, citydialogs, alarmdialogs, conversiondialogs)
 # <- the program. Core files include no Qt at all. Within the platform layer platform/ is below
 # resources/: the texts are handed down to it, never fetched from above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-core='timemodel|alarms|conversions|startup|tools'
+core='timemodel|alarms|conversions|startup|settings|tools'
 platform='platform|resources'
 windows='app|citydialogs|alarmdialogs|conversiondialogs'
 status=0
