@@ -293,7 +293,7 @@ SettingsLoadResult SettingsStore::Load(CLocalTime now)
     m_values = {};
     m_saved = {};
     m_pDocument->table = {};
-    m_readFailure.reset();
+    m_strLeftAlone.clear();
     SettingsLoadResult result;
     const std::string strName = BareName(m_strPath);
 
@@ -307,7 +307,7 @@ SettingsLoadResult SettingsStore::Load(CLocalTime now)
             result.status = SettingsLoadResult::Status::Failed;
             result.strMessage = strName + " could not be read (" + Reason(read) +
                 "): the default settings are in use and the file is left as it is.";
-            m_readFailure = read;
+            m_strLeftAlone = "it could not be read at the start (" + Reason(read) + ")";
             result.file = std::move(read);
             return result;
         }
@@ -334,16 +334,18 @@ SettingsLoadResult SettingsStore::Load(CLocalTime now)
     // loses nothing and the next save writes a new file.
     result.file = FileResult::Failure(m_strPath, "", 0, why);
     const std::string strBase = m_strPath + ".damaged-" + now.Format("%Y%m%d-%H%M%S");
-    std::string strKept = strBase;
-    bool bRenamed = false;
-    for (int nTry = 2; !(bRenamed = RenameNoReplace(m_strPath, strKept)) && errno == EEXIST && nTry <= 100; ++nTry)
-        strKept = strBase + "-" + std::to_string(nTry);
-    if (!bRenamed) {
-        const FileResult renamed = FileResult::Failure(m_strPath, "rename", errno);
+    std::string strKept;
+    int nErrno = EEXIST;
+    for (int nTry = 1; nTry <= 100 && nErrno == EEXIST; ++nTry) {
+        strKept = nTry == 1 ? strBase : strBase + "-" + std::to_string(nTry);
+        nErrno = RenameNoReplace(m_strPath, strKept) ? 0 : errno;
+    }
+    if (nErrno != 0) {
+        const FileResult renamed = FileResult::Failure(m_strPath, "rename", nErrno);
         result.status = SettingsLoadResult::Status::Failed;
         result.strMessage = strName + " could not be used (" + why + ") nor kept aside (" + Reason(renamed) +
             "): the default settings are in use and the file is left as it is.";
-        m_readFailure = renamed;
+        m_strLeftAlone = "it could not be used nor kept aside at the start (" + Reason(renamed) + ")";
         result.file = renamed;
         return result;
     }
@@ -412,7 +414,7 @@ bool SettingsStore::ReadValues(const Document& document, Values& values, std::st
     if (const toml::node* pSnoozes = file.get(kSnoozes); pSnoozes && !read.Failed()) {
         const std::string strSnoozes(kSnoozes);
         const toml::array* pArray = pSnoozes->as_array();
-        if (!pArray || !pArray->is_array_of_tables()) {
+        if (!pArray || (!pArray->empty() && !pArray->is_array_of_tables())) {
             read.Fail(*pSnoozes, strSnoozes, "must be a list of [[snoozes]] tables");
         } else {
             for (const toml::node& entry : *pArray) {
@@ -437,10 +439,8 @@ bool SettingsStore::ReadValues(const Document& document, Values& values, std::st
 
 FileResult SettingsStore::Save()
 {
-    if (m_readFailure)
-        return FileResult::Failure(m_strPath, "", 0,
-                                   "not written, so as not to replace a file that could not be read (" +
-                                       Reason(*m_readFailure) + ")");
+    if (!m_strLeftAlone.empty())
+        return FileResult::Failure(m_strPath, "", 0, "not written over: " + m_strLeftAlone);
     // Changed in place: a copy of a value would lose the form it was written in (0xFF).
     toml::table& document = m_pDocument->table;
 

@@ -136,6 +136,6 @@ private:
     Values m_values;
     Values m_saved;  // as loaded or last saved
     std::unique_ptr<Document> m_pDocument;
-    // The failure that keeps the file from being written over in this run.
-    std::optional<FileResult> m_readFailure;
+    // Why the file is never written over in this run; empty when it may be.
+    std::string m_strLeftAlone;
 };

@@ -225,6 +225,10 @@ due = 1798761600
     EXPECT_EQ(store.OwnWorkingHours("Tokyo"), (WorkingHours{10, 19}));
     EXPECT_EQ(store.Snoozes(), (std::vector<PendingSnooze>{{"Dentist", 3, 1798761600}}));
     EXPECT_FALSE(store.Changed());
+    WriteText("snoozes = []\n[main_window]\n");
+    EXPECT_EQ(store.Load(kNow).status, SettingsLoadResult::Status::Loaded) << "an empty list, a window without a place";
+    EXPECT_TRUE(store.Snoozes().empty());
+    EXPECT_EQ(store.MainWindowGeometry(), std::nullopt);
 }
 
 TEST_F(SettingsTest, KeysTheStoreDoesNotKnowAreWrittenBack)
@@ -477,7 +481,9 @@ TEST_F(SettingsTest, ADamagedFileThatCantBeMovedIsLeftAloneAndNeverWrittenOver)
         << loaded.strMessage;
     ExpectDefaults(store, "not moved");
     store.SetDisplayMode(SavedDisplayMode::Small);
-    EXPECT_FALSE(store.Save().Ok());
+    const FileResult saved = store.Save();
+    EXPECT_NE(saved.Message().find("not written over: it could not be used nor kept aside"), std::string::npos)
+        << saved.Message();
     EXPECT_EQ(fixture::FileBytes(Path()), "[display]\nmode = 3\n");
     EXPECT_EQ(Names(), (std::vector<std::string>{"quorvel.conf"}));
 }
