@@ -22,8 +22,6 @@ struct SettingsStore::Document {
 
 namespace {
 
-using namespace std::string_view_literals;
-
 constexpr std::string_view kDisplay = "display";
 constexpr std::string_view kMode = "mode";
 constexpr std::string_view kRegular = "regular";
@@ -70,20 +68,23 @@ bool IsPlainText(std::string_view text)
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F)
             return false;
-        std::size_t nMore = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
         if (c < 0x80) {
             ++i;
             continue;
         }
+        // The length of the sequence, the lead byte's bits and the least code point of that length.
+        std::size_t nMore = 3;
+        char32_t cp = c & 0x07u;
+        char32_t min = 0x10000;
         if ((c & 0xE0) == 0xC0) {
-            nMore = 1, cp = c & 0x1Fu, min = 0x80;
+            nMore = 1;
+            cp = c & 0x1Fu;
+            min = 0x80;
         } else if ((c & 0xF0) == 0xE0) {
-            nMore = 2, cp = c & 0x0Fu, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            nMore = 3, cp = c & 0x07u, min = 0x10000;
-        } else {
+            nMore = 2;
+            cp = c & 0x0Fu;
+            min = 0x800;
+        } else if ((c & 0xF8) != 0xF0) {
             return false;
         }
         if (text.size() - i <= nMore)
@@ -111,9 +112,8 @@ bool ValidHours(WorkingHours hours)
 // stops it, with why naming the line and the key.
 class SettingsReader {
 public:
-    std::string why;
-
-    bool Failed() const { return !why.empty(); }
+    const std::string& Why() const { return m_strWhy; }
+    bool Failed() const { return !m_strWhy.empty(); }
 
     // A table the file may hold at key; null when it is absent or not a table (why says so).
     const toml::table* Table(const toml::table* pParent, std::string_view key, const std::string& strPath)
@@ -192,9 +192,9 @@ public:
     {
         if (Failed())
             return;
-        why = strKey + " " + strWhat;
+        m_strWhy = strKey + " " + strWhat;
         if (node.source().begin.line > 0)
-            why = "line " + std::to_string(node.source().begin.line) + ": " + why;
+            m_strWhy = "line " + std::to_string(node.source().begin.line) + ": " + m_strWhy;
     }
 
 private:
@@ -202,14 +202,28 @@ private:
     {
         return pTable && !Failed() ? pTable->get(key) : nullptr;
     }
+
+    std::string m_strWhy;
 };
 
-// A quoted key where a path names it: cities."New York".
+// A quoted key where a path names it in a message: cities."New York". A control character is
+// shown as its escape, so the message stays on one line.
 std::string PathKey(const std::string& strKey)
 {
     std::string quoted = "\"";
-    for (char c : strKey)
-        quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    for (char c : strKey) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
     return quoted + "\"";
 }
 
@@ -433,7 +447,7 @@ bool SettingsStore::ReadValues(const Document& document, Values& values, std::st
     const std::string strSession(kSession);
     values.nLastExit =
         read.Integer(read.Table(&file, kSession, strSession), kLastExit, strSession, kInt64Min, kInt64Max);
-    why = read.why;
+    why = read.Why();
     return !read.Failed();
 }
 
