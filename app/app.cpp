@@ -79,7 +79,7 @@ QString SectionOfDialog(const QWidget* pWindow)
 
 }  // namespace
 
-CQvApp::CQvApp(WorkFolder folder) : m_folder(std::move(folder)) {}
+CQvApp::CQvApp(WorkFolder folder) : m_folder(std::move(folder)), m_settings(m_folder.SettingsFile()) {}
 
 CQvApp::~CQvApp()
 {
@@ -89,6 +89,7 @@ CQvApp::~CQvApp()
 
 bool CQvApp::InitInstance()
 {
+    const SettingsLoadResult settings = m_settings.Load(CLocalTime::Now());
     InitQvResources();
     InitPlatform();
     ShareStandardIcons();
@@ -125,6 +126,8 @@ bool CQvApp::InitInstance()
     m_pNotices = std::make_unique<CClockNotices>(m_clocks, m_folder, *pFrame, *pFrame->NoticeBar(),
                                                  [this] { OnUpdateDstRules(); });
     m_pNotices->Start();
+    if (!settings.strMessage.empty())
+        pFrame->NoticeBar()->SetNotice(kSettingsNotice, QString::fromStdString(settings.strMessage), {}, {});
     connect(pFrame, &CMainFrame::offsetsRecomputed, m_pNotices.get(), &CClockNotices::CheckComputerZone);
     if (pFrame->layout())
         pFrame->layout()->activate();
@@ -154,6 +157,7 @@ void CQvApp::SaveForSessionEnd()
             unsaved << pWindow->windowTitle();
     }
     m_lostEdits << unsaved;
+    SaveSettings();
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks(m_folder.ClockFile());
     if (saved.status == ClockList::SaveResult::Status::Failed)
         std::fputs(qPrintable(QString::fromUtf8(kErrorOutputLine)
@@ -162,6 +166,17 @@ void CQvApp::SaveForSessionEnd()
     for (const QString& dialog : unsaved)
         std::fputs(
             qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromUtf8(kEditsLostAtSessionEnd).arg(dialog))),
+            stderr);
+}
+
+void CQvApp::SaveSettings()
+{
+    if (!m_settings.Changed())
+        return;
+    if (const FileResult saved = m_settings.Save(); !saved)
+        std::fputs(
+            qPrintable(
+                QString::fromUtf8(kErrorOutputLine).arg(QString::fromStdString(m_folder.Shown(saved).Message()))),
             stderr);
 }
 
@@ -187,6 +202,9 @@ int CQvApp::ExitInstance()
                        kCaptionWarning, MsgIcon::Warning);
         m_lostEdits.clear();
     }
+    // Universal Time: the wall clock less the computer's offset.
+    m_settings.SetLastExit(CLocalTime::Now().Seconds() - CClockNotices::CurrentComputerZone().nEastSeconds);
+    SaveSettings();
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks(m_folder.ClockFile());
     if (saved.status == ClockList::SaveResult::Status::Failed) {
         ShowMessageBox(nullptr,

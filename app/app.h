@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "app/helpwindow.h"
+#include "settings/settings.h"
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 
@@ -15,8 +16,9 @@ class CClockNotices;
 class CMainFrame;
 class CSessionEnd;
 
-// The application: owns the clock list with the base offset and the main window; starts the
-// program, carries the commands that need no clock window, and saves the clocks at the exit.
+// The application: owns the clock list with the base offset, the settings and the main window;
+// starts the program, carries the commands that need no clock window, and saves the clocks and
+// the settings at the exit.
 // It is a plain object beside the QApplication, so tests make one in a temporary folder.
 class CQvApp : public QObject {
     Q_OBJECT
@@ -25,14 +27,18 @@ public:
     explicit CQvApp(WorkFolder folder);
     ~CQvApp() override;
 
-    // Start-up: dialog colours, the main window, the saved clocks with their windows, tiled,
-    // and the first alarm plan. False when the main window can't be created.
+    // Start-up: the settings, dialog colours, the main window, the saved clocks with their
+    // windows, tiled, and the first alarm plan. False when the main window can't be created. A
+    // settings file that was kept aside or could not be read is a line in the notice bar.
     bool InitInstance();
-    // After the message loop: the main window goes, then actvclks.dat is written (a failure is
-    // shown to the user and leaves the old file). Returns the program's exit code.
+    // After the message loop: the main window goes, the exit's time goes into the settings, which
+    // are written when they changed (a failure goes to the error output), then actvclks.dat is
+    // written (a failure is shown to the user and leaves the old file). Returns the program's
+    // exit code.
     int ExitInstance();
 
     ClockList& Clocks() { return m_clocks; }
+    SettingsStore& Settings() { return m_settings; }
     const WorkFolder& Folder() const { return m_folder; }
     // Present from the moment the clocks are loaded: what a log-out or SIGTERM saves.
     CSessionEnd* SessionEnd() const { return m_pSessionEnd.get(); }
@@ -62,6 +68,9 @@ public:
     // The titles of the open dialogs that hold edits not yet saved to their files.
     static QStringList DialogsWithUnsavedEdits();
 
+    // The notice bar's key of the settings file's line.
+    static inline const QString kSettingsNotice = QStringLiteral("settings");
+
     // Ends the program after that many seconds as Exit answered with Yes does, closing any box
     // or dialog first (those of the start-up too, when called before InitInstance); < 0: never.
     void QuitAfter(int nSeconds);
@@ -75,8 +84,13 @@ private:
     // saved is named in a box at the exit.
     void SaveForSessionEnd();
 
+    // Writes the settings when they changed; a failure, or the refusal to write over a file that
+    // could not be read, goes to the error output.
+    void SaveSettings();
+
     const WorkFolder m_folder;
     ClockList m_clocks;
+    SettingsStore m_settings;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CClockNotices> m_pNotices;
     QPointer<CHelpWindow> m_pHelpWindow;

@@ -56,6 +56,11 @@ std::string WorkFolder::LockFile() const
     return File(kLockFileName);
 }
 
+std::string WorkFolder::SettingsFile() const
+{
+    return File(kSettingsFileName);
+}
+
 std::string WorkFolder::Shown(const std::string& strPath) const
 {
     if (m_strFolder.empty() || strPath.size() <= m_strFolder.size() + 1 ||
@@ -74,7 +79,7 @@ FileResult WorkFolder::Shown(const FileResult& result) const
 
 std::vector<std::string> WorkFolder::SavedFileNames()
 {
-    return {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName};
+    return {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName, kSettingsFileName};
 }
 
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)

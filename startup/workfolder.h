@@ -9,6 +9,7 @@
 #include "timemodel/localtime.h"
 
 inline constexpr const char* kLockFileName = "quorvel.lock";
+inline constexpr const char* kSettingsFileName = "quorvel.conf";
 
 // The working folder and the files the program keeps in it. Made once at start-up and handed down
 // to whoever reads or writes one of them: no file is found through a default name.
@@ -24,6 +25,7 @@ public:
     std::string MeasuresFile() const;   // measures.dat
     std::string RuleStateFile() const;  // dstrules.txt
     std::string LockFile() const;       // quorvel.lock
+    std::string SettingsFile() const;   // quorvel.conf
     // How the user is shown a file: one of the folder's by its bare name, as the program has always
     // named its files in messages; any other path as it is. The same for the file of a failure.
     std::string Shown(const std::string& strPath) const;
