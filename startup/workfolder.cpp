@@ -72,11 +72,6 @@ FileResult WorkFolder::Shown(const FileResult& result) const
     return FileResult::Failure(Shown(result.File()), result.Operation(), result.ErrorNumber(), result.Reason());
 }
 
-std::vector<std::string> WorkFolder::SavedFileNames()
-{
-    return {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName};
-}
-
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
 {
     std::vector<std::string> names;
@@ -118,7 +113,7 @@ FileResult WriteTemporaryCopy(const std::string& strFrom, PendingCopy& copy)
     std::string data;
     if (FileResult read = ReadBoundedFile(strFrom, kMaxShippedFileBytes, data); !read)
         return read;
-    std::string strTemp = copy.strTarget + ".tmp-XXXXXX";
+    std::string strTemp = TempFileTemplate(copy.strTarget);
     const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
     if (fd < 0)
         return FileResult::Failure(copy.strTarget, "creating a temporary file", errno);

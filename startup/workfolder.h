@@ -28,8 +28,6 @@ public:
     // named its files in messages; any other path as it is. The same for the file of a failure.
     std::string Shown(const std::string& strPath) const;
     FileResult Shown(const FileResult& result) const;
-    // The files whose saves may leave a temporary copy behind, by their bare names.
-    static std::vector<std::string> SavedFileNames();
 
 private:
     std::string File(const char* pName) const;

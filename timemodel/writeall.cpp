@@ -20,7 +20,8 @@ IoFaultHook& FaultHook()
     return hook;
 }
 
-constexpr const char* kTempInfix = ".tmp-";
+constexpr std::string_view kTempPrefix = ".quorvel-tmp-";
+constexpr std::size_t kTempSuffixLength = 6;  // mkostemp's XXXXXX
 
 void FlushFolderOf(const std::string& strFile)
 {
@@ -41,9 +42,13 @@ bool Flush(int fd)
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-bool IsTempSuffix(std::string_view suffix)
+// ".quorvel-tmp-<file>-XXXXXX" with a file name and six letters or digits.
+bool IsTempFileName(std::string_view name)
 {
-    if (suffix.size() != 6)
+    if (!name.starts_with(kTempPrefix) || name.size() < kTempPrefix.size() + 2 + kTempSuffixLength)
+        return false;
+    const std::string_view suffix = name.substr(name.size() - kTempSuffixLength);
+    if (name[name.size() - kTempSuffixLength - 1] != '-')
         return false;
     for (char c : suffix)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
@@ -92,7 +97,7 @@ FileResult WriteAll(int fd, std::string_view data, const std::string& strFile, s
 FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool& bWritten)
 {
     bWritten = false;
-    std::string strTemp = strPath + kTempInfix + "XXXXXX";
+    std::string strTemp = TempFileTemplate(strPath);
     const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
     if (fd < 0)
         return FileResult::Failure(strPath, "creating a temporary file", errno);
@@ -149,7 +154,7 @@ FileResult WriteFileAtomically(const std::string& strPath, std::string_view data
         return FileResult::Failure(strPath, "", 0,
                                    "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
     }
-    std::string strTemp = strTarget + kTempInfix + "XXXXXX";
+    std::string strTemp = TempFileTemplate(strTarget);
     // A unique name, created exclusively: two copies saving at once never share a temporary
     // file, and a link planted at the name is never followed.
     const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
@@ -185,7 +190,15 @@ FileResult WriteFileAtomically(const std::string& strPath, std::string_view data
     return {};
 }
 
-std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder, const std::vector<std::string>& files)
+std::string TempFileTemplate(const std::string& strTarget)
+{
+    const std::size_t nSlash = strTarget.rfind('/');
+    const std::size_t nName = nSlash == std::string::npos ? 0 : nSlash + 1;
+    return strTarget.substr(0, nName) + std::string(kTempPrefix) + strTarget.substr(nName) + "-" +
+        std::string(kTempSuffixLength, 'X');
+}
+
+std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder)
 {
     std::vector<std::string> removed;
     DIR* pDir = ::opendir(strFolder.c_str());
@@ -193,23 +206,12 @@ std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder, cons
         return removed;
     while (const dirent* pEntry = ::readdir(pDir)) {
         const std::string_view name(pEntry->d_name);
-        for (const std::string& file : files) {
-            if (!name.starts_with(file) || name.size() <= file.size())
-                continue;
-            std::string_view rest = name.substr(file.size());
-            if (rest.starts_with(kTempInfix))
-                rest.remove_prefix(std::string_view(kTempInfix).size());
-            else if (rest.starts_with('.'))
-                rest.remove_prefix(1);
-            else
-                continue;
-            const std::string strPath = strFolder + "/" + std::string(name);
-            struct stat st {};
-            if (IsTempSuffix(rest) && ::lstat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                ::unlink(strPath.c_str()) == 0)
-                removed.emplace_back(name);
-            break;
-        }
+        if (!IsTempFileName(name))
+            continue;
+        const std::string strPath = strFolder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(strPath.c_str()) == 0)
+            removed.emplace_back(name);
     }
     ::closedir(pDir);
     return removed;

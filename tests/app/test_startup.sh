@@ -117,16 +117,23 @@ for content in '' $'\x01\xff\xfe garbage' $'4242\nquorvel\nsome-other-machine\n'
 done
 
 # The rules state file as a named pipe and as the endless /dev/zero: the run starts and ends on
-# time. A temporary file of an interrupted save is gone after the start.
+# time. A temporary file of an interrupted save is gone after the start; the user's own copies of
+# the data files stay, whatever their names.
 for kind in fifo zero; do
   c="$work/rules-$kind"
   prepare "$c"
   if [ "$kind" = fifo ]; then mkfifo "$c/dstrules.txt"; else ln -s /dev/zero "$c/dstrules.txt"; fi
-  head -c 500 /dev/zero >"$c/cityinfo.dat.tmp-Ab3dE9"
+  head -c 500 /dev/zero >"$c/.quorvel-tmp-cityinfo.dat-Ab3dE9"
+  for own in cityinfo.dat.backup alarms.dat.before measures.dat.backup actvclks.dat.2026v1 dstrules.txt.saved1; do
+    echo "the user's" >"$c/$own"
+  done
   rc=0
   (cd "$c" && timeout 60 "$quorvel" --quit-after 2 >"$c/out.txt" 2>"$c/err.txt") || rc=$?
   [ "$rc" = 0 ] || fail "a start with dstrules.txt as $kind ended with $rc"
-  [ ! -e "$c/cityinfo.dat.tmp-Ab3dE9" ] || fail "the temporary file of an earlier run is still there"
+  [ ! -e "$c/.quorvel-tmp-cityinfo.dat-Ab3dE9" ] || fail "the temporary file of an earlier run is still there"
+  for own in cityinfo.dat.backup alarms.dat.before measures.dat.backup actvclks.dat.2026v1 dstrules.txt.saved1; do
+    [ "$(cat "$c/$own")" = "the user's" ] || fail "the start removed or changed the user's $own"
+  done
 done
 
 # A copy that holds the folder's lock but never answers: the second start says so in a box,

@@ -147,21 +147,45 @@ TEST_F(WriteAllTest, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirBits)
     ::umask(oldMask);
 }
 
-TEST_F(WriteAllTest, StrayTemporaryFilesOfTheProgramsFilesAreRemoved)
+TEST_F(WriteAllTest, OnlyTheProgramsOwnTemporaryFilesAreRemoved)
 {
-    for (const char* pName : {"cityinfo.dat.tmp-Ab3dE9", "cityinfo.dat.k2LmQ0", "actvclks.dat.tmp-zzzzzz",
-                              "cityinfo.dat", "cityinfo.dat.bak", "notes.txt.tmp-abcdef", "alarms.dat.tmp-abc"})
+    // Names a user gives copies of the data files, and what earlier versions named their temporary
+    // files: neither can be told from the other, so all of them stay.
+    const std::vector<std::string> kept = {
+        "cityinfo.dat.backup",
+        "alarms.dat.before",
+        "measures.dat.backup",
+        "actvclks.dat.2026v1",
+        "dstrules.txt.saved1",
+        "cityinfo.dat.tmp-Ab3dE9",
+        "cityinfo.dat",
+        "notes.txt",
+        ".quorvel-tmp-cityinfo.dat-abc",     // too short a suffix
+        ".quorvel-tmp-cityinfo.dat.Ab3dE9",  // no dash before it
+        ".quorvel-tmp--Ab3dE9",              // no file named
+    };
+    for (const std::string& name : kept)
+        std::ofstream(File(name)) << "the user's";
+    ASSERT_EQ(::mkdir(File(".quorvel-tmp-actvclks.dat-folder").c_str(), 0700), 0);
+    // A leftover as the writers name theirs, and two more of the same shape.
+    std::string leftover = TempFileTemplate(File("cityinfo.dat"));
+    const int fd = ::mkostemp(leftover.data(), O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::string leftoverName = leftover.substr(leftover.rfind('/') + 1);
+    EXPECT_TRUE(leftoverName.starts_with(".quorvel-tmp-cityinfo.dat-")) << leftoverName;
+    for (const char* pName : {".quorvel-tmp-actvclks.dat-zzzzzz", ".quorvel-tmp-quorvel.conf-09AbyZ"})
         std::ofstream(File(pName)) << "x";
-    ASSERT_EQ(::mkdir(File("actvclks.dat.tmp-folder").c_str(), 0700), 0);
-    std::vector<std::string> removed =
-        RemoveStrayTempFiles(Folder().Folder(), {"cityinfo.dat", "actvclks.dat", "alarms.dat"});
+
+    std::vector<std::string> removed = RemoveStrayTempFiles(Folder().Folder());
     std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed,
-              (std::vector<std::string>{"actvclks.dat.tmp-zzzzzz", "cityinfo.dat.k2LmQ0", "cityinfo.dat.tmp-Ab3dE9"}));
-    // The data file, other names, a short suffix and a folder stay.
-    for (const char* pName :
-         {"cityinfo.dat", "cityinfo.dat.bak", "notes.txt.tmp-abcdef", "alarms.dat.tmp-abc", "actvclks.dat.tmp-folder"})
-        EXPECT_EQ(::access(File(pName).c_str(), F_OK), 0) << pName;
+    std::vector<std::string> expected = {leftoverName, ".quorvel-tmp-actvclks.dat-zzzzzz",
+                                         ".quorvel-tmp-quorvel.conf-09AbyZ"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(fixture::FileBytes(File(name)), "the user's") << name;
+    EXPECT_EQ(::access(File(".quorvel-tmp-actvclks.dat-folder").c_str(), F_OK), 0) << "a folder stays";
 }
 
 TEST_F(WriteAllTest, BoundedReadingTakesRegularFilesUpToTheirBound)
