@@ -18,6 +18,13 @@ std::string Fit(const std::string& text, std::size_t nMaxBytes)
     return std::string(FitUtf8(text, nMaxBytes));
 }
 
+// A text the user gives a clock anew keeps a byte of its field for the terminator; the one it has
+// (read from the file, whatever its length) stays byte for byte.
+std::string FitChanged(const std::string& text, const std::string& now, std::size_t nFieldBytes)
+{
+    return text == now ? text : Fit(text, nFieldBytes - 1);
+}
+
 }  // namespace
 
 int ClockList::AddListener(Listener listener)
@@ -92,7 +99,7 @@ void ClockList::SetSmallShown(int nClock, bool bShown)
 void ClockList::RenameClock(int nClock, const std::string& strAltName, bool bUseAltName)
 {
     CClock& clock = Edit(nClock);
-    const std::string fitted = Fit(strAltName, kClockAltNameBytes);
+    const std::string fitted = FitChanged(strAltName, clock.strAltName, kClockAltNameBytes);
     if (clock.strAltName == fitted && clock.bUseAltName == bUseAltName)
         return;
     clock.strAltName = fitted;
@@ -102,9 +109,9 @@ void ClockList::RenameClock(int nClock, const std::string& strAltName, bool bUse
 
 void ClockList::SetLook(int nClock, const ClockLook& look)
 {
-    ClockLook fitted = look;
-    fitted.strFontFace = Fit(look.strFontFace, kClockFontFaceBytes);
     CClock& clock = Edit(nClock);
+    ClockLook fitted = look;
+    fitted.strFontFace = FitChanged(look.strFontFace, clock.look.strFontFace, kClockFontFaceBytes);
     if (clock.look == fitted)
         return;
     clock.look = std::move(fitted);

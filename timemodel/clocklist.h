@@ -66,7 +66,7 @@ public:
     const CClock& At(int nIndex) const { return m_clocks.at(static_cast<std::size_t>(nIndex)).clock; }
 
     // Appends the clock (a new clock is open, see MakeNewClock) and returns its index. Texts are
-    // cut to what the open-clock file keeps.
+    // cut to what the open-clock file keeps: each field's whole width.
     int Append(CClock clock);
     // Closes the clock (its window goes): it is no longer saved at exit nor shown in the small
     // display.
@@ -75,7 +75,8 @@ public:
     // stays.
     void MarkCityGone(int nClock);
     void SetSmallShown(int nClock, bool bShown);
-    // The alternative name (cut to what the file keeps) and whether the titles use it.
+    // The alternative name and whether the titles use it. A new name is cut to leave its field a
+    // terminator, as is a new font face; the clock's own, whatever its length, stays whole.
     void RenameClock(int nClock, const std::string& strAltName, bool bUseAltName);
     void SetLook(int nClock, const ClockLook& look);
 
