@@ -288,17 +288,18 @@ void CQvApp::QuitAfter(int nSeconds)
         return;
     // Armed before the start-up, whose boxes run loops of their own. When the time is up, each
     // tick closes the box or dialog on top, as the user would; once none is left and the start-up
-    // is over, the program ends as Exit answered with Yes.
+    // is over, the program ends as Exit answered with Yes. The timer keeps closing boxes after
+    // that: the exit's own (a save that failed on a full disk) would otherwise wait for no one.
     auto* pTimer = new QTimer(this);
     pTimer->setInterval(20);
-    connect(pTimer, &QTimer::timeout, this, [this, pTimer] {
+    connect(pTimer, &QTimer::timeout, this, [this, bEnded = false]() mutable {
         if (QWidget* pModal = QApplication::activeModalWidget()) {
             pModal->close();
             return;
         }
-        if (!m_bStarted)
+        if (!m_bStarted || bEnded)
             return;
-        pTimer->stop();
+        bEnded = true;
         if (m_pMainFrame)
             m_pMainFrame->ExitWithoutQuestion();
         else

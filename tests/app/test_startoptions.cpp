@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -325,6 +326,31 @@ private slots:
         QVERIFY(!app.Frame()->Ticks().Timer().isActive());
         QCOMPARE(app.pApp->ExitInstance(), 0);
         QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Tokyo", "Lima"}));
+    }
+
+    // A save at the exit that fails (a full disk, a folder made read-only) says so in a box that no
+    // one answers in a timed run: the timer closes it too, and the run ends with its failure.
+    void quitAfterClosesTheBoxOfAFailedExitSave()
+    {
+        StartedApp app;
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
+        const QByteArray before = FileBytes(QString::fromStdString(app.Folder().ClockFile()));
+        QVERIFY(app.Start());
+        BoxRecorder boxes;
+        // Nobody there: each box stays up until something closes it.
+        boxes.OnBox([](const MessageBoxRequest& request) {
+            QMessageBox unanswered(QMessageBox::Warning, request.strCaption, request.strText);
+            unanswered.exec();
+        });
+        const IoFaults fullDisk("write", 1, ENOSPC);
+        app.pApp->QuitAfter(0);
+        QTRY_VERIFY(!app.Frame()->isVisible());
+        QCOMPARE(app.pApp->ExitInstance(), 1);
+        QVERIFY(fullDisk.Fired());
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("actvclks.dat")), qPrintable(boxes.Last().strText));
+        QCOMPARE(FileBytes(QString::fromStdString(app.Folder().ClockFile())), before);
     }
 };
 
