@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -23,10 +25,43 @@ IoFaultHook& FaultHook()
 constexpr std::string_view kTempPrefix = ".quorvel-tmp-";
 constexpr std::size_t kTempSuffixLength = 6;  // mkostemp's XXXXXX
 
-void FlushFolderOf(const std::string& strFile)
+std::string FolderOf(const std::string& strFile)
 {
     const std::size_t nSlash = strFile.rfind('/');
-    const std::string strFolder = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strFile.substr(0, nSlash);
+    return nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strFile.substr(0, nSlash);
+}
+
+// The folder's path with every link resolved; empty when it can't be resolved.
+std::string RealFolder(const std::string& strFolder)
+{
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(strFolder, ec);
+    return ec ? std::string() : real.string();
+}
+
+// A link at strPath may be written through only to a file of the user's inside strPath's own
+// folder: a link planted in a shared folder, or one the user forgot, must not send the program's
+// data over a file elsewhere or over someone else's.
+FileResult CheckLinkTarget(const std::string& strPath, const std::string& strTarget)
+{
+    const std::string strFolder = RealFolder(FolderOf(strPath));
+    const std::string strTargetFolder = RealFolder(FolderOf(strTarget));
+    const bool bInside = !strFolder.empty() && !strTargetFolder.empty() &&
+        (strTargetFolder == strFolder ||
+         (strTargetFolder.starts_with(strFolder) && (strFolder == "/" || strTargetFolder[strFolder.size()] == '/')));
+    if (!bInside)
+        return FileResult::Failure(strPath, "", 0,
+                                   "a symbolic link to " + strTarget + ", outside its folder; not written through");
+    struct stat st {};
+    if (::lstat(strTarget.c_str(), &st) == 0 && st.st_uid != ::geteuid())
+        return FileResult::Failure(
+            strPath, "", 0, "a symbolic link to " + strTarget + ", which belongs to another user; not written through");
+    return {};
+}
+
+void FlushFolderOf(const std::string& strFile)
+{
+    const std::string strFolder = FolderOf(strFile);
     const int dirFd = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
@@ -146,6 +181,9 @@ FileResult WriteFileAtomically(const std::string& strPath, std::string_view data
     // Through a symbolic link the link's target is replaced, beside the target, so the link
     // stays a link and the rename never crosses a file system.
     const std::string strTarget = FollowSymlinks(strPath);
+    if (strTarget != strPath)
+        if (FileResult allowed = CheckLinkTarget(strPath, strTarget); !allowed)
+            return allowed;
     // Only a file is replaced: a link to a device or a pipe in the file's place stays as it is.
     struct stat st {};
     const bool bExists = ::stat(strTarget.c_str(), &st) == 0;

@@ -22,8 +22,9 @@ FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool&
 
 // Writes data to a new temporary file of a unique name beside strPath, flushes it and renames it
 // over strPath. When strPath is a symbolic link the link stays and its target is replaced, in the
-// target's folder; the target's permission bits are kept (a new file is its owner's alone). A
-// failure names strPath and leaves the old file as it was.
+// target's folder, provided the target lies inside strPath's folder (or a folder below it) and is
+// the user's; any other link is refused. The target's permission bits are kept (a new file is its
+// owner's alone). A failure names strPath and leaves the old file as it was.
 FileResult WriteFileAtomically(const std::string& strPath, std::string_view data);
 // The file a path finally names when its symbolic links are followed (the path itself when it is
 // no link; the last name reached when a link dangles or the chain is too long).

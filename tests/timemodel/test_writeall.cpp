@@ -3,7 +3,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
@@ -145,6 +148,59 @@ TEST_F(WriteAllTest, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirBits)
     EXPECT_EQ(ModeOf(wholeFile), 0644u) << "a file the user opened up stays so";
     EXPECT_EQ(fixture::FileBytes(wholeFile), "def");
     ::umask(oldMask);
+}
+
+// A link in the folder is written through only to a file of the user's inside the folder: one
+// planted in a shared folder (or forgotten) must not send a save over a file elsewhere.
+TEST_F(WriteAllTest, LinksAreWrittenThroughOnlyToTheUsersFilesInsideTheFolder)
+{
+    const fixture::TempFolder outside;
+    const std::string folderName = m_dir.filename().string();
+    const struct {
+        const char* pSituation;
+        std::string linkTo;  // what actvclks.dat links to
+        std::string target;  // the file that link names
+        bool bOtherOwner;    // the target belongs to another user
+        bool bWritten;
+    } cases[] = {
+        {"a file beside it", "mine.dat", File("mine.dat"), false, true},
+        {"a file in a folder below", "sub/mine.dat", File("sub/mine.dat"), false, true},
+        {"a way out and back in", "../" + folderName + "/mine.dat", File("mine.dat"), false, true},
+        {"a file in another folder", outside.File("theirs.dat"), outside.File("theirs.dat"), false, false},
+        {"a relative way out", "../" + outside.Path().filename().string() + "/theirs.dat", outside.File("theirs.dat"),
+         false, false},
+        {"a missing file in another folder", outside.File("new.dat"), outside.File("new.dat"), false, false},
+        {"another user's file beside it", "theirs.dat", File("theirs.dat"), true, false},
+    };
+    std::filesystem::create_directory(m_dir / "sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pSituation);
+        const std::string link = File("actvclks.dat");
+        std::filesystem::remove(link);
+        if (!c.target.ends_with("new.dat"))
+            std::ofstream(c.target) << "old";
+        if (c.bOtherOwner && ::chown(c.target.c_str(), 65534, 65534) != 0) {
+            std::cout << "skipped \"" << c.pSituation << "\": a file of another user can't be made here\n";
+            continue;
+        }
+        ASSERT_EQ(::symlink(c.linkTo.c_str(), link.c_str()), 0);
+        const FileResult written = WriteFileAtomically(link, "new");
+        EXPECT_EQ(written.Ok(), c.bWritten) << written.Message();
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+        if (c.bWritten) {
+            EXPECT_EQ(fixture::FileBytes(c.target), "new");
+        } else {
+            EXPECT_NE(written.Message().find(link), std::string::npos) << written.Message();
+            EXPECT_NE(written.Message().find("symbolic link"), std::string::npos) << written.Message();
+            EXPECT_EQ(fixture::FileBytes(c.target), c.target.ends_with("new.dat") ? "" : "old");
+            EXPECT_FALSE(std::filesystem::exists(outside.File("new.dat")));
+            for (const auto& entry : std::filesystem::directory_iterator(outside.Path()))
+                EXPECT_EQ(entry.path().filename(), "theirs.dat") << "nothing is made outside";
+        }
+        std::filesystem::remove(c.target);
+    }
 }
 
 TEST_F(WriteAllTest, OnlyTheProgramsOwnTemporaryFilesAreRemoved)
