@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,6 +287,41 @@ private slots:
         QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(EISDIR))),
                  qPrintable(boxes.Last().strText));
         QVERIFY2(boxes.Last().strText.contains(QStringLiteral("quorvel.lock")), qPrintable(boxes.Last().strText));
+    }
+
+    // A lock file of another user's (left by a copy run as root, or planted) is neither taken nor
+    // waited for: the start says whose it is and ends, whether or not someone holds it.
+    void aLockFileOfAnotherUserIsRefused_data()
+    {
+        QTest::addColumn<bool>("bHeld");
+        QTest::newRow("not held") << false;
+        QTest::newRow("held by its owner") << true;
+    }
+
+    void aLockFileOfAnotherUserIsRefused()
+    {
+        QFETCH(bool, bHeld);
+        QTemporaryDir dir;
+        const QByteArray lock = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("quorvel.lock")));
+        QVERIFY(WriteFileBytes(QFile::decodeName(lock), "4242\nquorvel\nelsewhere\n"));
+        QVERIFY(QFile::setPermissions(QFile::decodeName(lock),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+        if (::chown(lock.constData(), 65534, 65534) != 0)
+            QSKIP("a file of another user can't be made here");
+        const int fd = bHeld ? ::open(lock.constData(), O_RDONLY | O_CLOEXEC) : -1;
+        if (bHeld)
+            QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        BoxRecorder boxes;
+        CSingleCopy single(dir.path());
+        QCOMPARE(single.Claim(), CSingleCopy::Outcome::NotTheUsersLock);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("quorvel.lock")) &&
+                     boxes.Last().strText.contains(QStringLiteral("another user")),
+                 qPrintable(boxes.Last().strText));
+        QCOMPARE(FileBytes(QFile::decodeName(lock)), QByteArray("4242\nquorvel\nelsewhere\n"));
+        if (fd >= 0)
+            ::close(fd);
     }
 
     void theSocketLivesInAFolderOfTheUsersAlone()
