@@ -198,11 +198,10 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
     if (FileResult opened = clockFile.Open(strClockPath, RecordFile::Mode::Read); !opened) {
         struct stat st {};
         if (opened.ErrorNumber() == ENOENT && ::lstat(strClockPath.c_str(), &st) != 0 && errno == ENOENT) {
-            // No clocks saved yet. Without a city database an empty clock file written at the exit
-            // would only stop the next start that has the database from seeding the first clocks.
-            struct stat cities {};
-            m_bNoCitiesNoClockFile =
-                ::stat(strCityPath.c_str(), &cities) != 0 || cities.st_size < static_cast<off_t>(sizeof(CityRecord));
+            // No clocks saved yet (the first clocks could not be seeded, or this folder has none):
+            // an empty clock file written at the exit would stop every later start from seeding
+            // them.
+            m_bNoClockFile = true;
             return result;
         }
         result.bClockFileFailed = true;
@@ -312,7 +311,7 @@ ClockList::SaveResult ClockList::SaveOpenClocks(const std::string& strClockPath)
 {
     SaveResult result;
     const std::string image = OpenClocksImage();
-    if (m_bKeepClockFile || (m_bNoCitiesNoClockFile && image.empty())) {
+    if (m_bKeepClockFile || (m_bNoClockFile && image.empty())) {
         result.status = SaveResult::Status::Kept;
         return result;
     }

@@ -113,7 +113,8 @@ public:
     // Writes the base clock first, then every other open clock in list order, to a temporary
     // file beside the target that is then renamed over it: a failure leaves the old file as it
     // was. After a start at which the city database could not be read, the file is kept; after
-    // one that found neither the file nor a city database, no empty file is made.
+    // one that found no file, no empty file is made, so that the next start can still seed the
+    // first clocks.
     SaveResult SaveOpenClocks(const std::string& strClockPath) const;
     // The bytes SaveOpenClocks writes: a clock loaded from the file keeps the stored bytes of
     // every field it didn't change.
@@ -145,5 +146,5 @@ private:
     std::int16_t m_nBaseHours = 0;
     std::int16_t m_nBaseMinutes = 0;
     bool m_bKeepClockFile = false;
-    bool m_bNoCitiesNoClockFile = false;  // the start found neither clocks nor a city database
+    bool m_bNoClockFile = false;  // the start found no actvclks.dat
 };
