@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     CSingleCopy single(QFile::decodeName(folder.Folder().c_str()), start.options->nQuitAfterSeconds);
     if (const CSingleCopy::Outcome claimed = single.Claim(); claimed != CSingleCopy::Outcome::First)
         return claimed == CSingleCopy::Outcome::AlreadyRunning ? 0 : 1;
-    RemoveStrayTempFiles(folder.Folder(), WorkFolder::SavedFileNames());
+    RemoveStrayTempFiles(folder.Folder());
     CQvApp app(std::move(folder));
     // Armed first, so that a box of the start-up is closed too.
     app.QuitAfter(start.options->nQuitAfterSeconds);

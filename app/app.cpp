@@ -202,10 +202,11 @@ int CQvApp::ExitInstance()
                        kCaptionWarning, MsgIcon::Warning);
         m_lostEdits.clear();
     }
+    // The clocks first: they are what the user sees lost.
+    const ClockList::SaveResult saved = m_clocks.SaveOpenClocks(m_folder.ClockFile());
     // Universal Time: the wall clock less the computer's offset.
     m_settings.SetLastExit(CLocalTime::Now().Seconds() - CClockNotices::CurrentComputerZone().nEastSeconds);
     SaveSettings();
-    const ClockList::SaveResult saved = m_clocks.SaveOpenClocks(m_folder.ClockFile());
     if (saved.status == ClockList::SaveResult::Status::Failed) {
         ShowMessageBox(nullptr,
                        QString::fromUtf8(kClocksNotSaved)
@@ -306,17 +307,18 @@ void CQvApp::QuitAfter(int nSeconds)
         return;
     // Armed before the start-up, whose boxes run loops of their own. When the time is up, each
     // tick closes the box or dialog on top, as the user would; once none is left and the start-up
-    // is over, the program ends as Exit answered with Yes.
+    // is over, the program ends as Exit answered with Yes. The timer keeps closing boxes after
+    // that: the exit's own (a save that failed on a full disk) would otherwise wait for no one.
     auto* pTimer = new QTimer(this);
     pTimer->setInterval(20);
-    connect(pTimer, &QTimer::timeout, this, [this, pTimer] {
+    connect(pTimer, &QTimer::timeout, this, [this, bEnded = false]() mutable {
         if (QWidget* pModal = QApplication::activeModalWidget()) {
             pModal->close();
             return;
         }
-        if (!m_bStarted)
+        if (!m_bStarted || bEnded)
             return;
-        pTimer->stop();
+        bEnded = true;
         if (m_pMainFrame)
             m_pMainFrame->ExitWithoutQuestion();
         else

@@ -72,7 +72,8 @@ public:
     static inline const QString kSettingsNotice = QStringLiteral("settings");
 
     // Ends the program after that many seconds as Exit answered with Yes does, closing any box
-    // or dialog first (those of the start-up too, when called before InitInstance); < 0: never.
+    // or dialog first (those of the start-up too, when called before InitInstance, and those of
+    // the exit, as a failed save's); < 0: never.
     void QuitAfter(int nSeconds);
 
 protected:

@@ -41,7 +41,11 @@ void CRenameClockDlg::PutFields()
 
 void CRenameClockDlg::accept()
 {
-    const std::optional<QString> name = DdxText(this, m_pEdit, kMaxAltName, DataExchangeTexts());
+    // The clock's own name comes back as it is, whatever its length (a clock file may hold one
+    // that fills its field); only a name typed anew is held to the limit.
+    const QString text = m_pEdit->text();
+    const std::optional<QString> name =
+        text == m_strAltName ? std::optional<QString>(text) : DdxText(this, m_pEdit, kMaxAltName, DataExchangeTexts());
     if (!name)
         return;
     m_strAltName = *name;

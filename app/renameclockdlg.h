@@ -13,7 +13,7 @@ class CRenameClockDlg : public QDialog {
 public:
     explicit CRenameClockDlg(QWidget* parent);
 
-    QString m_strAltName;       // at most 29 characters
+    QString m_strAltName;       // at most 29 characters when typed anew
     qint16 m_nNameChoice = -1;  // 0 "Use city/country name", 1 "Use alternative name", -1 none
 
     static constexpr int kMaxAltName = 29;

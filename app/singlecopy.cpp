@@ -181,6 +181,17 @@ CSingleCopy::Outcome CSingleCopy::Claim()
                 outcome = unguarded(errno);
                 return true;
             }
+            // Another user's lock file is not taken, nor waited for: whoever holds it could keep
+            // this copy out of the folder for good, or let it in beside a copy of theirs.
+            struct stat owned {};
+            if (::fstat(fd, &owned) == 0 && owned.st_uid != ::geteuid()) {
+                ::close(fd);
+                const QString text = QString::fromUtf8(kLockFileNotYours).arg(m_strLockPath);
+                PrintLine(text);
+                ShowStartBox(m_nQuitAfterSeconds, text);
+                outcome = Outcome::NotTheUsersLock;
+                return true;
+            }
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 const int err = errno;
                 ::close(fd);

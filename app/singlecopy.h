@@ -23,7 +23,8 @@ public:
     enum class Outcome {
         First,           // this copy runs
         AlreadyRunning,  // another copy runs on the folder and has shown itself
-        NotAnswering     // another copy holds the folder's lock but did not answer (said in a box)
+        NotAnswering,    // another copy holds the folder's lock but did not answer (said in a box)
+        NotTheUsersLock  // the lock file belongs to another user: this copy doesn't run (said in a box)
     };
     // What the running copy answered a later one.
     struct Answer {
@@ -49,7 +50,8 @@ public:
     // Takes the folder's lock, or asks the copy that holds it to come to the front, handing on
     // this start's XDG_ACTIVATION_TOKEN, and says what became of it (on stderr, and in a box when
     // the window did not come to the front). A folder in which no lock can be made (read-only, a
-    // full disk) runs unguarded, which a box says once the program runs.
+    // full disk) runs unguarded, which a box says once the program runs; a lock file of another
+    // user's is refused (said in a box), whoever holds it.
     Outcome Claim();
     // Starts answering later copies. A socket that can't be made is said in a box.
     void Listen(ShowHandler onShow);

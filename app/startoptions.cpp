@@ -154,8 +154,15 @@ WorkFolder StartWorkFolder(const StartOptions& options)
 
 bool PrepareStartFolder(const StartOptions& options, const QString& strDataFolder)
 {
-    if (options.folder == StartOptions::Folder::Current)
-        return true;
+    if (options.folder == StartOptions::Folder::Current) {
+        const FileResult safe = CheckFolderIsPrivate(StartWorkFolder(options).Folder());
+        if (!safe) {
+            const QString strWhy = QString::fromStdString(safe.Message());
+            PrintError(QString::fromUtf8(kCantUseFolderOutput).arg(strWhy));
+            ShowStartBox(options.nQuitAfterSeconds, QString::fromUtf8(kCantUseFolder).arg(strWhy));
+        }
+        return safe.Ok();
+    }
     const WorkFolderResult prepared = PrepareWorkFolder(
         QFile::encodeName(options.strFolder).toStdString(), QFile::encodeName(strDataFolder).toStdString(),
         MachineZoneName(std::getenv("TZ")), CLocalTime::Now(), ReadZoneLinks("/usr/share/zoneinfo/tzdata.zi"));

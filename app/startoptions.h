@@ -48,7 +48,8 @@ QString ShippedDataFolder(const QString& strProgramFolder);
 void ShowStartBox(int nQuitAfterSeconds, const QString& strText);
 
 // Makes the folder of the options ready. Problems that leave the program able to start are written
-// to the error output; false (after telling the user) when the folder can't be made or used.
+// to the error output; false (after telling the user) when the folder can't be made or used, or
+// when other users can write to it (the current folder too).
 bool PrepareStartFolder(const StartOptions& options, const QString& strDataFolder);
 
 // The working folder of the options: the prepared folder by its absolute path, or the current one.

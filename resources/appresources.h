@@ -156,6 +156,10 @@ inline constexpr const char* kAlreadyRunningNoWord =
 inline constexpr const char* kLockFileFailed =
     "Quorvel can't lock %1 (%2), so it can't tell whether another copy of it runs in this folder. "
     "Two copies in one folder save their clocks and alarms over each other's: run only one.";
+// %1 the lock file.
+inline constexpr const char* kLockFileNotYours =
+    "Quorvel can't use %1: it belongs to another user, who could keep Quorvel from running in this "
+    "folder. Remove it if no one else runs Quorvel here, then start Quorvel again.";
 inline constexpr const char* kLaterCopiesCantReach =
     "Quorvel runs, but a second start in this folder can't bring this window to the front: %1";
 inline constexpr const char* kNoPrivateSocketFolder =

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -77,11 +79,6 @@ FileResult WorkFolder::Shown(const FileResult& result) const
     return FileResult::Failure(Shown(result.File()), result.Operation(), result.ErrorNumber(), result.Reason());
 }
 
-std::vector<std::string> WorkFolder::SavedFileNames()
-{
-    return {kCityFileName, kClockFileName, kAlarmFileName, kMeasuresFileName, kRuleStateFileName, kSettingsFileName};
-}
-
 std::vector<std::string> ShippedDataFiles(const std::string& strDataDir)
 {
     std::vector<std::string> names;
@@ -123,7 +120,7 @@ FileResult WriteTemporaryCopy(const std::string& strFrom, PendingCopy& copy)
     std::string data;
     if (FileResult read = ReadBoundedFile(strFrom, kMaxShippedFileBytes, data); !read)
         return read;
-    std::string strTemp = copy.strTarget + ".tmp-XXXXXX";
+    std::string strTemp = TempFileTemplate(copy.strTarget);
     const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
     if (fd < 0)
         return FileResult::Failure(copy.strTarget, "creating a temporary file", errno);
@@ -176,7 +173,45 @@ FileResult MakeFolders(const std::string& strFolder)
     return {};
 }
 
+// The user's private group: the primary group, with no member but the user.
+bool IsUsersOwnGroup(gid_t gid)
+{
+    const passwd* pUser = ::getpwuid(::geteuid());
+    if (!pUser || pUser->pw_gid != gid)
+        return false;
+    const std::string user = pUser->pw_name;
+    const group* pGroup = ::getgrgid(gid);
+    if (!pGroup)
+        return false;
+    for (char** ppMember = pGroup->gr_mem; ppMember && *ppMember; ++ppMember)
+        if (user != *ppMember)
+            return false;
+    return true;
+}
+
 }  // namespace
+
+FileResult CheckFolderIsPrivate(const std::string& strFolder)
+{
+    struct stat st {};
+    if (::stat(strFolder.c_str(), &st) != 0)
+        return FileResult::Failure(strFolder, "stat", errno);
+    const std::string mode = "mode " + std::to_string((st.st_mode >> 9) & 7) + std::to_string((st.st_mode >> 6) & 7) +
+        std::to_string((st.st_mode >> 3) & 7) + std::to_string(st.st_mode & 7);
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return FileResult::Failure(strFolder, "", 0,
+                                   "the folder belongs to another user (user id " + std::to_string(st.st_uid) +
+                                       "); choose a folder of your own");
+    if ((st.st_mode & S_IWOTH) != 0)
+        return FileResult::Failure(strFolder, "", 0,
+                                   "every user can write to the folder (" + mode +
+                                       "); make it yours alone (chmod go-w) or choose another folder");
+    if ((st.st_mode & S_IWGRP) != 0 && !IsUsersOwnGroup(st.st_gid))
+        return FileResult::Failure(strFolder, "", 0,
+                                   "other users of its group can write to the folder (" + mode +
+                                       "); make it yours alone (chmod g-w) or choose another folder");
+    return {};
+}
 
 FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied)
 {
@@ -198,6 +233,10 @@ WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::stri
     WorkFolderResult result;
     if (FileResult made = MakeFolders(strFolder); !made) {
         result.folder = std::move(made);
+        return result;
+    }
+    if (FileResult safe = CheckFolderIsPrivate(strFolder); !safe) {
+        result.folder = std::move(safe);
         return result;
     }
     result.status = WorkFolderResult::Status::Ready;

@@ -30,8 +30,6 @@ public:
     // named its files in messages; any other path as it is. The same for the file of a failure.
     std::string Shown(const std::string& strPath) const;
     FileResult Shown(const FileResult& result) const;
-    // The files whose saves may leave a temporary copy behind, by their bare names.
-    static std::vector<std::string> SavedFileNames();
 
 private:
     std::string File(const char* pName) const;
@@ -65,8 +63,15 @@ std::vector<std::string> ShippedDataFiles(const std::string& strDataDir);
 // false when strTo was there already.
 FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, bool& bCopied);
 
+// Whether the program may keep its files in strFolder: a folder that other users can write to
+// (or that belongs to another user) lets them plant links and files in it, so it is refused as a
+// whole, whatever its files. Writable by a group counts as private only when the group is the
+// user's own (the user's primary group, with no other members). A failure names the folder and why.
+FileResult CheckFolderIsPrivate(const std::string& strFolder);
+
 // Prepares strFolder (creating it and its parents, each its owner's alone) from strDataDir, then
-// seeds actvclks.dat for the machine's zone strZone at now. The copies are all or nothing: when
+// seeds actvclks.dat for the machine's zone strZone at now. A folder that isn't private
+// (CheckFolderIsPrivate) is Failed before anything is written. The copies are all or nothing: when
 // one fails, none is linked in and no clock is seeded (problems says why). A failed seeding alone
 // leaves the folder Ready with the reason in seed.
 WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::string& strDataDir,

@@ -12,11 +12,12 @@ inline constexpr std::uint32_t kDefaultBackground = 0x00FFFFFF;
 inline constexpr const char* kDefaultFontFace = "Times New Roman";
 inline constexpr const char* kDefaultAltName = "An alternative name";
 inline constexpr int kBoldWeight = 700;
-// The longest texts, in bytes, that the open-clock file keeps of a clock.
-inline constexpr std::size_t kClockCityBytes = 25;
-inline constexpr std::size_t kClockCountryBytes = 35;
-inline constexpr std::size_t kClockFontFaceBytes = 29;
-inline constexpr std::size_t kClockAltNameBytes = 29;
+// The longest texts, in bytes, that the open-clock file keeps of a clock: each field's whole width.
+// A name that fills its field (the city database's names may) is stored without a terminator.
+inline constexpr std::size_t kClockCityBytes = 26;
+inline constexpr std::size_t kClockCountryBytes = 36;
+inline constexpr std::size_t kClockFontFaceBytes = 30;
+inline constexpr std::size_t kClockAltNameBytes = 30;
 
 // How a clock window draws its clock.
 struct ClockLook {

@@ -18,6 +18,13 @@ std::string Fit(const std::string& text, std::size_t nMaxBytes)
     return std::string(FitUtf8(text, nMaxBytes));
 }
 
+// A text the user gives a clock anew keeps a byte of its field for the terminator; the one it has
+// (read from the file, whatever its length) stays byte for byte.
+std::string FitChanged(const std::string& text, const std::string& now, std::size_t nFieldBytes)
+{
+    return text == now ? text : Fit(text, nFieldBytes - 1);
+}
+
 }  // namespace
 
 int ClockList::AddListener(Listener listener)
@@ -92,7 +99,7 @@ void ClockList::SetSmallShown(int nClock, bool bShown)
 void ClockList::RenameClock(int nClock, const std::string& strAltName, bool bUseAltName)
 {
     CClock& clock = Edit(nClock);
-    const std::string fitted = Fit(strAltName, kClockAltNameBytes);
+    const std::string fitted = FitChanged(strAltName, clock.strAltName, kClockAltNameBytes);
     if (clock.strAltName == fitted && clock.bUseAltName == bUseAltName)
         return;
     clock.strAltName = fitted;
@@ -102,9 +109,9 @@ void ClockList::RenameClock(int nClock, const std::string& strAltName, bool bUse
 
 void ClockList::SetLook(int nClock, const ClockLook& look)
 {
-    ClockLook fitted = look;
-    fitted.strFontFace = Fit(look.strFontFace, kClockFontFaceBytes);
     CClock& clock = Edit(nClock);
+    ClockLook fitted = look;
+    fitted.strFontFace = FitChanged(look.strFontFace, clock.look.strFontFace, kClockFontFaceBytes);
     if (clock.look == fitted)
         return;
     clock.look = std::move(fitted);
@@ -191,11 +198,10 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
     if (FileResult opened = clockFile.Open(strClockPath, RecordFile::Mode::Read); !opened) {
         struct stat st {};
         if (opened.ErrorNumber() == ENOENT && ::lstat(strClockPath.c_str(), &st) != 0 && errno == ENOENT) {
-            // No clocks saved yet. Without a city database an empty clock file written at the exit
-            // would only stop the next start that has the database from seeding the first clocks.
-            struct stat cities {};
-            m_bNoCitiesNoClockFile =
-                ::stat(strCityPath.c_str(), &cities) != 0 || cities.st_size < static_cast<off_t>(sizeof(CityRecord));
+            // No clocks saved yet (the first clocks could not be seeded, or this folder has none):
+            // an empty clock file written at the exit would stop every later start from seeding
+            // them.
+            m_bNoClockFile = true;
             return result;
         }
         result.bClockFileFailed = true;
@@ -322,7 +328,7 @@ ClockList::SaveResult ClockList::SaveOpenClocks(const std::string& strClockPath)
 {
     SaveResult result;
     const std::string image = OpenClocksImage();
-    if (m_bKeepClockFile || (m_bNoCitiesNoClockFile && image.empty())) {
+    if (m_bKeepClockFile || (m_bNoClockFile && image.empty())) {
         result.status = SaveResult::Status::Kept;
         return result;
     }

@@ -69,7 +69,7 @@ public:
     const CClock& At(int nIndex) const { return m_clocks.at(static_cast<std::size_t>(nIndex)).clock; }
 
     // Appends the clock (a new clock is open, see MakeNewClock) and returns its index. Texts are
-    // cut to what the open-clock file keeps.
+    // cut to what the open-clock file keeps: each field's whole width.
     int Append(CClock clock);
     // Closes the clock (its window goes): it is no longer saved at exit nor shown in the small
     // display.
@@ -78,7 +78,8 @@ public:
     // stays.
     void MarkCityGone(int nClock);
     void SetSmallShown(int nClock, bool bShown);
-    // The alternative name (cut to what the file keeps) and whether the titles use it.
+    // The alternative name and whether the titles use it. A new name is cut to leave its field a
+    // terminator, as is a new font face; the clock's own, whatever its length, stays whole.
     void RenameClock(int nClock, const std::string& strAltName, bool bUseAltName);
     void SetLook(int nClock, const ClockLook& look);
 
@@ -115,7 +116,8 @@ public:
     // Writes the base clock first, then every other open clock in list order, to a temporary
     // file beside the target that is then renamed over it: a failure leaves the old file as it
     // was. After a start at which the city database could not be read, the file is kept; after
-    // one that found neither the file nor a city database, no empty file is made.
+    // one that found no file, no empty file is made, so that the next start can still seed the
+    // first clocks.
     SaveResult SaveOpenClocks(const std::string& strClockPath) const;
     // The bytes SaveOpenClocks writes: a clock loaded from the file keeps the stored bytes of
     // every field it didn't change.
@@ -147,5 +149,5 @@ private:
     std::int16_t m_nBaseHours = 0;
     std::int16_t m_nBaseMinutes = 0;
     bool m_bKeepClockFile = false;
-    bool m_bNoCitiesNoClockFile = false;  // the start found neither clocks nor a city database
+    bool m_bNoClockFile = false;  // the start found no actvclks.dat
 };

@@ -6,11 +6,16 @@
 
 namespace {
 
+// A text takes its field's whole width: one that fills it is kept without a terminator, as a
+// reader takes it back whole, so a name of the city database's full width survives a save.
 template <std::size_t N>
 void PutText(char (&szField)[N], const std::string& text)
 {
-    if (FieldView(szField) != text)
-        SetFieldText(szField, text);
+    if (FieldView(szField) == text)
+        return;
+    const std::string_view fitted = FitUtf8(text, N);
+    std::memset(szField, 0, N);
+    std::memcpy(szField, fitted.data(), fitted.size());
 }
 
 // The fields are packed, so some are misaligned for their type: they are passed by value, never

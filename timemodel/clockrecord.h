@@ -54,10 +54,10 @@ static_assert(offsetof(ClockRecord, bSmallShown) == 142);
 // The file is little-endian; so is every machine Quorvel builds for.
 static_assert(std::endian::native == std::endian::little);
 
-static_assert(sizeof(ClockRecord::szCity) == kClockCityBytes + 1);
-static_assert(sizeof(ClockRecord::szCountry) == kClockCountryBytes + 1);
-static_assert(sizeof(ClockRecord::szFontFace) == kClockFontFaceBytes + 1);
-static_assert(sizeof(ClockRecord::szAltName) == kClockAltNameBytes + 1);
+static_assert(sizeof(ClockRecord::szCity) == kClockCityBytes);
+static_assert(sizeof(ClockRecord::szCountry) == kClockCountryBytes);
+static_assert(sizeof(ClockRecord::szFontFace) == kClockFontFaceBytes);
+static_assert(sizeof(ClockRecord::szAltName) == kClockAltNameBytes);
 
 // A record of zero bytes, the ground a new clock's record is written on.
 ClockRecord MakeEmptyClockRecord();

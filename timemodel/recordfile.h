@@ -87,8 +87,8 @@ public:
     // whole.
     FileResult ReadImage(std::string& image) const;
     // Replaces the file by image, whole (a temporary file renamed over it, links and permission
-    // bits kept), and opens the new file in the same mode. A failure leaves the old file, still
-    // open.
+    // bits kept; a link only to a file of the user's in the folder, see WriteFileAtomically), and
+    // opens the new file in the same mode. A failure leaves the old file, still open.
     FileResult ReplaceWhole(std::string_view image);
     FileResult Flush();
 

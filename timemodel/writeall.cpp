@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -21,12 +23,46 @@ IoFaultHook& FaultHook()
     return hook;
 }
 
-constexpr const char* kTempInfix = ".tmp-";
+constexpr std::string_view kTempPrefix = ".quorvel-tmp-";
+constexpr std::size_t kTempSuffixLength = 6;  // mkostemp's XXXXXX
+
+std::string FolderOf(const std::string& strFile)
+{
+    const std::size_t nSlash = strFile.rfind('/');
+    return nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strFile.substr(0, nSlash);
+}
+
+// The folder's path with every link resolved; empty when it can't be resolved.
+std::string RealFolder(const std::string& strFolder)
+{
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(strFolder, ec);
+    return ec ? std::string() : real.string();
+}
+
+// A link at strPath may be written through only to a file of the user's inside strPath's own
+// folder: a link planted in a shared folder, or one the user forgot, must not send the program's
+// data over a file elsewhere or over someone else's.
+FileResult CheckLinkTarget(const std::string& strPath, const std::string& strTarget)
+{
+    const std::string strFolder = RealFolder(FolderOf(strPath));
+    const std::string strTargetFolder = RealFolder(FolderOf(strTarget));
+    const bool bInside = !strFolder.empty() && !strTargetFolder.empty() &&
+        (strTargetFolder == strFolder ||
+         (strTargetFolder.starts_with(strFolder) && (strFolder == "/" || strTargetFolder[strFolder.size()] == '/')));
+    if (!bInside)
+        return FileResult::Failure(strPath, "", 0,
+                                   "a symbolic link to " + strTarget + ", outside its folder; not written through");
+    struct stat st {};
+    if (::lstat(strTarget.c_str(), &st) == 0 && st.st_uid != ::geteuid())
+        return FileResult::Failure(
+            strPath, "", 0, "a symbolic link to " + strTarget + ", which belongs to another user; not written through");
+    return {};
+}
 
 void FlushFolderOf(const std::string& strFile)
 {
-    const std::size_t nSlash = strFile.rfind('/');
-    const std::string strFolder = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strFile.substr(0, nSlash);
+    const std::string strFolder = FolderOf(strFile);
     const int dirFd = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
@@ -42,9 +78,13 @@ bool Flush(int fd)
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-bool IsTempSuffix(std::string_view suffix)
+// ".quorvel-tmp-<file>-XXXXXX" with a file name and six letters or digits.
+bool IsTempFileName(std::string_view name)
 {
-    if (suffix.size() != 6)
+    if (!name.starts_with(kTempPrefix) || name.size() < kTempPrefix.size() + 2 + kTempSuffixLength)
+        return false;
+    const std::string_view suffix = name.substr(name.size() - kTempSuffixLength);
+    if (name[name.size() - kTempSuffixLength - 1] != '-')
         return false;
     for (char c : suffix)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
@@ -123,7 +163,7 @@ FileResult WriteAll(int fd, std::string_view data, const std::string& strFile, s
 FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool& bWritten)
 {
     bWritten = false;
-    std::string strTemp = strPath + kTempInfix + "XXXXXX";
+    std::string strTemp = TempFileTemplate(strPath);
     const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
     if (fd < 0)
         return FileResult::Failure(strPath, "creating a temporary file", errno);
@@ -172,6 +212,9 @@ FileResult WriteFileAtomically(const std::string& strPath, std::string_view data
     // Through a symbolic link the link's target is replaced, beside the target, so the link
     // stays a link and the rename never crosses a file system.
     const std::string strTarget = FollowSymlinks(strPath);
+    if (strTarget != strPath)
+        if (FileResult allowed = CheckLinkTarget(strPath, strTarget); !allowed)
+            return allowed;
     // Only a file is replaced: a link to a device or a pipe in the file's place stays as it is.
     struct stat st {};
     const bool bExists = ::stat(strTarget.c_str(), &st) == 0;
@@ -180,7 +223,7 @@ FileResult WriteFileAtomically(const std::string& strPath, std::string_view data
         return FileResult::Failure(strPath, "", 0,
                                    "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
     }
-    std::string strTemp = strTarget + kTempInfix + "XXXXXX";
+    std::string strTemp = TempFileTemplate(strTarget);
     // A unique name, created exclusively: two copies saving at once never share a temporary
     // file, and a link planted at the name is never followed.
     const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
@@ -216,7 +259,15 @@ FileResult WriteFileAtomically(const std::string& strPath, std::string_view data
     return {};
 }
 
-std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder, const std::vector<std::string>& files)
+std::string TempFileTemplate(const std::string& strTarget)
+{
+    const std::size_t nSlash = strTarget.rfind('/');
+    const std::size_t nName = nSlash == std::string::npos ? 0 : nSlash + 1;
+    return strTarget.substr(0, nName) + std::string(kTempPrefix) + strTarget.substr(nName) + "-" +
+        std::string(kTempSuffixLength, 'X');
+}
+
+std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder)
 {
     std::vector<std::string> removed;
     DIR* pDir = ::opendir(strFolder.c_str());
@@ -224,23 +275,12 @@ std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder, cons
         return removed;
     while (const dirent* pEntry = ::readdir(pDir)) {
         const std::string_view name(pEntry->d_name);
-        for (const std::string& file : files) {
-            if (!name.starts_with(file) || name.size() <= file.size())
-                continue;
-            std::string_view rest = name.substr(file.size());
-            if (rest.starts_with(kTempInfix))
-                rest.remove_prefix(std::string_view(kTempInfix).size());
-            else if (rest.starts_with('.'))
-                rest.remove_prefix(1);
-            else
-                continue;
-            const std::string strPath = strFolder + "/" + std::string(name);
-            struct stat st {};
-            if (IsTempSuffix(rest) && ::lstat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                ::unlink(strPath.c_str()) == 0)
-                removed.emplace_back(name);
-            break;
-        }
+        if (!IsTempFileName(name))
+            continue;
+        const std::string strPath = strFolder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(strPath.c_str()) == 0)
+            removed.emplace_back(name);
     }
     ::closedir(pDir);
     return removed;

@@ -22,18 +22,23 @@ FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool&
 
 // Writes data to a new temporary file of a unique name beside strPath, flushes it and renames it
 // over strPath. When strPath is a symbolic link the link stays and its target is replaced, in the
-// target's folder; the target's permission bits are kept (a new file is its owner's alone). A
-// failure names strPath and leaves the old file as it was.
+// target's folder, provided the target lies inside strPath's folder (or a folder below it) and is
+// the user's; any other link is refused. The target's permission bits are kept (a new file is its
+// owner's alone). A failure names strPath and leaves the old file as it was.
 FileResult WriteFileAtomically(const std::string& strPath, std::string_view data);
 // The file a path finally names when its symbolic links are followed (the path itself when it is
 // no link; the last name reached when a link dangles or the chain is too long).
 std::string FollowSymlinks(const std::string& strPath);
 
-// The temporary files of the two writers above are named "<file>.tmp-XXXXXX". Removes those of
-// the named files in strFolder (and the "<file>.XXXXXX" of earlier versions) that a run which
-// ended in the middle of a write left behind; only a copy that holds the folder's lock may call
-// it. Returns the names removed.
-std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder, const std::vector<std::string>& files);
+// The template (for mkostemp) of every temporary file the program writes beside strTarget:
+// "<folder>/.quorvel-tmp-<file>-XXXXXX", hidden and marked as this program's, so that no file of
+// the user's has such a name.
+std::string TempFileTemplate(const std::string& strTarget);
+
+// Removes the temporary files of the program (see TempFileTemplate) that a run which ended in the
+// middle of a write left in strFolder; nothing else is touched, whatever its name. Only a copy that
+// holds the folder's lock may call it. Returns the names removed.
+std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder);
 
 // Reads a whole file that the program keeps small: anything but a regular file (a named pipe, a
 // device, a folder) is refused without waiting on it, and so is a file longer than nMaxBytes.

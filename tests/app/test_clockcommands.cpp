@@ -493,6 +493,28 @@ private slots:
         QCOMPARE(windows.changed.size(), 2);
     }
 
+    // A clock file may hold an alternative name that fills all 30 bytes of its field: the clock
+    // keeps it whole when only the choice of titles changes, with no box about its length.
+    void renameKeepsAStoredNameThatFillsItsField()
+    {
+        ClockList clocks;
+        CClock clock = MakeNewClock("Delhi", "India", WestOffset{-5, -30});
+        const std::string full(30, 'z');
+        clock.strAltName = full;
+        const int n = clocks.Append(clock);
+        QCOMPARE(clocks.At(n).strAltName, full);
+        WindowsRecorder windows(clocks, Folder());
+        BoxRecorder boxes;
+        WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
+            QTest::mouseClick(Control<QRadioButton>(pDlg, IdRenameClock::UseAltName), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+        });
+        CmdRenameClock(clocks, n, windows);
+        QCOMPARE(boxes.Count(), 0);
+        QCOMPARE(clocks.At(n).strAltName, full);
+        QCOMPARE(int(clocks.At(n).bUseAltName), 1);
+    }
+
     // The alternative name holds 29 bytes: 9 Japanese letters (27 bytes) are kept whole, 10 (30)
     // are refused in bytes.
     void renameCountsJapaneseNamesInBytes()

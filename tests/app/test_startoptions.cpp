@@ -3,11 +3,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -286,6 +289,41 @@ private slots:
         QVERIFY2(boxes.Last().strText.contains(QStringLiteral("quorvel.lock")), qPrintable(boxes.Last().strText));
     }
 
+    // A lock file of another user's (left by a copy run as root, or planted) is neither taken nor
+    // waited for: the start says whose it is and ends, whether or not someone holds it.
+    void aLockFileOfAnotherUserIsRefused_data()
+    {
+        QTest::addColumn<bool>("bHeld");
+        QTest::newRow("not held") << false;
+        QTest::newRow("held by its owner") << true;
+    }
+
+    void aLockFileOfAnotherUserIsRefused()
+    {
+        QFETCH(bool, bHeld);
+        QTemporaryDir dir;
+        const QByteArray lock = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("quorvel.lock")));
+        QVERIFY(WriteFileBytes(QFile::decodeName(lock), "4242\nquorvel\nelsewhere\n"));
+        QVERIFY(QFile::setPermissions(QFile::decodeName(lock),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+        if (::chown(lock.constData(), 65534, 65534) != 0)
+            QSKIP("a file of another user can't be made here");
+        const int fd = bHeld ? ::open(lock.constData(), O_RDONLY | O_CLOEXEC) : -1;
+        if (bHeld)
+            QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        BoxRecorder boxes;
+        CSingleCopy single(dir.path());
+        QCOMPARE(single.Claim(), CSingleCopy::Outcome::NotTheUsersLock);
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("quorvel.lock")) &&
+                     boxes.Last().strText.contains(QStringLiteral("another user")),
+                 qPrintable(boxes.Last().strText));
+        QCOMPARE(FileBytes(QFile::decodeName(lock)), QByteArray("4242\nquorvel\nelsewhere\n"));
+        if (fd >= 0)
+            ::close(fd);
+    }
+
     void theSocketLivesInAFolderOfTheUsersAlone()
     {
         QTemporaryDir runtime;
@@ -325,6 +363,31 @@ private slots:
         QVERIFY(!app.Frame()->Ticks().Timer().isActive());
         QCOMPARE(app.pApp->ExitInstance(), 0);
         QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Tokyo", "Lima"}));
+    }
+
+    // A save at the exit that fails (a full disk, a folder made read-only) says so in a box that no
+    // one answers in a timed run: the timer closes it too, and the run ends with its failure.
+    void quitAfterClosesTheBoxOfAFailedExitSave()
+    {
+        StartedApp app;
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
+        const QByteArray before = FileBytes(QString::fromStdString(app.Folder().ClockFile()));
+        QVERIFY(app.Start());
+        BoxRecorder boxes;
+        // Nobody there: each box stays up until something closes it.
+        boxes.OnBox([](const MessageBoxRequest& request) {
+            QMessageBox unanswered(QMessageBox::Warning, request.strCaption, request.strText);
+            unanswered.exec();
+        });
+        const IoFaults fullDisk("write", 1, ENOSPC);
+        app.pApp->QuitAfter(0);
+        QTRY_VERIFY(!app.Frame()->isVisible());
+        QCOMPARE(app.pApp->ExitInstance(), 1);
+        QVERIFY(fullDisk.Fired());
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("actvclks.dat")), qPrintable(boxes.Last().strText));
+        QCOMPARE(FileBytes(QString::fromStdString(app.Folder().ClockFile())), before);
     }
 };
 

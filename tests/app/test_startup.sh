@@ -4,7 +4,8 @@
 # and SIGINT save the clocks without asking, the lock of a copy that was killed is taken over, and
 # so is a lock file that is empty, unreadable or names another machine; a rules state file that
 # is a named pipe or an endless device neither hangs nor fills the memory; temporary files of an
-# interrupted run are removed; a start beside a copy that does not answer ends when timed.
+# interrupted run are removed; a start beside a copy that does not answer ends when timed; a
+# folder every user can write to is refused.
 # Usage: test_startup.sh <quorvel> <quorvel-seed> <folder of the shipped data>
 set -euo pipefail
 quorvel=$1 seed=$2 data=$3
@@ -117,16 +118,23 @@ for content in '' $'\x01\xff\xfe garbage' $'4242\nquorvel\nsome-other-machine\n'
 done
 
 # The rules state file as a named pipe and as the endless /dev/zero: the run starts and ends on
-# time. A temporary file of an interrupted save is gone after the start.
+# time. A temporary file of an interrupted save is gone after the start; the user's own copies of
+# the data files stay, whatever their names.
 for kind in fifo zero; do
   c="$work/rules-$kind"
   prepare "$c"
   if [ "$kind" = fifo ]; then mkfifo "$c/dstrules.txt"; else ln -s /dev/zero "$c/dstrules.txt"; fi
-  head -c 500 /dev/zero >"$c/cityinfo.dat.tmp-Ab3dE9"
+  head -c 500 /dev/zero >"$c/.quorvel-tmp-cityinfo.dat-Ab3dE9"
+  for own in cityinfo.dat.backup alarms.dat.before measures.dat.backup actvclks.dat.2026v1 dstrules.txt.saved1; do
+    echo "the user's" >"$c/$own"
+  done
   rc=0
   (cd "$c" && timeout 60 "$quorvel" --quit-after 2 >"$c/out.txt" 2>"$c/err.txt") || rc=$?
   [ "$rc" = 0 ] || fail "a start with dstrules.txt as $kind ended with $rc"
-  [ ! -e "$c/cityinfo.dat.tmp-Ab3dE9" ] || fail "the temporary file of an earlier run is still there"
+  [ ! -e "$c/.quorvel-tmp-cityinfo.dat-Ab3dE9" ] || fail "the temporary file of an earlier run is still there"
+  for own in cityinfo.dat.backup alarms.dat.before measures.dat.backup actvclks.dat.2026v1 dstrules.txt.saved1; do
+    [ "$(cat "$c/$own")" = "the user's" ] || fail "the start removed or changed the user's $own"
+  done
 done
 
 # A copy that holds the folder's lock but never answers: the second start says so in a box,
@@ -140,5 +148,24 @@ rc=0
 (cd "$c" && timeout 60 "$quorvel" --quit-after 1 >"$c/out.txt" 2>"$c/err.txt") || rc=$?
 [ "$rc" = 1 ] || fail "a start beside a copy that did not answer ended with $rc"
 grep -q "already running in .*did not answer" "$c/err.txt" || fail "the second start did not say the copy did not answer"
+
+# A folder every user can write to, in the current folder and with --folder: the start refuses it
+# with a box (closed by --quit-after) and the reason, and writes nothing there.
+c="$work/shared"
+mkdir -p "$c"
+for how in current folder; do
+  chmod 1777 "$c"
+  rc=0
+  if [ "$how" = current ]; then
+    (cd "$c" && timeout 60 "$quorvel" --quit-after 1 >"$work/shared-out.txt" 2>"$work/shared-err.txt") || rc=$?
+  else
+    timeout 60 "$quorvel" --folder "$c" --quit-after 1 >"$work/shared-out.txt" 2>"$work/shared-err.txt" || rc=$?
+  fi
+  [ "$rc" = 1 ] || fail "a start in a folder everyone can write to ($how) ended with $rc"
+  grep -q "can't use the folder .*every user can write" "$work/shared-err.txt" ||
+    fail "a start in a folder everyone can write to ($how) did not say why: $(cat "$work/shared-err.txt")"
+  [ -z "$(ls -A "$c")" ] || fail "a start in a folder everyone can write to ($how) wrote $(ls -A "$c")"
+done
+chmod 700 "$c"
 
 echo "startup: all checks passed"

@@ -1,6 +1,7 @@
 // The first run's open clocks: the machine's zone -> its city as the base clock, plus London,
 // New York and Tokyo; never over a file the user has.
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "startup/seedclocks.h"
+#include "tests/support/iofaults.h"
 #include "tests/support/workdir.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
@@ -147,6 +149,54 @@ TEST_F(SeedClocksTest, WrittenClocksLoadWithTheirOffsets)
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(list.FindBaseClock(), 0);
     EXPECT_EQ(list.BaseHours(), -2);
+}
+
+// A seeding that fails (a full disk, a database without the zone's city) leaves no actvclks.dat;
+// the run that follows has no clocks, and its exit must not make an empty file, or no later start
+// would seed the first clocks again.
+TEST_F(SeedClocksTest, AFailedSeedingIsTriedAgainAtTheNextStart)
+{
+    const struct {
+        const char* pSituation;
+        std::vector<CityRecord> firstCities;
+        int nLinkErrno;  // the first write's link fails with it; 0: no fault
+    } cases[] = {
+        {"a full disk", Cities(), ENOSPC},
+        {"no city for the zone", {Rec("Tokyo", "Asia/Tokyo", 9, true)}, 0},
+    };
+    const std::string clockPath = (m_dir / "actvclks.dat").string();
+    const std::string cityPath = (m_dir / "cityinfo.dat").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pSituation);
+        fs::remove(clockPath);
+        WriteCities(c.firstCities);
+        {
+            const IoFaults fault("link", 1, c.nLinkErrno);
+            EXPECT_EQ(SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks).status,
+                      SeedResult::Status::Failed);
+        }
+        ASSERT_FALSE(fs::exists(clockPath));
+        {
+            ClockList run;
+            run.LoadOpenClocks(
+                kSummerNoon, [](int) {}, clockPath, cityPath);
+            EXPECT_EQ(run.Count(), 0);
+            EXPECT_EQ(run.SaveOpenClocks(clockPath).status, ClockList::SaveResult::Status::Kept);
+        }
+        EXPECT_FALSE(fs::exists(clockPath)) << "the exit made a clock file";
+        WriteCities(Cities());
+        const SeedResult again = SeedOpenClocks(m_dir.string(), "Europe/Paris", kSummerNoon, kLinks);
+        EXPECT_EQ(again.status, SeedResult::Status::Written);
+        EXPECT_EQ(ReadClocks().size(), 4u);
+    }
+    // A run without a clock file that opens a clock saves it: there is nothing left to seed.
+    fs::remove(clockPath);
+    ClockList run;
+    run.LoadOpenClocks(
+        kSummerNoon, [](int) {}, clockPath, cityPath);
+    run.Append(MakeNewClock("Tokyo", "Somewhere", WestOffset{-9, 0}));
+    EXPECT_EQ(run.SaveOpenClocks(clockPath).status, ClockList::SaveResult::Status::Saved);
+    EXPECT_EQ(ReadClocks().size(), 1u);
 }
 
 TEST_F(SeedClocksTest, NeverReplacesTheUsersFile)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,6 +154,57 @@ TEST_F(WorkFolderTest, TheFolderAndItsNewFilesAreTheUsersAlone)
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(m_dir / "home").permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(folder / "measures.dat").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A folder other users can write to (a shared folder, /tmp itself) could hold their links and
+// files: it is refused before anything is written, as is a folder of another user's.
+TEST_F(WorkFolderTest, AFolderOthersCanWriteToIsRefused)
+{
+    const struct {
+        const char* pSituation;
+        fs::perms mode;
+        int nOwner;            // -1: the user
+        int nGroup;            // -1: as made
+        const char* pRefusal;  // nullptr: accepted
+    } cases[] = {
+        {"the user's alone", fs::perms::owner_all, -1, -1, nullptr},
+        {"readable by all",
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+             fs::perms::others_exec,
+         -1, -1, nullptr},
+        {"writable by all", fs::perms::all, -1, -1, "every user can write"},
+        {"shared like /tmp", fs::perms::all | fs::perms::sticky_bit, -1, -1, "every user can write"},
+        {"writable by a group of others", fs::perms::owner_all | fs::perms::group_all, -1, 65534,
+         "other users of its group"},
+        {"another user's", fs::perms::owner_all, 65534, -1, "belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pSituation);
+        const fs::path folder = m_dir / "work";
+        fs::create_directory(folder);
+        fs::permissions(folder, c.mode);
+        if ((c.nOwner >= 0 || c.nGroup >= 0) &&
+            ::chown(folder.c_str(), c.nOwner >= 0 ? static_cast<uid_t>(c.nOwner) : static_cast<uid_t>(-1),
+                    c.nGroup >= 0 ? static_cast<gid_t>(c.nGroup) : static_cast<gid_t>(-1)) != 0) {
+            std::cout << "skipped \"" << c.pSituation << "\": needs another user's id\n";
+            fs::remove_all(folder);
+            continue;
+        }
+        const FileResult checked = CheckFolderIsPrivate(folder.string());
+        const WorkFolderResult prepared = PrepareWorkFolder(folder.string(), Shipped(), "", CLocalTime::Now(), {});
+        if (!c.pRefusal) {
+            EXPECT_TRUE(checked) << checked.Message();
+            EXPECT_EQ(prepared.status, WorkFolderResult::Status::Ready);
+        } else {
+            EXPECT_FALSE(checked);
+            EXPECT_NE(checked.Message().find(folder.string()), std::string::npos) << checked.Message();
+            EXPECT_NE(checked.Message().find(c.pRefusal), std::string::npos) << checked.Message();
+            EXPECT_EQ(prepared.status, WorkFolderResult::Status::Failed);
+            EXPECT_EQ(prepared.folder.Message(), checked.Message());
+            EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written in it";
+        }
+        fs::remove_all(folder);
+    }
 }
 
 TEST_F(WorkFolderTest, AnEmptyDataFileLeftByAnEarlierRunIsReplaced)

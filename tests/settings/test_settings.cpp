@@ -406,9 +406,8 @@ TEST_F(SettingsTest, AKeptFileIsNoStrayTemporaryFile)
     WriteText("x = [");
     SettingsStore store(Path());
     store.Load(kNow);
-    std::ofstream(File("quorvel.conf.tmp-Ab12Cd")) << "half";
-    EXPECT_EQ(RemoveStrayTempFiles(m_dir.string(), WorkFolder::SavedFileNames()),
-              (std::vector<std::string>{"quorvel.conf.tmp-Ab12Cd"}));
+    std::ofstream(File(".quorvel-tmp-quorvel.conf-Ab12Cd")) << "half";
+    EXPECT_EQ(RemoveStrayTempFiles(m_dir.string()), (std::vector<std::string>{".quorvel-tmp-quorvel.conf-Ab12Cd"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{kKeptName}));
 }
 

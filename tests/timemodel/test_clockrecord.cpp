@@ -421,6 +421,70 @@ TEST_F(ClockFileTest, SaveAndLoadRoundTrip)
     EXPECT_EQ(loaded.OpenClocksImage(), clocks.OpenClocksImage());
 }
 
+// A city name that fills its 26 bytes (the city database may hold one) and an alternative name
+// that fills its 30 have no terminator: both come back whole from every save, and the clock is
+// still found in the database at the next start.
+TEST_F(ClockFileTest, NamesThatFillTheirFieldsSurviveSaveAndLoad)
+{
+    const std::string city = "Llanfairpwllgwyngyllgogery";         // 26 bytes
+    const std::string altName = "My grandmother's village, Wale";  // 30 bytes
+    ASSERT_EQ(city.size(), sizeof(ClockRecord::szCity));
+    ASSERT_EQ(altName.size(), sizeof(ClockRecord::szAltName));
+    CityRecord wales = City("", "United Kingdom", 0, 0, false);
+    std::memcpy(wales.szCity, city.data(), city.size());
+    WriteRecords<CityRecord>(m_cityFile, {City("Tokyo", "Japan", 9, 0, true), wales});
+
+    const struct {
+        const char* pSituation;
+        std::function<void(ClockList&)> start;
+    } cases[] = {
+        {"a clock opened from the database", [&](ClockList& c) { c.Append(MakeNewClock(wales, WestOffset{})); }},
+        {"a clock read from the file",
+         [&](ClockList& c) {
+             ClockRecord rec = Rec(Clock("", "United Kingdom", 0, 0));
+             std::memcpy(rec.szCity, city.data(), city.size());
+             std::memcpy(rec.szAltName, altName.data(), altName.size());
+             rec.bUseAltName = 1;
+             WriteRecords<ClockRecord>(m_clockFile, {rec});
+             ASSERT_EQ(Load(c, kJuly).nDropped, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pSituation);
+        std::filesystem::remove(m_clockFile);
+        ClockList first;
+        c.start(first);
+        ASSERT_EQ(first.Count(), 1);
+        EXPECT_EQ(first.At(0).strCity, city);
+        // The user chooses the titles anew and keeps the name as the Rename Clock box shows it.
+        const bool bUseAltName = first.At(0).bUseAltName;
+        first.RenameClock(0, first.At(0).strAltName, !bUseAltName);
+        first.RenameClock(0, first.At(0).strAltName, bUseAltName);
+        ASSERT_EQ(first.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+        const std::string saved = fixture::FileBytes(m_clockFile);
+        ASSERT_EQ(saved.size(), sizeof(ClockRecord));
+        EXPECT_EQ(saved.substr(0, city.size()), city) << "stored whole, without a terminator";
+
+        // The second start finds the clock's city and the next exit writes the same bytes.
+        ClockList second;
+        const ClockList::LoadResult loaded = Load(second, kJuly);
+        EXPECT_EQ(loaded.nDropped, 0);
+        ASSERT_EQ(second.Count(), 1);
+        EXPECT_EQ(second.At(0).strCity, city);
+        EXPECT_EQ(second.At(0).strAltName, first.At(0).strAltName);
+        ASSERT_EQ(second.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+        EXPECT_EQ(fixture::FileBytes(m_clockFile), saved);
+    }
+    // A name of the file's own that fills its field is kept; one the user types anew leaves room
+    // for a terminator.
+    ClockList clocks;
+    Load(clocks, kJuly);
+    ASSERT_EQ(clocks.Count(), 1);
+    EXPECT_EQ(clocks.At(0).strAltName, altName);
+    clocks.RenameClock(0, altName + "s", true);
+    EXPECT_EQ(clocks.At(0).strAltName, altName.substr(0, sizeof(ClockRecord::szAltName) - 1));
+}
+
 TEST_F(ClockFileTest, FailedWriteLeavesTheOldFileByteForByte)
 {
     const std::string old = std::string(144, 'A') + std::string(144, 'B');

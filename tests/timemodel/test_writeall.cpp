@@ -3,7 +3,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
@@ -147,21 +150,98 @@ TEST_F(WriteAllTest, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirBits)
     ::umask(oldMask);
 }
 
-TEST_F(WriteAllTest, StrayTemporaryFilesOfTheProgramsFilesAreRemoved)
+// A link in the folder is written through only to a file of the user's inside the folder: one
+// planted in a shared folder (or forgotten) must not send a save over a file elsewhere.
+TEST_F(WriteAllTest, LinksAreWrittenThroughOnlyToTheUsersFilesInsideTheFolder)
 {
-    for (const char* pName : {"cityinfo.dat.tmp-Ab3dE9", "cityinfo.dat.k2LmQ0", "actvclks.dat.tmp-zzzzzz",
-                              "cityinfo.dat", "cityinfo.dat.bak", "notes.txt.tmp-abcdef", "alarms.dat.tmp-abc"})
+    const fixture::TempFolder outside;
+    const std::string folderName = m_dir.filename().string();
+    const struct {
+        const char* pSituation;
+        std::string linkTo;  // what actvclks.dat links to
+        std::string target;  // the file that link names
+        bool bOtherOwner;    // the target belongs to another user
+        bool bWritten;
+    } cases[] = {
+        {"a file beside it", "mine.dat", File("mine.dat"), false, true},
+        {"a file in a folder below", "sub/mine.dat", File("sub/mine.dat"), false, true},
+        {"a way out and back in", "../" + folderName + "/mine.dat", File("mine.dat"), false, true},
+        {"a file in another folder", outside.File("theirs.dat"), outside.File("theirs.dat"), false, false},
+        {"a relative way out", "../" + outside.Path().filename().string() + "/theirs.dat", outside.File("theirs.dat"),
+         false, false},
+        {"a missing file in another folder", outside.File("new.dat"), outside.File("new.dat"), false, false},
+        {"another user's file beside it", "theirs.dat", File("theirs.dat"), true, false},
+    };
+    std::filesystem::create_directory(m_dir / "sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pSituation);
+        const std::string link = File("actvclks.dat");
+        std::filesystem::remove(link);
+        if (!c.target.ends_with("new.dat"))
+            std::ofstream(c.target) << "old";
+        if (c.bOtherOwner && ::chown(c.target.c_str(), 65534, 65534) != 0) {
+            std::cout << "skipped \"" << c.pSituation << "\": a file of another user can't be made here\n";
+            continue;
+        }
+        ASSERT_EQ(::symlink(c.linkTo.c_str(), link.c_str()), 0);
+        const FileResult written = WriteFileAtomically(link, "new");
+        EXPECT_EQ(written.Ok(), c.bWritten) << written.Message();
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+        if (c.bWritten) {
+            EXPECT_EQ(fixture::FileBytes(c.target), "new");
+        } else {
+            EXPECT_NE(written.Message().find(link), std::string::npos) << written.Message();
+            EXPECT_NE(written.Message().find("symbolic link"), std::string::npos) << written.Message();
+            EXPECT_EQ(fixture::FileBytes(c.target), c.target.ends_with("new.dat") ? "" : "old");
+            EXPECT_FALSE(std::filesystem::exists(outside.File("new.dat")));
+            for (const auto& entry : std::filesystem::directory_iterator(outside.Path()))
+                EXPECT_EQ(entry.path().filename(), "theirs.dat") << "nothing is made outside";
+        }
+        std::filesystem::remove(c.target);
+    }
+}
+
+TEST_F(WriteAllTest, OnlyTheProgramsOwnTemporaryFilesAreRemoved)
+{
+    // Names a user gives copies of the data files, and what earlier versions named their temporary
+    // files: neither can be told from the other, so all of them stay.
+    const std::vector<std::string> kept = {
+        "cityinfo.dat.backup",
+        "alarms.dat.before",
+        "measures.dat.backup",
+        "actvclks.dat.2026v1",
+        "dstrules.txt.saved1",
+        "cityinfo.dat.tmp-Ab3dE9",
+        "cityinfo.dat",
+        "notes.txt",
+        ".quorvel-tmp-cityinfo.dat-abc",     // too short a suffix
+        ".quorvel-tmp-cityinfo.dat.Ab3dE9",  // no dash before it
+        ".quorvel-tmp--Ab3dE9",              // no file named
+    };
+    for (const std::string& name : kept)
+        std::ofstream(File(name)) << "the user's";
+    ASSERT_EQ(::mkdir(File(".quorvel-tmp-actvclks.dat-folder").c_str(), 0700), 0);
+    // A leftover as the writers name theirs, and two more of the same shape.
+    std::string leftover = TempFileTemplate(File("cityinfo.dat"));
+    const int fd = ::mkostemp(leftover.data(), O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::string leftoverName = leftover.substr(leftover.rfind('/') + 1);
+    EXPECT_TRUE(leftoverName.starts_with(".quorvel-tmp-cityinfo.dat-")) << leftoverName;
+    for (const char* pName : {".quorvel-tmp-actvclks.dat-zzzzzz", ".quorvel-tmp-quorvel.conf-09AbyZ"})
         std::ofstream(File(pName)) << "x";
-    ASSERT_EQ(::mkdir(File("actvclks.dat.tmp-folder").c_str(), 0700), 0);
-    std::vector<std::string> removed =
-        RemoveStrayTempFiles(Folder().Folder(), {"cityinfo.dat", "actvclks.dat", "alarms.dat"});
+
+    std::vector<std::string> removed = RemoveStrayTempFiles(Folder().Folder());
     std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed,
-              (std::vector<std::string>{"actvclks.dat.tmp-zzzzzz", "cityinfo.dat.k2LmQ0", "cityinfo.dat.tmp-Ab3dE9"}));
-    // The data file, other names, a short suffix and a folder stay.
-    for (const char* pName :
-         {"cityinfo.dat", "cityinfo.dat.bak", "notes.txt.tmp-abcdef", "alarms.dat.tmp-abc", "actvclks.dat.tmp-folder"})
-        EXPECT_EQ(::access(File(pName).c_str(), F_OK), 0) << pName;
+    std::vector<std::string> expected = {leftoverName, ".quorvel-tmp-actvclks.dat-zzzzzz",
+                                         ".quorvel-tmp-quorvel.conf-09AbyZ"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(fixture::FileBytes(File(name)), "the user's") << name;
+    EXPECT_EQ(::access(File(".quorvel-tmp-actvclks.dat-folder").c_str(), F_OK), 0) << "a folder stays";
 }
 
 TEST_F(WriteAllTest, BoundedReadingTakesRegularFilesUpToTheirBound)
