@@ -303,9 +303,11 @@ void CQvView::mouseDoubleClickEvent(QMouseEvent* pEvent)
 
 void CQvView::OnRenameClock()
 {
+    // The dialog runs an event loop of its own, in which the window could go.
+    const QPointer<CQvView> pSelf(this);
     CmdRenameClock(*m_ctx.pClocks, m_nClock, *m_ctx.pWindows);
     // A new name repaints through the list.
-    if (*m_ctx.pMode == DisplayMode::Small)
+    if (pSelf && *m_ctx.pMode == DisplayMode::Small)
         UpdateView();
 }
 

@@ -1,19 +1,17 @@
 #include "app/mainframe.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
-#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -22,7 +20,6 @@
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/alarmloop.h"
 #include "app/arrange.h"
-#include "app/chooseclocksdlg.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
 #include "app/keypanes.h"
@@ -438,6 +435,7 @@ void CMainFrame::RemoveClockWindow(CClockFrame* pFrame)
 {
     disconnect(pFrame->Doc(), nullptr, this, nullptr);
     disconnect(pFrame, nullptr, this, nullptr);
+    disconnect(&m_ticks, nullptr, pFrame->View(), nullptr);
     pFrame->AllowClose();
     pFrame->close();
     m_pMdiArea->removeSubWindow(pFrame);

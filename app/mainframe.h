@@ -29,8 +29,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
-// The program's main window: menus, toolbar, status bar, the clock windows inside it, the
-// one-second timer and the display modes.
+// The program's main window: menus, toolbar, status bar and the client area with the clock
+// windows, which open and close as the clock list says; the one-second timer. The small display,
+// the key panes and the arrangements of the clock windows are parts of their own that it wires.
 class CMainFrame : public QMainWindow, public IClockWindows {
     Q_OBJECT
 public:

@@ -7,10 +7,12 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/clockdoc.h"
 #include "app/clockview.h"
+#include "app/renameclockdlg.h"
 #include "resources/commandids.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testappservices.h"
@@ -117,6 +119,37 @@ private slots:
         QVERIFY(!pView);
         QVERIFY(!pDoc);
         QCOMPARE(events.closed, QList<int>{1});
+
+        BoxRecorder boxes(MsgResult::Yes);
+        pFrame->Action(QvCmd::Exit)->trigger();
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Paris", "Lima"}));
+    }
+
+    // The clock closes while its window's own command waits in a dialog: the window may go in
+    // the dialog's event loop, and the command returns without touching it.
+    void aClockClosedWhileItsRenameDialogIsUp()
+    {
+        StartedApp app;
+        PrepareThreeClocks(app.Folder());
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        const QPointer<CClockFrame> pTokyo = pFrame->FrameOfClock(1);
+        Activate(pTokyo);
+        bool bRan = false;
+        WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
+            bRan = true;
+            app.Clocks().CloseClock(1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Cancel), Qt::LeftButton);
+        });
+        pFrame->Action(QvCmd::RenameClock)->trigger();
+        QVERIFY(bRan);
+        QVERIFY(!pFrame->FrameOfClock(1));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!pTokyo);
+        QCOMPARE(pFrame->ClockFrames().size(), 2);
 
         BoxRecorder boxes(MsgResult::Yes);
         pFrame->Action(QvCmd::Exit)->trigger();
