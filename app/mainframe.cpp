@@ -132,6 +132,11 @@ CMainFrame::~CMainFrame()
 {
     m_clocks.RemoveListener(m_nClockListener);
     m_ticks.Stop();
+    // The parts that watch the keyboard and the size of the client area stop before anything goes.
+    delete m_pKeyPanes;
+    m_pKeyPanes = nullptr;
+    delete m_pArranger;
+    m_pArranger = nullptr;
     // The clock windows go first, quietly: the frame's handlers must not run on a half-destroyed
     // frame. At the exit that leaves every clock's flags as they are.
     disconnect(m_pMdiArea, nullptr, this, nullptr);
