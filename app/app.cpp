@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <cstdio>
-#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -117,11 +116,9 @@ bool CQvApp::InitInstance()
     on(QvCmd::ContextHelp, &CQvApp::OnContextHelp);
     pFrame->repaint();
 
-    std::vector<int> opened;
-    const ClockList::LoadResult loaded = m_clocks.LoadOpenClocks(
-        CLocalTime::Now(), [&opened](int nClock) { opened.push_back(nClock); }, m_folder.ClockFile(),
-        m_folder.CityFile());
-    pFrame->OpenClockWindows(opened);
+    ClockList::LoadResult loaded;
+    pFrame->OpenWindowsTogether(
+        [&] { loaded = m_clocks.LoadOpenClocks(CLocalTime::Now(), {}, m_folder.ClockFile(), m_folder.CityFile()); });
     // The notices first, so the clock windows are tiled in the room the notice bar leaves.
     m_pNotices = std::make_unique<CClockNotices>(m_clocks, m_folder, *pFrame, *pFrame->NoticeBar(),
                                                  [this] { OnUpdateDstRules(); });

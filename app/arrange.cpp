@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QEvent>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include "app/clockview.h"
+
 QList<QRect> CascadeRects(QSize area, int nStep, QSize minimum, int nWindows)
 {
     const QSize size(std::max(area.width() * 3 / 4, minimum.width()),
@@ -105,4 +114,151 @@ int FittedFontPixelSize(int nWanted, int nRoom, const std::function<int(int nPix
     while (nSize > 1 && widthAt(nSize) > nRoom)
         --nSize;
     return nSize;
+}
+
+CWindowArranger::CWindowArranger(QWidget& mainWindow, QMdiArea& area, const DisplayMode& mode, QObject* pParent)
+    : QObject(pParent), m_mainWindow(mainWindow), m_area(area), m_mode(mode)
+{
+}
+
+void CWindowArranger::SettleLayout()
+{
+    if (m_mainWindow.layout())
+        m_mainWindow.layout()->activate();
+}
+
+void CWindowArranger::Tile()
+{
+    SettleLayout();
+    for (const auto& [pWindow, rect] : TilePlan(m_area.viewport()->size())) {
+        if (pWindow->isMaximized())
+            pWindow->showNormal();
+        pWindow->setGeometry(rect);
+    }
+}
+
+QList<QPair<QMdiSubWindow*, QRect>> CWindowArranger::TilePlan(QSize viewport) const
+{
+    // The windows in the order of the window system: the active one first, then down the stack.
+    QList<QMdiSubWindow*> stack = m_area.subWindowList(QMdiArea::StackingOrder);
+    std::reverse(stack.begin(), stack.end());
+    QList<QMdiSubWindow*> windows;
+    bool bIcons = false;
+    int nIconHeight = 0;
+    for (QMdiSubWindow* pWindow : stack) {
+        if (pWindow->isHidden())
+            continue;
+        if (pWindow->isMinimized()) {
+            bIcons = true;
+            nIconHeight = std::max(nIconHeight, pWindow->height());
+            continue;
+        }
+        windows.append(pWindow);
+    }
+    QList<QPair<QMdiSubWindow*, QRect>> plan;
+    if (windows.isEmpty())
+        return plan;
+    QSize area = viewport;
+    if (bIcons)
+        area.rheight() -= nIconHeight;
+    const QList<QRect> rects = TileRects(area, static_cast<int>(windows.size()));
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        plan.append({windows[i], rects[i]});
+    return plan;
+}
+
+void CWindowArranger::RetileForNewArea(QSize oldViewport)
+{
+    // The clock windows' area changed its size (the notice bar came or went, the window was
+    // sized): windows that were tiled are tiled again, so no row is pushed out of sight; any
+    // other arrangement stays.
+    if (m_mode != DisplayMode::Regular || !oldViewport.isValid() || oldViewport.isEmpty())
+        return;
+    // Tiled means every window stands in one place of the old tiling, whichever window it is:
+    // activating a clock changes the stacking order, not the tiling. Each keeps its place.
+    const QList<QPair<QMdiSubWindow*, QRect>> before = TilePlan(oldViewport);
+    if (before.isEmpty())
+        return;
+    const QList<QPair<QMdiSubWindow*, QRect>> after = TilePlan(m_area.viewport()->size());
+    QList<QPair<QMdiSubWindow*, QRect>> moves;
+    for (const auto& entry : before) {
+        QMdiSubWindow* pWindow = entry.first;
+        const auto place = std::find_if(before.begin(), before.end(), [pWindow](const auto& planned) {
+            return planned.second == pWindow->geometry();
+        });
+        if (pWindow->isMaximized() || place == before.end())
+            return;
+        moves.append({pWindow, after[std::distance(before.begin(), place)].second});
+    }
+    for (const auto& [pWindow, rect] : moves)
+        pWindow->setGeometry(rect);
+}
+
+void CWindowArranger::Cascade()
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* pWindow : m_area.subWindowList(QMdiArea::StackingOrder))
+        if (!pWindow->isHidden() && !pWindow->isMinimized())
+            windows.append(pWindow);
+    if (windows.isEmpty())
+        return;
+    SettleLayout();
+    QSize minimum = kMinClockClientSize;
+    if (auto* pFrame = qobject_cast<CClockFrame*>(windows.front())) {
+        if (pFrame->isMaximized())
+            pFrame->showNormal();
+        minimum += pFrame->size() - pFrame->View()->size();
+    }
+    const int nStep = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front());
+    const QList<QRect> rects =
+        CascadeRects(m_area.viewport()->size(), nStep, minimum, static_cast<int>(windows.size()));
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(rects[i]);
+    }
+}
+
+void CWindowArranger::ArrangeIcons()
+{
+    const QRect area = m_area.viewport()->rect();
+    int x = 0;
+    int y = area.bottom() + 1;
+    int nRowHeight = 0;
+    for (QMdiSubWindow* pWindow : m_area.subWindowList(QMdiArea::CreationOrder)) {
+        if (!pWindow->isMinimized() || pWindow->isHidden())
+            continue;
+        const QSize size = pWindow->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= nRowHeight;
+            nRowHeight = 0;
+        }
+        if (nRowHeight == 0)
+            y -= size.height();
+        pWindow->move(x, y);
+        x += size.width();
+        nRowHeight = std::max(nRowHeight, size.height());
+    }
+}
+
+QRect CWindowArranger::NextNewWindowPlace(const QMdiSubWindow& window)
+{
+    const QRect area = m_area.viewport()->rect();
+    const int nStep = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const int nMaxSteps = std::max(1, std::min(area.width(), area.height()) / 4 / std::max(1, nStep));
+    const int k = m_nNewWindows++ % nMaxSteps;
+    return {k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100), std::max(area.height() * 3 / 4, 80)};
+}
+
+void CWindowArranger::FollowAreaSize()
+{
+    m_area.viewport()->installEventFilter(this);
+}
+
+bool CWindowArranger::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::Resize && pWatched == m_area.viewport())
+        RetileForNewArea(static_cast<QResizeEvent*>(pEvent)->oldSize());
+    return QObject::eventFilter(pWatched, pEvent);
 }

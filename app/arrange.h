@@ -4,8 +4,15 @@
 
 #include <QList>
 #include <QMargins>
+#include <QObject>
+#include <QPair>
 #include <QRect>
 #include <QSize>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+enum class DisplayMode;
 
 // Where Cascade puts nWindows windows in a client area of the given size, bottom of the stack
 // first: each window the same fraction (three quarters) of the area, but never smaller than
@@ -44,3 +51,39 @@ SmallStrip SmallStripLayout(const QList<bool>& chosen, const SmallStripMetrics& 
 // The largest pixel size, from nWanted down to 1, at which a line is no wider than nRoom pixels;
 // widthAt gives the line's width at a pixel size (the font's metrics). A line never grows.
 int FittedFontPixelSize(int nWanted, int nRoom, const std::function<int(int nPixelSize)>& widthAt);
+
+// The arrangements of the clock windows in the main window's client area: Tile, Cascade, Arrange
+// Icons, the place of a new window, and tiled windows tiled again when the area changes its size
+// in the regular display.
+class CWindowArranger : public QObject {
+    Q_OBJECT
+public:
+    // mainWindow's layout is settled before each arrangement; mode is the display mode.
+    CWindowArranger(QWidget& mainWindow, QMdiArea& area, const DisplayMode& mode, QObject* pParent = nullptr);
+
+    void Tile();
+    // Each clock window three quarters of the client area (never too small for its three lines),
+    // one title bar apart.
+    void Cascade();
+    void ArrangeIcons();
+    // Where a new child window goes: three quarters of the client area, each one a caption's
+    // height below and right of the one before. Counts the step whether or not it is used.
+    QRect NextNewWindowPlace(const QMdiSubWindow& window);
+    // From now on a new size of the client area tiles tiled windows again.
+    void FollowAreaSize();
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    // Where Tile puts each window that it arranges, in a client area of that size.
+    QList<QPair<QMdiSubWindow*, QRect>> TilePlan(QSize viewport) const;
+    // Tiles the windows again for the client area's new size, when they were tiled for the old.
+    void RetileForNewArea(QSize oldViewport);
+    void SettleLayout();
+
+    QWidget& m_mainWindow;
+    QMdiArea& m_area;
+    const DisplayMode& m_mode;
+    int m_nNewWindows = 0;
+};

@@ -31,7 +31,7 @@ void CmdSelectCity(ClockList& clocks, IClockWindows& windows)
     WestOffset offset;
     offset.nHours = static_cast<std::int8_t>(dlg.m_nHours & 0xFF);
     offset.nMinutes = static_cast<std::int8_t>(dlg.m_nMinutes & 0xFF);
-    windows.OpenClockWindow(clocks.Append(MakeNewClock(city, dlg.m_strCountryBytes, offset)));
+    clocks.Append(MakeNewClock(city, dlg.m_strCountryBytes, offset));
 }
 
 bool WarnIfClockOpen(const ClockList& clocks, std::string_view city)
@@ -102,15 +102,15 @@ void CmdClockColor(ClockList& clocks, int nClock, IClockWindows& windows)
     clocks.SetLook(nClock, chosen);
 }
 
-void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows, QWidget* pClockWindow)
+bool CmdCloseClock(ClockList& clocks, int nClock, QWidget* pClockWindow)
 {
     if (clocks.At(nClock).bBase) {
         ShowMessageBox(pClockWindow, QString::fromUtf8(kCantCloseBaseClock), kCaptionWarning, MsgIcon::Warning,
                        MsgButtons::Ok);
-        return;
+        return false;
     }
     clocks.CloseClock(nClock);
-    windows.CloseClockWindow(nClock);
+    return true;
 }
 
 void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows&)

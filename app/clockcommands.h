@@ -12,7 +12,7 @@ class QWidget;
 // Each takes the clock list and the clock windows it acts on.
 
 // Select a City: runs the picker; on OK with "Start Clock on Exit" ticked, opens a new clock
-// unless one is already open for that city.
+// unless one is already open for that city. The list's listeners open its window.
 void CmdSelectCity(ClockList& clocks, IClockWindows& windows);
 
 // True when an open clock for the city exists, after telling the user so.
@@ -26,8 +26,10 @@ int ChangeBaseClock(ClockList& clocks, int nClock);
 // The clock window's commands, for the clock at nClock.
 void CmdClockFont(ClockList& clocks, int nClock, IClockWindows& windows);
 void CmdClockColor(ClockList& clocks, int nClock, IClockWindows& windows);
-// pClockWindow, the clock's own window, owns the warning that the base clock can't be closed.
-void CmdCloseClock(ClockList& clocks, int nClock, IClockWindows& windows, QWidget* pClockWindow);
+// Closes the clock in the list, whose listeners remove its window, unless it is the base clock:
+// then pClockWindow, the clock's own window, owns the warning that it can't be closed, and the
+// answer is false.
+bool CmdCloseClock(ClockList& clocks, int nClock, QWidget* pClockWindow);
 void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows& windows);
 void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows& windows);
 void CmdTimeDifference(ClockList& clocks, int nClock, IClockWindows& windows);

@@ -130,9 +130,8 @@ int CClockNotices::ZoneCityClock()
     if (nOpen >= 0)
         return nOpen;
     const WestOffset offset = ComputeClockOffset(*city, m_clocks.Context(CLocalTime::Now()));
-    const int nClock = m_clocks.Append(MakeNewClock(*city, offset));
-    m_windows.OpenClockWindow(nClock);
-    return nClock;
+    // The list's listeners open its window.
+    return m_clocks.Append(MakeNewClock(*city, offset));
 }
 
 void CClockNotices::UseComputerZoneCity()

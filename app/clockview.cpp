@@ -200,7 +200,7 @@ void CQvView::ReloadLook()
 void CQvView::OnInitialUpdate()
 {
     UpdateView();
-    m_bMinuteDone = 0;
+    m_bMinuteDone = false;
     if (auto* pFrame = qobject_cast<CClockFrame*>(parentWidget()))
         pFrame->ReduceSystemMenu();
 }
@@ -224,11 +224,11 @@ void CQvView::OnTimerTick()
         RequestRepaint(kSmallSecondsBand);
         return;
     }
-    if (nSecond >= 1 && nSecond <= 29 && m_bMinuteDone != 1) {
-        m_bMinuteDone = 1;
+    if (nSecond >= 1 && nSecond <= 29 && !m_bMinuteDone) {
+        m_bMinuteDone = true;
         UpdateView();
     } else if (nSecond >= 30) {
-        m_bMinuteDone = 0;
+        m_bMinuteDone = false;
     }
 }
 
@@ -301,26 +301,14 @@ void CQvView::mouseDoubleClickEvent(QMouseEvent* pEvent)
     QWidget::mouseDoubleClickEvent(pEvent);
 }
 
-void CQvView::OnCommand(int nId)
+void CQvView::OnRenameClock()
 {
-    ClockList& clocks = *m_ctx.pClocks;
-    IClockWindows& windows = *m_ctx.pWindows;
-    switch (nId) {
-    case QvCmd::ClockFont: CmdClockFont(clocks, m_nClock, windows); break;
-    case QvCmd::ClockColor: CmdClockColor(clocks, m_nClock, windows); break;
-    case QvCmd::CloseClock: CmdCloseClock(clocks, m_nClock, windows, this); break;
-    case QvCmd::ChooseBaseClock: CmdChooseBaseClock(clocks, m_nClock, windows); break;
-    case QvCmd::CityFacts: CmdClockFacts(clocks, m_nClock, windows); break;
-    case QvCmd::TimeDifference: CmdTimeDifference(clocks, m_nClock, windows); break;
-    case QvCmd::RenameClock:
-        CmdRenameClock(clocks, m_nClock, windows);
-        // A new name repaints through the list; the small display repaints on Cancel too, as its
-        // first line shows the name.
-        if (*m_ctx.pMode == DisplayMode::Small)
-            UpdateView();
-        break;
-    default: break;
-    }
+    // The dialog runs an event loop of its own, in which the window could go.
+    const QPointer<CQvView> pSelf(this);
+    CmdRenameClock(*m_ctx.pClocks, m_nClock, *m_ctx.pWindows);
+    // A new name repaints through the list.
+    if (pSelf && *m_ctx.pMode == DisplayMode::Small)
+        UpdateView();
 }
 
 CClockFrame::CClockFrame(CQvDoc* pDoc, CQvView* pView) : m_pDoc(pDoc), m_pView(pView)

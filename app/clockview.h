@@ -71,8 +71,9 @@ public:
     void OnTimerTick();
     // Copies the font and colours from the clock again (after they changed) and repaints.
     void ReloadLook();
-    // Runs a clock command (Font, Color, Close, ...) on this window's clock.
-    void OnCommand(int nId);
+    // Rename Clock on this window's clock; the small display repaints whatever the answer, as
+    // its first line shows the name.
+    void OnRenameClock();
 
     int Clock() const { return m_nClock; }
     // What the window shows now, as it would be painted.
@@ -90,7 +91,7 @@ private:
     void RequestRepaint(const QRect& rect);
     void UpdateAccessibleText(const std::array<QString, 3>& lines);
 
-    std::int16_t m_bMinuteDone = 0;
+    bool m_bMinuteDone = false;
     ClockLook m_look;
     std::int16_t m_nClock = -1;
     ClockViewContext m_ctx;

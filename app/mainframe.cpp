@@ -1,19 +1,17 @@
 #include "app/mainframe.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
-#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -22,8 +20,9 @@
 #include "alarmdialogs/alarmsdlg.h"
 #include "app/alarmloop.h"
 #include "app/arrange.h"
-#include "app/chooseclocksdlg.h"
+#include "app/clockcommands.h"
 #include "app/clockdoc.h"
+#include "app/keypanes.h"
 #include "app/noticebar.h"
 #include "platform/accessibility.h"
 #include "platform/displayserver.h"
@@ -40,7 +39,6 @@ namespace {
 
 constexpr QPoint kRegularPos(26, 16);
 constexpr QSize kRegularSize(600, 440);
-constexpr QPoint kSmallPos(30, 100);
 
 // The popup menus let the pointer rest on a greyed item too: it is highlighted and its prompt
 // shows in the status bar, as for any other item; choosing it still does nothing.
@@ -70,10 +68,6 @@ QStyle* MenuStyle()
 CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent)
     : QMainWindow(pParent), m_clocks(clocks), m_folder(folder)
 {
-    m_viewContext.pClocks = &m_clocks;
-    m_viewContext.pWindows = this;
-    m_viewContext.pMode = &m_mode;
-    m_viewContext.pTicks = &m_ticks;
     // Whoever changes a clock, its windows follow from here.
     m_nClockListener = m_clocks.AddListener([this](ClockChange change, int nClock) {
         switch (change) {
@@ -82,7 +76,12 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
         case ClockChange::Renamed:
         case ClockChange::LookChanged: ClockLookChanged(nClock); break;
         case ClockChange::Opened:
-        case ClockChange::Closed:
+            if (m_pendingWindows)
+                m_pendingWindows->push_back(nClock);
+            else
+                OpenClockWindow(nClock);
+            break;
+        case ClockChange::Closed: OnClockClosed(nClock); break;
         case ClockChange::SmallShownChanged: break;
         }
     });
@@ -107,9 +106,25 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
     setCentralWidget(pClient);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     CreateActions();
+    m_pSmallDisplay = new CSmallDisplay(*this, *m_pMdiArea, m_clocks, *Action(QvCmd::AlwaysOnTop), [this] {
+        statusBar()->hide();
+        m_pToolBar->hide();
+        m_pNoticeBar->SetShownInMode(false);
+    });
+    connect(m_pSmallDisplay, &CSmallDisplay::laidOut, this, &CMainFrame::OnSmallDisplayLaidOut);
+    m_pArranger = new CWindowArranger(*this, *m_pMdiArea, m_pSmallDisplay->Mode(), this);
+    m_viewContext.pClocks = &m_clocks;
+    m_viewContext.pWindows = this;
+    m_viewContext.pMode = &m_pSmallDisplay->Mode();
+    m_viewContext.pTicks = &m_ticks;
+    connect(Action(QvCmd::SmallDisplay), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::Layout);
+    connect(Action(QvCmd::ChooseClocks), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::ChooseClocks);
+    connect(Action(QvCmd::AlwaysOnTop), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::ToggleAlwaysOnTop);
+    connect(Action(QvCmd::Tile), &QAction::triggered, m_pArranger, &CWindowArranger::Tile);
+    connect(Action(QvCmd::Cascade), &QAction::triggered, m_pArranger, &CWindowArranger::Cascade);
+    connect(Action(QvCmd::ArrangeIcons), &QAction::triggered, m_pArranger, &CWindowArranger::ArrangeIcons);
     CreateMenus();
     connect(&m_ticks, &CTickSource::ticked, this, &CMainFrame::OnTimer);
-    connect(&DisplayServer(), &IDisplayServer::lockKeysChanged, this, &CMainFrame::UpdateKeyIndicators);
     connect(&m_exposure, &CWindowExposure::seenChanged, this, &CMainFrame::OnSeenChanged);
 }
 
@@ -117,8 +132,11 @@ CMainFrame::~CMainFrame()
 {
     m_clocks.RemoveListener(m_nClockListener);
     m_ticks.Stop();
-    if (qApp)
-        qApp->removeEventFilter(this);
+    // The parts that watch the keyboard and the size of the client area stop before anything goes.
+    delete m_pKeyPanes;
+    m_pKeyPanes = nullptr;
+    delete m_pArranger;
+    m_pArranger = nullptr;
     // The clock windows go first, quietly: the frame's handlers must not run on a half-destroyed
     // frame. At the exit that leaves every clock's flags as they are.
     disconnect(m_pMdiArea, nullptr, this, nullptr);
@@ -129,6 +147,8 @@ CMainFrame::~CMainFrame()
     }
     delete m_pMdiArea;
     m_pMdiArea = nullptr;
+    for (const QPointer<CClockFrame>& pRemoved : std::as_const(m_removedWindows))
+        delete pRemoved.data();
 }
 
 void CMainFrame::CreateActions()
@@ -177,18 +197,25 @@ void CMainFrame::CreateActions()
     connect(Action(QvCmd::NoticeBarFocus), &QAction::triggered, this, &CMainFrame::ToggleNoticeBarFocus);
 
 
-    for (int nId : {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock),
-                    int(QvCmd::RenameClock), int(QvCmd::ClockColor), int(QvCmd::ClockFont), int(QvCmd::CloseClock)})
-        connect(m_actions.value(nId), &QAction::triggered, this, [this, nId] { OnClockCommand(nId); });
+    // The clock window's commands act on the active window's clock.
+    ConnectClockCommand(QvCmd::ClockFont, [this](CClockFrame& frame) { CmdClockFont(m_clocks, frame.Clock(), *this); });
+    ConnectClockCommand(QvCmd::ClockColor,
+                        [this](CClockFrame& frame) { CmdClockColor(m_clocks, frame.Clock(), *this); });
+    ConnectClockCommand(QvCmd::CloseClock, [this](CClockFrame& frame) {
+        const int nClock = frame.Clock();
+        if (CmdCloseClock(m_clocks, nClock, frame.View()))
+            RemoveWindowOfClosedClock(nClock);
+    });
+    ConnectClockCommand(QvCmd::ChooseBaseClock,
+                        [this](CClockFrame& frame) { CmdChooseBaseClock(m_clocks, frame.Clock(), *this); });
+    ConnectClockCommand(QvCmd::CityFacts,
+                        [this](CClockFrame& frame) { CmdClockFacts(m_clocks, frame.Clock(), *this); });
+    ConnectClockCommand(QvCmd::TimeDifference,
+                        [this](CClockFrame& frame) { CmdTimeDifference(m_clocks, frame.Clock(), *this); });
+    ConnectClockCommand(QvCmd::RenameClock, [](CClockFrame& frame) { frame.View()->OnRenameClock(); });
     connect(Action(QvCmd::Exit), &QAction::triggered, this, &QWidget::close);
     connect(Action(QvCmd::Alarms), &QAction::triggered, this, &CMainFrame::OnAlarms);
     connect(Action(QvCmd::RegularDisplay), &QAction::triggered, this, &CMainFrame::OnRegularDisplay);
-    connect(Action(QvCmd::SmallDisplay), &QAction::triggered, this, &CMainFrame::OnSmallDisplay);
-    connect(Action(QvCmd::ChooseClocks), &QAction::triggered, this, &CMainFrame::OnChooseClocks);
-    connect(Action(QvCmd::AlwaysOnTop), &QAction::triggered, this, &CMainFrame::OnAlwaysOnTop);
-    connect(Action(QvCmd::Tile), &QAction::triggered, this, &CMainFrame::TileSideBySide);
-    connect(Action(QvCmd::Cascade), &QAction::triggered, this, &CMainFrame::CascadeWindows);
-    connect(Action(QvCmd::ArrangeIcons), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
     connect(Action(QvCmd::Toolbar), &QAction::triggered, this, &CMainFrame::OnToggleToolbar);
     connect(Action(QvCmd::StatusBar), &QAction::triggered, this, &CMainFrame::OnToggleStatusBar);
 }
@@ -264,16 +291,7 @@ bool CMainFrame::CreateStatusBar()
     QStatusBar* pStatus = statusBar();
     pStatus->setObjectName(QStringLiteral("statusbar59393"));
     pStatus->setSizeGripEnabled(true);
-    const char* names[3] = {kIndicatorCaps, kIndicatorNum, kIndicatorScroll};
-    for (std::size_t i = 0; i < 3; ++i) {
-        auto* pLabel = new QLabel(QString::fromUtf8(names[i]), pStatus);
-        pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        pLabel->setAlignment(Qt::AlignCenter);
-        pLabel->setMinimumWidth(pLabel->fontMetrics().horizontalAdvance(QString::fromUtf8(kIndicatorScroll)) + 10);
-        pLabel->setEnabled(false);
-        pStatus->addPermanentWidget(pLabel);
-        m_pIndicators[i] = pLabel;
-    }
+    m_pKeyPanes = new CKeyPanes(*pStatus);
     // The message pane says how to get help whenever no prompt is shown.
     connect(pStatus, &QStatusBar::messageChanged, this, [pStatus](const QString& text) {
         if (text.isEmpty())
@@ -287,14 +305,15 @@ bool CMainFrame::Create()
 {
     if (!CreateToolBar() || !CreateStatusBar())
         return false;
-    qApp->installEventFilter(this);
+    m_pArranger->FollowAreaSize();
+    m_pKeyPanes->FollowKeys();
     UpdateCommandUI();
     PlaceFrame(kRegularPos, kRegularSize);
     show();
     raise();
     activateWindow();
     PlaceFrame(kRegularPos, kRegularSize);
-    UpdateKeyIndicators();
+    m_pKeyPanes->Update();
     m_ticks.Start();
     return true;
 }
@@ -316,22 +335,6 @@ void CMainFrame::PlaceFrame(QPoint pos, QSize outer)
     }
 }
 
-void CMainFrame::PlaceStrip(QPoint pos, QSize client)
-{
-    resize(client);
-    if (DisplayServer().Can(DisplayCapability::PlaceWindow))
-        DisplayServer().PlaceWindow(this, pos);
-}
-
-void CMainFrame::SetStaysOnTop(bool bOnTop)
-{
-    IDisplayServer& server = DisplayServer();
-    if (bOnTop && !server.Can(DisplayCapability::KeepAbove))
-        return;
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != bOnTop)
-        server.SetKeepAbove(this, bOnTop);
-}
-
 // -- Clock windows ------------------------------------------------------------------------------
 
 CClockFrame* CMainFrame::CreateClockWindow(int nClock, bool bPlace)
@@ -349,15 +352,10 @@ CClockFrame* CMainFrame::CreateClockWindow(int nClock, bool bPlace)
     pFrame->setWindowTitle(pDoc->Title());
     connect(pFrame, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateFrameTitle(); });
 
-    // A new child window takes the place the window system gives it: three quarters of the
-    // client area, each one a caption's height below and right of the one before.
-    const QRect area = m_pMdiArea->viewport()->rect();
-    const int nStep = pFrame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pFrame);
-    const int nMaxSteps = std::max(1, std::min(area.width(), area.height()) / 4 / std::max(1, nStep));
-    const int k = m_nNewWindows++ % nMaxSteps;
+    // A new child window takes the place the window system gives it.
+    const QRect place = m_pArranger->NextNewWindowPlace(*pFrame);
     if (bPlace)
-        pFrame->setGeometry(k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100),
-                            std::max(area.height() * 3 / 4, 80));
+        pFrame->setGeometry(place);
     pView->OnInitialUpdate();
     pFrame->SetBaseMark(nClock == m_clocks.FindBaseClock());
     return pFrame;
@@ -370,23 +368,23 @@ void CMainFrame::OpenClockWindow(int nClock)
         return;
     pFrame->show();
     m_pMdiArea->setActiveSubWindow(pFrame);
-    // In the small display a new clock joins the strip, while it has room, instead of floating
-    // over it.
-    if (m_mode == DisplayMode::Small) {
-        int nShown = 0;
-        for (int i = 0; i < m_clocks.Count(); ++i)
-            if (i != nClock && m_clocks.At(i).bOpen && m_clocks.At(i).bSmallShown)
-                ++nShown;
-        if (nShown >= 6)
-            m_clocks.SetSmallShown(nClock, false);
-        LayoutSmallDisplay();
-    }
+    // In the small display a new clock joins the strip instead of floating over it.
+    m_pSmallDisplay->ClockOpened(nClock);
     UpdateCommandUI();
+}
+
+void CMainFrame::OpenWindowsTogether(const std::function<void()>& change)
+{
+    m_pendingWindows.emplace();
+    change();
+    const std::vector<int> clocks = std::move(*m_pendingWindows);
+    m_pendingWindows.reset();
+    OpenClockWindows(clocks);
 }
 
 void CMainFrame::OpenClockWindows(const std::vector<int>& clocks)
 {
-    if (m_mode != DisplayMode::Regular) {
+    if (m_pSmallDisplay->IsShown()) {
         for (int nClock : clocks)
             OpenClockWindow(nClock);
         return;
@@ -411,15 +409,44 @@ void CMainFrame::OpenClockWindows(const std::vector<int>& clocks)
 
 void CMainFrame::CloseClockWindow(int nClock)
 {
-    CClockFrame* pFrame = FrameOfClock(nClock);
-    if (!pFrame)
+    if (nClock < 0 || nClock >= m_clocks.Count())
         return;
-    // Destroyed while the program runs on: the clock is closed.
-    if (m_clocks.Count() > 0 && nClock >= 0 && nClock < m_clocks.Count())
-        m_clocks.CloseClock(nClock);
+    m_clocks.CloseClock(nClock);
+    RemoveWindowOfClosedClock(nClock);
+}
+
+void CMainFrame::OnClockClosed(int nClock)
+{
+    // Closing a clock takes it out of the small display too; a clock whose city left the
+    // database keeps its place there, and its window.
+    if (m_clocks.At(nClock).bSmallShown)
+        return;
+    if (CClockFrame* pFrame = FrameOfClock(nClock))
+        RemoveClockWindow(pFrame);
+}
+
+void CMainFrame::RemoveWindowOfClosedClock(int nClock)
+{
+    // A clock whose city left the database is closed in the list already: closing it there
+    // again tells nothing, and its window goes here.
+    const CClock& clock = m_clocks.At(nClock);
+    if (clock.bOpen || clock.bSmallShown)
+        return;
+    if (CClockFrame* pFrame = FrameOfClock(nClock))
+        RemoveClockWindow(pFrame);
+}
+
+void CMainFrame::RemoveClockWindow(CClockFrame* pFrame)
+{
+    disconnect(pFrame->Doc(), nullptr, this, nullptr);
+    disconnect(pFrame, nullptr, this, nullptr);
+    disconnect(&m_ticks, nullptr, pFrame->View(), nullptr);
     pFrame->AllowClose();
     pFrame->close();
-    delete pFrame;
+    m_pMdiArea->removeSubWindow(pFrame);
+    m_removedWindows.removeAll(nullptr);
+    m_removedWindows.append(pFrame);
+    pFrame->deleteLater();
     UpdateCommandUI();
 }
 
@@ -477,16 +504,18 @@ CQvView* CMainFrame::ActiveView() const
     return pFrame ? pFrame->View() : nullptr;
 }
 
-void CMainFrame::OnClockCommand(int nId)
+void CMainFrame::ConnectClockCommand(int nId, std::function<void(CClockFrame&)> command)
 {
-    if (CQvView* pView = ActiveView())
-        pView->OnCommand(nId);
-    UpdateCommandUI();
+    connect(Action(nId), &QAction::triggered, this, [this, command = std::move(command)] {
+        if (CClockFrame* pFrame = ActiveClockFrame())
+            command(*pFrame);
+        UpdateCommandUI();
+    });
 }
 
 void CMainFrame::ActivateNeighbourClock(int nStep)
 {
-    if (m_mode != DisplayMode::Regular)
+    if (m_pSmallDisplay->IsShown())
         return;
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
@@ -598,7 +627,7 @@ void CMainFrame::RebuildWindowList()
 
 void CMainFrame::UpdateCommandUI()
 {
-    const bool bRegular = m_mode == DisplayMode::Regular;
+    const bool bRegular = !m_pSmallDisplay->IsShown();
     const bool bClockWindow = ActiveClockFrame() != nullptr;
     auto enable = [this](int nId, bool bEnabled) {
         QAction* pAction = Action(nId);
@@ -632,132 +661,15 @@ void CMainFrame::UpdateCommandUI()
 
 // -- Arrangements and display modes ---------------------------------------------------------------
 
-void CMainFrame::TileSideBySide()
-{
-    if (layout())
-        layout()->activate();
-    for (const auto& [pWindow, rect] : TilePlan(m_pMdiArea->viewport()->size())) {
-        if (pWindow->isMaximized())
-            pWindow->showNormal();
-        pWindow->setGeometry(rect);
-    }
-}
-
-QList<QPair<QMdiSubWindow*, QRect>> CMainFrame::TilePlan(QSize viewport) const
-{
-    // The windows in the order of the window system: the active one first, then down the stack.
-    QList<QMdiSubWindow*> stack = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
-    std::reverse(stack.begin(), stack.end());
-    QList<QMdiSubWindow*> windows;
-    bool bIcons = false;
-    int nIconHeight = 0;
-    for (QMdiSubWindow* pWindow : stack) {
-        if (pWindow->isHidden())
-            continue;
-        if (pWindow->isMinimized()) {
-            bIcons = true;
-            nIconHeight = std::max(nIconHeight, pWindow->height());
-            continue;
-        }
-        windows.append(pWindow);
-    }
-    QList<QPair<QMdiSubWindow*, QRect>> plan;
-    if (windows.isEmpty())
-        return plan;
-    QSize area = viewport;
-    if (bIcons)
-        area.rheight() -= nIconHeight;
-    const QList<QRect> rects = TileRects(area, static_cast<int>(windows.size()));
-    for (qsizetype i = 0; i < windows.size(); ++i)
-        plan.append({windows[i], rects[i]});
-    return plan;
-}
-
-void CMainFrame::RetileForNewArea(QSize oldViewport)
-{
-    // The clock windows' area changed its size (the notice bar came or went, the window was
-    // sized): windows that were tiled are tiled again, so no row is pushed out of sight; any
-    // other arrangement stays.
-    if (m_mode != DisplayMode::Regular || !oldViewport.isValid() || oldViewport.isEmpty())
-        return;
-    // Tiled means every window stands in one place of the old tiling, whichever window it is:
-    // activating a clock changes the stacking order, not the tiling. Each keeps its place.
-    const QList<QPair<QMdiSubWindow*, QRect>> before = TilePlan(oldViewport);
-    if (before.isEmpty())
-        return;
-    const QList<QPair<QMdiSubWindow*, QRect>> after = TilePlan(m_pMdiArea->viewport()->size());
-    QList<QPair<QMdiSubWindow*, QRect>> moves;
-    for (const auto& entry : before) {
-        QMdiSubWindow* pWindow = entry.first;
-        const auto place = std::find_if(before.begin(), before.end(), [pWindow](const auto& planned) {
-            return planned.second == pWindow->geometry();
-        });
-        if (pWindow->isMaximized() || place == before.end())
-            return;
-        moves.append({pWindow, after[std::distance(before.begin(), place)].second});
-    }
-    for (const auto& [pWindow, rect] : moves)
-        pWindow->setGeometry(rect);
-}
-
-void CMainFrame::CascadeWindows()
-{
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList(QMdiArea::StackingOrder))
-        if (!pWindow->isHidden() && !pWindow->isMinimized())
-            windows.append(pWindow);
-    if (windows.isEmpty())
-        return;
-    if (layout())
-        layout()->activate();
-    QSize minimum = kMinClockClientSize;
-    if (auto* pFrame = qobject_cast<CClockFrame*>(windows.front())) {
-        if (pFrame->isMaximized())
-            pFrame->showNormal();
-        minimum += pFrame->size() - pFrame->View()->size();
-    }
-    const int nStep = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front());
-    const QList<QRect> rects =
-        CascadeRects(m_pMdiArea->viewport()->size(), nStep, minimum, static_cast<int>(windows.size()));
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        if (windows[i]->isMaximized())
-            windows[i]->showNormal();
-        windows[i]->setGeometry(rects[i]);
-    }
-}
-
-void CMainFrame::ArrangeIcons()
-{
-    const QRect area = m_pMdiArea->viewport()->rect();
-    int x = 0;
-    int y = area.bottom() + 1;
-    int nRowHeight = 0;
-    for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (!pWindow->isMinimized() || pWindow->isHidden())
-            continue;
-        const QSize size = pWindow->size();
-        if (x > 0 && x + size.width() > area.width()) {
-            x = 0;
-            y -= nRowHeight;
-            nRowHeight = 0;
-        }
-        if (nRowHeight == 0)
-            y -= size.height();
-        pWindow->move(x, y);
-        x += size.width();
-        nRowHeight = std::max(nRowHeight, size.height());
-    }
-}
-
 void CMainFrame::OnRegularDisplay()
 {
-    if (m_mode == DisplayMode::Regular)
+    if (!m_pSmallDisplay->IsShown())
         return;
-    m_mode = DisplayMode::Regular;
+    m_pSmallDisplay->SetRegular();
     statusBar()->show();
     m_pNoticeBar->SetShownInMode(true);
     m_pToolBar->show();
-    SetStaysOnTop(false);
+    m_pSmallDisplay->SetStaysOnTop(false);
     PlaceFrame(kRegularPos, kRegularSize);
     show();
     if (layout())
@@ -768,122 +680,11 @@ void CMainFrame::OnRegularDisplay()
         pFrame->View()->UpdateView();
 }
 
-void CMainFrame::OnSmallDisplay()
+void CMainFrame::OnSmallDisplayLaidOut()
 {
-    LayoutSmallDisplay();
-}
-
-void CMainFrame::LayoutSmallDisplay()
-{
-    m_mode = DisplayMode::Small;
-    // The clock windows with the active one first, then down the stack, and whether each one's
-    // clock is chosen for the strip.
-    QList<CClockFrame*> windows;
-    QList<bool> chosenFlags;
-    auto collect = [&] {
-        QList<QMdiSubWindow*> stack = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
-        std::reverse(stack.begin(), stack.end());
-        if (QMdiSubWindow* pActive = m_pMdiArea->currentSubWindow()) {
-            stack.removeAll(pActive);
-            stack.prepend(pActive);
-        }
-        windows.clear();
-        chosenFlags.clear();
-        for (QMdiSubWindow* pWindow : stack) {
-            if (auto* pFrame = qobject_cast<CClockFrame*>(pWindow)) {
-                const int nClock = pFrame->Clock();
-                windows.append(pFrame);
-                chosenFlags.append(nClock >= 0 && nClock < m_clocks.Count() && m_clocks.At(nClock).bSmallShown);
-            }
-        }
-    };
-    collect();
-    statusBar()->hide();
-    m_pToolBar->hide();
-    m_pNoticeBar->SetShownInMode(false);
-    SetStaysOnTop(m_bAlwaysOnTop == 1);
-    PlaceStrip(kSmallPos, SmallStripLayout(chosenFlags, StripMetrics(chosenFlags)).client);
-    show();
-    if (layout())
-        layout()->activate();
-
-    // Showing the main window again may have made another clock window the current one.
-    collect();
-    const SmallStrip strip = SmallStripLayout(chosenFlags, StripMetrics(chosenFlags));
-    QList<CClockFrame*> chosen;
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        CClockFrame* pFrame = windows[i];
-        if (pFrame->isMinimized() || pFrame->isMaximized())
-            pFrame->showNormal();
-        // Only the client area shows in the strip: the caption lies above its top edge and the
-        // bottom border below the band, so the clock has the band's full height.
-        const QRect view = pFrame->View()->geometry();
-        const int nCaption = view.top();
-        const int nBottomBorder = std::max(0, pFrame->height() - view.bottom() - 1);
-        pFrame->setGeometry(strip.clients[i].adjusted(0, -nCaption, 0, nBottomBorder));
-        pFrame->show();
-        if (chosenFlags[i]) {
-            chosen.append(pFrame);
-            pFrame->raise();
-        } else {
-            pFrame->lower();
-        }
-    }
-    std::for_each(chosen.crbegin(), chosen.crend(), [](CClockFrame* pFrame) { pFrame->raise(); });
-    if (!chosen.isEmpty())
-        m_pMdiArea->setActiveSubWindow(chosen.front());
     UpdateCommandUI();
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->View()->UpdateView();
-}
-
-SmallStripMetrics CMainFrame::StripMetrics(const QList<bool>& chosen) const
-{
-    SmallStripMetrics metrics;
-    // The menu bar as its font lays it out at the strip's width, in as many rows as it needs.
-    const int nWidth = SmallStripWidth(chosen);
-    metrics.nMenuHeight = menuBar()->heightForWidth(nWidth);
-    if (metrics.nMenuHeight <= 0)
-        metrics.nMenuHeight = menuBar()->sizeHint().height();
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    metrics.frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                             outer.bottom() - inner.bottom());
-    return metrics;
-}
-
-void CMainFrame::OnChooseClocks()
-{
-    if (m_mode != DisplayMode::Small)
-        return;
-    int nOpen = 0;
-    for (int i = 0; i < m_clocks.Count(); ++i)
-        if (m_clocks.At(i).bOpen)
-            ++nOpen;
-    if (nOpen <= 6)
-        return;
-    for (int i = 0; i < m_clocks.Count(); ++i)
-        m_clocks.SetSmallShown(i, false);
-    CChooseClocksDlg dlg(m_clocks, this);
-    if (dlg.exec() != QDialog::Accepted) {
-        for (int i = 0; i < m_clocks.Count(); ++i)
-            m_clocks.SetSmallShown(i, true);
-        return;
-    }
-    if (dlg.m_nSelected > 0)
-        LayoutSmallDisplay();
-}
-
-void CMainFrame::OnAlwaysOnTop()
-{
-    if (m_mode != DisplayMode::Small)
-        return;
-    QAction* pAction = Action(QvCmd::AlwaysOnTop);
-    m_bAlwaysOnTop = m_bAlwaysOnTop == 1 ? 0 : 1;  // the check mark shows this flag
-    // The item shows a check mark while it is on, and nothing (not an empty box) while it is off.
-    pAction->setCheckable(m_bAlwaysOnTop == 1);
-    pAction->setChecked(m_bAlwaysOnTop == 1);
-    LayoutSmallDisplay();
 }
 
 void CMainFrame::OnToggleToolbar()
@@ -926,7 +727,7 @@ void CMainFrame::OnResuming(bool bTimeMoved)
         for (CClockFrame* pFrame : ClockFrames())
             pFrame->View()->UpdateView();
     }
-    UpdateKeyIndicators();
+    m_pKeyPanes->Update();
 }
 
 void CMainFrame::ScheduleAlarms()
@@ -947,35 +748,6 @@ void CMainFrame::OnAlarms()
     // However it ended, alarms.dat is flushed and closed: what was saved is planned at once.
     dlg.exec();
     ScheduleAlarms();
-}
-
-void CMainFrame::UpdateKeyIndicators()
-{
-    IDisplayServer& server = DisplayServer();
-    server.RefreshLockKeys();
-    const std::optional<LockKeyState> state = server.LockKeys();
-    const bool on[3] = {state && state->bCaps, state && state->bNum, state && state->bScroll};
-    const QString strUnknown = state ? QString() : MissingText(server, DisplayCapability::LockKeys);
-    for (std::size_t i = 0; i < 3; ++i) {
-        QLabel* pPane = m_pIndicators[i];
-        if (!pPane)
-            continue;
-        pPane->setEnabled(on[i]);
-        pPane->setToolTip(strUnknown);
-        pPane->setAccessibleDescription(strUnknown);
-    }
-}
-
-bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
-{
-    if (pEvent->type() == QEvent::Resize && pWatched == m_pMdiArea->viewport())
-        RetileForNewArea(static_cast<QResizeEvent*>(pEvent)->oldSize());
-    if (pEvent->type() == QEvent::KeyRelease) {
-        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
-        if (nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock || nKey == Qt::Key_ScrollLock)
-            QTimer::singleShot(50, this, &CMainFrame::UpdateKeyIndicators);
-    }
-    return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -12,23 +13,25 @@
 #include "app/arrange.h"
 #include "app/clockview.h"
 #include "app/clockwindows.h"
+#include "app/smalldisplay.h"
 #include "app/toolbar.h"
 #include "platform/ticksource.h"
 #include "platform/windowexposure.h"
 
 class CAlarmLoop;
+class CKeyPanes;
 class ClockList;
 class WorkFolder;
 class CNoticeBar;
 class CQvDoc;
 class QAction;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
-// The program's main window: menus, toolbar, status bar, the clock windows inside it, the
-// one-second timer and the display modes.
+// The program's main window: menus, toolbar, status bar and the client area with the clock
+// windows, which open and close as the clock list says; the one-second timer. The small display,
+// the key panes and the arrangements of the clock windows are parts of their own that it wires.
 class CMainFrame : public QMainWindow, public IClockWindows {
     Q_OBJECT
 public:
@@ -40,13 +43,16 @@ public:
     // 600 x 440, shows it and starts the one-second timer.
     bool Create();
 
+    // The clock windows follow the clock list: a clock opened in the list gets its window, a
+    // clock closed there loses it (its city leaving the database leaves the window).
+    // Runs change, in which the list opens clocks, and opens their windows afterwards, all
+    // together, at a cost that grows with their number alone (the saved clocks at start-up). In
+    // the regular display they are left for the caller to arrange (start-up tiles them).
+    void OpenWindowsTogether(const std::function<void()>& change);
+    // Closes the clock at nClock in the list, once; its window goes, without the question that
+    // protects the base clock.
+    void CloseClockWindow(int nClock);
     // IClockWindows
-    void OpenClockWindow(int nClock) override;
-    // The windows of the clocks at those indices, in that order, as OpenClockWindow opens them
-    // one by one, at a cost that grows with their number alone (the saved clocks at start-up).
-    // In the regular display they are left for the caller to arrange (start-up tiles them).
-    void OpenClockWindows(const std::vector<int>& clocks);
-    void CloseClockWindow(int nClock) override;
     const WorkFolder& Folder() const override { return m_folder; }
     QWidget* MainWindow() override { return this; }
     // The clock's look or names changed: the view re-reads its font and colours and repaints,
@@ -62,7 +68,7 @@ public:
     // The strip of notices above the clock windows.
     CNoticeBar* NoticeBar() const { return m_pNoticeBar; }
 
-    DisplayMode Mode() const { return m_mode; }
+    DisplayMode Mode() const { return m_pSmallDisplay->Mode(); }
     CClockFrame* ActiveClockFrame() const;
     // The clock windows in the order they were opened.
     QList<CClockFrame*> ClockFrames() const;
@@ -72,7 +78,7 @@ public:
     // mode changes.
     void UpdateCommandUI();
     // Window arrangements of the regular display.
-    void TileSideBySide();
+    void TileSideBySide() { m_pArranger->Tile(); }
     // Plans the next alarm event (at start-up, after each event, after the Alarms dialog).
     void ScheduleAlarms();
 
@@ -95,31 +101,16 @@ signals:
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
     QMenu* createPopupMenu() override { return nullptr; }
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     CQvView* ActiveView() const;
-    // Each clock window three quarters of the client area (never too small for its three lines),
-    // one title bar apart.
-    void CascadeWindows();
-    void ArrangeIcons();
-    // Where Tile puts each window that it arranges, in a client area of that size.
-    QList<QPair<QMdiSubWindow*, QRect>> TilePlan(QSize viewport) const;
-    // Tiles the windows again for the client area's new size, when they were tiled for the old.
-    void RetileForNewArea(QSize oldViewport);
 
     // Display and bar commands.
     void OnRegularDisplay();
-    void OnSmallDisplay();
-    void OnChooseClocks();
-    void OnAlwaysOnTop();
     void OnToggleToolbar();
     void OnToggleStatusBar();
-    // The small display's strip of clock windows, keeping the current choice of clocks.
-    void LayoutSmallDisplay();
-    // What the strip's size comes from: the menu bar at the strip's width, the window manager's
-    // frame as far as known.
-    SmallStripMetrics StripMetrics(const QList<bool>& chosen) const;
+    // The small display has been laid out.
+    void OnSmallDisplayLaidOut();
 
     // The one-second timer's work: the seconds indicator and the alarm check.
     void OnTimer();
@@ -129,10 +120,6 @@ private:
     // brought up to date first.
     void OnResuming(bool bTimeMoved);
     void OnAlarms();
-    // The lock-key panes of the status bar show the keyboard's lights as last reported (read
-    // again here only where the display server sends no reports), or, dimmed with a tooltip
-    // saying why, that they are unknown.
-    void UpdateKeyIndicators();
 
     void CreateActions();
     void CreateMenus();
@@ -141,7 +128,20 @@ private:
     // A clock's child window, not shown yet, in its cascade place unless the caller arranges the
     // windows itself (the cascade step is counted either way); null when it can't be made.
     CClockFrame* CreateClockWindow(int nClock, bool bPlace = true);
-    void OnClockCommand(int nId);
+    // The list opened the clock: its window opens, shown and active.
+    void OpenClockWindow(int nClock);
+    // The windows of the clocks at those indices, in that order, as OpenClockWindow opens them
+    // one by one.
+    void OpenClockWindows(const std::vector<int>& clocks);
+    // The list closed the clock, or only took its city away.
+    void OnClockClosed(int nClock);
+    // The window of a clock the list counts closed goes, if it is still there.
+    void RemoveWindowOfClosedClock(int nClock);
+    // Takes the window out of the client area at once; it is deleted once the event loop turns,
+    // so a call of its own that led here returns into a live object.
+    void RemoveClockWindow(CClockFrame* pFrame);
+    // Connects the command to run on the active clock window's clock, then update the enabling.
+    void ConnectClockCommand(int nId, std::function<void(CClockFrame&)> command);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
     // The clock window nStep places on (1 the next, -1 the previous) in the order they were opened.
     void ActivateNeighbourClock(int nStep);
@@ -155,23 +155,24 @@ private:
     // Puts the window's outer frame at pos with the outer size, as far as the window manager
     // has told its frame's extents.
     void PlaceFrame(QPoint pos, QSize outer);
-    // The small display's client area at that size, its frame at pos where the display server
-    // lets the program place windows.
-    void PlaceStrip(QPoint pos, QSize client);
-    void SetStaysOnTop(bool bOnTop);
     // The exit after a Yes: the timer stops and the clock windows may close.
     void PrepareExit();
 
     ClockList& m_clocks;
     const WorkFolder& m_folder;
     int m_nClockListener = 0;  // the frame's listener on m_clocks
-    DisplayMode m_mode = DisplayMode::Regular;
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;
+    CSmallDisplay* m_pSmallDisplay = nullptr;
+    CWindowArranger* m_pArranger = nullptr;
+    CKeyPanes* m_pKeyPanes = nullptr;
+    // While OpenWindowsTogether runs: the clocks the list opened, whose windows wait.
+    std::optional<std::vector<int>> m_pendingWindows;
+    // Windows taken out of the client area and not deleted yet.
+    QList<QPointer<CClockFrame>> m_removedWindows;
     CNoticeBar* m_pNoticeBar = nullptr;
     QPointer<QWidget> m_pFocusBeforeNotices;  // where F6 came from to the notice bar
     CQvToolBar* m_pToolBar = nullptr;
-    std::array<QLabel*, 3> m_pIndicators{};
     QMenu* m_pWindowMenu = nullptr;
     QAction* m_pWindowListSeparator = nullptr;
     QList<QAction*> m_windowList;
@@ -181,6 +182,4 @@ private:
     CWindowExposure m_exposure;
     std::unique_ptr<CAlarmLoop> m_pAlarmLoop;  // made once the notice bar is, gone before the beat
     bool m_bExiting = false;
-    int m_nNewWindows = 0;
-    std::int16_t m_bAlwaysOnTop = 0;
 };

@@ -23,8 +23,6 @@
 namespace {
 
 struct NoWindows final : IClockWindows {
-    void OpenClockWindow(int) override {}
-    void CloseClockWindow(int) override {}
     QWidget* MainWindow() override { return nullptr; }
     const WorkFolder& Folder() const override { return folder.Folder(); }
     fixture::TempFolder folder;

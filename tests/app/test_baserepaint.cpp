@@ -68,7 +68,9 @@ private slots:
         QTest::newRow("Choose as Base Clock") << Path([](StartedApp& app) {
             BoxRecorder boxes;
             boxes.AnswerNext({MsgResult::Yes, MsgResult::Ok});
-            app.Frame()->FrameOfClock(1)->View()->OnCommand(QvCmd::ChooseBaseClock);
+            CClockFrame* pClock = app.Frame()->FrameOfClock(1);
+            pClock->mdiArea()->setActiveSubWindow(pClock);
+            app.Frame()->Action(QvCmd::ChooseBaseClock)->trigger();
             QCOMPARE(boxes.Count(), 2);
         }) << 1;
 

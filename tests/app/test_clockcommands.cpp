@@ -34,22 +34,24 @@ using namespace fixture;
 
 namespace {
 
-// The main window as the commands see it: records what they ask of it, and what the clock list
-// tells it (a change of look or name, a change of the base or the offsets).
+// The main window as the commands see it: records what the clock list tells it (a clock opened or
+// closed, a change of look or name, a change of the base or the offsets).
 class WindowsRecorder final : public IClockWindows {
 public:
     WindowsRecorder(ClockList& clocks, const WorkFolder& folder) : m_clocks(clocks), m_folder(folder)
     {
         m_nListener = clocks.AddListener([this](ClockChange change, int nClock) {
-            if (change == ClockChange::LookChanged || change == ClockChange::Renamed)
+            if (change == ClockChange::Opened)
+                opened.push_back(nClock);
+            else if (change == ClockChange::Closed)
+                closed.push_back(nClock);
+            else if (change == ClockChange::LookChanged || change == ClockChange::Renamed)
                 changed.push_back(nClock);
             else if (change == ClockChange::BaseChanged || change == ClockChange::OffsetsChanged)
                 ++nOffsetsChanged;
         });
     }
     ~WindowsRecorder() { m_clocks.RemoveListener(m_nListener); }
-    void OpenClockWindow(int nClock) override { opened.push_back(nClock); }
-    void CloseClockWindow(int nClock) override { closed.push_back(nClock); }
     QWidget* MainWindow() override { return nullptr; }
     const WorkFolder& Folder() const override { return m_folder; }
 
@@ -156,9 +158,9 @@ private slots:
     void duplicateClockIsRefusedWithTheOpenClocksCountry()
     {
         ClockList clocks;
-        WindowsRecorder windows(clocks, Folder());
         // An open clock for "Paris" of the USA; picking the French Paris names the USA.
         AddTestClock(clocks, "Paris", "USA", 6, 0, false);
+        WindowsRecorder windows(clocks, Folder());
         BoxRecorder boxes;
         PickWhenShown("Paris", true);
         CmdSelectCity(clocks, windows);
@@ -316,7 +318,7 @@ private slots:
         CQvView otherView(ctx, nOther);
         BoxRecorder boxes;
         const CClock before = clocks.At(nBase);
-        baseView.OnCommand(QvCmd::CloseClock);
+        QVERIFY(!CmdCloseClock(clocks, nBase, &baseView));
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText,
                  QString("This is the base clock. You can't close\nit without specifying a new base clock!"));
@@ -327,7 +329,7 @@ private slots:
         QVERIFY(windows.closed.isEmpty());
         QVERIFY(clocks.At(nBase) == before);
 
-        otherView.OnCommand(QvCmd::CloseClock);
+        QVERIFY(CmdCloseClock(clocks, nOther, &otherView));
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(windows.closed, QList<int>{nOther});
         QCOMPARE(int(clocks.At(nOther).bOpen), 0);

@@ -37,8 +37,6 @@ struct LoneView {
     std::unique_ptr<CQvView> pView;
 
     struct NoWindows final : IClockWindows {
-        void OpenClockWindow(int) override {}
-        void CloseClockWindow(int) override {}
         QWidget* MainWindow() override { return nullptr; }
         const WorkFolder& Folder() const override { return folder.Folder(); }
         fixture::TempFolder folder;
@@ -144,7 +142,7 @@ private slots:
             WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
                 QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Cancel), Qt::LeftButton);
             });
-            lone.pView->OnCommand(QvCmd::RenameClock);
+            lone.pView->OnRenameClock();
             QCOMPARE(lone.pView->RepaintRequests() > nBefore, mode == DisplayMode::Small);
         }
     }

@@ -1259,9 +1259,8 @@ private slots:
         QVERIFY(app.Start());
         CMainFrame* pFrame = app.Frame();
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
-        // As Select a City opens a clock.
-        const int nDelhi = app.Clocks().Append(StoredClock("New Delhi", "India"));
-        pFrame->OpenClockWindow(nDelhi);
+        // As Select a City opens a clock: the list opens it, and its window follows.
+        app.Clocks().Append(StoredClock("New Delhi", "India"));
         QCOMPARE(pFrame->Mode(), DisplayMode::Small);
         QCOMPARE(pFrame->pos(), QPoint(30, 100));
         QCOMPARE(pFrame->size(), StripClientSize(pFrame, 452));
@@ -1277,9 +1276,8 @@ private slots:
 
         // A strip of six has no room: the seventh clock waits behind it.
         for (const char* pCity : {"Nairobi", "Quito"})
-            pFrame->OpenClockWindow(app.Clocks().Append(StoredClock(pCity, "Elsewhere")));
+            app.Clocks().Append(StoredClock(pCity, "Elsewhere"));
         const int nSeventh = app.Clocks().Append(StoredClock("Cairo", "Egypt"));
-        pFrame->OpenClockWindow(nSeventh);
         QVERIFY(!app.Clocks().At(nSeventh).bSmallShown);
         QCOMPARE(pFrame->width(), 600);
         const QList<QMdiSubWindow*> stack = MdiArea(pFrame)->subWindowList(QMdiArea::StackingOrder);
