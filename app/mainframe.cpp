@@ -82,6 +82,7 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
                 OpenClockWindow(nClock);
             break;
         case ClockChange::Closed: OnClockClosed(nClock); break;
+        case ClockChange::CityGone:
         case ClockChange::SmallShownChanged: break;
         }
     });
@@ -417,10 +418,7 @@ void CMainFrame::CloseClockWindow(int nClock)
 
 void CMainFrame::OnClockClosed(int nClock)
 {
-    // Closing a clock takes it out of the small display too; a clock whose city left the
-    // database keeps its place there, and its window.
-    if (m_clocks.At(nClock).bSmallShown)
-        return;
+    // A clock whose city left the database (CityGone) keeps its window until it is closed.
     if (CClockFrame* pFrame = FrameOfClock(nClock))
         RemoveClockWindow(pFrame);
 }

@@ -84,7 +84,7 @@ void ClockList::MarkCityGone(int nClock)
     if (!clock.bOpen)
         return;
     clock.bOpen = false;
-    Notify(ClockChange::Closed, nClock);
+    Notify(ClockChange::CityGone, nClock);
 }
 
 void ClockList::SetSmallShown(int nClock, bool bShown)

@@ -18,7 +18,8 @@
 // What changed in the clock list, for its listeners.
 enum class ClockChange {
     Opened,             // a clock was appended
-    Closed,             // a clock was closed, or its city left the database
+    Closed,             // a clock was closed
+    CityGone,           // a clock's city left the database: closed, its window stays until closed
     BaseChanged,        // another clock is the base clock, and the base offset is its offset
     OffsetsChanged,     // the offsets of the clock, or of every clock (-1), and maybe the base offset
     Renamed,            // the alternative name or the choice of name

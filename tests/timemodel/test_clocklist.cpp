@@ -123,7 +123,7 @@ const OperationRow kOperations[] = {
     {"closed twice tells once", [](ClockList& c) { c.CloseClock(2), c.CloseClock(2); }, {{ClockChange::Closed, 2}}, {}},
     {"its city left the database: the window stays in the small display",
      [](ClockList& c) { c.MarkCityGone(1); },
-     {{ClockChange::Closed, 1}},
+     {{ClockChange::CityGone, 1}},
      [](const ClockList& c) {
          EXPECT_FALSE(c.At(1).bOpen);
          EXPECT_TRUE(c.At(1).bSmallShown);
