@@ -37,7 +37,7 @@ protected:
         std::vector<std::string> lines;
         m_file.Rewind();
         std::string strLine;
-        while (m_file.ReadLine(strLine))
+        while (m_file.ReadLine(strLine).Got())
             lines.push_back(strLine);
         return lines;
     }
@@ -69,8 +69,8 @@ TEST_F(MeasuresTest, MissingFileDoesNotOpen)
     EXPECT_EQ(opened.ErrorNumber(), ENOENT) << "the only failure the dialog calls a missing file";
     EXPECT_FALSE(m_file.IsOpen());
     std::string strLine;
-    EXPECT_FALSE(m_file.ReadLine(strLine));
-    EXPECT_TRUE(m_file.ListMeasures().empty());
+    EXPECT_TRUE(m_file.ReadLine(strLine).AtEnd());
+    EXPECT_TRUE(m_file.ListMeasures().names.empty());
 }
 
 // Anything but a readable regular file in the place of measures.dat is refused with the file and
@@ -129,7 +129,7 @@ TEST_F(MeasuresTest, LastLineWithoutLineEndLosesItsLastCharacter)
     ASSERT_EQ(lines.size(), kExampleLines.size());
     EXPECT_EQ(lines.back(), "END_METRI");
     // The metric section no longer closes: the listing runs to the end of the file.
-    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter", "END_METRI"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem).names, (Lines{"centimeter", "meter", "END_METRI"}));
 }
 
 TEST_F(MeasuresTest, LongLineComesInPiecesOf99Characters)
@@ -137,7 +137,7 @@ TEST_F(MeasuresTest, LongLineComesInPiecesOf99Characters)
     OpenFixture("long_line.dat");
     // 120 characters: the first 98, the 99th lost with the piece's last character, then 100..120.
     EXPECT_EQ(AllLines(), (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
-    EXPECT_EQ(m_file.ListMeasures(), (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
+    EXPECT_EQ(m_file.ListMeasures().names, (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
 }
 
 TEST_F(MeasuresTest, LineLengthsAroundThePieceSize)
@@ -171,25 +171,25 @@ TEST_F(MeasuresTest, SkipToLineLeavesTheFileAfterTheMatch)
 {
     OpenFixture("example.dat");
     m_file.Rewind();
-    EXPECT_TRUE(m_file.SkipToLine("BEGIN_METRIC"));
+    EXPECT_TRUE(m_file.SkipToLine("BEGIN_METRIC").Got());
     std::string strLine;
-    ASSERT_TRUE(m_file.ReadLine(strLine));
+    ASSERT_TRUE(m_file.ReadLine(strLine).Got());
     EXPECT_EQ(strLine, "centimeter,0.393700787402");
     // Whole-line, case-sensitive comparison.
     m_file.Rewind();
-    EXPECT_FALSE(m_file.SkipToLine("length"));
-    EXPECT_FALSE(m_file.ReadLine(strLine));
+    EXPECT_TRUE(m_file.SkipToLine("length").AtEnd());
+    EXPECT_TRUE(m_file.ReadLine(strLine).AtEnd());
     m_file.Rewind();
-    EXPECT_FALSE(m_file.SkipToLine("BEGIN_"));
+    EXPECT_TRUE(m_file.SkipToLine("BEGIN_").AtEnd());
 }
 
 TEST_F(MeasuresTest, ListsOfTheExampleFile)
 {
     OpenFixture("example.dat");
-    EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
-    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem), (Lines{"inch", "foot", "yard"}));
-    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter"}));
-    EXPECT_TRUE(m_file.ListUnits("Mass", kEnglishSystem).empty());
+    EXPECT_EQ(m_file.ListMeasures().names, Lines{"Length"});
+    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem).names, (Lines{"inch", "foot", "yard"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem).names, (Lines{"centimeter", "meter"}));
+    EXPECT_TRUE(m_file.ListUnits("Mass", kEnglishSystem).names.empty());
 }
 
 TEST_F(MeasuresTest, ListsPassOverCommentsBlanksAndBlocks)
@@ -216,15 +216,15 @@ TEST_F(MeasuresTest, ListsPassOverCommentsBlanksAndBlocks)
              "BEGIN_METRIC\n"
              "kilogram,2.2\n"
              "END_METRIC\n");
-    EXPECT_EQ(m_file.ListMeasures(), (Lines{"Length", "Mass"}));
-    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"meter", "kilometer"}));
-    EXPECT_EQ(m_file.ListUnits("Mass", kMetricSystem), Lines{"kilogram"});
+    EXPECT_EQ(m_file.ListMeasures().names, (Lines{"Length", "Mass"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem).names, (Lines{"meter", "kilometer"}));
+    EXPECT_EQ(m_file.ListUnits("Mass", kMetricSystem).names, Lines{"kilogram"});
 }
 
 TEST_F(MeasuresTest, BeginBlockWithoutEndRunsToTheEndOfTheFile)
 {
     OpenText("Length\nBEGIN_ENGLISH\ninch,2.54\nMass\n");
-    EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
+    EXPECT_EQ(m_file.ListMeasures().names, Lines{"Length"});
 }
 
 TEST_F(MeasuresTest, ConversionFactorsOfTheExampleFile)
@@ -273,7 +273,7 @@ TEST_F(MeasuresTest, MeasureMissingASectionTakesTheNextMeasuresSection)
              "Mass\n"
              "BEGIN_ENGLISH\nounce,28.349523125\npound,0.0625\nEND_ENGLISH\n"
              "BEGIN_METRIC\ngram,0.0352739619495804\nkilogram,0.001\nEND_METRIC\n");
-    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"gram", "kilogram"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem).names, (Lines{"gram", "kilogram"}));
     EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "foot", 1, "kilogram").dFactor,
                      2.54 / 0.0833333333333333 * 0.001);
 }
@@ -322,7 +322,7 @@ TEST_F(MeasuresTest, UnusableFactorsAreReportedNotUsed)
         EXPECT_DOUBLE_EQ(result.dFactor, row.dExpected) << row.pSituation;
     }
     // The listing takes a line without a comma whole.
-    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem), (Lines{"inch", "foot", "yard", "mile", "league"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem).names, (Lines{"inch", "foot", "yard", "mile", "league"}));
 }
 
 // Factors each finite whose product or quotient leaves the doubles: the step that would make the
@@ -367,10 +367,10 @@ TEST_F(MeasuresTest, FileStaysUsableAcrossOperations)
 {
     OpenFixture("example.dat");
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
+        EXPECT_EQ(m_file.ListMeasures().names, Lines{"Length"});
         EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter").dFactor, 2.54);
     }
     MeasuresFile moved = std::move(m_file);
     EXPECT_FALSE(m_file.IsOpen());
-    EXPECT_EQ(moved.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter"}));
+    EXPECT_EQ(moved.ListUnits("Length", kMetricSystem).names, (Lines{"centimeter", "meter"}));
 }
