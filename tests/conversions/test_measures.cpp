@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "conversions/measures.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/workdir.h"
 
 namespace fs = std::filesystem;
@@ -373,4 +376,105 @@ TEST_F(MeasuresTest, FileStaysUsableAcrossOperations)
     MeasuresFile moved = std::move(m_file);
     EXPECT_FALSE(m_file.IsOpen());
     EXPECT_EQ(moved.ListUnits("Length", kMetricSystem).names, (Lines{"centimeter", "meter"}));
+}
+
+// A read that fails (the system's error, or one that comes back empty before the file's end) at
+// any line, or inside one, is told with the file and the reason and never taken for the end of
+// the file or of a table; the lines before it are still delivered. Once the read goes through
+// again, every operation answers as before.
+TEST_F(MeasuresTest, AFailedReadAnywhereIsAFailureNotTheEnd)
+{
+    std::string strText;
+    std::vector<std::int64_t> lineStarts;
+    for (const std::string& line : kExampleLines) {
+        lineStarts.push_back(static_cast<std::int64_t>(strText.size()));
+        strText += line + "\n";
+    }
+    OpenText(strText);
+    // The walks from inch to centimeter read up to the end of the centimeter line, no further.
+    const std::int64_t nFactorReads = lineStarts[9];
+    std::vector<std::int64_t> faults = lineStarts;
+    faults.push_back(lineStarts[4] + 3);                              // inside "foot,..."
+    faults.push_back(static_cast<std::int64_t>(strText.size()) - 1);  // the last line feed
+    for (const int nErrno : {EIO, 0}) {
+        for (const std::int64_t nFault : faults) {
+            const std::string where = "errno " + std::to_string(nErrno) + " at byte " + std::to_string(nFault);
+            const auto checkFailure = [&](const FileResult& failure) {
+                EXPECT_FALSE(failure) << where;
+                EXPECT_EQ(failure.File(), m_measuresFile) << where;
+                EXPECT_EQ(failure.ErrorNumber(), nErrno) << where;
+                if (nErrno == 0) {
+                    EXPECT_EQ(failure.Reason(),
+                              "the read ended at byte " + std::to_string(nFault) + " of " +
+                                  std::to_string(strText.size()))
+                        << where;
+                }
+            };
+            {
+                const ReadFaults readFaults(kMeasuresFileName, nFault, nErrno);
+                // Line by line: every whole line before the failing byte, then the failure.
+                m_file.Rewind();
+                Lines got;
+                std::string strLine;
+                LineRead read = LineRead::End();
+                while ((read = m_file.ReadLine(strLine)).Got())
+                    got.push_back(strLine);
+                ASSERT_TRUE(read.Failed()) << where;
+                checkFailure(read.Failure());
+                const auto nWhole = static_cast<std::size_t>(
+                    std::upper_bound(lineStarts.begin(), lineStarts.end(), nFault) - lineStarts.begin() - 1);
+                EXPECT_EQ(got, Lines(kExampleLines.begin(), kExampleLines.begin() + static_cast<long>(nWhole)))
+                    << where;
+                // The read fails again until the file is read from its beginning again.
+                EXPECT_TRUE(m_file.ReadLine(strLine).Failed()) << where;
+
+                checkFailure(m_file.ListMeasures().read);
+                checkFailure(m_file.ListUnits("Length", kMetricSystem).read);
+                const ConversionFactorResult factor = m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter");
+                if (nFault < nFactorReads)
+                    checkFailure(factor.read);
+                else
+                    EXPECT_TRUE(factor.read) << where << factor.read.Message();
+            }
+            const MeasureNames measures = m_file.ListMeasures();
+            EXPECT_TRUE(measures.read) << where;
+            EXPECT_EQ(measures.names, Lines{"Length"}) << where;
+            EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter").dFactor, 2.54) << where;
+        }
+    }
+}
+
+// A measures.dat of a gigabyte must not be read at every keystroke: a file longer than the bound
+// is refused when it is opened, and one that grows past it while open is told as it is read.
+TEST_F(MeasuresTest, FileLongerThanTheBoundIsRefused)
+{
+    const std::string kHead = "Length\nBEGIN_ENGLISH\ninch,2.54\nEND_ENGLISH\n";
+    const auto writeOfSize = [&](std::size_t nBytes) {
+        std::string text = kHead;
+        text.resize(nBytes - 1, '/');
+        text += '\n';
+        std::ofstream(m_measuresFile, std::ios::binary | std::ios::trunc) << text;
+    };
+    const std::string tooLong = "longer than " + std::to_string(kMaxMeasuresBytes) + " bytes";
+
+    writeOfSize(kMaxMeasuresBytes);
+    ASSERT_TRUE(m_file.Open(m_measuresFile));
+    const MeasureNames atTheBound = m_file.ListMeasures();
+    EXPECT_TRUE(atTheBound.read) << atTheBound.read.Message();
+    EXPECT_EQ(atTheBound.names, Lines{"Length"});
+
+    // Grown by one byte while open.
+    std::ofstream(m_measuresFile, std::ios::binary | std::ios::app) << '\n';
+    const MeasureNames grown = m_file.ListMeasures();
+    EXPECT_FALSE(grown.read);
+    EXPECT_EQ(grown.read.Reason(), tooLong);
+    EXPECT_EQ(grown.read.File(), m_measuresFile);
+    m_file.Close();
+
+    writeOfSize(kMaxMeasuresBytes + 1);
+    const FileResult opened = m_file.Open(m_measuresFile);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(m_file.IsOpen());
+    EXPECT_EQ(opened.Reason(), tooLong);
+    EXPECT_NE(opened.Message().find(m_measuresFile), std::string::npos) << opened.Message();
 }
