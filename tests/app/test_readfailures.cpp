@@ -34,6 +34,9 @@ using namespace appfixture;
 
 namespace {
 
+// ReadFaults' errno for a read that comes back empty before the file's end.
+constexpr int kShortRead = 0;
+
 const char kMeasures[] = "/ lengths\n"
                          "Length\n"
                          "BEGIN_ENGLISH\n"
@@ -121,7 +124,7 @@ void TestReadFailures::failedReadChangesNoFileAndIsTold_data()
     QTest::addColumn<int>("nErrno");
     QTest::addColumn<int>("nClocksOpened");
 
-    for (const auto& [nErrno, pHow] : {std::pair{EIO, "EIO"}, std::pair{0, "short read"}}) {
+    for (const auto& [nErrno, pHow] : {std::pair{EIO, "EIO"}, std::pair{kShortRead, "short read"}}) {
         for (const RecordFileShape& shape : kRecordFiles) {
             const QString name = QString::fromLatin1(shape.pName);
             // The clocks before a failed read of actvclks.dat are opened; without the whole city
