@@ -186,20 +186,17 @@ void CConversionsDlg::FillUnitList(Side side)
 {
     QComboBox* pList = UnitList(side);
     const int nSystem = side == From ? m_nFromSystem : m_nToSystem;
+    // Without the file, or without a measure, there is nothing to list.
+    MeasureNames units;
+    if (m_file.IsOpen() && m_cbMeasure->currentIndex() >= 0)
+        units = m_file.ListUnits(SelectedName(m_cbMeasure), nSystem);
+    if (!CheckRead(units.read))
+        return;
     m_bFilling = true;
     if (pList->count() > 0)
         pList->clear();
-    // Without the file, or without a measure, there is nothing to list.
-    const std::string measure = SelectedName(m_cbMeasure);
-    if (m_file.IsOpen() && m_cbMeasure->currentIndex() >= 0) {
-        const MeasureNames units = m_file.ListUnits(measure, nSystem);
-        if (units.read) {
-            AddNames(pList, units.names);
-            pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
-        }
-        m_bFilling = false;
-        CheckRead(units.read);
-    }
+    AddNames(pList, units.names);
+    pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
     m_bFilling = false;
 }
 

@@ -41,8 +41,9 @@ private:
     void FillUnitList(Side side);
     // Recomputes the result lines from the controls.
     void Convert();
-    // A read of measures.dat failed: the file is no longer used, the lists and results are
-    // emptied (none stands on a table read in part) and the box says why. False when it did not.
+    // True when the read went through. A failed one is told in a box with the reason, and the
+    // file is used no more: the lists and results are emptied, so none stands on a table read in
+    // part.
     bool CheckRead(const FileResult& read);
 
     qint16 m_nFromSystem = kEnglishSystem;
