@@ -98,6 +98,7 @@ CConversionsDlg::CConversionsDlg(const WorkFolder& folder, QWidget* parent) : QD
 
     // Initialisation.
     UpdateData(false);
+    m_strMeasuresFile = QString::fromStdString(folder.Shown(folder.MeasuresFile()));
     if (const FileResult opened = m_file.Open(folder.MeasuresFile()); !opened) {
         // Only a missing file "doesn't exist"; any other failure says what stands in the way.
         const QString strText = opened.ErrorNumber() == ENOENT
@@ -105,9 +106,9 @@ CConversionsDlg::CConversionsDlg(const WorkFolder& folder, QWidget* parent) : QD
             : QString::fromUtf8(kFileCantBeOpened)
                   .arg(QString::fromStdString(folder.Shown(opened.File())), QString::fromStdString(opened.Reason()));
         ShowMessageBox(this, strText, kCaptionWarning, MsgIcon::None, MsgButtons::Ok);
-    } else {
+    } else if (MeasureNames listed = m_file.ListMeasures(); CheckRead(listed.read)) {
+        std::vector<std::string>& measures = listed.names;
         m_bFilling = true;
-        std::vector<std::string> measures = m_file.ListMeasures();
         // Alphabetical without regard to case; equal names keep their file order.
         std::stable_sort(measures.begin(), measures.end(), [](const std::string& a, const std::string& b) {
             return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
@@ -185,15 +186,17 @@ void CConversionsDlg::FillUnitList(Side side)
 {
     QComboBox* pList = UnitList(side);
     const int nSystem = side == From ? m_nFromSystem : m_nToSystem;
+    // Without the file, or without a measure, there is nothing to list.
+    MeasureNames units;
+    if (m_file.IsOpen() && m_cbMeasure->currentIndex() >= 0)
+        units = m_file.ListUnits(SelectedName(m_cbMeasure), nSystem);
+    if (!CheckRead(units.read))
+        return;
     m_bFilling = true;
     if (pList->count() > 0)
         pList->clear();
-    // Without the file, or without a measure, there is nothing to list.
-    const std::string measure = SelectedName(m_cbMeasure);
-    if (m_file.IsOpen() && m_cbMeasure->currentIndex() >= 0) {
-        AddNames(pList, m_file.ListUnits(measure, nSystem));
-        pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
-    }
+    AddNames(pList, units.names);
+    pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
     m_bFilling = false;
 }
 
@@ -217,6 +220,8 @@ void CConversionsDlg::Convert()
 
     const ConversionFactorResult factor = m_file.ConversionFactor(
         SelectedName(m_cbMeasure), m_nFromSystem, SelectedName(m_cbFromUnit), m_nToSystem, SelectedName(m_cbToUnit));
+    if (!CheckRead(factor.read))
+        return;
     if (!factor.bValid) {
         m_editResult1->setText(
             QString::fromUtf8(kNoUsableFactor)
@@ -236,6 +241,23 @@ void CConversionsDlg::Convert()
     m_editResult3->setText(QString::fromUtf8(kOneUnitLine).arg(toUnit, text(m_dAmount / dG), fromUnit));
     for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
         pResult->setCursorPosition(0);
+}
+
+bool CConversionsDlg::CheckRead(const FileResult& read)
+{
+    if (read)
+        return true;
+    m_file.Close();
+    m_bFilling = true;
+    for (QComboBox* pList : {m_cbMeasure, m_cbFromUnit, m_cbToUnit})
+        pList->clear();
+    m_bFilling = false;
+    for (QLineEdit* pResult : {m_editResult1, m_editResult2, m_editResult3})
+        pResult->clear();
+    ShowMessageBox(
+        this, QString::fromUtf8(kMeasuresFileUnreadable).arg(m_strMeasuresFile, QString::fromStdString(read.Reason())),
+        kCaptionWarning, MsgIcon::None, MsgButtons::Ok);
+    return false;
 }
 
 void CConversionsDlg::OnSystemClicked(Side side, int nSystem)

@@ -14,7 +14,8 @@ class WorkFolder;
 // The Conversions dialog: converts an amount between two units of one measure of
 // measures.dat, English or metric on either side, and shows three result lines. Every change of
 // measure, system, unit or amount recomputes the results. Run modally on a fresh object; nothing
-// is read back. measures.dat stays open from construction until the dialog is destroyed.
+// is read back. measures.dat stays open from construction until the dialog is destroyed, or until
+// a read of it fails.
 class CConversionsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +41,10 @@ private:
     void FillUnitList(Side side);
     // Recomputes the result lines from the controls.
     void Convert();
+    // True when the read went through. A failed one is told in a box with the reason, and the
+    // file is used no more: the lists and results are emptied, so none stands on a table read in
+    // part.
+    bool CheckRead(const FileResult& read);
 
     qint16 m_nFromSystem = kEnglishSystem;
     qint16 m_nToSystem = kMetricSystem;
@@ -53,6 +58,7 @@ private:
     QComboBox* UnitList(Side side) const;
 
     MeasuresFile m_file;
+    QString m_strMeasuresFile;  // measures.dat as the user is shown it
     QLineEdit* m_editAmount = nullptr;
     QLineEdit* m_editResult3 = nullptr;
     QLineEdit* m_editResult2 = nullptr;

@@ -116,9 +116,18 @@ inline constexpr const char* kHelpLinkFormat = "Link: %1, to %2";
 inline constexpr const char* kClocksKept = "The clocks saved in %1 are kept: %1 will not be changed when Quorvel ends.";
 inline constexpr const char* kClockFileUnreadable =
     "The saved clocks in %1 can't be read:\n%2\n\nNo clocks are opened. %1 will not be changed when Quorvel ends.";
+// %1 the clock file, %2 the reason, %3 which clocks are opened.
+inline constexpr const char* kClockFileCut =
+    "The saved clocks in %1 can't all be read:\n%2\n\n%3 %1 will not be changed when Quorvel ends.";
+inline constexpr const char* kNoClockOpened = "No clocks are opened.";
+inline constexpr const char* kOneClockReadOpened = "One clock, read before the failure, is opened.";
+inline constexpr const char* kClocksReadOpened = "%1 clocks, read before the failure, are opened.";
 // %1 the city database, %2 the reason, %3 the clock file.
 inline constexpr const char* kCityFileUnreadable =
     "The city database %1 can't be opened:\n%2\n\nThe clocks saved in %3 can't be shown without it. They are "
+    "kept: %3 will not be changed when Quorvel ends.";
+inline constexpr const char* kCityFileCut =
+    "The city database %1 can't be read:\n%2\n\nThe clocks saved in %3 can't be shown without it. They are "
     "kept: %3 will not be changed when Quorvel ends.";
 // %1 the city database, %2 kClocksKept.
 inline constexpr const char* kCityFileUnusable =

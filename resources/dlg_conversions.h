@@ -28,6 +28,8 @@ inline constexpr const char* kResult1Name = "Result 1";
 inline constexpr const char* kResult2Name = "Result 2";
 inline constexpr const char* kResult3Name = "Result 3";
 inline constexpr const char* kEnterNumber = "Please enter a number.";
+// A read of measures.dat failed after it was opened: %1 the file, %2 the reason.
+inline constexpr const char* kMeasuresFileUnreadable = "The file, %1, can't be read: %2.";
 inline constexpr const char* kNoUsableFactor = "measures.dat: no usable factor in the line \"%1\"";
 // "12 inch = 30.48 cm": the amount, its unit, the converted amount, its unit.
 inline constexpr const char* kConversionLine = "%1 %2 = %3 %4";

@@ -294,6 +294,7 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
         clock.bOpen = true;
         clock.bSmallShown = true;
         const int nClock = AppendEntry(std::move(stored.entry));
+        ++result.nOpened;
         if (onOpen)
             onOpen(nClock);
     }

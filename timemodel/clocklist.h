@@ -49,6 +49,7 @@ public:
         // cityinfo.dat holds none of the stored clocks' cities: taken as damaged, no clock is
         // loaded and actvclks.dat is kept at exit.
         bool bCityFileUnusable = false;
+        int nOpened = 0;                         // clocks loaded, each with its window
         int nDropped = 0;                        // stored clocks whose city is no longer in the database
         std::vector<std::string> droppedClocks;  // their titles, in file order
     };
@@ -102,15 +103,16 @@ public:
     void SetBaseClock(int nClock);
     // Gives the clock new offsets; when it is the base clock the base offset follows.
     void SetClockOffset(int nClock, WestOffset offset);
-    // True when a start found actvclks.dat but could not use the city database: the file is then
-    // kept as it is at exit.
+    // True when a start found actvclks.dat but could not read it whole or could not use the city
+    // database: the file is then kept as it is at exit.
     bool KeepsClockFile() const { return m_bKeepClockFile; }
 
     // Reads actvclks.dat against cityinfo.dat: clocks in file order, each offset judged against
     // the wall clock before the clock joins the list; onOpen(index) runs after each append.
     // Every clock loaded is open. Only a missing actvclks.dat
     // means "no clocks yet"; any other failure, and a city database that knows none of the
-    // stored cities, loads nothing and keeps the file as it is at exit.
+    // stored cities, loads nothing and keeps the file as it is at exit. A read of actvclks.dat
+    // that fails part way loads the clocks before it and keeps the file too.
     LoadResult LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen, const std::string& strClockPath,
                               const std::string& strCityPath);
 

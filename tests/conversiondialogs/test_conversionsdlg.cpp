@@ -24,6 +24,7 @@
 #include "platform/messagebox.h"
 #include "resources/dlg_conversions.h"
 #include "resources/messages.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testfolder.h"
 #include "tests/support/testservices.h"
 
@@ -123,6 +124,8 @@ private slots:
     void missingFile();
     void fileThatCantBeOpenedSaysWhy_data();
     void fileThatCantBeOpenedSaysWhy();
+    void readFailureIsToldNotTakenForTheEnd_data();
+    void readFailureIsToldNotTakenForTheEnd();
     void decimalCommaLocale();
     void namesOfTheShippedTablesShowWhole();
     void screenshot();
@@ -474,6 +477,70 @@ void TestConversionsDlg::fileThatCantBeOpenedSaysWhy()
     QCOMPARE(m_boxes.front().strText, text);
     QCOMPARE(m_boxes.front().strCaption, QStringLiteral("Warning"));
     QCOMPARE(c.pMeasure->count(), 0);
+}
+
+void TestConversionsDlg::readFailureIsToldNotTakenForTheEnd_data()
+{
+    QTest::addColumn<int>("nErrno");
+    QTest::addColumn<QString>("when");  // "opening", or the action after which reads fail
+    QTest::addColumn<QString>("at");    // the line at whose start reads fail ("" the first byte)
+    QTest::newRow("EIO from the first byte, at the opening") << EIO << "opening"
+                                                             << "";
+    QTest::newRow("short read in the metric section, at the opening") << 0 << "opening"
+                                                                      << "BEGIN_METRIC";
+    QTest::newRow("EIO in the last line, at the opening") << EIO << "opening"
+                                                          << "END_METRIC";
+    QTest::newRow("EIO when the amount changes") << EIO << "amount"
+                                                 << "";
+    QTest::newRow("short read when the From system changes") << 0 << "system"
+                                                             << "inch,2.54";
+}
+
+// A read of measures.dat that fails is told with the file and the reason, once: no list or result
+// is left standing on a table read in part, and the file is not read again.
+void TestConversionsDlg::readFailureIsToldNotTakenForTheEnd()
+{
+    QFETCH(int, nErrno);
+    QFETCH(QString, when);
+    QFETCH(QString, at);
+    QFile example(kExampleFile);
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QByteArray content = example.readAll();
+    const qsizetype nAt = at.isEmpty() ? 0 : content.indexOf("\n" + at.toUtf8() + "\n") + 1;
+    QVERIFY(nAt >= 0);
+    const QString reason = nErrno != 0 ? QString::fromUtf8(std::strerror(nErrno))
+                                       : QStringLiteral("the read ended at byte %1 of %2").arg(nAt).arg(content.size());
+
+    std::unique_ptr<ReadFaults> pFaults;
+    if (when == "opening")
+        pFaults = std::make_unique<ReadFaults>(kMeasuresFileName, nAt, nErrno);
+    CConversionsDlg dlg(m_pDir->Folder(), nullptr);
+    const Controls c(dlg);
+    if (!pFaults) {
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(c.pResult2->text(), QStringLiteral("1 inch = 2.54 centimeter"));
+        pFaults = std::make_unique<ReadFaults>(kMeasuresFileName, nAt, nErrno);
+        if (when == "amount")
+            TypeAmount(c.pAmount, "5");
+        else
+            ClickRadio(c.pFromMetric);
+    }
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.front().strText, QStringLiteral("The file, measures.dat, can't be read: %1.").arg(reason));
+    QCOMPARE(m_boxes.front().strCaption, QStringLiteral("Warning"));
+    QCOMPARE(c.pMeasure->count(), 0);
+    QCOMPARE(c.pFromUnit->count(), 0);
+    QCOMPARE(c.pToUnit->count(), 0);
+    QCOMPARE(c.Results(), (QStringList{"", "", ""}));
+
+    // The file is no longer read: no read is tried, no second box, no result.
+    pFaults.reset();
+    const ReadFaults counting(kMeasuresFileName, 0, EIO);
+    TypeAmount(c.pAmount, "12");
+    ClickRadio(c.pToEnglish);
+    QCOMPARE(counting.Failed(), 0);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(c.Results(), (QStringList{"", "", ""}));
 }
 
 // A user whose locale writes a decimal comma still reads and types a point.

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "conversions/measures.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/workdir.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +40,7 @@ protected:
         std::vector<std::string> lines;
         m_file.Rewind();
         std::string strLine;
-        while (m_file.ReadLine(strLine))
+        while (m_file.ReadLine(strLine).Got())
             lines.push_back(strLine);
         return lines;
     }
@@ -69,8 +72,8 @@ TEST_F(MeasuresTest, MissingFileDoesNotOpen)
     EXPECT_EQ(opened.ErrorNumber(), ENOENT) << "the only failure the dialog calls a missing file";
     EXPECT_FALSE(m_file.IsOpen());
     std::string strLine;
-    EXPECT_FALSE(m_file.ReadLine(strLine));
-    EXPECT_TRUE(m_file.ListMeasures().empty());
+    EXPECT_TRUE(m_file.ReadLine(strLine).AtEnd());
+    EXPECT_TRUE(m_file.ListMeasures().names.empty());
 }
 
 // Anything but a readable regular file in the place of measures.dat is refused with the file and
@@ -129,7 +132,7 @@ TEST_F(MeasuresTest, LastLineWithoutLineEndLosesItsLastCharacter)
     ASSERT_EQ(lines.size(), kExampleLines.size());
     EXPECT_EQ(lines.back(), "END_METRI");
     // The metric section no longer closes: the listing runs to the end of the file.
-    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter", "END_METRI"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem).names, (Lines{"centimeter", "meter", "END_METRI"}));
 }
 
 TEST_F(MeasuresTest, LongLineComesInPiecesOf99Characters)
@@ -137,7 +140,7 @@ TEST_F(MeasuresTest, LongLineComesInPiecesOf99Characters)
     OpenFixture("long_line.dat");
     // 120 characters: the first 98, the 99th lost with the piece's last character, then 100..120.
     EXPECT_EQ(AllLines(), (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
-    EXPECT_EQ(m_file.ListMeasures(), (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
+    EXPECT_EQ(m_file.ListMeasures().names, (Lines{"Length", std::string(98, 'A'), std::string(21, 'C'), "Mass"}));
 }
 
 TEST_F(MeasuresTest, LineLengthsAroundThePieceSize)
@@ -171,25 +174,25 @@ TEST_F(MeasuresTest, SkipToLineLeavesTheFileAfterTheMatch)
 {
     OpenFixture("example.dat");
     m_file.Rewind();
-    EXPECT_TRUE(m_file.SkipToLine("BEGIN_METRIC"));
+    EXPECT_TRUE(m_file.SkipToLine("BEGIN_METRIC").Got());
     std::string strLine;
-    ASSERT_TRUE(m_file.ReadLine(strLine));
+    ASSERT_TRUE(m_file.ReadLine(strLine).Got());
     EXPECT_EQ(strLine, "centimeter,0.393700787402");
     // Whole-line, case-sensitive comparison.
     m_file.Rewind();
-    EXPECT_FALSE(m_file.SkipToLine("length"));
-    EXPECT_FALSE(m_file.ReadLine(strLine));
+    EXPECT_TRUE(m_file.SkipToLine("length").AtEnd());
+    EXPECT_TRUE(m_file.ReadLine(strLine).AtEnd());
     m_file.Rewind();
-    EXPECT_FALSE(m_file.SkipToLine("BEGIN_"));
+    EXPECT_TRUE(m_file.SkipToLine("BEGIN_").AtEnd());
 }
 
 TEST_F(MeasuresTest, ListsOfTheExampleFile)
 {
     OpenFixture("example.dat");
-    EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
-    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem), (Lines{"inch", "foot", "yard"}));
-    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter"}));
-    EXPECT_TRUE(m_file.ListUnits("Mass", kEnglishSystem).empty());
+    EXPECT_EQ(m_file.ListMeasures().names, Lines{"Length"});
+    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem).names, (Lines{"inch", "foot", "yard"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem).names, (Lines{"centimeter", "meter"}));
+    EXPECT_TRUE(m_file.ListUnits("Mass", kEnglishSystem).names.empty());
 }
 
 TEST_F(MeasuresTest, ListsPassOverCommentsBlanksAndBlocks)
@@ -216,15 +219,15 @@ TEST_F(MeasuresTest, ListsPassOverCommentsBlanksAndBlocks)
              "BEGIN_METRIC\n"
              "kilogram,2.2\n"
              "END_METRIC\n");
-    EXPECT_EQ(m_file.ListMeasures(), (Lines{"Length", "Mass"}));
-    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"meter", "kilometer"}));
-    EXPECT_EQ(m_file.ListUnits("Mass", kMetricSystem), Lines{"kilogram"});
+    EXPECT_EQ(m_file.ListMeasures().names, (Lines{"Length", "Mass"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem).names, (Lines{"meter", "kilometer"}));
+    EXPECT_EQ(m_file.ListUnits("Mass", kMetricSystem).names, Lines{"kilogram"});
 }
 
 TEST_F(MeasuresTest, BeginBlockWithoutEndRunsToTheEndOfTheFile)
 {
     OpenText("Length\nBEGIN_ENGLISH\ninch,2.54\nMass\n");
-    EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
+    EXPECT_EQ(m_file.ListMeasures().names, Lines{"Length"});
 }
 
 TEST_F(MeasuresTest, ConversionFactorsOfTheExampleFile)
@@ -273,7 +276,7 @@ TEST_F(MeasuresTest, MeasureMissingASectionTakesTheNextMeasuresSection)
              "Mass\n"
              "BEGIN_ENGLISH\nounce,28.349523125\npound,0.0625\nEND_ENGLISH\n"
              "BEGIN_METRIC\ngram,0.0352739619495804\nkilogram,0.001\nEND_METRIC\n");
-    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem), (Lines{"gram", "kilogram"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kMetricSystem).names, (Lines{"gram", "kilogram"}));
     EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "foot", 1, "kilogram").dFactor,
                      2.54 / 0.0833333333333333 * 0.001);
 }
@@ -322,7 +325,7 @@ TEST_F(MeasuresTest, UnusableFactorsAreReportedNotUsed)
         EXPECT_DOUBLE_EQ(result.dFactor, row.dExpected) << row.pSituation;
     }
     // The listing takes a line without a comma whole.
-    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem), (Lines{"inch", "foot", "yard", "mile", "league"}));
+    EXPECT_EQ(m_file.ListUnits("Length", kEnglishSystem).names, (Lines{"inch", "foot", "yard", "mile", "league"}));
 }
 
 // Factors each finite whose product or quotient leaves the doubles: the step that would make the
@@ -367,10 +370,111 @@ TEST_F(MeasuresTest, FileStaysUsableAcrossOperations)
 {
     OpenFixture("example.dat");
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(m_file.ListMeasures(), Lines{"Length"});
+        EXPECT_EQ(m_file.ListMeasures().names, Lines{"Length"});
         EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter").dFactor, 2.54);
     }
     MeasuresFile moved = std::move(m_file);
     EXPECT_FALSE(m_file.IsOpen());
-    EXPECT_EQ(moved.ListUnits("Length", kMetricSystem), (Lines{"centimeter", "meter"}));
+    EXPECT_EQ(moved.ListUnits("Length", kMetricSystem).names, (Lines{"centimeter", "meter"}));
+}
+
+// A read that fails (the system's error, or one that comes back empty before the file's end) at
+// any line, or inside one, is told with the file and the reason and never taken for the end of
+// the file or of a table; the lines before it are still delivered. Once the read goes through
+// again, every operation answers as before.
+TEST_F(MeasuresTest, AFailedReadAnywhereIsAFailureNotTheEnd)
+{
+    std::string strText;
+    std::vector<std::int64_t> lineStarts;
+    for (const std::string& line : kExampleLines) {
+        lineStarts.push_back(static_cast<std::int64_t>(strText.size()));
+        strText += line + "\n";
+    }
+    OpenText(strText);
+    // The walks from inch to centimeter read up to the end of the centimeter line, no further.
+    const std::int64_t nFactorReads = lineStarts[9];
+    std::vector<std::int64_t> faults = lineStarts;
+    faults.push_back(lineStarts[4] + 3);                              // inside "foot,..."
+    faults.push_back(static_cast<std::int64_t>(strText.size()) - 1);  // the last line feed
+    for (const int nErrno : {EIO, 0}) {
+        for (const std::int64_t nFault : faults) {
+            const std::string where = "errno " + std::to_string(nErrno) + " at byte " + std::to_string(nFault);
+            const auto checkFailure = [&](const FileResult& failure) {
+                EXPECT_FALSE(failure) << where;
+                EXPECT_EQ(failure.File(), m_measuresFile) << where;
+                EXPECT_EQ(failure.ErrorNumber(), nErrno) << where;
+                if (nErrno == 0) {
+                    EXPECT_EQ(failure.Reason(),
+                              "the read ended at byte " + std::to_string(nFault) + " of " +
+                                  std::to_string(strText.size()))
+                        << where;
+                }
+            };
+            {
+                const ReadFaults readFaults(kMeasuresFileName, nFault, nErrno);
+                // Line by line: every whole line before the failing byte, then the failure.
+                m_file.Rewind();
+                Lines got;
+                std::string strLine;
+                LineRead read = LineRead::End();
+                while ((read = m_file.ReadLine(strLine)).Got())
+                    got.push_back(strLine);
+                ASSERT_TRUE(read.Failed()) << where;
+                checkFailure(read.Failure());
+                const auto nWhole = static_cast<std::size_t>(
+                    std::upper_bound(lineStarts.begin(), lineStarts.end(), nFault) - lineStarts.begin() - 1);
+                EXPECT_EQ(got, Lines(kExampleLines.begin(), kExampleLines.begin() + static_cast<long>(nWhole)))
+                    << where;
+                // The read fails again until the file is read from its beginning again.
+                EXPECT_TRUE(m_file.ReadLine(strLine).Failed()) << where;
+
+                checkFailure(m_file.ListMeasures().read);
+                checkFailure(m_file.ListUnits("Length", kMetricSystem).read);
+                const ConversionFactorResult factor = m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter");
+                if (nFault < nFactorReads)
+                    checkFailure(factor.read);
+                else
+                    EXPECT_TRUE(factor.read) << where << factor.read.Message();
+            }
+            const MeasureNames measures = m_file.ListMeasures();
+            EXPECT_TRUE(measures.read) << where;
+            EXPECT_EQ(measures.names, Lines{"Length"}) << where;
+            EXPECT_DOUBLE_EQ(m_file.ConversionFactor("Length", 0, "inch", 1, "centimeter").dFactor, 2.54) << where;
+        }
+    }
+}
+
+// A measures.dat of a gigabyte must not be read at every keystroke: a file longer than the bound
+// is refused when it is opened, and one that grows past it while open is told as it is read.
+TEST_F(MeasuresTest, FileLongerThanTheBoundIsRefused)
+{
+    const std::string kHead = "Length\nBEGIN_ENGLISH\ninch,2.54\nEND_ENGLISH\n";
+    const auto writeOfSize = [&](std::size_t nBytes) {
+        std::string text = kHead;
+        text.resize(nBytes - 1, '/');
+        text += '\n';
+        std::ofstream(m_measuresFile, std::ios::binary | std::ios::trunc) << text;
+    };
+    const std::string tooLong = "longer than " + std::to_string(kMaxMeasuresBytes) + " bytes";
+
+    writeOfSize(kMaxMeasuresBytes);
+    ASSERT_TRUE(m_file.Open(m_measuresFile));
+    const MeasureNames atTheBound = m_file.ListMeasures();
+    EXPECT_TRUE(atTheBound.read) << atTheBound.read.Message();
+    EXPECT_EQ(atTheBound.names, Lines{"Length"});
+
+    // Grown by one byte while open.
+    std::ofstream(m_measuresFile, std::ios::binary | std::ios::app) << '\n';
+    const MeasureNames grown = m_file.ListMeasures();
+    EXPECT_FALSE(grown.read);
+    EXPECT_EQ(grown.read.Reason(), tooLong);
+    EXPECT_EQ(grown.read.File(), m_measuresFile);
+    m_file.Close();
+
+    writeOfSize(kMaxMeasuresBytes + 1);
+    const FileResult opened = m_file.Open(m_measuresFile);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(m_file.IsOpen());
+    EXPECT_EQ(opened.Reason(), tooLong);
+    EXPECT_NE(opened.Message().find(m_measuresFile), std::string::npos) << opened.Message();
 }

@@ -186,10 +186,10 @@ TEST(ShippedMeasures, AgreeWithGnuUnits)
     ASSERT_TRUE(file.Open(kShippedFile));
 
     std::vector<Query> queries;
-    for (const std::string& strMeasure : file.ListMeasures()) {
+    for (const std::string& strMeasure : file.ListMeasures().names) {
         std::vector<Unit> all;
         for (int nSystem : {kEnglishSystem, kMetricSystem}) {
-            const std::vector<std::string> names = file.ListUnits(strMeasure, nSystem);
+            const std::vector<std::string> names = file.ListUnits(strMeasure, nSystem).names;
             EXPECT_FALSE(names.empty()) << strMeasure << " system " << nSystem;
             for (const std::string& strName : names)
                 all.push_back({nSystem, strName});

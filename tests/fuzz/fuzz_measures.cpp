@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     MeasuresFile file;
     if (!file.Open(path))
         return 0;
-    const std::vector<std::string> measures = file.ListMeasures();
+    const std::vector<std::string> measures = file.ListMeasures().names;
     for (std::size_t m = 0; m < measures.size() && m < 4; ++m) {
-        const std::vector<std::string> english = file.ListUnits(measures[m], kEnglishSystem);
-        const std::vector<std::string> metric = file.ListUnits(measures[m], kMetricSystem);
+        const std::vector<std::string> english = file.ListUnits(measures[m], kEnglishSystem).names;
+        const std::vector<std::string> metric = file.ListUnits(measures[m], kMetricSystem).names;
         for (std::size_t i = 0; i < english.size() && i < 3; ++i) {
             for (std::size_t j = 0; j < metric.size() && j < 3; ++j) {
                 const ConversionFactorResult there =

@@ -1,4 +1,7 @@
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -7,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/readfaults.h"
 #include "tests/support/testcity.h"
+#include "tests/support/workdir.h"
 #include "timemodel/clocklist.h"
+#include "timemodel/writeall.h"
 
 namespace {
 
@@ -195,6 +201,119 @@ TEST(ClockListListeners, ARemovedListenerIsNoLongerToldEvenDuringATelling)
     clocks.RemoveListener(nFirstId);
     clocks.Append(MakeNewClock("Lima", "Peru", WestOffset{}));
     EXPECT_EQ(nFirst, 1);
+}
+
+// A saved list of four clocks (Paris the base) against a city database that knows them all.
+class ClockListLoad : public TempWorkDirTest {
+protected:
+    void SetUp() override
+    {
+        std::string cities;
+        for (const CityRecord& rec :
+             {MakeTestCity("Paris", "France", 1, 0, true), MakeTestCity("Tokyo", "Japan", 9, 0, true),
+              MakeTestCity("Lima", "Peru", 5), MakeTestCity("Oslo", "Norway", 1, 0, true)})
+            cities.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+        ASSERT_TRUE(WriteFileAtomically(Folder().CityFile(), cities));
+        CClock paris = MakeNewClock("Paris", "France", WestOffset{-1, 0});
+        paris.bBase = true;
+        m_clockImage = ClockFileImage({paris, MakeNewClock("Tokyo", "Japan", WestOffset{-9, 0}),
+                                       MakeNewClock("Lima", "Peru", WestOffset{5, 0}),
+                                       MakeNewClock("Oslo", "Norway", WestOffset{-1, 0})});
+        ASSERT_TRUE(WriteFileAtomically(Folder().ClockFile(), m_clockImage));
+    }
+    ClockList::LoadResult Load(ClockList& clocks)
+    {
+        return clocks.LoadOpenClocks(CLocalTime::FromFields(1995, 1, 14, 10, 0, 0), {}, Folder().ClockFile(),
+                                     Folder().CityFile());
+    }
+
+    std::string m_clockImage;
+};
+
+// The clock file read in part (the system's error, or a read that ends early, at any record or
+// inside one): the clocks before the failure are loaded, the failure names the file and the
+// reason, and no save of the list ever writes over the file, whatever the run changed.
+TEST_F(ClockListLoad, AClockFileReadInPartLoadsTheClocksBeforeItAndIsKept)
+{
+    const std::vector<std::string> kCities = {"Paris", "Tokyo", "Lima", "Oslo"};
+    constexpr std::int64_t kRecord = sizeof(ClockRecord);
+    for (const int nErrno : {EIO, 0}) {
+        for (const std::int64_t nAt : {std::int64_t{0}, kRecord, kRecord * 5 / 2, 3 * kRecord}) {
+            const std::string where = "errno " + std::to_string(nErrno) + " from byte " + std::to_string(nAt);
+            ClockList clocks;
+            ClockList::LoadResult loaded;
+            {
+                const ReadFaults faults(kClockFileName, nAt, nErrno);
+                loaded = Load(clocks);
+                EXPECT_GT(faults.Failed(), 0) << where;
+            }
+            EXPECT_TRUE(loaded.bClockFileOpened) << where;
+            EXPECT_TRUE(loaded.bClockFileCut) << where;
+            EXPECT_FALSE(loaded.bClockFileFailed) << where;
+            EXPECT_FALSE(loaded.bCityFileFailed) << where;
+            EXPECT_FALSE(loaded.bCityFileUnusable) << where;
+            EXPECT_FALSE(loaded.clockFile) << where;
+            EXPECT_EQ(loaded.clockFile.File(), Folder().ClockFile()) << where;
+            EXPECT_EQ(loaded.clockFile.ErrorNumber(), nErrno) << where;
+            EXPECT_EQ(loaded.clockFile.Operation(), "read") << where;
+            const int nWhole = static_cast<int>(nAt / kRecord);
+            EXPECT_EQ(loaded.nOpened, nWhole) << where;
+            ASSERT_EQ(clocks.Count(), nWhole) << where;
+            for (int i = 0; i < nWhole; ++i)
+                EXPECT_EQ(clocks.At(i).strCity, kCities[static_cast<std::size_t>(i)]) << where;
+            EXPECT_EQ(clocks.FindBaseClock(), nWhole > 0 ? 0 : -1) << where;
+            EXPECT_TRUE(clocks.KeepsClockFile()) << where;
+
+            // The run goes on: a clock closed, one renamed, one opened. None of it is saved.
+            if (nWhole > 1)
+                clocks.CloseClock(1);
+            if (nWhole > 0)
+                clocks.RenameClock(0, "Home", true);
+            clocks.Append(MakeNewClock("Cairo", "Egypt", WestOffset{-2, 0}));
+            const ClockList::SaveResult saved = clocks.SaveOpenClocks(Folder().ClockFile());
+            EXPECT_EQ(saved.status, ClockList::SaveResult::Status::Kept) << where;
+            EXPECT_EQ(fixture::FileBytes(Folder().ClockFile()), m_clockImage) << where;
+        }
+    }
+}
+
+// The city database read in part: clocks whose cities stood past the failure would be dropped as
+// gone, so none is loaded and the clock file is kept.
+TEST_F(ClockListLoad, ACityDatabaseReadInPartLoadsNoClockAndKeepsTheClockFile)
+{
+    for (const int nErrno : {EIO, 0}) {
+        for (const std::int64_t nAt : {std::int64_t{0}, std::int64_t{sizeof(CityRecord)} * 3}) {
+            const std::string where = "errno " + std::to_string(nErrno) + " from byte " + std::to_string(nAt);
+            ClockList clocks;
+            ClockList::LoadResult loaded;
+            {
+                const ReadFaults faults(kCityFileName, nAt, nErrno);
+                loaded = Load(clocks);
+            }
+            EXPECT_TRUE(loaded.bCityFileFailed) << where;
+            EXPECT_EQ(loaded.cityFile.File(), Folder().CityFile()) << where;
+            EXPECT_EQ(loaded.cityFile.Operation(), "read") << where;
+            EXPECT_EQ(loaded.cityFile.ErrorNumber(), nErrno) << where;
+            EXPECT_EQ(clocks.Count(), 0) << where;
+            EXPECT_EQ(loaded.nOpened, 0) << where;
+            EXPECT_EQ(clocks.SaveOpenClocks(Folder().ClockFile()).status, ClockList::SaveResult::Status::Kept) << where;
+            EXPECT_EQ(fixture::FileBytes(Folder().ClockFile()), m_clockImage) << where;
+        }
+    }
+}
+
+// A whole read loads every clock and the save writes the file anew.
+TEST_F(ClockListLoad, AWholeReadLoadsEveryClockAndSaves)
+{
+    ClockList clocks;
+    const ClockList::LoadResult loaded = Load(clocks);
+    EXPECT_FALSE(loaded.bClockFileCut);
+    EXPECT_TRUE(loaded.clockFile) << loaded.clockFile.Message();
+    EXPECT_EQ(loaded.nOpened, 4);
+    EXPECT_FALSE(clocks.KeepsClockFile());
+    clocks.CloseClock(1);
+    EXPECT_EQ(clocks.SaveOpenClocks(Folder().ClockFile()).status, ClockList::SaveResult::Status::Saved);
+    EXPECT_EQ(fixture::FileBytes(Folder().ClockFile()).size(), 3 * sizeof(ClockRecord));
 }
 
 }  // namespace
