@@ -24,6 +24,7 @@
 #include "tests/support/cityfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/iofaults.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
@@ -851,6 +852,72 @@ private slots:
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         Click(dlg, IdCityList::Cancel);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
+    }
+
+    void aReadFailureIsToldAndNothingIsWrittenOverTheFile_data()
+    {
+        QTest::addColumn<int>("failingRecord");
+        QTest::addColumn<int>("error");  // 0: a short read
+        for (int k = 0; k < 4; ++k) {
+            QTest::addRow("input/output error at record %d", k) << k << EIO;
+            QTest::addRow("short read at record %d", k) << k << 0;
+        }
+    }
+    void aReadFailureIsToldAndNothingIsWrittenOverTheFile()
+    {
+        QFETCH(int, failingRecord);
+        QFETCH(int, error);
+        const std::string before = FileBytes(CityPath());
+        const ReadFaults faults(kCityFileName, failingRecord * static_cast<std::int64_t>(sizeof(CityRecord)), error);
+        BoxRecorder boxes(MsgResult::Yes);
+        ClockList clocks;
+        for (const CityRecord& rec : FourCities())
+            clocks.Append(MakeNewClock(rec, WestOffset{}));
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
+        dlg.show();
+        QVERIFY(faults.Failed() > 0);
+        const auto toldTheFailure = [&boxes](const char* pWhat) {
+            const QString text = boxes.Last().strText;
+            QVERIFY2(text.contains(QString::fromUtf8(pWhat)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("cityinfo.dat")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("read failed")), qPrintable(text));
+            QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
+        };
+        QCOMPARE(boxes.Count(), 1);
+        toldTheFailure("could not be read whole");
+
+        // The cities before the failure can be browsed; Next at the failure tells it.
+        for (int i = 1; i < failingRecord; ++i)
+            Click(dlg, IdCityList::NextCity);
+        QCOMPARE(dlg.CurrentRecord(), qint64(failingRecord - 1));
+        Click(dlg, IdCityList::NextCity);
+        QCOMPARE(boxes.Count(), 2);
+        toldTheFailure("next city could not be read");
+        QVERIFY(!boxes.Lines().join(u'\n').contains(QStringLiteral("This is last one.")));
+        QCOMPARE(dlg.CurrentRecord(), qint64(failingRecord - 1));
+
+        // Save, Add and Delete are refused with the same failure.
+        Click(dlg, IdCityList::ActivateModify);
+        if (failingRecord > 0) {
+            Type(dlg, IdCityList::Country, "Elsewhere");
+            Click(dlg, IdCityList::Save);
+            toldTheFailure("could not be saved");
+            QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
+            Click(dlg, IdCityList::Cancel);
+            Click(dlg, IdCityList::ActivateModify);
+            Click(dlg, IdCityList::Delete);
+            toldTheFailure("could not be deleted");
+        }
+        Click(dlg, IdCityList::Add);
+        Type(dlg, IdCityList::City, "Cali");
+        Type(dlg, IdCityList::Country, "Colombia");
+        Click(dlg, IdCityList::Save);
+        toldTheFailure("could not be added");
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
+        QVERIFY(FileBytes(CityPath()) == before);
+        // No clock heard of a change.
+        for (int i = 0; i < clocks.Count(); ++i)
+            QVERIFY(clocks.At(i).bOpen);
     }
 
     void aFailedWriteIsReportedAndLeavesNoPieceBehind_data()
