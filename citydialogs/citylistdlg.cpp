@@ -287,8 +287,8 @@ void CCityListDlg::LoadFields()
     m_nZoneMinutes = static_cast<qint16>(m_record.offset.nMinutes);
     m_nLoadedSide = SelectPosition(List(IdCityList::EarlierLater), m_record.offset.bEast ? 1 : 0);
     m_nLoadedKind = SelectPosition(List(IdCityList::DstKind), m_record.rule.kind);
-    const DstPoint& begin = m_record.rule.begin;
-    const DstPoint& end = m_record.rule.end;
+    const DaylightPoint& begin = m_record.rule.begin;
+    const DaylightPoint& end = m_record.rule.end;
     const int rule[] = {begin.nAmPm, begin.nWeekOrDay, begin.nWeekday, begin.nMonth,
                         end.nAmPm,   end.nWeekOrDay,   end.nWeekday,   end.nMonth};
     for (std::size_t i = 0; i < std::size(kRuleLists); ++i) {
@@ -320,8 +320,8 @@ CityInfo CCityListDlg::StoreFields() const
     };
     city.offset.bEast = chosen(List(IdCityList::EarlierLater), m_nLoadedSide, city.offset.bEast ? 1 : 0) == 1;
     city.rule.kind = static_cast<DstKind>(chosen(List(IdCityList::DstKind), m_nLoadedKind, city.rule.kind));
-    DstPoint& begin = city.rule.begin;
-    DstPoint& end = city.rule.end;
+    DaylightPoint& begin = city.rule.begin;
+    DaylightPoint& end = city.rule.end;
     int* rule[] = {&begin.nAmPm, &begin.nWeekOrDay, &begin.nWeekday, &begin.nMonth,
                    &end.nAmPm,   &end.nWeekOrDay,   &end.nWeekday,   &end.nMonth};
     for (std::size_t i = 0; i < std::size(kRuleLists); ++i)

@@ -169,9 +169,9 @@ FileResult CityDatabase::Delete(std::int64_t nIndex)
     return {};
 }
 
-CityList ReadCities(const std::string& strPath)
+CitiesRead ReadCities(const std::string& strPath)
 {
-    CityList result;
+    CitiesRead result;
     RecordList<CityRecord> read = ReadCityRecords(strPath);
     result.read = std::move(read.read);
     result.cities.reserve(read.records.size());

@@ -100,11 +100,11 @@ private:
 // The whole database read once, for the windows that only look: the cities in file order, and
 // the failure when the file could not be opened or read whole (the cities before it are there).
 // Nothing may be written over the file from a result that failed.
-struct CityList {
+struct CitiesRead {
     FileResult read;
     std::vector<CityInfo> cities;
 };
-CityList ReadCities(const std::string& strPath);
+CitiesRead ReadCities(const std::string& strPath);
 
 // The offset of a city now, as ComputeClockOffset gives it for its record.
 WestOffset ComputeClockOffset(const CityInfo& city, const TimeContext& ctx);

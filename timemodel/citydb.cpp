@@ -75,9 +75,10 @@ std::int8_t PutNumber(std::int8_t stored, int nValue)
     return stored == nValue ? stored : LowByte(nValue);
 }
 
-DstPoint PointOf(std::int8_t nAmPm, std::int8_t nHour, std::int8_t nWeekOrDay, std::int8_t nWeekday, std::int8_t nMonth)
+DaylightPoint PointOf(std::int8_t nAmPm, std::int8_t nHour, std::int8_t nWeekOrDay, std::int8_t nWeekday,
+                      std::int8_t nMonth)
 {
-    return DstPoint{nHour, nAmPm, nWeekOrDay, nWeekday, nMonth};
+    return DaylightPoint{nHour, nAmPm, nWeekOrDay, nWeekday, nMonth};
 }
 
 }  // namespace
@@ -124,13 +125,13 @@ CityRecord EncodeCityRecord(const CityInfo& city)
     if ((rec.nEarlierLater == 1) != city.offset.bEast)
         rec.nEarlierLater = static_cast<std::int8_t>(city.offset.bEast ? 1 : 0);
     rec.nDstKind = PutNumber(rec.nDstKind, city.rule.kind);
-    const DstPoint& begin = city.rule.begin;
+    const DaylightPoint& begin = city.rule.begin;
     rec.nBeginAmPm = PutNumber(rec.nBeginAmPm, begin.nAmPm);
     rec.nBeginHour = PutNumber(rec.nBeginHour, begin.nHour);
     rec.nBeginWeekOrDay = PutNumber(rec.nBeginWeekOrDay, begin.nWeekOrDay);
     rec.nBeginWeekday = PutNumber(rec.nBeginWeekday, begin.nWeekday);
     rec.nBeginMonth = PutNumber(rec.nBeginMonth, begin.nMonth);
-    const DstPoint& end = city.rule.end;
+    const DaylightPoint& end = city.rule.end;
     rec.nEndAmPm = PutNumber(rec.nEndAmPm, end.nAmPm);
     rec.nEndHour = PutNumber(rec.nEndHour, end.nHour);
     rec.nEndWeekOrDay = PutNumber(rec.nEndWeekOrDay, end.nWeekOrDay);

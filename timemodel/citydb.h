@@ -116,21 +116,21 @@ struct CityOffset {
 };
 
 // When a daylight-saving rule begins or ends.
-struct DstPoint {
+struct DaylightPoint {
     int nHour = 1;        // [1, 12] on the 12-hour clock
     int nAmPm = -1;       // 0 am, 1 pm, -1 none
     int nWeekOrDay = -1;  // relative: ordinal 0..4, 5 = last; specific: day - 1; -1 none
     int nWeekday = -1;    // 0 = Sunday, -1 none
     int nMonth = -1;      // 0 = January, -1 none
-    bool operator==(const DstPoint&) const = default;
+    bool operator==(const DaylightPoint&) const = default;
 };
 
-struct DstRule {
+struct DaylightRule {
     DstKind kind = DstNotObserved;  // may hold a byte that names no kind
-    DstPoint begin;
-    DstPoint end;
+    DaylightPoint begin;
+    DaylightPoint end;
     int nHours = 0;  // [0, 2], the shift while the rule is in effect
-    bool operator==(const DstRule&) const = default;
+    bool operator==(const DaylightRule&) const = default;
 };
 
 // One city of the database. It keeps the record it was read from, so that a field its user did
@@ -141,7 +141,7 @@ public:
     std::string strCountry;
     std::string strFacts;  // lines joined by CR LF
     CityOffset offset;
-    DstRule rule;
+    DaylightRule rule;
 
     // The names its facts list after "Also known as:".
     std::vector<std::string> OtherNames() const;

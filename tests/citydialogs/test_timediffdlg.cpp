@@ -273,9 +273,7 @@ private slots:
 
         // Handed in by its clock: the bytes find the record, the text alone would not.
         m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, m_pDir->Folder(), nullptr);
-        m_pDlg->m_strCity1 = "New York";
-        m_pDlg->m_strCity2 = QString::fromStdString("Z\xfcrich");
-        m_pDlg->m_strCity2Bytes = "Z\xfcrich";
+        m_pDlg->SetCities("New York", "Z\xfcrich");
         m_pDlg->show();
         QCOMPARE(EditText(*m_pDlg, IdTimeDiff::City2), shown);
         QCOMPARE(EditText(*m_pDlg, IdTimeDiff::Difference), sentence);
@@ -296,7 +294,7 @@ private slots:
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QTest::mouseClick(Control<QPushButton>(&dlg, CtlId::Ok), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
-        QCOMPARE(dlg.m_strCity1, QString("New York, USA"));
+        QCOMPARE(dlg.City1(), QString("New York, USA"));
     }
 
     void controlsStandWhereTheTemplatePutsThem()
@@ -331,8 +329,7 @@ private:
     CTimeDiffDlg& Open(const QString& city1, const QString& city2)
     {
         m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, m_pDir->Folder(), nullptr);
-        m_pDlg->m_strCity1 = city1;
-        m_pDlg->m_strCity2 = city2;
+        m_pDlg->SetCities(city1.toStdString(), city2.toStdString());
         m_pDlg->show();
         return *m_pDlg;
     }

@@ -89,8 +89,8 @@ TEST(CityCodec, ReadsTheFieldsAsTypedValues)
     EXPECT_EQ(city.strFacts, "Tel 593");
     EXPECT_EQ(city.offset, (CityOffset{5, 0, false}));
     EXPECT_EQ(city.rule.kind, DstRelativeDates);
-    EXPECT_EQ(city.rule.begin, (DstPoint{2, 0, 1, 9, 2}));
-    EXPECT_EQ(city.rule.end, (DstPoint{2, 0, 0, 0, -1}));
+    EXPECT_EQ(city.rule.begin, (DaylightPoint{2, 0, 1, 9, 2}));
+    EXPECT_EQ(city.rule.end, (DaylightPoint{2, 0, 0, 0, -1}));
     EXPECT_EQ(city.rule.nHours, 1);
     CityRecord facts = OddRecord();
     SetFieldText(facts.szFacts, "Also known as: San Francisco de Quito, Kitu\r\nTel 593");
@@ -361,16 +361,16 @@ TEST_F(CityDatabaseTest, ReadCitiesTellsAFailedReadFromAShortFile)
         std::ofstream out(m_path, std::ios::binary | std::ios::app);
         out << "a piece shorter than a record";
     }
-    const CityList whole = ReadCities(m_path);
+    const CitiesRead whole = ReadCities(m_path);
     EXPECT_TRUE(whole.read.Ok());
     EXPECT_EQ(whole.cities.size(), 3U);
     const ReadFaults faults(kCityFileName, static_cast<std::int64_t>(sizeof(CityRecord)) + 10, EIO);
-    const CityList cut = ReadCities(m_path);
+    const CitiesRead cut = ReadCities(m_path);
     EXPECT_FALSE(cut.read.Ok());
     EXPECT_EQ(cut.read.ErrorNumber(), EIO);
     ASSERT_EQ(cut.cities.size(), 1U);
     EXPECT_EQ(cut.cities[0].strName, "Avila");
-    const CityList missing = ReadCities(File("nothing.dat"));
+    const CitiesRead missing = ReadCities(File("nothing.dat"));
     EXPECT_EQ(missing.read.ErrorNumber(), ENOENT);
 }
 
