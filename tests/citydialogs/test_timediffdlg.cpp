@@ -14,6 +14,7 @@
 #include "resources/dlg_timediff.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/testfolder.h"
@@ -287,6 +288,29 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(&dlg, IdTimeDiff::Browse2), Qt::LeftButton);
         QCOMPARE(EditText(dlg, IdTimeDiff::City2), shown);
         QCOMPARE(EditText(dlg, IdTimeDiff::Difference), sentence);
+    }
+
+    void aCityPastAFailedReadIsToldNotTakenAsUnknown()
+    {
+        // Berlin is record 3: the read fails at record 2, before it.
+        const ReadFaults faults(kCityFileName, 2 * static_cast<std::int64_t>(sizeof(CityRecord)), EIO);
+        BoxRecorder boxes;
+        CTimeDiffDlg& dlg = Open("New York", "Berlin");
+        QCOMPARE(EditText(dlg, IdTimeDiff::City1), QString("New York, USA"));
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")), qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(EIO))),
+                 qPrintable(boxes.Last().strText));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
+    }
+
+    void citiesBeforeAFailedReadAreFoundWithoutABox()
+    {
+        const ReadFaults faults(kCityFileName, 2 * static_cast<std::int64_t>(sizeof(CityRecord)), EIO);
+        BoxRecorder boxes;
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
+        QCOMPARE(EditText(dlg, IdTimeDiff::City2), QString("Delhi, India"));
+        QCOMPARE(boxes.Count(), 0);
     }
 
     void closeEndsTheDialog()
