@@ -101,8 +101,8 @@ CCityListDlg::CCityListDlg(ClockList& clocks, const WorkFolder& folder, QWidget*
     : QDialog(parent), m_cities(folder.CityFile()), m_editor(kCityListEditing), m_record(MakeNewCity()),
       m_clocks(clocks), m_folder(folder)
 {
-    m_nClocksListener = m_cities.AddListener(
-        [&clocks](const CityChange& change) { clocks.FollowCityChange(change, CLocalTime::Now()); });
+    // The clock list follows what the dialog changes; the database goes with the dialog.
+    m_cities.AddListener([&clocks](const CityChange& change) { clocks.FollowCityChange(change, CLocalTime::Now()); });
     BuildDialog(this, DlgCityList());
     for (const auto& [nId, pName] : CityListFieldNames()) {
         QWidget* pField = FindControlWidget(this, nId);

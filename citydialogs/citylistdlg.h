@@ -19,7 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// CityInfo List Maintenance: the editor of cityinfo.dat. It shows one city at a time as a form,
+// City List Maintenance: the editor of cityinfo.dat. It shows one city at a time as a form,
 // steps through the database or jumps to a city through the picker, and once "Activate Modify" is
 // ticked modifies, adds and deletes cities through the database, which writes each Save and
 // Delete to the file at once. The clock list follows the database's changes while the dialog is
@@ -123,5 +123,4 @@ private:
     QCheckBox* m_pActivate = nullptr;
     QPlainTextEdit* m_pFacts = nullptr;
     bool m_bInitialized = false;
-    int m_nClocksListener = 0;  // the clock list's listening to m_cities
 };

@@ -13,6 +13,7 @@
 #include "tests/support/workdir.h"
 #include "timemodel/citydatabase.h"
 #include "timemodel/citydb.h"
+#include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
 
 namespace {
@@ -296,6 +297,59 @@ TEST_F(CityDatabaseTest, AFileThatCanOnlyBeReadIsBrowsedNotWritten)
     EXPECT_FALSE(db.Add(MakeNewCity()).written.Ok());
     EXPECT_FALSE(db.Delete(0).Ok());
     EXPECT_EQ(FileImage(), before);
+}
+
+// -- The clock list follows the database --------------------------------------------------------
+
+TEST_F(CityDatabaseTest, TheClockListFollowsWhatChanged)
+{
+    Write(Three());
+    CityDatabase db(m_path);
+    db.Open();
+    ClockList clocks;
+    const CLocalTime now = CLocalTime::FromFields(1995, 1, 10, 12);
+    // Two clocks of Avila, the earlier closed; Cairo is the base.
+    const int nOldAvila = clocks.Append(MakeNewClock("Avila", "Spain", WestOffset{-1, 0}));
+    clocks.CloseClock(nOldAvila);
+    const int nAvila = clocks.Append(MakeNewClock("Avila", "Spain", WestOffset{-1, 0}));
+    const int nCairo = clocks.Append(MakeNewClock("Cairo", "Egypt", WestOffset{-2, 0}));
+    clocks.SetBaseClock(nCairo);
+    db.AddListener([&](const CityChange& change) { clocks.FollowCityChange(change, now); });
+    std::vector<std::pair<ClockChange, int>> told;
+    clocks.AddListener([&told](ClockChange change, int nClock) { told.emplace_back(change, nClock); });
+
+    // A new offset moves the latest clock of the city only.
+    CityInfo avila = db.Read(0).city;
+    avila.offset.nHours = 3;
+    ASSERT_TRUE(db.Modify(0, avila).Ok());
+    EXPECT_EQ(clocks.At(nAvila).offset, (WestOffset{-3, 0}));
+    EXPECT_EQ(clocks.At(nOldAvila).offset, (WestOffset{-1, 0}));
+    EXPECT_EQ(told, (std::vector<std::pair<ClockChange, int>>{{ClockChange::OffsetsChanged, nAvila}}));
+
+    // The base city's offset moves the base offset.
+    told.clear();
+    CityInfo cairo = db.Read(2).city;
+    cairo.offset.nHours = 4;
+    ASSERT_TRUE(db.Modify(2, cairo).Ok());
+    EXPECT_EQ(clocks.BaseOffset(), (WestOffset{-4, 0}));
+
+    // A renamed city's clocks keep their name and offsets.
+    told.clear();
+    avila.strName = "Toledo";
+    avila.offset.nHours = 5;
+    ASSERT_TRUE(db.Modify(0, avila).Ok());
+    EXPECT_EQ(clocks.At(nAvila).strCity, "Avila");
+    EXPECT_EQ(clocks.At(nAvila).offset, (WestOffset{-3, 0}));
+    EXPECT_TRUE(told.empty());
+
+    // A removed city's clocks are no longer open; the others are.
+    ASSERT_TRUE(db.Delete(2).Ok());
+    EXPECT_FALSE(clocks.At(nCairo).bOpen);
+    EXPECT_TRUE(clocks.At(nAvila).bOpen);
+    // Adding tells the clocks nothing.
+    told.clear();
+    ASSERT_TRUE(db.Add(avila).written.Ok());
+    EXPECT_TRUE(told.empty());
 }
 
 // -- Read failures --------------------------------------------------------------------------------
