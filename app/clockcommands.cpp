@@ -129,10 +129,7 @@ void CmdTimeDifference(ClockList& clocks, int nClock, IClockWindows& windows)
     const int nBase = clocks.FindBaseClock();
     CTimeDiffDlg dlg(clocks, windows.Folder(), windows.MainWindow());
     // Without a base clock the window's own city stands on both sides, until the user browses.
-    dlg.m_strCity1Bytes = nBase >= 0 ? clocks.At(nBase).strCity : own;
-    dlg.m_strCity2Bytes = own;
-    dlg.m_strCity1 = QString::fromStdString(dlg.m_strCity1Bytes);
-    dlg.m_strCity2 = QString::fromStdString(own);
+    dlg.SetCities(nBase >= 0 ? clocks.At(nBase).strCity : own, own);
     dlg.exec();
 }
 

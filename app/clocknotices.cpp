@@ -19,6 +19,7 @@
 #include "app/clockcommands.h"
 #include "app/clockwindows.h"
 #include "app/noticebar.h"
+#include "citydialogs/cityfacts.h"
 #include "citydialogs/updaterulesdlg.h"
 #include "resources/appresources.h"
 #include "startup/seedclocks.h"
@@ -31,13 +32,19 @@ namespace {
 
 const char* const kZoneLinks = "/usr/share/zoneinfo/tzdata.zi";
 
-std::optional<CityRecord> CityOfZone(const std::string& strZone, const std::string& strCityPath)
+// Nothing when no city of the file fits the zone, or when the file could not be read whole
+// (failure then says why: a city past the failed read may have fitted).
+std::optional<CityRecord> CityOfZone(const std::string& strZone, const std::string& strCityPath,
+                                     FileResult* pFailure = nullptr)
 {
     if (strZone.empty())
         return std::nullopt;
     const RecordList<CityRecord> cities = ReadCityRecords(strCityPath);
-    if (!cities.read)
+    if (!cities.read) {
+        if (pFailure)
+            *pFailure = cities.read;
         return std::nullopt;
+    }
     const CLocalTime now = CLocalTime::Now();
     return FindZoneCity(cities.records, strZone, ReadZoneLinks(kZoneLinks), &now);
 }
@@ -123,7 +130,12 @@ QString CClockNotices::ZoneCityName() const
 
 int CClockNotices::ZoneCityClock()
 {
-    const std::optional<CityRecord> city = CityOfZone(CurrentComputerZone().strZone, m_folder.CityFile());
+    FileResult failure;
+    const std::optional<CityRecord> city = CityOfZone(CurrentComputerZone().strZone, m_folder.CityFile(), &failure);
+    if (!failure) {
+        ShowCityFileFailure(m_windows.MainWindow(), true, m_folder.Shown(failure));
+        return -1;
+    }
     if (!city)
         return -1;
     const int nOpen = m_clocks.FindOpenClock(CityName(*city));

@@ -28,7 +28,6 @@
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 #include "timemodel/recordeditor.h"
-#include "timemodel/writeall.h"
 
 namespace {
 
@@ -86,9 +85,11 @@ void EmptyList(QComboBox* pList)
 }
 
 // Selects the item at a stored position; -1 or a position beyond the list selects nothing.
-void SelectPosition(QComboBox* pList, int nPosition)
+// Returns the position selected.
+int SelectPosition(QComboBox* pList, int nPosition)
 {
     pList->setCurrentIndex(nPosition >= 0 && nPosition < pList->count() ? nPosition : -1);
+    return pList->currentIndex();
 }
 
 // The box is the edit: ticking it modifies the city shown, clearing it drops the edit.
@@ -97,8 +98,11 @@ constexpr RecordEditorRules kCityListEditing{.bBoxIsEdit = true};
 }  // namespace
 
 CCityListDlg::CCityListDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
-    : QDialog(parent), m_editor(kCityListEditing), m_record(MakeEmptyCityRecord()), m_clocks(clocks), m_folder(folder)
+    : QDialog(parent), m_cities(folder.CityFile()), m_editor(kCityListEditing), m_record(MakeNewCity()),
+      m_clocks(clocks), m_folder(folder)
 {
+    // The clock list follows what the dialog changes; the database goes with the dialog.
+    m_cities.AddListener([&clocks](const CityChange& change) { clocks.FollowCityChange(change, CLocalTime::Now()); });
     BuildDialog(this, DlgCityList());
     for (const auto& [nId, pName] : CityListFieldNames()) {
         QWidget* pField = FindControlWidget(this, nId);
@@ -140,6 +144,8 @@ CCityListDlg::CCityListDlg(ClockList& clocks, const WorkFolder& folder, QWidget*
     for (const auto& b : buttons)
         connect(Button(b.nId), &QPushButton::clicked, this, b.handler);
     ConnectHelpButton(this);
+    for (std::size_t i = 0; i < std::size(kRuleLists); ++i)
+        connect(List(kRuleLists[i]), &QComboBox::activated, this, [this, i] { m_bRuleTouched[i] = true; });
     // Only the user's choices count: the dialog's own fills of the lists change nothing else.
     connect(List(IdCityList::DstKind), &QComboBox::activated, this, &CCityListDlg::OnKindChange);
     connect(List(IdCityList::BeginMonth), &QComboBox::activated, this,
@@ -177,16 +183,16 @@ bool CCityListDlg::HasUnsavedEdits() const
     const struct {
         int nId;
         int nValue;
-    } numbers[] = {{IdCityList::EndHour, m_record.nEndHour},
-                   {IdCityList::BeginHour, m_record.nBeginHour},
-                   {IdCityList::ZoneHours, m_record.nZoneHours},
-                   {IdCityList::DstHours, m_record.nDstHours},
-                   {IdCityList::ZoneMinutes, m_record.nZoneMinutes}};
+    } numbers[] = {{IdCityList::EndHour, m_record.rule.end.nHour},
+                   {IdCityList::BeginHour, m_record.rule.begin.nHour},
+                   {IdCityList::ZoneHours, m_record.offset.nHours},
+                   {IdCityList::DstHours, m_record.rule.nHours},
+                   {IdCityList::ZoneMinutes, m_record.offset.nMinutes}};
     for (const auto& n : numbers)
         if (Edit(n.nId)->text() != QString::number(n.nValue))
             return true;
-    return List(IdCityList::EarlierLater)->currentIndex() != m_record.nEarlierLater ||
-        List(IdCityList::DstKind)->currentIndex() != m_record.nDstKind;
+    return List(IdCityList::EarlierLater)->currentIndex() != m_nLoadedSide ||
+        List(IdCityList::DstKind)->currentIndex() != m_nLoadedKind;
 }
 
 bool CCityListDlg::SaveUnsavedEdits()
@@ -209,9 +215,7 @@ void CCityListDlg::closeEvent(QCloseEvent* pEvent)
 {
     // The window's close box: the file is flushed and closed first, then the dialog ends as
     // Escape ends it.
-    if (m_file.IsOpen())
-        m_file.Flush();
-    m_file.Close();
+    m_cities.Close();
     QDialog::closeEvent(pEvent);
 }
 
@@ -273,46 +277,70 @@ bool CCityListDlg::UpdateData(bool bSaveAndValidate)
 
 void CCityListDlg::LoadFields()
 {
-    m_strCity = QString::fromUtf8(CityName(m_record));
-    m_strCountry = QString::fromUtf8(CityCountry(m_record));
-    m_strFacts = QString::fromUtf8(CityFacts(m_record));
-    m_nEndHour = m_record.nEndHour;
-    m_nBeginHour = m_record.nBeginHour;
-    m_nZoneHours = m_record.nZoneHours;
-    m_nDstHours = m_record.nDstHours;
-    m_nZoneMinutes = m_record.nZoneMinutes;
-    SelectPosition(List(IdCityList::EarlierLater), m_record.nEarlierLater);
-    SelectPosition(List(IdCityList::DstKind), m_record.nDstKind);
-    const std::int8_t rule[] = {m_record.nBeginAmPm,  m_record.nBeginWeekOrDay, m_record.nBeginWeekday,
-                                m_record.nBeginMonth, m_record.nEndAmPm,        m_record.nEndWeekOrDay,
-                                m_record.nEndWeekday, m_record.nEndMonth};
-    for (std::size_t i = 0; i < std::size(kRuleLists); ++i)
-        SelectPosition(List(kRuleLists[i]), rule[i]);
+    m_strCity = QString::fromStdString(m_record.strName);
+    m_strCountry = QString::fromStdString(m_record.strCountry);
+    m_strFacts = QString::fromStdString(m_record.strFacts);
+    m_nEndHour = static_cast<qint16>(m_record.rule.end.nHour);
+    m_nBeginHour = static_cast<qint16>(m_record.rule.begin.nHour);
+    m_nZoneHours = static_cast<qint16>(m_record.offset.nHours);
+    m_nDstHours = static_cast<qint16>(m_record.rule.nHours);
+    m_nZoneMinutes = static_cast<qint16>(m_record.offset.nMinutes);
+    m_nLoadedSide = SelectPosition(List(IdCityList::EarlierLater), m_record.offset.bEast ? 1 : 0);
+    m_nLoadedKind = SelectPosition(List(IdCityList::DstKind), m_record.rule.kind);
+    const DaylightPoint& begin = m_record.rule.begin;
+    const DaylightPoint& end = m_record.rule.end;
+    const int rule[] = {begin.nAmPm, begin.nWeekOrDay, begin.nWeekday, begin.nMonth,
+                        end.nAmPm,   end.nWeekOrDay,   end.nWeekday,   end.nMonth};
+    for (std::size_t i = 0; i < std::size(kRuleLists); ++i) {
+        m_nLoadedRule[i] = SelectPosition(List(kRuleLists[i]), rule[i]);
+        m_bRuleTouched[i] = false;
+    }
     UpdateData(false);
 }
 
-void CCityListDlg::StoreFields()
+CityInfo CCityListDlg::StoreFields() const
 {
-    SetEditedFieldText(m_record.szCity, EditedFieldBytes(m_strCity, FieldView(m_record.szCity)));
-    SetEditedFieldText(m_record.szCountry, EditedFieldBytes(m_strCountry, FieldView(m_record.szCountry)));
-    SetEditedFieldText(m_record.szFacts, EditedFieldBytes(m_strFacts, FieldView(m_record.szFacts)));
-    m_record.nEndHour = LowByte(m_nEndHour);
-    m_record.nBeginHour = LowByte(m_nBeginHour);
-    m_record.nZoneHours = LowByte(m_nZoneHours);
-    m_record.nDstHours = LowByte(m_nDstHours);
-    m_record.nZoneMinutes = LowByte(m_nZoneMinutes);
-    m_record.nEarlierLater = LowByte(List(IdCityList::EarlierLater)->currentIndex());
-    m_record.nDstKind = LowByte(List(IdCityList::DstKind)->currentIndex());
-    std::int8_t* rule[] = {&m_record.nBeginAmPm,  &m_record.nBeginWeekOrDay, &m_record.nBeginWeekday,
-                           &m_record.nBeginMonth, &m_record.nEndAmPm,        &m_record.nEndWeekOrDay,
-                           &m_record.nEndWeekday, &m_record.nEndMonth};
+    CityInfo city = m_record;
+    if (auto bytes = EditedFieldBytes(m_strCity, city.strName))
+        city.strName = std::move(*bytes);
+    if (auto bytes = EditedFieldBytes(m_strCountry, city.strCountry))
+        city.strCountry = std::move(*bytes);
+    if (auto bytes = EditedFieldBytes(m_strFacts, city.strFacts))
+        city.strFacts = std::move(*bytes);
+    city.rule.end.nHour = m_nEndHour;
+    city.rule.begin.nHour = m_nBeginHour;
+    city.offset.nHours = m_nZoneHours;
+    city.rule.nHours = m_nDstHours;
+    city.offset.nMinutes = m_nZoneMinutes;
+    // A list left at the position it was loaded with keeps the value read, even one that it
+    // can't show.
+    const auto chosen = [](QComboBox* pList, int nLoaded, int nValue) {
+        const int nNow = pList->currentIndex();
+        return nNow == nLoaded ? nValue : nNow;
+    };
+    city.offset.bEast = chosen(List(IdCityList::EarlierLater), m_nLoadedSide, city.offset.bEast ? 1 : 0) == 1;
+    city.rule.kind = static_cast<DstKind>(chosen(List(IdCityList::DstKind), m_nLoadedKind, city.rule.kind));
+    DaylightPoint& begin = city.rule.begin;
+    DaylightPoint& end = city.rule.end;
+    int* rule[] = {&begin.nAmPm, &begin.nWeekOrDay, &begin.nWeekday, &begin.nMonth,
+                   &end.nAmPm,   &end.nWeekOrDay,   &end.nWeekday,   &end.nMonth};
     for (std::size_t i = 0; i < std::size(kRuleLists); ++i)
-        *rule[i] = LowByte(List(kRuleLists[i])->currentIndex());
+        *rule[i] = m_bRuleTouched[i] ? List(kRuleLists[i])->currentIndex()
+                                     : chosen(List(kRuleLists[i]), m_nLoadedRule[i], *rule[i]);
+    return city;
+}
+
+void CCityListDlg::ShowCity(std::int64_t nIndex)
+{
+    const CityRead read = m_cities.Read(nIndex);
+    m_nCurRecord = read.read.Got() ? nIndex : -1;
+    m_record = read.read.Got() ? read.city : MakeNewCity();
+    ShowCurrentRecord();
 }
 
 // -- Shared steps ---------------------------------------------------------------------------------
 
-void CCityListDlg::SetRuleLists(int nKind)
+void CCityListDlg::SetRuleLists(int nKind, int nBeginMonth, int nEndMonth)
 {
     switch (nKind) {
     case DstNotObserved:
@@ -336,14 +364,13 @@ void CCityListDlg::SetRuleLists(int nKind)
             FillList(List(IdCityList::BeginWeekday), kCityListWeekdays, 0);
             FillList(List(IdCityList::EndWeekday), kCityListWeekdays, 0);
         } else {
-            // The day lists of the default months, April and October.
-            FillList(List(IdCityList::BeginWeekOrDay), DayList(30), 0);
-            FillList(List(IdCityList::EndWeekOrDay), DayList(31), 0);
+            FillList(List(IdCityList::BeginWeekOrDay), DayList(DaysInMonth(nBeginMonth)), 0);
+            FillList(List(IdCityList::EndWeekOrDay), DayList(DaysInMonth(nEndMonth)), 0);
             EmptyList(List(IdCityList::BeginWeekday));
             EmptyList(List(IdCityList::EndWeekday));
         }
-        FillList(List(IdCityList::BeginMonth), kCityListMonths, kApril);
-        FillList(List(IdCityList::EndMonth), kCityListMonths, kOctober);
+        FillList(List(IdCityList::BeginMonth), kCityListMonths, nBeginMonth);
+        FillList(List(IdCityList::EndMonth), kCityListMonths, nEndMonth);
         for (int nId : kRuleLists)
             List(nId)->setEnabled(nKind == DstRelativeDates ||
                                   (nId != IdCityList::BeginWeekday && nId != IdCityList::EndWeekday));
@@ -354,10 +381,19 @@ void CCityListDlg::SetRuleLists(int nKind)
     }
 }
 
+void CCityListDlg::SetRuleListsOfRecord()
+{
+    // A rule on specific dates shows the days of its own months: a day past the 30th of a
+    // default April would show no day, and a save would store none.
+    const auto month = [](int nMonth, int nDefault) { return nMonth >= 0 && nMonth < 12 ? nMonth : nDefault; };
+    SetRuleLists(m_record.rule.kind, month(m_record.rule.begin.nMonth, kApril),
+                 month(m_record.rule.end.nMonth, kOctober));
+}
+
 void CCityListDlg::LockRuleLists()
 {
     for (int nId : kRuleLists)
-        LockList(List(nId));
+        LockRuleList(List(nId));
     for (int nId : kRuleNumbers)
         Edit(nId)->setReadOnly(true);
 }
@@ -374,9 +410,16 @@ void CCityListDlg::LockList(QComboBox* pList)
     }
 }
 
+void CCityListDlg::LockRuleList(QComboBox* pList)
+{
+    // The rule lists are greyed while browsing, as the rest of the rule is locked.
+    SetListReadOnly(pList, false);
+    pList->setEnabled(false);
+}
+
 void CCityListDlg::ShowCurrentRecord()
 {
-    SetRuleLists(m_record.nDstKind);
+    SetRuleListsOfRecord();
     LockRuleLists();
     LoadFields();
     AnnounceRecordShown();
@@ -389,7 +432,7 @@ void CCityListDlg::AnnounceRecordShown()
     const QString strShown = m_nCurRecord < 0
         ? QString::fromUtf8(kCityListShowingNone)
         : QString::fromUtf8(kCityListShowing)
-              .arg(QString::fromStdString(CityName(m_record)), QString::fromStdString(CityCountry(m_record)));
+              .arg(QString::fromStdString(m_record.strName), QString::fromStdString(m_record.strCountry));
     setAccessibleDescription(strShown);
     AnnounceDescriptionChange(this);
     if (auto* pButton = qobject_cast<QAbstractButton*>(focusWidget())) {
@@ -404,7 +447,7 @@ void CCityListDlg::UpdateModifyState()
     if (!m_editor.BoxTicked()) {
         // Unsaved edits are dropped. The rule lists are refilled for the record's kind first, so
         // a kind or month changed while editing can't leave lists that don't fit the record.
-        SetRuleLists(m_record.nDstKind);
+        SetRuleListsOfRecord();
         LoadFields();
     }
     ShowEditorButtons();
@@ -420,7 +463,7 @@ void CCityListDlg::UpdateModifyState()
             SetListReadOnly(List(nId), false);
             List(nId)->setEnabled(true);
         } else {
-            LockList(List(nId));
+            LockRuleList(List(nId));
         }
     }
     SetEditReadOnly(Edit(IdCityList::City), !bEditable);
@@ -448,23 +491,10 @@ void CCityListDlg::ShowWarning(const QString& strText)
     ShowMessageBox(this, strText, kCaptionWarning, MsgIcon::None);
 }
 
-void CCityListDlg::ReportFileError(const QString& strWhat)
+void CCityListDlg::ReportFileError(const QString& strWhat, const FileResult& failure)
 {
-    const std::string reason = m_bWritable ? m_folder.Shown(m_file.LastFailure()).Message() : m_strOpenError;
-    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(reason), kAppTitle, MsgIcon::Stop);
-}
-
-void CCityListDlg::UpdateClockOfCity()
-{
-    // Only the latest clock of a city can be open: that one takes the new offsets.
-    const std::string_view city = FieldView(m_record.szCity);
-    for (int i = m_clocks.Count() - 1; i >= 0; --i) {
-        if (m_clocks.At(i).strCity != city)
-            continue;
-        // The list tells the clock windows, which show their times again.
-        m_clocks.SetClockOffset(i, ComputeClockOffset(m_record, m_clocks.Context(CLocalTime::Now())));
-        return;
-    }
+    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(m_folder.Shown(failure).Message()), kAppTitle,
+                   MsgIcon::Stop);
 }
 
 // -- Handlers -------------------------------------------------------------------------------------
@@ -486,46 +516,32 @@ void CCityListDlg::OnInitDialog()
 
     // An existing file is opened for reading and writing. A missing one is made by the first Add,
     // with its record: the dialog never leaves an empty database behind. When the file can't be
-    // opened for writing, the cities can still be browsed.
-    const FileResult opened = m_file.Open(m_folder.CityFile(), RecordFile::Mode::ReadWrite);
-    m_bWritable = opened.Ok();
-    m_bCreateOnAdd = !m_bWritable && opened.ErrorNumber() == ENOENT;
-    if (m_bCreateOnAdd) {
-        m_strOpenError = m_folder.Shown(opened).Message();
-    } else if (!m_bWritable) {
-        m_strOpenError = m_folder.Shown(opened).Message();
-        if (m_file.Open(m_folder.CityFile(), RecordFile::Mode::Read))
-            ReportFileError(QString::fromUtf8(kCityListReadOnly));
-        else
-            ReportFileError(QString::fromUtf8(kCityListUnreadable));
-    }
-    CityRecord first;
-    if (ReadCityAt(m_file, 0, first).Got()) {
-        m_record = first;
-        m_nCurRecord = 0;
-    } else {
-        // No record: the form shows an empty one, without daylight saving.
-        m_record = MakeEmptyCityRecord();
-        m_nCurRecord = -1;
-    }
-    ShowCurrentRecord();
+    // opened for writing, or read whole, the cities read can still be browsed.
+    m_cities.Open();
+    if (m_cities.Unreadable())
+        ReportFileError(QString::fromUtf8(kCityListUnreadable), m_cities.OpenFailure());
+    else if (!m_cities.ReadFailure())
+        ReportFileError(QString::fromUtf8(kCityListCutShort), m_cities.ReadFailure());
+    else if (!m_cities.OpenFailure() && !m_cities.Missing())
+        ReportFileError(QString::fromUtf8(kCityListReadOnly), m_cities.OpenFailure());
+    // No city: the form shows an empty one, without daylight saving.
+    ShowCity(0);
     UpdateModifyState();
 }
 
 void CCityListDlg::OnNextCity()
 {
-    CityRecord next;
-    const RecordRead read = ReadCityAt(m_file, m_nCurRecord + 1, next);
-    if (read.Failed()) {
+    const CityRead read = m_cities.Read(m_nCurRecord + 1);
+    if (read.read.Failed()) {
         // A failed read is no end of the list: the cities after it are still there.
-        ReportFileError(QString::fromStdString(m_folder.Shown(read.Failure()).Message()));
+        ReportFileError(QString::fromUtf8(kNextCityUnreadable), read.read.Failure());
         return;
     }
-    if (read.AtEnd()) {
+    if (read.read.AtEnd()) {
         ShowWarning(QString::fromUtf8(kNoNextCity));
         return;
     }
-    m_record = next;
+    m_record = read.city;
     ++m_nCurRecord;
     ShowCurrentRecord();
 }
@@ -536,13 +552,14 @@ void CCityListDlg::OnPreviousCity()
         ShowWarning(QString::fromUtf8(kNoPreviousCity));
         return;
     }
-    CityRecord previous;
-    if (!ReadCityAt(m_file, m_nCurRecord - 1, previous).Got()) {
-        ReportFileError(QString::fromUtf8(kPreviousCityUnreadable)
-                            .arg(QString::fromStdString(m_folder.Shown(m_folder.CityFile()))));
+    const CityRead read = m_cities.Read(m_nCurRecord - 1);
+    if (!read.read.Got()) {
+        ReportFileError(
+            QString::fromUtf8(kPreviousCityUnreadable).arg(QString::fromStdString(m_folder.Shown(m_folder.CityFile()))),
+            read.read.Failure());
         return;
     }
-    m_record = previous;
+    m_record = read.city;
     --m_nCurRecord;
     ShowCurrentRecord();
 }
@@ -552,21 +569,14 @@ void CCityListDlg::OnBrowseCities()
     CSelectCityDlg dlg(m_clocks, m_folder, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const QByteArray chosen = dlg.m_strCity.toUtf8();
-    const std::string_view name(chosen.constData(), static_cast<std::size_t>(chosen.size()));
-    // The matching record, or the file's last one when none matches.
-    std::int64_t nIndex = -1;
-    CityRecord rec;
-    for (std::int64_t i = 0; ReadCityAt(m_file, i, rec).Got(); ++i) {
-        m_record = rec;
-        nIndex = i;
-        if (FieldEquals(rec.szCity, name))
-            break;
+    const std::int64_t nIndex = m_cities.IndexOf(ToBytes(dlg.m_strCity));
+    if (nIndex < 0 && !m_cities.ReadFailure()) {
+        // The city may stand past the failed read: it is not taken as gone.
+        ReportFileError(QString::fromUtf8(kNextCityUnreadable), m_cities.ReadFailure());
+        return;
     }
-    if (nIndex < 0)
-        m_record = MakeEmptyCityRecord();
-    m_nCurRecord = nIndex;
-    ShowCurrentRecord();
+    // The matching city, or the last one when none matches.
+    ShowCity(nIndex >= 0 ? nIndex : m_cities.Count() - 1);
 }
 
 void CCityListDlg::OnModify()
@@ -605,56 +615,37 @@ void CCityListDlg::OnSave()
     }
     if (!UpdateData(true))
         return;
-    const CityRecord previous = m_record;
-    if (mode == EditMode::Modify) {
-        StoreFields();
-        if (!RewriteCityAt(m_file, m_nCurRecord, m_record)) {
-            m_record = previous;
-            ReportFileError(QString::fromUtf8(kCityNotSaved));
-            return;
-        }
-        UpdateClockOfCity();
-    } else {
-        if (m_strCity.isEmpty()) {
-            ShowWarning(QString::fromUtf8(kNoCityName));
-            Edit(IdCityList::City)->setFocus();
-            return;
-        }
-        if (m_strCountry.isEmpty()) {
-            ShowWarning(QString::fromUtf8(kNoCountryName));
-            Edit(IdCityList::Country)->setFocus();
-            return;
-        }
-        StoreFields();
-        const std::int64_t nIndex = m_bCreateOnAdd ? CreateCityFile() : AppendCityRecord(m_file, m_record);
-        if (nIndex < 0) {
-            m_record = previous;
-            ReportFileError(QString::fromUtf8(kCityNotAdded));
-            return;
-        }
-        m_nCurRecord = nIndex;
+    // A city without a name could never be picked or found again.
+    if (m_strCity.isEmpty()) {
+        ShowWarning(QString::fromUtf8(kNoCityName));
+        Edit(IdCityList::City)->setFocus();
+        return;
     }
+    if (mode == EditMode::Add && m_strCountry.isEmpty()) {
+        ShowWarning(QString::fromUtf8(kNoCountryName));
+        Edit(IdCityList::Country)->setFocus();
+        return;
+    }
+    const CityInfo city = StoreFields();
+    std::int64_t nIndex = m_nCurRecord;
+    if (mode == EditMode::Modify) {
+        if (const FileResult written = m_cities.Modify(m_nCurRecord, city); !written) {
+            ReportFileError(QString::fromUtf8(kCityNotSaved), written);
+            return;
+        }
+    } else {
+        const CityDatabase::Added added = m_cities.Add(city);
+        if (!added.written) {
+            ReportFileError(QString::fromUtf8(kCityNotAdded), added.written);
+            return;
+        }
+        nIndex = added.nIndex;
+    }
+    m_nCurRecord = nIndex;
+    m_record = m_cities.Read(nIndex).city;
     m_editor.Saved();
     UpdateModifyState();
     AnnounceRecordShown();
-}
-
-std::int64_t CCityListDlg::CreateCityFile()
-{
-    bool bWritten = false;
-    const FileResult made = WriteNewFile(
-        m_folder.CityFile(), std::string_view(reinterpret_cast<const char*>(&m_record), sizeof m_record), bWritten);
-    if (!made || !bWritten) {
-        m_strOpenError = made ? FileResult::Failure(m_folder.Shown(m_folder.CityFile()), "create", EEXIST).Message()
-                              : m_folder.Shown(made).Message();
-        return -1;
-    }
-    const FileResult opened = m_file.Open(m_folder.CityFile(), RecordFile::Mode::ReadWrite);
-    m_bCreateOnAdd = false;
-    m_bWritable = opened.Ok();
-    if (!m_bWritable)
-        m_strOpenError = m_folder.Shown(opened).Message();
-    return 0;
 }
 
 void CCityListDlg::OnDelete()
@@ -672,51 +663,34 @@ void CCityListDlg::OnDelete()
     }
 
     const std::int64_t k = m_nCurRecord;
-    const std::int64_t n = m_file.Count();
-    if (!DeleteCityAt(m_file, k)) {
+    const std::int64_t n = m_cities.Count();
+    if (const FileResult deleted = m_cities.Delete(k); !deleted) {
         m_editor.DeleteAnswered(false);
-        ReportFileError(QString::fromUtf8(kCityNotDeleted));
+        ReportFileError(QString::fromUtf8(kCityNotDeleted), deleted);
         return;
     }
-    // Its clocks are no longer open: they are not saved at the exit, their windows stay.
-    const std::string_view city = FieldView(m_record.szCity);
-    for (int i = 0; i < m_clocks.Count(); ++i)
-        if (m_clocks.At(i).strCity == city)
-            m_clocks.MarkCityGone(i);
-
-    // The record that followed the deleted one; after the last, the one before it. The former
-    // last record now stands at k.
+    // The city that followed the deleted one; after the last, the one before it. The former last
+    // city now stands at k.
+    std::int64_t nNext = k + 1;
     if (k == n - 1)
-        m_nCurRecord = k - 1;
+        nNext = k - 1;
     else if (k == n - 2)
-        m_nCurRecord = k;
-    else
-        m_nCurRecord = k + 1;
-
-    CityRecord rec;
-    if (m_nCurRecord >= 0 && ReadCityAt(m_file, m_nCurRecord, rec).Got()) {
-        m_record = rec;
-    } else {
-        m_nCurRecord = -1;
-        m_record = MakeEmptyCityRecord();
-    }
-    ShowCurrentRecord();
+        nNext = k;
+    ShowCity(nNext);
     m_editor.DeleteAnswered(true);
     UpdateModifyState();
 }
 
 void CCityListDlg::OnCancelEdit()
 {
-    LoadFields();
-    SetRuleLists(List(IdCityList::DstKind)->currentIndex());
-    LoadFields();
     m_editor.Cancel();
     UpdateModifyState();
 }
 
 void CCityListDlg::OnKindChange()
 {
-    SetRuleLists(List(IdCityList::DstKind)->currentIndex());
+    SetRuleLists(List(IdCityList::DstKind)->currentIndex(), kApril, kOctober);
+    std::fill(std::begin(m_bRuleTouched), std::end(m_bRuleTouched), true);
 }
 
 void CCityListDlg::OnMonthChange(QComboBox* pMonth, QComboBox* pDays)
@@ -727,6 +701,10 @@ void CCityListDlg::OnMonthChange(QComboBox* pMonth, QComboBox* pDays)
     const int nDays = DaysInMonth(pMonth->currentIndex());
     FillList(pDays, DayList(nDays), 0);
     pDays->setCurrentIndex(nDay < nDays ? nDay : -1);
+    // The day shown now is the user's doing, none included.
+    for (std::size_t i = 0; i < std::size(kRuleLists); ++i)
+        if (List(kRuleLists[i]) == pDays)
+            m_bRuleTouched[i] = true;
 }
 
 void CCityListDlg::OnClose()

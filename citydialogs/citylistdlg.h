@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include "platform/unsavededits.h"
+#include "timemodel/citydatabase.h"
 #include "timemodel/citydb.h"
 #include "timemodel/recordeditor.h"
 
@@ -18,11 +19,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// City List Maintenance: the editor of cityinfo.dat. It shows one record at a time
-// as a form, steps through the file or jumps to a city through the picker, and once "Activate
-// Modify" is ticked modifies, adds and deletes records. Every Save and Delete is written to the
-// file at once. Saving a city moves its open clock (and the base offset, for the base city) at
-// once; deleting a city marks its clocks as no longer open.
+// City List Maintenance: the editor of cityinfo.dat. It shows one city at a time as a form,
+// steps through the database or jumps to a city through the picker, and once "Activate Modify" is
+// ticked modifies, adds and deletes cities through the database, which writes each Save and
+// Delete to the file at once. The clock list follows the database's changes while the dialog is
+// open: saving a city moves its open clock (and the base offset, for the base city), deleting a
+// city marks its clocks as no longer open.
 class CCityListDlg : public QDialog, public IUnsavedEdits {
     Q_OBJECT
 public:
@@ -54,23 +56,37 @@ private:
     qint16 m_nDstHours = 0;     // 0..2
     qint16 m_nZoneMinutes = 0;  // 0..59
 
-    CityFile m_file;                 // cityinfo.dat, open for reading and writing while the dialog lives
+    CityDatabase m_cities;           // cityinfo.dat, open for reading and writing while the dialog lives
     std::int64_t m_nCurRecord = -1;  // index of the current record, -1 when there is none
     RecordEditor m_editor;           // the mode, and what is enabled in it
-    CityRecord m_record;             // the current record as last read or written
+    CityInfo m_record;               // the current city as last read or written
+    // The positions LoadFields selected in the earlier/later list, the kind list and the eight
+    // rule lists, and whether the user chose in them (or refilled them) since: a list left alone
+    // keeps the city's value as it was read, even one it can't show.
+    int m_nLoadedSide = -1;
+    int m_nLoadedKind = -1;
+    int m_nLoadedRule[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    bool m_bRuleTouched[8] = {};
 
     // Writes the members into the edits (false), or reads and checks them (true); a refused
     // field shows its message, takes the focus and the result is false.
     bool UpdateData(bool bSaveAndValidate);
 
     // The steps of the dialog.
-    void SetRuleLists(int nKind);
+    // The day lists of a rule on specific dates are those of the given months.
+    void SetRuleLists(int nKind, int nBeginMonth, int nEndMonth);
+    void SetRuleListsOfRecord();
     void LockRuleLists();
     void LockList(QComboBox* pList);
+    void LockRuleList(QComboBox* pList);
     // Tells a screen reader which city the form shows now.
     void AnnounceRecordShown();
     void LoadFields();
-    void StoreFields();
+    // The current city with the form's values: a field the user left as it was loaded keeps the
+    // city's value, and so its bytes.
+    CityInfo StoreFields() const;
+    // The city shown now becomes nIndex's of the database (-1: none, an empty form).
+    void ShowCity(std::int64_t nIndex);
     void ShowCurrentRecord();
     // Shows the box as the editor has it; with the box cleared, the record again. Then what the
     // editor enables, and the fields editable or locked.
@@ -96,8 +112,8 @@ private:
 
     void OnInitDialog();
     void ShowWarning(const QString& strText);
-    void ReportFileError(const QString& strWhat);
-    void UpdateClockOfCity();
+    // strWhat, then the failure's file and reason.
+    void ReportFileError(const QString& strWhat, const FileResult& failure);
     QPushButton* Button(int nId) const;
     QComboBox* List(int nId) const;
     QLineEdit* Edit(int nId) const;
@@ -107,10 +123,4 @@ private:
     QCheckBox* m_pActivate = nullptr;
     QPlainTextEdit* m_pFacts = nullptr;
     bool m_bInitialized = false;
-    // With no cityinfo.dat, Add makes the file with its record; the index (0), or -1 on a failure.
-    std::int64_t CreateCityFile();
-
-    bool m_bWritable = false;     // m_file is open for writing
-    bool m_bCreateOnAdd = false;  // there is no cityinfo.dat: the first Add makes it
-    std::string m_strOpenError;   // why it isn't, when it isn't
 };

@@ -1,5 +1,6 @@
 #include "citydialogs/selectcitydlg.h"
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -21,6 +22,7 @@
 #include "resources/dlg_selectcity.h"
 #include "resources/messages.h"
 #include "startup/workfolder.h"
+#include "timemodel/citydatabase.h"
 #include "timemodel/citydb.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/fieldtext.h"
@@ -143,12 +145,16 @@ CSelectCityDlg::~CSelectCityDlg() = default;
 void CSelectCityDlg::FillBothLists()
 {
     // Both lists come from one reading of the file: nothing can change it in between.
-    const RecordList<CityRecord> all = ReadCityRecords(m_folder.CityFile());
-    FillCountryList(all.records);
-    FillCityList(kAllCountries, all.records);
+    const CitiesRead all = ReadCities(m_folder.CityFile());
+    // A file cut short by a failed read is told: the lists then lack the cities past it. A
+    // missing file is an empty database.
+    if (!all.read && all.read.ErrorNumber() != ENOENT)
+        ShowCityFileFailure(this, true, m_folder.Shown(all.read));
+    FillCountryList(all.cities);
+    FillCityList(kAllCountries, all.cities);
 }
 
-void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
+void CSelectCityDlg::FillCountryList(const std::vector<CityInfo>& cities)
 {
     m_bFilling = true;
     QStringList countries{kAllCountries};
@@ -157,10 +163,10 @@ void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
     m_countryBytes.clear();
     // Most records repeat a spelling met before: those are passed over before any conversion.
     std::unordered_set<std::string_view> spellings;
-    for (const CityRecord& rec : records) {
-        if (!spellings.insert(FieldView(rec.szCountry)).second)
+    for (const CityInfo& city : cities) {
+        if (!spellings.insert(city.strCountry).second)
             continue;
-        const std::string bytes = CityCountry(rec);
+        const std::string& bytes = city.strCountry;
         const QString country = QString::fromStdString(bytes);
         // Only a name that isn't UTF-8 is shown otherwise than its bytes read.
         if (country.contains(QChar::ReplacementCharacter))
@@ -178,34 +184,34 @@ void CSelectCityDlg::FillCountryList(const std::vector<CityRecord>& records)
 
 void CSelectCityDlg::FillCityList(const QString& strCountry)
 {
-    FillCityList(strCountry, ReadCityRecords(m_folder.CityFile()).records);
+    FillCityList(strCountry, ReadCities(m_folder.CityFile()).cities);
 }
 
-void CSelectCityDlg::FillCityList(const QString& strCountry, const std::vector<CityRecord>& records)
+void CSelectCityDlg::FillCityList(const QString& strCountry, const std::vector<CityInfo>& cities)
 {
     m_bFilling = true;
     const bool bAll = strCountry == kAllCountries;
     const std::string country = BytesOf(strCountry, m_countryBytes);
-    QStringList cities;
-    cities.reserve(static_cast<qsizetype>(records.size()));
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(cities.size()));
     m_cityBytes.clear();
     // A city is also found by the other names its facts list ("Also known as: Bombay").
     QList<QStringList> otherNames;
-    for (const CityRecord& rec : records) {
-        if (!bAll && !FieldEquals(rec.szCountry, country))
+    for (const CityInfo& city : cities) {
+        if (!bAll && city.strCountry != country)
             continue;
-        const std::string bytes = CityName(rec);
-        cities.push_back(QString::fromStdString(bytes));
-        if (cities.back().contains(QChar::ReplacementCharacter))
-            m_cityBytes.emplace(ToBytes(cities.back()), bytes);
-        const std::vector<std::string> others = CityOtherNames(rec);
+        const std::string& bytes = city.strName;
+        names.push_back(QString::fromStdString(bytes));
+        if (names.back().contains(QChar::ReplacementCharacter))
+            m_cityBytes.emplace(ToBytes(names.back()), bytes);
+        const std::vector<std::string> others = city.OtherNames();
         if (others.empty())
             continue;
-        otherNames.resize(cities.size());
+        otherNames.resize(names.size());
         for (const std::string& name : others)
             otherNames.back().push_back(QString::fromStdString(name));
     }
-    m_cbCity->SetStrings(cities, otherNames);
+    m_cbCity->SetStrings(names, otherNames);
     m_cbCity->SetCurSel(0);
     m_strListedCountry = strCountry;
     m_bFilling = false;

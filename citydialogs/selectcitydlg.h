@@ -15,7 +15,7 @@ class QCheckBox;
 class QGroupBox;
 class QTimer;
 class CCityPreview;
-struct CityRecord;
+class CityInfo;
 
 // The city picker, "Select a City": the countries and cities of cityinfo.dat, a
 // preview of the highlighted city's time refreshed every second, its facts on request. Run on a
@@ -60,8 +60,8 @@ private:
     void FillBothLists();
     // Timer 50: the preview of the highlighted city at the wall clock's time now.
     void DrawPreview();
-    void FillCountryList(const std::vector<CityRecord>& records);
-    void FillCityList(const QString& strCountry, const std::vector<CityRecord>& records);
+    void FillCountryList(const std::vector<CityInfo>& cities);
+    void FillCityList(const QString& strCountry, const std::vector<CityInfo>& cities);
     void OnCountryChange();
     void OnFacts();
 

@@ -177,6 +177,14 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, const WorkFolder& folder, QWidget*
 
 CTimeDiffDlg::~CTimeDiffDlg() = default;
 
+void CTimeDiffDlg::SetCities(const std::string& strCity1, const std::string& strCity2)
+{
+    m_strCity1Bytes = strCity1;
+    m_strCity2Bytes = strCity2;
+    m_strCity1 = QString::fromStdString(strCity1);
+    m_strCity2 = QString::fromStdString(strCity2);
+}
+
 void CTimeDiffDlg::showEvent(QShowEvent* pEvent)
 {
     if (!m_bInitialized)
@@ -198,11 +206,18 @@ void CTimeDiffDlg::OnInitDialog()
     const bool bOpened = opened.Ok();
     if (!bOpened)
         ShowCityFileFailure(this, false, m_folder.Shown(opened));
+    bool bToldCut = false;
     const auto lookUp = [&](QString& strCity, const std::string& strBytes, qint32& lOffset) {
         // The bytes stand for the name only while it is the text they show.
         const std::string name =
             !strBytes.empty() && QString::fromStdString(strBytes) == strCity ? strBytes : ToBytes(strCity);
         const CityLookup lookup = bOpened ? FindCityRecordIn(file, name) : CityLookup{};
+        // A read that failed before the name was met is told as a failed opening is: the city
+        // may stand past it.
+        if (lookup.FileFailed() && !bToldCut) {
+            bToldCut = true;
+            ShowCityFileFailure(this, false, m_folder.Shown(lookup.failure));
+        }
         const TimeDiffCity city = LookUpCity(name, lookup, ctx);
         strCity = QString::fromStdString(city.strText);
         lOffset = city.lOffset;

@@ -15,24 +15,28 @@ class QTimer;
 
 // The Time Difference dialog: two cities side by side with their times and dates,
 // the sentence that states their difference and a strip of 24 hours that lines them up.
-// The caller sets m_strCity1 and m_strCity2 to two city names before showing it, and reads
-// nothing back. A name taken from a record may come with its bytes as well: a name that isn't
-// UTF-8 shows with replacement characters, and only its bytes find its record again.
+// The caller names the two cities (SetCities) before showing it, and reads nothing back.
 class CTimeDiffDlg : public QDialog {
     Q_OBJECT
 public:
     CTimeDiffDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent);
     ~CTimeDiffDlg() override;
 
-    QString m_strCity1;  // a bare city name before initialisation, then "City, Country"
-    QString m_strCity2;
-    std::string m_strCity1Bytes;  // the record's bytes of m_strCity1, or empty
-    std::string m_strCity2Bytes;
+    // The two cities by their names as the records hold them: a name that isn't UTF-8 shows with
+    // replacement characters, and only its bytes find its record again.
+    void SetCities(const std::string& strCity1, const std::string& strCity2);
+    // What the two city edits show: the names given, then "City, Country" once looked up.
+    const QString& City1() const { return m_strCity1; }
+    const QString& City2() const { return m_strCity2; }
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
+    QString m_strCity1;  // a bare city name before initialisation, then "City, Country"
+    QString m_strCity2;
+    std::string m_strCity1Bytes;  // the record's bytes of m_strCity1, or empty
+    std::string m_strCity2Bytes;
     QString m_strDifference;
     QString m_strTime1;
     QString m_strTime2;

@@ -70,6 +70,9 @@ inline constexpr const char* kDeleteCityQuestion = "Do you really want delete th
 // File failures; the reason follows on the next line.
 inline constexpr const char* kCityListReadOnly = "The city list can be browsed but not changed.";
 inline constexpr const char* kCityListUnreadable = "The city list can't be shown.";
+inline constexpr const char* kCityListCutShort =
+    "The city list could not be read whole: the cities up to the failure can be browsed, none can be changed.";
+inline constexpr const char* kNextCityUnreadable = "The next city could not be read.";
 inline constexpr const char* kPreviousCityUnreadable = "The previous city could not be read from %1.";
 inline constexpr const char* kCityNotSaved = "The city could not be saved.";
 inline constexpr const char* kCityNotAdded = "The city could not be added.";

@@ -30,10 +30,11 @@ std::string CityFacts(const CityRecord& rec)
     return FieldText(rec.szFacts);
 }
 
-std::vector<std::string> CityOtherNames(const CityRecord& rec)
+namespace {
+
+std::vector<std::string> OtherNamesOf(std::string_view facts)
 {
     std::vector<std::string> names;
-    const std::string_view facts = FieldView(rec.szFacts);
     constexpr std::string_view kBlanks = " \t\r";
     const auto trim = [&](std::string_view text) {
         const auto first = text.find_first_not_of(kBlanks);
@@ -59,6 +60,90 @@ std::vector<std::string> CityOtherNames(const CityRecord& rec)
         }
     }
     return names;
+}
+
+template <std::size_t N>
+void PutText(char (&szField)[N], const std::string& text)
+{
+    if (FieldView(szField) != text)
+        SetFieldText(szField, text);
+}
+
+// A byte whose widened value is unchanged keeps its bits.
+std::int8_t PutNumber(std::int8_t stored, int nValue)
+{
+    return stored == nValue ? stored : LowByte(nValue);
+}
+
+DaylightPoint PointOf(std::int8_t nAmPm, std::int8_t nHour, std::int8_t nWeekOrDay, std::int8_t nWeekday,
+                      std::int8_t nMonth)
+{
+    return DaylightPoint{nHour, nAmPm, nWeekOrDay, nWeekday, nMonth};
+}
+
+}  // namespace
+
+std::vector<std::string> CityOtherNames(const CityRecord& rec)
+{
+    return OtherNamesOf(FieldView(rec.szFacts));
+}
+
+std::vector<std::string> CityInfo::OtherNames() const
+{
+    return OtherNamesOf(strFacts);
+}
+
+bool CityInfo::SameValues(const CityInfo& other) const
+{
+    return strName == other.strName && strCountry == other.strCountry && strFacts == other.strFacts &&
+        offset == other.offset && rule == other.rule;
+}
+
+CityInfo DecodeCityRecord(const CityRecord& rec)
+{
+    CityInfo city;
+    city.strName = CityName(rec);
+    city.strCountry = CityCountry(rec);
+    city.strFacts = CityFacts(rec);
+    city.offset = CityOffset{rec.nZoneHours, rec.nZoneMinutes, rec.nEarlierLater == 1};
+    city.rule.kind = static_cast<DstKind>(rec.nDstKind);
+    city.rule.begin = PointOf(rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay, rec.nBeginWeekday, rec.nBeginMonth);
+    city.rule.end = PointOf(rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay, rec.nEndWeekday, rec.nEndMonth);
+    city.rule.nHours = rec.nDstHours;
+    city.m_stored = rec;
+    return city;
+}
+
+CityRecord EncodeCityRecord(const CityInfo& city)
+{
+    CityRecord rec = city.m_stored;
+    PutText(rec.szCity, city.strName);
+    PutText(rec.szCountry, city.strCountry);
+    PutText(rec.szFacts, city.strFacts);
+    rec.nZoneHours = PutNumber(rec.nZoneHours, city.offset.nHours);
+    rec.nZoneMinutes = PutNumber(rec.nZoneMinutes, city.offset.nMinutes);
+    if ((rec.nEarlierLater == 1) != city.offset.bEast)
+        rec.nEarlierLater = static_cast<std::int8_t>(city.offset.bEast ? 1 : 0);
+    rec.nDstKind = PutNumber(rec.nDstKind, city.rule.kind);
+    const DaylightPoint& begin = city.rule.begin;
+    rec.nBeginAmPm = PutNumber(rec.nBeginAmPm, begin.nAmPm);
+    rec.nBeginHour = PutNumber(rec.nBeginHour, begin.nHour);
+    rec.nBeginWeekOrDay = PutNumber(rec.nBeginWeekOrDay, begin.nWeekOrDay);
+    rec.nBeginWeekday = PutNumber(rec.nBeginWeekday, begin.nWeekday);
+    rec.nBeginMonth = PutNumber(rec.nBeginMonth, begin.nMonth);
+    const DaylightPoint& end = city.rule.end;
+    rec.nEndAmPm = PutNumber(rec.nEndAmPm, end.nAmPm);
+    rec.nEndHour = PutNumber(rec.nEndHour, end.nHour);
+    rec.nEndWeekOrDay = PutNumber(rec.nEndWeekOrDay, end.nWeekOrDay);
+    rec.nEndWeekday = PutNumber(rec.nEndWeekday, end.nWeekday);
+    rec.nEndMonth = PutNumber(rec.nEndMonth, end.nMonth);
+    rec.nDstHours = PutNumber(rec.nDstHours, city.rule.nHours);
+    return rec;
+}
+
+CityInfo MakeNewCity()
+{
+    return DecodeCityRecord(MakeEmptyCityRecord());
 }
 
 CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name)

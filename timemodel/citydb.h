@@ -104,6 +104,63 @@ bool RewriteCityAt(CityFile& file, std::int64_t nIndex, const CityRecord& rec);
 std::int64_t AppendCityRecord(CityFile& file, const CityRecord& rec);  // -1 on a failure
 bool DeleteCityAt(CityFile& file, std::int64_t nIndex);
 
+// The typed city: what the program reads and changes of a record. Numbers are the record's
+// signed bytes widened, so a stored -1 ("none chosen") or a byte out of its range survives.
+
+// A city's standard time against Universal Time: a magnitude and its side.
+struct CityOffset {
+    int nHours = 0;      // [0, 13]
+    int nMinutes = 0;    // [0, 59]
+    bool bEast = false;  // later than Universal Time
+    bool operator==(const CityOffset&) const = default;
+};
+
+// When a daylight-saving rule begins or ends.
+struct DaylightPoint {
+    int nHour = 1;        // [1, 12] on the 12-hour clock
+    int nAmPm = -1;       // 0 am, 1 pm, -1 none
+    int nWeekOrDay = -1;  // relative: ordinal 0..4, 5 = last; specific: day - 1; -1 none
+    int nWeekday = -1;    // 0 = Sunday, -1 none
+    int nMonth = -1;      // 0 = January, -1 none
+    bool operator==(const DaylightPoint&) const = default;
+};
+
+struct DaylightRule {
+    DstKind kind = DstNotObserved;  // may hold a byte that names no kind
+    DaylightPoint begin;
+    DaylightPoint end;
+    int nHours = 0;  // [0, 2], the shift while the rule is in effect
+    bool operator==(const DaylightRule&) const = default;
+};
+
+// One city of the database. It keeps the record it was read from, so that a field its user did
+// not change is written back byte for byte.
+class CityInfo {
+public:
+    std::string strName;  // the key: exact bytes, at most 25
+    std::string strCountry;
+    std::string strFacts;  // lines joined by CR LF
+    CityOffset offset;
+    DaylightRule rule;
+
+    // The names its facts list after "Also known as:".
+    std::vector<std::string> OtherNames() const;
+    // Same values, whatever bytes the records hold besides them.
+    bool SameValues(const CityInfo& other) const;
+
+private:
+    friend CityInfo DecodeCityRecord(const CityRecord& rec);
+    friend CityRecord EncodeCityRecord(const CityInfo& city);
+    CityRecord m_stored = MakeEmptyCityRecord();
+};
+
+CityInfo DecodeCityRecord(const CityRecord& rec);
+// The city's record: the one it was read from (an empty one for a new city) with every field the
+// city changed written in.
+CityRecord EncodeCityRecord(const CityInfo& city);
+// A new city: empty texts, no offset, no daylight saving.
+CityInfo MakeNewCity();
+
 // What the Facts command shows for a city name.
 struct CityFactsMessage {
     enum class Icon { Information, Warning };

@@ -378,3 +378,25 @@ void ClockList::RecomputeClockOffsets(CLocalTime now, const std::vector<CityReco
         return nullptr;
     });
 }
+
+void ClockList::FollowCityChange(const CityChange& change, CLocalTime now)
+{
+    switch (change.kind) {
+    case CityChange::Kind::Changed:
+    case CityChange::Kind::Renamed:
+        // Only the latest clock of a city can be open: that one takes the new offsets.
+        for (int i = Count() - 1; i >= 0; --i) {
+            if (At(i).strCity == change.strNewName) {
+                SetClockOffset(i, ComputeClockOffset(change.city, Context(now)));
+                return;
+            }
+        }
+        return;
+    case CityChange::Kind::Removed:
+        for (int i = 0; i < Count(); ++i)
+            if (At(i).strCity == change.strOldName)
+                MarkCityGone(i);
+        return;
+    case CityChange::Kind::Added: return;
+    }
+}

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "timemodel/citydatabase.h"
 #include "timemodel/citydb.h"
 #include "timemodel/clock.h"
 #include "timemodel/clockrecord.h"
@@ -132,6 +133,11 @@ public:
     bool RecomputeClockOffsets(CLocalTime now, const std::string& strCityPath);
     // The same from records already read.
     void RecomputeClockOffsets(CLocalTime now, const std::vector<CityRecord>& cities);
+
+    // Follows a change of the city database: the latest clock of a changed city (under its new
+    // name) takes the offsets the city has now; the clocks of a removed city are no longer saved
+    // (their windows stay). A clock still named after a renamed city keeps its offsets.
+    void FollowCityChange(const CityChange& change, CLocalTime now);
 
 private:
     struct Entry {

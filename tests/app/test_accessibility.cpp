@@ -384,17 +384,22 @@ private slots:
         Dialogs d;
         EventRecorder events;
         auto* pDlg = d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
-        // Paris keeps summer time: its rule lists show the rule, read-only but in the tab order.
+        // Paris keeps summer time: its kind and side lists are read-only but in the tab order; the
+        // rule's own lists are greyed with the rest of the rule, and still tell what they show.
         auto* pKind = Control<QComboBox>(pDlg, IdCityList::DstKind);
         auto* pBeginMonth = Control<QComboBox>(pDlg, IdCityList::BeginMonth);
-        for (QComboBox* pList : {pKind, pBeginMonth, Control<QComboBox>(pDlg, IdCityList::EarlierLater)}) {
+        for (QComboBox* pList : {pKind, Control<QComboBox>(pDlg, IdCityList::EarlierLater)}) {
             QVERIFY(pList->isEnabled());
             QVERIFY(IsListReadOnly(pList));
         }
-        const int nMonth = pBeginMonth->currentIndex();
-        pBeginMonth->setFocus();
-        QTest::keyClick(pBeginMonth, Qt::Key_Down);
-        QCOMPARE(pBeginMonth->currentIndex(), nMonth);
+        QVERIFY(!pBeginMonth->isEnabled());
+        QVERIFY(!pBeginMonth->currentText().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(pBeginMonth)->text(QAccessible::Value),
+                 pBeginMonth->currentText());
+        const int nKind = pKind->currentIndex();
+        pKind->setFocus();
+        QTest::keyClick(pKind, Qt::Key_Down);
+        QCOMPARE(pKind->currentIndex(), nKind);
 
         // Next City tells the city now shown, on the dialog and on the button.
         auto* pNext = Control<QPushButton>(pDlg, IdCityList::NextCity);

@@ -24,6 +24,7 @@
 #include "tests/support/cityfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/iofaults.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
@@ -164,9 +165,9 @@ private slots:
         QCOMPARE(List(dlg, IdCityList::EarlierLater)->currentText(), QStringLiteral("later"));
         QCOMPARE(List(dlg, IdCityList::DstKind)->currentText(), QStringLiteral("begins and ends on specific dates."));
         QCOMPARE(Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->toPlainText(), QStringLiteral("Tel 34"));
-        // A rule that begins in February: the day lists are those of April and October until
-        // the month list changes; the record's days are selected in them.
-        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 30);
+        // A rule that begins in February and ends in October: the day lists are those of its
+        // months, the record's days selected in them.
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 28);
         QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->count(), 31);
         QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QStringLiteral("28"));
         QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->currentText(), QStringLiteral("31"));
@@ -174,11 +175,9 @@ private slots:
         QCOMPARE(List(dlg, IdCityList::EndAmPm)->currentText(), QStringLiteral("pm"));
         QCOMPARE(List(dlg, IdCityList::BeginWeekday)->count(), 0);
         QCOMPARE(List(dlg, IdCityList::EndWeekday)->count(), 0);
-        // Browsing: a list that shows a choice is read-only but reachable; an empty one is greyed.
+        // Browsing: the rule is greyed as a whole, its lists with their choices shown.
         for (int nId : kRuleLists)
-            QVERIFY2(List(dlg, nId)->count() == 0 ? !List(dlg, nId)->isEnabled()
-                                                  : List(dlg, nId)->isEnabled() && IsListReadOnly(List(dlg, nId)),
-                     qPrintable(QString::number(nId)));
+            QVERIFY2(!List(dlg, nId)->isEnabled(), qPrintable(QString::number(nId)));
         QVERIFY(IsListReadOnly(List(dlg, IdCityList::EarlierLater)));
         QVERIFY(IsListReadOnly(List(dlg, IdCityList::DstKind)));
         for (int nId : {IdCityList::City, IdCityList::Country, IdCityList::ZoneHours, IdCityList::ZoneMinutes,
@@ -193,27 +192,84 @@ private slots:
         QVERIFY(!Control<QCheckBox>(&dlg, IdCityList::ActivateModify)->isChecked());
     }
 
-    void februaryDay30IsKeptUntilTheMonthListChanges()
+    void theDayListsAreThoseOfTheRecordsMonths_data()
     {
+        QTest::addColumn<int>("beginMonth");
+        QTest::addColumn<int>("beginDay");
+        QTest::addColumn<int>("endMonth");
+        QTest::addColumn<int>("endDay");
+        QTest::addColumn<int>("beginDays");
+        QTest::addColumn<int>("endDays");
+        QTest::newRow("31 March to 31 October") << 2 << 31 << 9 << 31 << 31 << 31;
+        QTest::newRow("28 February to 30 November") << 1 << 28 << 10 << 30 << 28 << 30;
+        QTest::newRow("1 April to 31 December") << 3 << 1 << 11 << 31 << 30 << 31;
+    }
+    void theDayListsAreThoseOfTheRecordsMonths()
+    {
+        QFETCH(int, beginMonth);
+        QFETCH(int, beginDay);
+        QFETCH(int, endMonth);
+        QFETCH(int, endDay);
+        QFETCH(int, beginDays);
+        QFETCH(int, endDays);
+        const CityRecord rec =
+            WithSpecificDates(City("Avila", "Spain", 1, 0, true, "Tel 34"), beginMonth, beginDay, endMonth, endDay);
+        WriteCities({rec, City("Bogota", "Colombia", 5, 0, false)}, CityPath());
         BoxRecorder boxes;
         ClockList clocks;
         CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), beginDays);
+        QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->count(), endDays);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QString::number(beginDay));
+        QCOMPARE(List(dlg, IdCityList::EndWeekOrDay)->currentText(), QString::number(endDay));
+        // Away and back: the lists are filled again for the record's months.
+        Click(dlg, IdCityList::NextCity);
+        Click(dlg, IdCityList::PreviousCity);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), beginDays);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QString::number(beginDay));
+
+        // Saving the facts alone rewrites the record with its rule as it was, byte for byte.
         Click(dlg, IdCityList::ActivateModify);
-        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
-        Choose(dlg, IdCityList::BeginWeekOrDay, 29);  // day 30, in February
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), beginDays);
+        Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->setPlainText(QStringLiteral("Tel 34 91"));
+        Click(dlg, IdCityList::Save);
+        QCOMPARE(boxes.Count(), 0);
+        CityRecord expected = rec;
+        SetFieldText(expected.szFacts, "Tel 34 91");
+        const CityRecord saved = ReadCityRecords(CityPath()).records.at(0);
+        QVERIFY(std::memcmp(&saved, &expected, sizeof expected) == 0);
+        // So does Cancel after the box was ticked.
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Cancel);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), beginDays);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QString::number(beginDay));
+    }
+
+    void aDayThatIsNoDayOfItsMonthIsKeptUntilTheUserChoosesOne()
+    {
+        // Day 30 of February is no day of its list: nothing is selected, and a save of another
+        // field keeps the stored day.
+        WriteCities({WithSpecificDates(City("Avila", "Spain", 1, 0, true), 1, 30, 9, 31)}, CityPath());
+        BoxRecorder boxes;
+        ClockList clocks;
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
+        dlg.show();
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 28);
+        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentIndex(), -1);
+        Click(dlg, IdCityList::ActivateModify);
+        Type(dlg, IdCityList::Country, "Espana");
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Count(), 0);
         CityRecord saved = ReadCityRecords(CityPath()).records.at(0);
         QCOMPARE(int(saved.nBeginMonth), 1);
         QCOMPARE(int(saved.nBeginWeekOrDay), 29);
 
-        // A change of the month list resizes the day list: day 30 fits March, not February.
+        // A change of the month list resizes the day list: day 30 fits March.
         Click(dlg, IdCityList::ActivateModify);
-        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QStringLiteral("30"));
         Choose(dlg, IdCityList::BeginMonth, 2);
         QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 31);
-        QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentText(), QStringLiteral("30"));
+        Choose(dlg, IdCityList::BeginWeekOrDay, 29);
         Choose(dlg, IdCityList::BeginMonth, 1);
         QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->count(), 28);
         QCOMPARE(List(dlg, IdCityList::BeginWeekOrDay)->currentIndex(), -1);
@@ -640,12 +696,13 @@ private slots:
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("東京都千代田区丸"));
     }
 
-    void modifyMayEmptyTheNameAndKeepsTextsWhole()
+    void modifyRefusesAnEmptyNameAndKeepsTextsWhole()
     {
         BoxRecorder boxes;
         ClockList clocks;
         CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
         dlg.show();
+        const std::string before = FileBytes(CityPath());
         Click(dlg, IdCityList::ActivateModify);
         Click(dlg, IdCityList::Modify);
         QVERIFY(!Control<QPushButton>(&dlg, IdCityList::Add)->isEnabled());
@@ -653,18 +710,22 @@ private slots:
         QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::City));
         Type(dlg, IdCityList::City, "");
         Click(dlg, IdCityList::Save);
-        QCOMPARE(boxes.Count(), 0);
-        QCOMPARE(FileCities(CityPath()).at(0), std::string());
+        // Refused as Add refuses it: nothing written, still modifying, the focus on the name.
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(boxes.Last().strText, QStringLiteral("You didn't enter the city name!"));
+        QCOMPARE(boxes.Last().strCaption, QStringLiteral("Warning"));
+        QVERIFY(FileBytes(CityPath()) == before);
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
+        QCOMPARE(dlg.focusWidget(), Edit(dlg, IdCityList::City));
 
         // 24 letters and an "é" are 26 bytes: refused, not cut. "São Paulo" is stored whole.
-        Click(dlg, IdCityList::ActivateModify);
         Type(dlg, IdCityList::City, QString(24, u'a') + QString::fromUtf8("\xC3\xA9"));
         Click(dlg, IdCityList::Save);
         QCOMPARE(boxes.Last().strText,
                  QStringLiteral("Please enter no more than 25 bytes. Letters beyond plain English take 2 to 4 bytes "
                                 "each (a Japanese or Chinese letter 3), and this text takes 26."));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
-        QCOMPARE(FileCities(CityPath()).at(0), std::string());
+        QVERIFY(FileBytes(CityPath()) == before);
         Type(dlg, IdCityList::City, QString::fromUtf8("S\xC3\xA3o Paulo"));
         Control<QPlainTextEdit>(&dlg, IdCityList::Facts)->setPlainText(QStringLiteral("Tel 55\nArea 11"));
         Click(dlg, IdCityList::Save);
@@ -791,6 +852,72 @@ private slots:
         QCOMPARE(dlg.CurrentRecord(), qint64(-1));
         Click(dlg, IdCityList::Cancel);
         QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
+    }
+
+    void aReadFailureIsToldAndNothingIsWrittenOverTheFile_data()
+    {
+        QTest::addColumn<int>("failingRecord");
+        QTest::addColumn<int>("error");  // 0: a short read
+        for (int k = 0; k < 4; ++k) {
+            QTest::addRow("input/output error at record %d", k) << k << EIO;
+            QTest::addRow("short read at record %d", k) << k << 0;
+        }
+    }
+    void aReadFailureIsToldAndNothingIsWrittenOverTheFile()
+    {
+        QFETCH(int, failingRecord);
+        QFETCH(int, error);
+        const std::string before = FileBytes(CityPath());
+        const ReadFaults faults(kCityFileName, failingRecord * static_cast<std::int64_t>(sizeof(CityRecord)), error);
+        BoxRecorder boxes(MsgResult::Yes);
+        ClockList clocks;
+        for (const CityRecord& rec : FourCities())
+            clocks.Append(MakeNewClock(rec, WestOffset{}));
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
+        dlg.show();
+        QVERIFY(faults.Failed() > 0);
+        const auto toldTheFailure = [&boxes](const char* pWhat) {
+            const QString text = boxes.Last().strText;
+            QVERIFY2(text.contains(QString::fromUtf8(pWhat)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("cityinfo.dat")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("read failed")), qPrintable(text));
+            QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
+        };
+        QCOMPARE(boxes.Count(), 1);
+        toldTheFailure("could not be read whole");
+
+        // The cities before the failure can be browsed; Next at the failure tells it.
+        for (int i = 1; i < failingRecord; ++i)
+            Click(dlg, IdCityList::NextCity);
+        QCOMPARE(dlg.CurrentRecord(), qint64(failingRecord - 1));
+        Click(dlg, IdCityList::NextCity);
+        QCOMPARE(boxes.Count(), 2);
+        toldTheFailure("next city could not be read");
+        QVERIFY(!boxes.Lines().join(u'\n').contains(QStringLiteral("This is last one.")));
+        QCOMPARE(dlg.CurrentRecord(), qint64(failingRecord - 1));
+
+        // Save, Add and Delete are refused with the same failure.
+        Click(dlg, IdCityList::ActivateModify);
+        if (failingRecord > 0) {
+            Type(dlg, IdCityList::Country, "Elsewhere");
+            Click(dlg, IdCityList::Save);
+            toldTheFailure("could not be saved");
+            QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeModify));
+            Click(dlg, IdCityList::Cancel);
+            Click(dlg, IdCityList::ActivateModify);
+            Click(dlg, IdCityList::Delete);
+            toldTheFailure("could not be deleted");
+        }
+        Click(dlg, IdCityList::Add);
+        Type(dlg, IdCityList::City, "Cali");
+        Type(dlg, IdCityList::Country, "Colombia");
+        Click(dlg, IdCityList::Save);
+        toldTheFailure("could not be added");
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeAdd));
+        QVERIFY(FileBytes(CityPath()) == before);
+        // No clock heard of a change.
+        for (int i = 0; i < clocks.Count(); ++i)
+            QVERIFY(clocks.At(i).bOpen);
     }
 
     void aFailedWriteIsReportedAndLeavesNoPieceBehind_data()

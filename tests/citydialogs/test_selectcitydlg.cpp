@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -17,6 +19,7 @@
 #include "resources/dlg_selectcity.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/testfolder.h"
@@ -654,6 +657,28 @@ private slots:
         QCOMPARE(boxes.Count(), 1);
         QCOMPARE(boxes.Last().strText, QString("You have to select a city from the city list."));
         QVERIFY(dlg.isVisible());
+    }
+
+    void aFileCutShortByAFailedReadIsTold_data()
+    {
+        QTest::addColumn<int>("error");  // 0: a short read
+        QTest::newRow("input/output error") << EIO;
+        QTest::newRow("short read") << 0;
+    }
+    void aFileCutShortByAFailedReadIsTold()
+    {
+        QFETCH(int, error);
+        WriteCities(ThreeCountries(), CityPath());
+        const ReadFaults faults(kCityFileName, 3 * static_cast<std::int64_t>(sizeof(CityRecord)), error);
+        ClockList clocks;
+        BoxRecorder boxes;
+        CSelectCityDlg dlg(clocks, m_pDir->Folder(), nullptr);
+        dlg.show();
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")), qPrintable(boxes.Last().strText));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
+        // The lists hold the cities read before the failure.
+        QCOMPARE(dlg.CityList()->Count(), 3);
     }
 
     void factsShowTheSelectedCityOrRemind()

@@ -14,6 +14,7 @@
 #include "resources/dlg_timediff.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/firetimer.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/testfolder.h"
@@ -273,9 +274,7 @@ private slots:
 
         // Handed in by its clock: the bytes find the record, the text alone would not.
         m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, m_pDir->Folder(), nullptr);
-        m_pDlg->m_strCity1 = "New York";
-        m_pDlg->m_strCity2 = QString::fromStdString("Z\xfcrich");
-        m_pDlg->m_strCity2Bytes = "Z\xfcrich";
+        m_pDlg->SetCities("New York", "Z\xfcrich");
         m_pDlg->show();
         QCOMPARE(EditText(*m_pDlg, IdTimeDiff::City2), shown);
         QCOMPARE(EditText(*m_pDlg, IdTimeDiff::Difference), sentence);
@@ -291,12 +290,35 @@ private slots:
         QCOMPARE(EditText(dlg, IdTimeDiff::Difference), sentence);
     }
 
+    void aCityPastAFailedReadIsToldNotTakenAsUnknown()
+    {
+        // Berlin is record 3: the read fails at record 2, before it.
+        const ReadFaults faults(kCityFileName, 2 * static_cast<std::int64_t>(sizeof(CityRecord)), EIO);
+        BoxRecorder boxes;
+        CTimeDiffDlg& dlg = Open("New York", "Berlin");
+        QCOMPARE(EditText(dlg, IdTimeDiff::City1), QString("New York, USA"));
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat")), qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(EIO))),
+                 qPrintable(boxes.Last().strText));
+        QCOMPARE(boxes.Last().icon, MsgIcon::Stop);
+    }
+
+    void citiesBeforeAFailedReadAreFoundWithoutABox()
+    {
+        const ReadFaults faults(kCityFileName, 2 * static_cast<std::int64_t>(sizeof(CityRecord)), EIO);
+        BoxRecorder boxes;
+        CTimeDiffDlg& dlg = Open("New York", "Delhi");
+        QCOMPARE(EditText(dlg, IdTimeDiff::City2), QString("Delhi, India"));
+        QCOMPARE(boxes.Count(), 0);
+    }
+
     void closeEndsTheDialog()
     {
         CTimeDiffDlg& dlg = Open("New York", "Delhi");
         QTest::mouseClick(Control<QPushButton>(&dlg, CtlId::Ok), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
-        QCOMPARE(dlg.m_strCity1, QString("New York, USA"));
+        QCOMPARE(dlg.City1(), QString("New York, USA"));
     }
 
     void controlsStandWhereTheTemplatePutsThem()
@@ -331,8 +353,7 @@ private:
     CTimeDiffDlg& Open(const QString& city1, const QString& city2)
     {
         m_pDlg = std::make_unique<CTimeDiffDlg>(*m_pClocks, m_pDir->Folder(), nullptr);
-        m_pDlg->m_strCity1 = city1;
-        m_pDlg->m_strCity2 = city2;
+        m_pDlg->SetCities(city1.toStdString(), city2.toStdString());
         m_pDlg->show();
         return *m_pDlg;
     }

@@ -3,6 +3,7 @@
 // the file as it was.
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include "citydialogs/updaterulesdlg.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
@@ -169,6 +171,43 @@ private slots:
         QVERIFY2(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat: write failed: ")),
                  qPrintable(boxes.Last().strText));
         QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("no city was changed.")),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY(FileBytes(dir.Folder().CityFile()) == before);
+        QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(4));
+    }
+
+    void aFileCutShortByAFailedReadIsToldAndNotRewritten_data()
+    {
+        QTest::addColumn<int>("failingRecord");
+        QTest::addColumn<int>("error");  // 0: a short read
+        for (int k = 0; k < 4; ++k) {
+            QTest::addRow("input/output error at record %d", k) << k << EIO;
+            QTest::addRow("short read at record %d", k) << k << 0;
+        }
+    }
+    void aFileCutShortByAFailedReadIsToldAndNotRewritten()
+    {
+        QFETCH(int, failingRecord);
+        QFETCH(int, error);
+        WorkDir dir;
+        WriteCities(Cities(), dir.Folder().CityFile());
+        const std::string before = FileBytes(dir.Folder().CityFile());
+        const CLocalTime now = Day(2027, 12, 22, 12);
+        ClockList clocks;
+        OpenClocks(clocks, now);
+        // No choice is offered: the dialog would wait for an answer until the test's time is up.
+        BoxRecorder boxes;
+        int nWritten = -1;
+        {
+            const ReadFaults faults(kCityFileName, failingRecord * static_cast<std::int64_t>(sizeof(CityRecord)),
+                                    error);
+            nWritten = RunUpdateRules(nullptr, clocks, dir.Folder(), now);
+        }
+        QCOMPARE(nWritten, 0);
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY2(boxes.Last().strText.startsWith(QStringLiteral("The city database can't be read:")),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.contains(QStringLiteral("cityinfo.dat: read failed")),
                  qPrintable(boxes.Last().strText));
         QVERIFY(FileBytes(dir.Folder().CityFile()) == before);
         QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(4));
