@@ -22,6 +22,11 @@
 
 namespace {
 
+QString HoursInWords(int nHours)
+{
+    return nHours == 1 ? QStringLiteral("1 hour") : QStringLiteral("%1 hours").arg(nHours);
+}
+
 // The changes the zone data asks for; opened tells whether cityinfo.dat could be read.
 std::vector<RuleChange> PlanFromFile(const WorkFolder& folder, CLocalTime now, FileResult& opened)
 {
@@ -110,7 +115,10 @@ CUpdateRulesDlg::CUpdateRulesDlg(std::vector<RuleChange> changes, CLocalTime fir
         QString newRule = RuleInWords(change.newRecord);
         if (change.nWrongHours > 0)
             newRule += QString::fromUtf8(kRuleWrongHours).arg(change.nWrongHours);
-        pItem->setText(1, QString::fromUtf8(kUpdateRulesNowAndNew).arg(RuleInWords(change.oldRecord), newRule));
+        pItem->setText(1,
+                       QString::fromUtf8(kUpdateRulesNowAndNew).arg(RuleInWords(change.oldRecord), newRule) + u'\n' +
+                           QString::fromUtf8(kUpdateRulesWrongHours)
+                               .arg(HoursInWords(change.nOldWrongHours), HoursInWords(change.nWrongHours)));
         pItem->setToolTip(1, pItem->text(1));
         pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
         pItem->setCheckState(0, change.bProgramMade ? Qt::Checked : Qt::Unchecked);

@@ -17,6 +17,9 @@ inline constexpr const char* kUpdateRulesRuleColumn = "Offset and daylight savin
 inline constexpr const char* kUpdateRulesListName = "Cities whose rules change";
 inline constexpr const char* kUpdateRulesCityItem = "%1, %2";
 inline constexpr const char* kUpdateRulesNowAndNew = "Now: %1\nNew: %2";
+// The hours of the coming 365 days at which each rule gives a wrong local time.
+inline constexpr const char* kUpdateRulesWrongHours =
+    "Wrong local time in the coming year: %1 now, %2 with the new rule";
 // A rule in words: the standard offset, then the daylight-saving rule.
 inline constexpr const char* kRuleInWords = "%1; daylight saving %2";
 inline constexpr const char* kRuleWrongHours = " (wrong for %1 hours: no rule of a city record holds this zone)";

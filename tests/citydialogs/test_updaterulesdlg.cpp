@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -87,7 +88,7 @@ private slots:
         QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(4));
 
         BoxRecorder boxes;
-        QStringList cities, ticks, oldRules, newRules;
+        QStringList cities, ticks, oldRules, newRules, wrongHours;
         WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
             QTreeWidget* pList = pDlg->findChild<QTreeWidget*>();
             for (int i = 0; i < pList->topLevelItemCount(); ++i) {
@@ -96,7 +97,8 @@ private slots:
                 const QStringList lines = pList->topLevelItem(i)->text(1).split(u'\n');
                 oldRules << lines.value(0).remove(QStringLiteral("Now: "));
                 newRules << lines.value(1).remove(QStringLiteral("New: "));
-                QCOMPARE(lines.size(), 2);
+                wrongHours << lines.value(2);
+                QCOMPARE(lines.size(), 3);
             }
             pDlg->accept();
         });
@@ -115,6 +117,17 @@ private slots:
                  QStringLiteral("UTC-8; daylight saving begins 1st Sun. of Apr. at 2 am, "
                                 "ends last Sun. of Oct. at 2 am"));
         QCOMPARE(newRules[1], QStringLiteral("UTC-7; daylight saving is not observed"));
+        // Each city is listed because the zone data's rule is right at more hours than its own.
+        const QRegularExpression counts(QStringLiteral("^Wrong local time in the coming year: (\\d+) hours? now, "
+                                                       "(\\d+) hours? with the new rule$"));
+        for (const QString& line : wrongHours) {
+            const QRegularExpressionMatch match = counts.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            QVERIFY2(match.captured(1).toInt() > match.captured(2).toInt(), qPrintable(line));
+        }
+        // Vancouver's old rule is an hour behind through the winter months.
+        QCOMPARE(wrongHours[1],
+                 QStringLiteral("Wrong local time in the coming year: 3720 hours now, 0 hours with the new rule"));
 
         QCOMPARE(nWritten, 1);
         QCOMPARE(boxes.Count(), 1);
