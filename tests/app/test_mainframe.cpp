@@ -1458,8 +1458,8 @@ private slots:
             QVERIFY(pCredits->text().contains(QStringLiteral("GNU General Public License, version 3 or later")));
             QVERIFY(pCredits->text().contains(QStringLiteral("GeoNames (CC BY 4.0)")));
             // The whole text fits above the Close button, at the dialog's own font.
-            const QRect needed = pCredits->fontMetrics().boundingRect(
-                QRect(0, 0, pCredits->width(), 10000), Qt::TextWordWrap, pCredits->text());
+            const QRect needed = pCredits->fontMetrics().boundingRect(QRect(0, 0, pCredits->width(), 10000),
+                                                                      Qt::TextWordWrap, pCredits->text());
             QVERIFY2(needed.height() <= pCredits->height(), qPrintable(QString::number(needed.height())));
             QVERIFY(pCredits->geometry().bottom() < Control<QPushButton>(pDlg, CtlId::Ok)->geometry().top());
             QCOMPARE(pDlg->palette().color(QPalette::Window), QColor(192, 192, 192));
