@@ -46,8 +46,10 @@ run() {
   if [ "$3" = none ]; then
     timeout 120 "$quorvel" --folder "$dir" --quit-after 3 >"$dir.out" 2>&1 || fail "$1: the program ended with $?"
   else
-    timeout 120 strace -f -o "$dir.strace" -e trace=pread64 -e inject=pread64:"$3" -P "$dir/$2" \
-      "$quorvel" --folder "$dir" --quit-after 3 >"$dir.out" 2>&1 || fail "$1: the program ended with $?"
+    # LeakSanitizer can't run under a tracer; the sanitizer build's other checks still do.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+      timeout 120 strace -f -o "$dir.strace" -e trace=pread64 -e inject=pread64:"$3" -P "$dir/$2" \
+      "$quorvel" --folder "$dir" --quit-after 3 >"$dir.out" 2>&1 || fail "$1: the program ended with $? ($(tail -3 "$dir.out"))"
     grep -q INJECTED "$dir.strace" || fail "$1: no read of $2 was failed"
   fi
   same_inode=$([ "$(stat -c %i "$dir/actvclks.dat")" = "$inode" ] && echo yes || echo no)
