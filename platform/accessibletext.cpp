@@ -8,8 +8,16 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QValidator>
 
 namespace {
@@ -294,6 +302,269 @@ private:
     mutable std::unique_ptr<CAccessibleLineEdit> m_pEdit;
 };
 
+// A text edit's text is its document's, one place a character, each paragraph ended by a line
+// feed; its lines are as the edit lays them out.
+class CAccessibleTextEdit : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
+public:
+    CAccessibleTextEdit(QAbstractScrollArea* pEdit, QAccessible::Role role) : QAccessibleWidget(pEdit, role) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? Document()->toPlainText() : QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString& str) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, str);
+            return;
+        }
+        if (ReadOnly())
+            return;
+        if (auto* pPlain = qobject_cast<QPlainTextEdit*>(object()))
+            pPlain->setPlainText(str);
+        else if (auto* pRich = qobject_cast<QTextEdit*>(object()))
+            pRich->setText(str);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.multiLine = true;
+        if (ReadOnly())
+            st.readOnly = true;
+        else
+            st.editable = true;
+        return st;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    void selection(int nSelection, int* pStart, int* pEnd) const override
+    {
+        *pStart = *pEnd = 0;
+        const QTextCursor cursor = Cursor();
+        if (nSelection != 0 || !cursor.hasSelection())
+            return;
+        *pStart = cursor.selectionStart();
+        *pEnd = cursor.selectionEnd();
+    }
+    int selectionCount() const override { return Cursor().hasSelection() ? 1 : 0; }
+    void addSelection(int nStart, int nEnd) override { setSelection(0, nStart, nEnd); }
+    void removeSelection(int nSelection) override
+    {
+        if (nSelection != 0)
+            return;
+        QTextCursor cursor = Cursor();
+        cursor.clearSelection();
+        SetCursor(cursor);
+    }
+    void setSelection(int nSelection, int nStart, int nEnd) override
+    {
+        if (nSelection != 0)
+            return;
+        QTextCursor cursor = Cursor();
+        cursor.setPosition(Clamped(nStart));
+        cursor.setPosition(Clamped(nEnd), QTextCursor::KeepAnchor);
+        SetCursor(cursor);
+    }
+
+    int cursorPosition() const override { return Cursor().position(); }
+    void setCursorPosition(int nPosition) override
+    {
+        QTextCursor cursor = Cursor();
+        cursor.setPosition(Clamped(nPosition));
+        SetCursor(cursor);
+    }
+
+    QString text(int nStart, int nEnd) const override
+    {
+        if (nStart > nEnd)
+            return {};
+        return Document()->toPlainText().mid(nStart, nEnd - nStart);
+    }
+    int characterCount() const override { return static_cast<int>(Document()->toPlainText().size()); }
+
+    QRect characterRect(int nOffset) const override
+    {
+        const QString strChar = text(nOffset, nOffset + 1);
+        if (strChar.isEmpty() || nOffset < 0)
+            return {};
+        QTextCursor cursor(Document());
+        cursor.setPosition(nOffset);
+        QRect rect = CursorRect(cursor);
+        cursor.setPosition(nOffset + 1);
+        const QFontMetrics metrics(cursor.charFormat().font());
+        rect.setWidth(metrics.horizontalAdvance(strChar));
+        return rect.translated(Viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint at = Viewport()->mapFromGlobal(point);
+        if (auto* pPlain = qobject_cast<QPlainTextEdit*>(object()))
+            return pPlain->cursorForPosition(at).position();
+        return static_cast<QTextEdit*>(object())->cursorForPosition(at).position();
+    }
+    void scrollToSubstring(int nStart, int nEnd) override
+    {
+        // Brought into view without moving the cursor: a rich text edit scrolls by pixels.
+        auto* pRich = qobject_cast<QTextEdit*>(object());
+        if (!pRich)
+            return;
+        QTextCursor cursor(Document());
+        cursor.setPosition(Clamped(nStart));
+        const QRect first = pRich->cursorRect(cursor);
+        cursor.setPosition(Clamped(nEnd));
+        const QRect last = pRich->cursorRect(cursor);
+        QScrollBar* pBar = pRich->verticalScrollBar();
+        if (first.top() < 0)
+            pBar->setValue(pBar->value() + first.top());
+        else if (last.bottom() > Viewport()->height())
+            pBar->setValue(pBar->value() + std::min(first.top(), last.bottom() - Viewport()->height()));
+    }
+
+    // The font of the run of like characters the offset is in.
+    QString attributes(int nOffset, int* pStart, int* pEnd) const override
+    {
+        *pStart = *pEnd = -1;
+        if (nOffset < 0 || nOffset >= characterCount())
+            return {};
+        const QTextBlock block = Document()->findBlock(nOffset);
+        *pStart = *pEnd = nOffset;
+        QTextCharFormat format = block.charFormat();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.contains(nOffset)) {
+                *pStart = fragment.position();
+                *pEnd = fragment.position() + fragment.length();
+                format = fragment.charFormat();
+                break;
+            }
+        }
+        const QFont font = format.font();
+        QString str = QStringLiteral("font-family:\"%1\";").arg(font.family());
+        if (font.pointSizeF() > 0)
+            str += QStringLiteral("font-size:%1pt;").arg(font.pointSizeF());
+        if (font.bold())
+            str += QStringLiteral("font-weight:bold;");
+        if (font.italic())
+            str += QStringLiteral("font-style:italic;");
+        return str;
+    }
+
+    QString textBeforeOffset(int nOffset, QAccessible::TextBoundaryType boundary, int* pStart, int* pEnd) const override
+    {
+        return Piece(nOffset, boundary, PieceWhere::Before, pStart, pEnd);
+    }
+    QString textAtOffset(int nOffset, QAccessible::TextBoundaryType boundary, int* pStart, int* pEnd) const override
+    {
+        return Piece(nOffset, boundary, PieceWhere::At, pStart, pEnd);
+    }
+    QString textAfterOffset(int nOffset, QAccessible::TextBoundaryType boundary, int* pStart, int* pEnd) const override
+    {
+        return Piece(nOffset, boundary, PieceWhere::After, pStart, pEnd);
+    }
+
+    void deleteText(int nStart, int nEnd) override
+    {
+        QTextCursor cursor = Selecting(nStart, nEnd);
+        cursor.removeSelectedText();
+    }
+    void insertText(int nOffset, const QString& str) override
+    {
+        QTextCursor cursor = Selecting(nOffset, nOffset);
+        cursor.insertText(str);
+    }
+    void replaceText(int nStart, int nEnd, const QString& str) override
+    {
+        QTextCursor cursor = Selecting(nStart, nEnd);
+        cursor.insertText(str);
+    }
+
+private:
+    QTextDocument* Document() const
+    {
+        if (auto* pPlain = qobject_cast<QPlainTextEdit*>(object()))
+            return pPlain->document();
+        return static_cast<QTextEdit*>(object())->document();
+    }
+    QTextCursor Cursor() const
+    {
+        if (auto* pPlain = qobject_cast<QPlainTextEdit*>(object()))
+            return pPlain->textCursor();
+        return static_cast<QTextEdit*>(object())->textCursor();
+    }
+    void SetCursor(const QTextCursor& cursor)
+    {
+        if (auto* pPlain = qobject_cast<QPlainTextEdit*>(object()))
+            pPlain->setTextCursor(cursor);
+        else
+            static_cast<QTextEdit*>(object())->setTextCursor(cursor);
+    }
+    QRect CursorRect(const QTextCursor& cursor) const
+    {
+        if (auto* pPlain = qobject_cast<QPlainTextEdit*>(object()))
+            return pPlain->cursorRect(cursor);
+        return static_cast<QTextEdit*>(object())->cursorRect(cursor);
+    }
+    bool ReadOnly() const
+    {
+        if (auto* pPlain = qobject_cast<QPlainTextEdit*>(object()))
+            return pPlain->isReadOnly();
+        return static_cast<QTextEdit*>(object())->isReadOnly();
+    }
+    QWidget* Viewport() const { return static_cast<QAbstractScrollArea*>(object())->viewport(); }
+    int Clamped(int nPosition) const { return std::clamp(nPosition, 0, characterCount()); }
+    QTextCursor Selecting(int nStart, int nEnd) const
+    {
+        QTextCursor cursor(Document());
+        cursor.setPosition(Clamped(nStart));
+        cursor.setPosition(Clamped(nEnd), QTextCursor::KeepAnchor);
+        return cursor;
+    }
+
+    // Lines as laid out (a paragraph that is not laid out yet is one line), paragraphs as the
+    // document's blocks.
+    QList<int> LineStarts(bool bParagraphs) const
+    {
+        QList<int> starts;
+        for (QTextBlock block = Document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* pLayout = block.layout();
+            if (bParagraphs || !pLayout || pLayout->lineCount() == 0) {
+                starts.append(block.position());
+                continue;
+            }
+            for (int i = 0; i < pLayout->lineCount(); ++i)
+                starts.append(block.position() + pLayout->lineAt(i).textStart());
+        }
+        if (starts.isEmpty() || starts.front() != 0)
+            starts.prepend(0);
+        return starts;
+    }
+
+    QString Piece(int nOffset, QAccessible::TextBoundaryType boundary, PieceWhere where, int* pStart, int* pEnd) const
+    {
+        if (nOffset == -2)
+            nOffset = cursorPosition();
+        const QString strText = Document()->toPlainText();
+        if (boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary)
+            return Answer(FindTextPiece(strText, LineStarts(boundary == QAccessible::ParagraphBoundary), true, nOffset,
+                                        where),
+                          pStart, pEnd)
+                .strText;
+        return Answer(FindTextPiece(strText, boundary, nOffset, where), pStart, pEnd).strText;
+    }
+};
+
 }  // namespace
 
 QList<int> PieceStarts(const QString& strText, QAccessible::TextBoundaryType boundary)
@@ -351,5 +622,12 @@ QAccessibleInterface* TextFieldAccessible(QObject* pObject)
         return new CAccessibleLineEdit(pEdit);
     if (auto* pBox = qobject_cast<QAbstractSpinBox*>(pObject))
         return new CAccessibleSpinBox(pBox);
+    if (auto* pPlain = qobject_cast<QPlainTextEdit*>(pObject))
+        return new CAccessibleTextEdit(pPlain, QAccessible::EditableText);
+    // A browser is read, not edited: the role Qt gives it.
+    if (auto* pBrowser = qobject_cast<QTextBrowser*>(pObject))
+        return new CAccessibleTextEdit(pBrowser, QAccessible::StaticText);
+    if (auto* pRich = qobject_cast<QTextEdit*>(pObject))
+        return new CAccessibleTextEdit(pRich, QAccessible::EditableText);
     return nullptr;
 }

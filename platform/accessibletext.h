@@ -10,7 +10,8 @@ class QObject;
 // What a screen reader reads of a text field, piece by piece: the character, word, sentence, line
 // or paragraph at, before or after an offset. Qt's own answer loops for ever when asked for the
 // word or sentence at the end of a line edit's text, and so does a spin box, which asks its line
-// edit; these answers never call it.
+// edit, and a text edit's answers before the start and past the end are wrong; these answers never
+// call Qt's.
 
 // A piece of a text and where it lies in it; none is an empty text at -1, -1.
 struct TextPiece {
@@ -39,5 +40,5 @@ TextPiece FindTextPiece(const QString& strText, const QList<int>& starts, bool b
                         PieceWhere where);
 
 // The program's own accessible interface for a text field of the toolkit (a line edit, a spin
-// box), or null for any other object.
+// box, a plain or rich text edit, a browser), or null for any other object.
 QAccessibleInterface* TextFieldAccessible(QObject* pObject);

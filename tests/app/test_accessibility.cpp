@@ -325,16 +325,17 @@ private slots:
     }
 
     // A screen reader reading a field by words or sentences asks for the piece at the field's
-    // end: every line edit and spin box of every dialog answers it (the Select a City dialog's
-    // City field with a city typed in, the font dialog's edits, the colour dialog's numbers), an
-    // empty piece at the end, and the last word or sentence before it.
+    // end: every line edit, spin box and text edit of every dialog answers it (the Select a City
+    // dialog's City field with a city typed in, the facts, the font dialog's edits, the colour
+    // dialog's numbers), an empty piece at the end, and the last word or sentence before it.
     void everyTextFieldAnswersAtItsEnd()
     {
         Dialogs d;
         auto* pPicker = d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
         Control<CSimpleComboBox>(pPicker, IdSelectCity::CityList)->Edit()->setText(QStringLiteral("New York"));
         d.Add(new CTimeDiffDlg(d.clocks, d.Folder(), nullptr));
-        d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
+        auto* pCityList = d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
+        Control<QPlainTextEdit>(pCityList, IdCityList::Facts)->setPlainText(QStringLiteral("Tel. 33.\nParis. "));
         d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
         d.Add(new CConversionsDlg(d.Folder(), nullptr));
         d.Add(new CRenameClockDlg(nullptr));
@@ -345,7 +346,8 @@ private slots:
         int nFields = 0;
         for (QDialog* pDialog : d.list) {
             for (QWidget* pField : pDialog->findChildren<QWidget*>()) {
-                if (!qobject_cast<QLineEdit*>(pField) && !qobject_cast<QAbstractSpinBox*>(pField))
+                if (!qobject_cast<QLineEdit*>(pField) && !qobject_cast<QAbstractSpinBox*>(pField) &&
+                    !qobject_cast<QPlainTextEdit*>(pField))
                     continue;
                 QAccessibleInterface* pIface = QAccessible::queryAccessibleInterface(pField);
                 QAccessibleTextInterface* pText = pIface ? pIface->textInterface() : nullptr;
@@ -366,11 +368,15 @@ private slots:
                     pText->textAfterOffset(nEnd, boundary, &nStart, &nStop);
                     QVERIFY2(nStart == -1 && nStop == -1, qPrintable(what));
                 }
+                // The line at the end is the last one (a line edit has one).
                 for (auto boundary :
                      {QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary}) {
                     int nStart = 0;
                     int nStop = 0;
-                    QCOMPARE(pText->textAtOffset(nEnd, boundary, &nStart, &nStop), text);
+                    const QString last = pText->textAtOffset(nEnd, boundary, &nStart, &nStop);
+                    QVERIFY2(nStop == nEnd && text.endsWith(last), qPrintable(what));
+                    if (boundary == QAccessible::NoBoundary || qobject_cast<QLineEdit*>(pField))
+                        QCOMPARE(last, text);
                     QCOMPARE(pText->textAtOffset(nEnd + 1, boundary, &nStart, &nStop), QString());
                     QVERIFY2(nStart == -1 && nStop == -1, qPrintable(what));
                 }

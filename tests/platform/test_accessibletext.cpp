@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "platform/accessibility.h"
 #include "platform/accessibletext.h"
@@ -80,6 +82,15 @@ Field MakeField(const QString& kind, const QString& strText)
         pCombo->Edit()->setText(strText);
         field.pWidget.reset(pCombo);
         field.pTextWidget = pCombo->Edit();
+    } else if (kind == QLatin1String("plain text edit")) {
+        auto* pEdit = new QPlainTextEdit(strText);
+        field.pWidget.reset(pEdit);
+        field.pTextWidget = pEdit;
+    } else if (kind == QLatin1String("browser")) {
+        auto* pBrowser = new QTextBrowser;
+        pBrowser->setPlainText(strText);
+        field.pWidget.reset(pBrowser);
+        field.pTextWidget = pBrowser;
     } else if (kind == QLatin1String("spin box")) {
         // The colour dialog's numbers; at its least value a spin box shows any text.
         auto* pSpin = new QSpinBox;
@@ -189,9 +200,13 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        for (const char* pKind : {"line edit", "drop-down list", "simple list", "spin box"})
+        for (const char* pKind :
+             {"line edit", "drop-down list", "simple list", "spin box", "plain text edit", "browser"})
             for (const char* pText : {"", "Paris", "New York", "São Paulo.  Next one! ", "Oslo   "})
                 QTest::addRow("%s, '%s'", pKind, pText) << QString::fromLatin1(pKind) << QString::fromUtf8(pText);
+        for (const char* pKind : {"plain text edit", "browser"})
+            for (const char* pText : {"Oslo\nRome. Lima\n", "\n\nTokyo"})
+                QTest::addRow("%s, lines", pKind) << QString::fromLatin1(pKind) << QString::fromUtf8(pText);
     }
     void everyFieldAnswersEveryQuestion()
     {
@@ -252,6 +267,41 @@ private slots:
             QCOMPARE(Ask(pText, 0, QAccessible::WordBoundary, PieceWhere::At),
                      (TextPiece{QStringLiteral("New"), 0, 3}));
         }
+    }
+
+    // A text edit's lines are those it shows, its paragraphs end at line feeds.
+    void textEditLinesAreTheShownOnes()
+    {
+        QPlainTextEdit edit(QStringLiteral("Facts about the city of São Paulo, the largest city of Brazil.\nTel. 55"));
+        edit.resize(120, 200);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QAccessibleTextInterface* pText = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+        const TextPiece first = Ask(pText, 0, QAccessible::LineBoundary, PieceWhere::At);
+        QCOMPARE(first.nStart, 0);
+        QVERIFY2(first.nEnd > 0 && first.nEnd < 50, qPrintable(first.strText));
+        const TextPiece second = Ask(pText, 0, QAccessible::LineBoundary, PieceWhere::After);
+        QCOMPARE(second.nStart, first.nEnd);
+        QCOMPARE(
+            Ask(pText, 3, QAccessible::ParagraphBoundary, PieceWhere::At),
+            (TextPiece{QStringLiteral("Facts about the city of São Paulo, the largest city of Brazil.\n"), 0, 63}));
+        QCOMPARE(Ask(pText, -1, QAccessible::ParagraphBoundary, PieceWhere::At),
+                 (TextPiece{QStringLiteral("Tel. 55"), 63, 70}));
+        QCOMPARE(Ask(pText, 63, QAccessible::SentenceBoundary, PieceWhere::Before).nEnd, 63);
+        QCOMPARE(pText->characterCount(), 70);
+        QVERIFY(pText->characterRect(0).isValid());
+        QVERIFY(QAccessible::queryAccessibleInterface(&edit)->state().multiLine);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&edit)->role(), QAccessible::EditableText);
+        QAccessibleEditableTextInterface* pEditable =
+            QAccessible::queryAccessibleInterface(&edit)->editableTextInterface();
+        pEditable->replaceText(64, 67, QStringLiteral("Phone"));
+        QCOMPARE(edit.toPlainText().mid(64), QStringLiteral("Phone 55"));
+        pText->setSelection(0, 0, 5);
+        int nStart = 0;
+        int nEnd = 0;
+        pText->selection(0, &nStart, &nEnd);
+        QCOMPARE(nEnd, 5);
+        QCOMPARE(edit.textCursor().selectedText(), QStringLiteral("Facts"));
     }
 
     // -2 asks at the cursor; a password tells nothing of its pieces.
