@@ -72,6 +72,7 @@ void CNoticeBar::SetNotice(const QString& strKey, const QString& strText, const 
     pRow->addWidget(notice.pClose);
     m_pLayout->addWidget(notice.pRow);
     m_notices.insert(strKey, notice);
+    ChainTabOrder();
     UpdateVisibility();
     if (isVisible())
         AnnounceAlert(notice.pRow);
@@ -106,6 +107,23 @@ bool CNoticeBar::FocusFirstButton(const QWidget* pExcept)
         }
     }
     return false;
+}
+
+void CNoticeBar::ChainTabOrder()
+{
+    // A notice's buttons are made when it comes, after windows opened since the one before: Tab
+    // goes from each notice's buttons to the next notice's, in the order they are shown.
+    QWidget* pPrevious = nullptr;
+    for (int i = 0; i < m_pLayout->count(); ++i) {
+        QWidget* pRow = m_pLayout->itemAt(i)->widget();
+        if (!pRow)
+            continue;
+        for (QAbstractButton* pButton : pRow->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (pPrevious)
+                QWidget::setTabOrder(pPrevious, pButton);
+            pPrevious = pButton;
+        }
+    }
 }
 
 bool CNoticeBar::HasFocusInside() const

@@ -12,8 +12,8 @@ class QToolButton;
 class QVBoxLayout;
 
 // A strip at the top of the main window's client area holding one or more notices: plain text,
-// an optional button that acts on it, and a close button. Its buttons are in the tab order (F6
-// reaches them from the clocks); it blocks nothing. It is hidden while it holds no notice, and in
+// an optional button that acts on it, and a close button. Its buttons are in the tab order, one
+// notice after the other (F6 reaches them from the clocks); it blocks nothing. It is hidden while it holds no notice, and in
 // the small display. A new notice is a notification for a screen reader.
 class CNoticeBar : public QFrame {
     Q_OBJECT
@@ -51,6 +51,7 @@ private:
         QToolButton* pClose = nullptr;
     };
     void UpdateVisibility();
+    void ChainTabOrder();
 
     QVBoxLayout* m_pLayout = nullptr;
     QHash<QString, Notice> m_notices;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -97,6 +98,32 @@ private slots:
         QVERIFY(app.Frame()->FrameOfClock(nBase) != nullptr);
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
         QVERIFY(!pBar->isVisible());
+    }
+
+    // A clock window opened between two notices comes before the second notice's buttons on the
+    // Tab path; still Tab goes from the first notice to the second.
+    void twoNoticesAreOneTabPath()
+    {
+        StartedApp app;
+        Prepare(app);
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        app.Frame()->OpenClockWindow(app.Clocks().Append(MakeNewClock("New York", "United States", WestOffset{5, 0})));
+        pBar->SetNotice(QStringLiteral("second"), QStringLiteral("A second notice"), QStringLiteral("Act"), [] {});
+        app.Frame()->show();
+        QApplication::setActiveWindow(app.Frame());
+        QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+        QVERIFY(pBar->FocusFirstButton());
+        const QList<QWidget*> path = {
+            pBar->ActionButton(CClockNotices::kZoneNotice), pBar->CloseButton(CClockNotices::kZoneNotice),
+            pBar->ActionButton(QStringLiteral("second")), pBar->CloseButton(QStringLiteral("second"))};
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            QCOMPARE(QApplication::focusWidget(), path[i]);
+            if (i + 1 < path.size())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), path[2]);
     }
 
     void closedNoticeStaysClosedUntilTheZoneChanges()
