@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -124,6 +125,20 @@ void CNoticeBar::ChainTabOrder()
             pPrevious = pButton;
         }
     }
+}
+
+void CNoticeBar::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Enter presses a notice's button as Space does: outside a dialog no button is the default
+    // one, so the button itself passes Enter on.
+    auto* pButton = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    const bool bEnter = (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) &&
+        (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (bEnter && pButton && isAncestorOf(pButton) && pButton->isEnabled()) {
+        pButton->click();
+        return;
+    }
+    QFrame::keyPressEvent(pEvent);
 }
 
 bool CNoticeBar::HasFocusInside() const

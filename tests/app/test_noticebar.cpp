@@ -101,15 +101,18 @@ private slots:
     }
 
     // A clock window opened between two notices comes before the second notice's buttons on the
-    // Tab path; still Tab goes from the first notice to the second.
-    void twoNoticesAreOneTabPath()
+    // Tab path; still Tab goes from the first notice to the second, and Enter presses their
+    // buttons as Space does.
+    void twoNoticesAreOneTabPathAndEnterPressesTheirButtons()
     {
         StartedApp app;
         Prepare(app);
         QVERIFY(app.Start());
         CNoticeBar* pBar = app.Frame()->NoticeBar();
         app.Frame()->OpenClockWindow(app.Clocks().Append(MakeNewClock("New York", "United States", WestOffset{5, 0})));
-        pBar->SetNotice(QStringLiteral("second"), QStringLiteral("A second notice"), QStringLiteral("Act"), [] {});
+        bool bActed = false;
+        pBar->SetNotice(QStringLiteral("second"), QStringLiteral("A second notice"), QStringLiteral("Act"),
+                        [&bActed] { bActed = true; });
         app.Frame()->show();
         QApplication::setActiveWindow(app.Frame());
         QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
@@ -124,6 +127,18 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), path[2]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(bActed);
+        // Enter on a close button closes its notice; the focus goes on to the other notice.
+        pBar->CloseButton(QStringLiteral("second"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!pBar->HasNotice(QStringLiteral("second")));
+        QCOMPARE(QApplication::focusWidget(), pBar->ActionButton(CClockNotices::kZoneNotice));
+        // Enter with Ctrl is not a press.
+        BoxRecorder boxes;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(boxes.Count(), 0);
+        QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
     }
 
     void closedNoticeStaysClosedUntilTheZoneChanges()
