@@ -72,7 +72,8 @@ void Send(QAccessibleEvent& event)
 void InstallAccessibility()
 {
     // The factory installed last is asked first, and QApplication puts in the widgets' own at the
-    // end of its constructor: installed before, the program's would never be asked.
+    // end of its constructor: installed before, the program's would never be asked. (Inside that
+    // constructor the application object is not a QApplication yet.)
     static bool bInstalled = false;
     if (bInstalled || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
