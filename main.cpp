@@ -13,6 +13,7 @@
 #include "app/singlecopy.h"
 #include "app/startoptions.h"
 #include "conversions/measures.h"
+#include "platform/accessibility.h"
 #include "platform/displayserver.h"
 #include "platform/startplatform.h"
 #include "resources/platformtexts.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     // QApplication takes Qt's own options (-platform, -style, -reverse, ...) out of these.
     CPlatformArguments qtArguments(argc, argv);
     QApplication application(qtArguments.Count(), qtArguments.Values());
+    InstallAccessibility();
     // The program's own services: real message boxes, dialogs, key lights, sounds, display server,
     // wall clock and zone.
     InstallAppServices(CAppServices{});

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -72,6 +73,7 @@ void CNoticeBar::SetNotice(const QString& strKey, const QString& strText, const 
     pRow->addWidget(notice.pClose);
     m_pLayout->addWidget(notice.pRow);
     m_notices.insert(strKey, notice);
+    ChainTabOrder();
     UpdateVisibility();
     if (isVisible())
         AnnounceAlert(notice.pRow);
@@ -106,6 +108,37 @@ bool CNoticeBar::FocusFirstButton(const QWidget* pExcept)
         }
     }
     return false;
+}
+
+void CNoticeBar::ChainTabOrder()
+{
+    // A notice's buttons are made when it comes, after windows opened since the one before: Tab
+    // goes from each notice's buttons to the next notice's, in the order they are shown.
+    QWidget* pPrevious = nullptr;
+    for (int i = 0; i < m_pLayout->count(); ++i) {
+        QWidget* pRow = m_pLayout->itemAt(i)->widget();
+        if (!pRow)
+            continue;
+        for (QAbstractButton* pButton : pRow->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (pPrevious)
+                QWidget::setTabOrder(pPrevious, pButton);
+            pPrevious = pButton;
+        }
+    }
+}
+
+void CNoticeBar::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Enter presses a notice's button as Space does: outside a dialog no button is the default
+    // one, so the button itself passes Enter on.
+    auto* pButton = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    const bool bEnter = (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) &&
+        (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (bEnter && pButton && isAncestorOf(pButton) && pButton->isEnabled()) {
+        pButton->click();
+        return;
+    }
+    QFrame::keyPressEvent(pEvent);
 }
 
 bool CNoticeBar::HasFocusInside() const

@@ -6,15 +6,17 @@
 #include <QHash>
 #include <QString>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
 // A strip at the top of the main window's client area holding one or more notices: plain text,
-// an optional button that acts on it, and a close button. Its buttons are in the tab order (F6
-// reaches them from the clocks); it blocks nothing. It is hidden while it holds no notice, and in
-// the small display. A new notice is a notification for a screen reader.
+// an optional button that acts on it, and a close button. Its buttons are in the tab order, one
+// notice after the other (F6 reaches them from the clocks), and Enter presses them as Space does;
+// it blocks nothing. It is hidden while it holds no notice, and in the small display. A new
+// notice is a notification for a screen reader.
 class CNoticeBar : public QFrame {
     Q_OBJECT
 public:
@@ -43,6 +45,9 @@ signals:
     // The notice that had the focus was removed and no other is left to take it.
     void focusLeft();
 
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
 private:
     struct Notice {
         QFrame* pRow = nullptr;
@@ -51,6 +56,7 @@ private:
         QToolButton* pClose = nullptr;
     };
     void UpdateVisibility();
+    void ChainTabOrder();
 
     QVBoxLayout* m_pLayout = nullptr;
     QHash<QString, Notice> m_notices;

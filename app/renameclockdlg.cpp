@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +38,27 @@ void CRenameClockDlg::PutFields()
     for (int i = 0; i < 2; ++i)
         Control<QRadioButton>(this, ids[i])->setChecked(m_nNameChoice == i);
     m_pChoice->setExclusive(true);
+}
+
+void CRenameClockDlg::keyPressEvent(QKeyEvent* pEvent)
+{
+    // The two choices stand side by side, and Qt's buttons go only towards a button that lies
+    // the way of the arrow: Down and Up go on to the other choice as Right and Left do, and the
+    // choice goes with the focus when one was made.
+    auto* pFrom = qobject_cast<QAbstractButton*>(focusWidget());
+    const int nKey = pEvent->key();
+    if (m_pChoice && pFrom && m_pChoice->buttons().contains(pFrom) && pEvent->modifiers() == Qt::NoModifier &&
+        (nKey == Qt::Key_Down || nKey == Qt::Key_Up)) {
+        const QList<QAbstractButton*> buttons = m_pChoice->buttons();
+        const qsizetype nCount = buttons.size();
+        const qsizetype nFrom = buttons.indexOf(pFrom);
+        QAbstractButton* pTo = buttons[(nFrom + (nKey == Qt::Key_Down ? 1 : nCount - 1)) % nCount];
+        pTo->setFocus(Qt::TabFocusReason);
+        if (pFrom->isChecked())
+            pTo->click();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);
 }
 
 void CRenameClockDlg::accept()

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 class QButtonGroup;
+class QKeyEvent;
 class QLineEdit;
 
 // Rename Clock, dialog 108: the clock's alternative name and whether its titles use it.
@@ -25,6 +26,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     void PutFields();

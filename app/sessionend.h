@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <QObject>
@@ -12,12 +13,19 @@ class QSocketNotifier;
 // program the ordinary way, so the windows go and the clocks are saved at the exit once more.
 //
 // The signal is turned into an event of the message loop through a pipe that the handler writes
-// one byte to: nothing but that byte is done inside the handler.
+// one byte to: nothing but that byte (and a wake-up of the watchdog) is done inside the handler.
+// A main thread that never comes back to its loop (caught in a loop of its own) would keep the
+// program from ending: a watchdog thread ends the process without saving when the main thread
+// has not taken up a signal within the grace.
 class CSessionEnd : public QObject {
     Q_OBJECT
 public:
-    // save writes actvclks.dat from the clocks as they stand; it runs on the message loop.
-    explicit CSessionEnd(std::function<void()> save, QObject* pParent = nullptr);
+    static constexpr std::chrono::milliseconds kDefaultGrace{3000};
+
+    // save writes actvclks.dat from the clocks as they stand; it runs on the message loop. The
+    // grace is the same for every CSessionEnd: the signals are the process's.
+    explicit CSessionEnd(std::function<void()> save, QObject* pParent = nullptr,
+                         std::chrono::milliseconds grace = kDefaultGrace);
     ~CSessionEnd() override;
 
     // The session manager's commit request: save now, and leave the session's end to it.

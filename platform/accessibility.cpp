@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "platform/accessibletext.h"
 #include "platform/services.h"
 
 namespace {
@@ -18,15 +20,14 @@ namespace {
 const char* const kRoleProperty = "qvAccessibleRole";
 const char* const kReadOnlyProperty = "qvReadOnly";
 
-QAccessibleInterface* RoleFactory(const QString&, QObject* pObject)
+QAccessibleInterface* ProgramFactory(const QString&, QObject* pObject)
 {
     auto* pWidget = qobject_cast<QWidget*>(pObject);
     if (!pWidget)
         return nullptr;
-    const QVariant role = pWidget->property(kRoleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new QAccessibleWidget(pWidget, static_cast<QAccessible::Role>(role.toInt()));
+    if (const QVariant role = pWidget->property(kRoleProperty); role.isValid())
+        return new QAccessibleWidget(pWidget, static_cast<QAccessible::Role>(role.toInt()));
+    return TextFieldAccessible(pWidget);
 }
 
 // Keeps the keys and clicks that would change a read-only list's choice from reaching it.
@@ -68,15 +69,21 @@ void Send(QAccessibleEvent& event)
 
 }  // namespace
 
+void InstallAccessibility()
+{
+    // The factory installed last is asked first, and QApplication puts in the widgets' own at the
+    // end of its constructor: installed before, the program's would never be asked. (Inside that
+    // constructor the application object is not a QApplication yet.)
+    static bool bInstalled = false;
+    if (bInstalled || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QAccessible::installFactory(ProgramFactory);
+    bInstalled = true;
+}
+
 void SetAccessibleRole(QWidget* pWidget, QAccessible::Role role)
 {
-    // Installed at the first use, after QApplication has put in the widgets' own factory: the
-    // factory installed last is asked first.
-    static const bool bInstalled = [] {
-        QAccessible::installFactory(RoleFactory);
-        return true;
-    }();
-    (void)bInstalled;
+    InstallAccessibility();
     pWidget->setProperty(kRoleProperty, static_cast<int>(role));
 }
 

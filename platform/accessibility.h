@@ -12,6 +12,10 @@ class QWidget;
 
 // What the program tells a screen reader beyond what Qt's widgets tell by themselves.
 
+// Puts in the program's own accessible interfaces: roles of its widgets, and the text fields'
+// answers to a screen reader. Once QApplication is made, before the first window.
+void InstallAccessibility();
+
 // Gives a widget of the program's own (a notice, a window) the role it plays. Set before the
 // widget is first asked for: its accessible interface is made once.
 void SetAccessibleRole(QWidget* pWidget, QAccessible::Role role);

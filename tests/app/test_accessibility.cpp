@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -192,6 +193,7 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { InstallAccessibility(); }
     void init() { fixture::SetService(&CServices::messageBox, {}); }
 
     // Each row: a dialog, a control by its id, the name a screen reader says.
@@ -320,6 +322,75 @@ private slots:
             }
             QVERIFY(!names.isEmpty());
         }
+    }
+
+    // A screen reader reading a field by words or sentences asks for the piece at the field's
+    // end: every line edit, spin box and text edit of every dialog answers it (the Select a City
+    // dialog's City field with a city typed in, the facts, the font dialog's edits, the colour
+    // dialog's numbers), an empty piece at the end, and the last word or sentence before it.
+    void everyTextFieldAnswersAtItsEnd()
+    {
+        Dialogs d;
+        auto* pPicker = d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
+        Control<CSimpleComboBox>(pPicker, IdSelectCity::CityList)->Edit()->setText(QStringLiteral("New York"));
+        d.Add(new CTimeDiffDlg(d.clocks, d.Folder(), nullptr));
+        auto* pCityList = d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
+        Control<QPlainTextEdit>(pCityList, IdCityList::Facts)->setPlainText(QStringLiteral("Tel. 33.\nParis. "));
+        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CConversionsDlg(d.Folder(), nullptr));
+        d.Add(new CRenameClockDlg(nullptr));
+        d.Add(new CFontColorDialog(FontColorDialogTexts(), nullptr));
+        auto* pColours = new QColorDialog(Qt::darkCyan);
+        pColours->setOption(QColorDialog::DontUseNativeDialog);
+        d.Add(pColours);
+        int nFields = 0;
+        for (QDialog* pDialog : d.list) {
+            for (QWidget* pField : pDialog->findChildren<QWidget*>()) {
+                if (!qobject_cast<QLineEdit*>(pField) && !qobject_cast<QAbstractSpinBox*>(pField) &&
+                    !qobject_cast<QPlainTextEdit*>(pField))
+                    continue;
+                QAccessibleInterface* pIface = QAccessible::queryAccessibleInterface(pField);
+                QAccessibleTextInterface* pText = pIface ? pIface->textInterface() : nullptr;
+                QVERIFY(pText);
+                const QString text = pText->text(0, pText->characterCount());
+                const int nEnd = static_cast<int>(text.size());
+                const QString what =
+                    QStringLiteral("%1 %2 '%3'")
+                        .arg(QString::fromLatin1(pDialog->metaObject()->className()), pField->objectName(), text);
+                for (auto boundary :
+                     {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
+                    int nStart = 0;
+                    int nStop = 0;
+                    QCOMPARE(pText->textAtOffset(nEnd, boundary, &nStart, &nStop), QString());
+                    QVERIFY2(nStart == nEnd && nStop == nEnd, qPrintable(what));
+                    const QString before = pText->textBeforeOffset(nEnd, boundary, &nStart, &nStop);
+                    QVERIFY2(text.isEmpty() ? nStart == -1 : nStop == nEnd && text.endsWith(before), qPrintable(what));
+                    pText->textAfterOffset(nEnd, boundary, &nStart, &nStop);
+                    QVERIFY2(nStart == -1 && nStop == -1, qPrintable(what));
+                }
+                // The line at the end is the last one (a line edit has one).
+                for (auto boundary :
+                     {QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary}) {
+                    int nStart = 0;
+                    int nStop = 0;
+                    const QString last = pText->textAtOffset(nEnd, boundary, &nStart, &nStop);
+                    QVERIFY2(nStop == nEnd && text.endsWith(last), qPrintable(what));
+                    if (boundary == QAccessible::NoBoundary || qobject_cast<QLineEdit*>(pField))
+                        QCOMPARE(last, text);
+                    QCOMPARE(pText->textAtOffset(nEnd + 1, boundary, &nStart, &nStop), QString());
+                    QVERIFY2(nStart == -1 && nStop == -1, qPrintable(what));
+                }
+                ++nFields;
+            }
+        }
+        QVERIFY(nFields > 10);
+        int nStart = 0;
+        int nStop = 0;
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(Control<CSimpleComboBox>(pPicker, IdSelectCity::CityList)->Edit())
+                ->textInterface()
+                ->textBeforeOffset(8, QAccessible::WordBoundary, &nStart, &nStop),
+            QStringLiteral("York"));
     }
 
     void fontDialogNamesItsListsAndEndsWholeOnEscapeAndEnter_data()

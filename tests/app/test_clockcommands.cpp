@@ -517,6 +517,36 @@ private slots:
         QCOMPARE(int(clocks.At(n).bUseAltName), 1);
     }
 
+    // The two choices stand side by side: Down and Up go from one to the other (round), and the
+    // choice goes with the focus, as with Right and Left.
+    void renameChoicesAreReachedWithDownAndUp()
+    {
+        ClockList clocks;
+        const int n = AddTestClock(clocks, "Delhi", "India", -5, -30, false);
+        WindowsRecorder windows(clocks, Folder());
+        WhenModal<CRenameClockDlg>([](CRenameClockDlg* pDlg) {
+            auto* pCity = Control<QRadioButton>(pDlg, IdRenameClock::UseCityName);
+            auto* pAlt = Control<QRadioButton>(pDlg, IdRenameClock::UseAltName);
+            QVERIFY(pCity->isChecked());
+            pCity->setFocus();
+            QTest::keyClick(pCity, Qt::Key_Down);
+            QCOMPARE(pDlg->focusWidget(), pAlt);
+            QVERIFY(pAlt->isChecked());
+            QTest::keyClick(pAlt, Qt::Key_Down);
+            QCOMPARE(pDlg->focusWidget(), pCity);
+            QVERIFY(pCity->isChecked());
+            QTest::keyClick(pCity, Qt::Key_Up);
+            QCOMPARE(pDlg->focusWidget(), pAlt);
+            QVERIFY(pAlt->isChecked());
+            QTest::keyClick(pAlt, Qt::Key_Left);
+            QCOMPARE(pDlg->focusWidget(), pCity);
+            QTest::keyClick(pCity, Qt::Key_Down);
+            QTest::mouseClick(Control<QPushButton>(pDlg, CtlId::Ok), Qt::LeftButton);
+        });
+        CmdRenameClock(clocks, n, windows);
+        QCOMPARE(int(clocks.At(n).bUseAltName), 1);
+    }
+
     // The alternative name holds 29 bytes: 9 Japanese letters (27 bytes) are kept whole, 10 (30)
     // are refused in bytes.
     void renameCountsJapaneseNamesInBytes()

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -98,6 +99,48 @@ private slots:
         QVERIFY(app.Frame()->FrameOfClock(nBase) != nullptr);
         QVERIFY(!pBar->HasNotice(CClockNotices::kZoneNotice));
         QVERIFY(!pBar->isVisible());
+    }
+
+    // A clock window opened between two notices comes before the second notice's buttons on the
+    // Tab path; still Tab goes from the first notice to the second, and Enter presses their
+    // buttons as Space does.
+    void twoNoticesAreOneTabPathAndEnterPressesTheirButtons()
+    {
+        StartedApp app;
+        Prepare(app);
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        // The frame opens the new clock's window when the list tells it.
+        app.Clocks().Append(MakeNewClock("New York", "United States", WestOffset{5, 0}));
+        bool bActed = false;
+        pBar->SetNotice(QStringLiteral("second"), QStringLiteral("A second notice"), QStringLiteral("Act"),
+                        [&bActed] { bActed = true; });
+        app.Frame()->show();
+        QApplication::setActiveWindow(app.Frame());
+        QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+        QVERIFY(pBar->FocusFirstButton());
+        const QList<QWidget*> path = {
+            pBar->ActionButton(CClockNotices::kZoneNotice), pBar->CloseButton(CClockNotices::kZoneNotice),
+            pBar->ActionButton(QStringLiteral("second")), pBar->CloseButton(QStringLiteral("second"))};
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            QCOMPARE(QApplication::focusWidget(), path[i]);
+            if (i + 1 < path.size())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), path[2]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(bActed);
+        // Enter on a close button closes its notice; the focus goes on to the other notice.
+        pBar->CloseButton(QStringLiteral("second"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!pBar->HasNotice(QStringLiteral("second")));
+        QCOMPARE(QApplication::focusWidget(), pBar->ActionButton(CClockNotices::kZoneNotice));
+        // Enter with Ctrl is not a press.
+        BoxRecorder boxes;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(boxes.Count(), 0);
+        QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
     }
 
     void closedNoticeStaysClosedUntilTheZoneChanges()

@@ -144,10 +144,13 @@ measure() {  # name program args...
     window=$(xdotool search --onlyvisible --pid "$pid" --name '^Quorvel' | head -n1)
     xdotool windowfocus --sync "$window" key alt+w m
     sleep 0.5
-    local size
-    size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-    if [ "$size" != 606x97 ]; then
-      echo "run.sh: Quorvel did not enter the small display (window $size)" >&2
+    # Six chosen clocks make a strip of six windows 100 pixels wide; below the menu bar it is only
+    # as high as the band of a small clock, far lower than the regular display. (Without a window
+    # manager the window has no frame: what xwininfo measures is the client area.)
+    local width height
+    read -r width height < <(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    if [ "$width" != 600 ] || [ "$height" -ge 150 ]; then
+      echo "run.sh: Quorvel did not enter the small display (window ${width}x$height)" >&2
       kill "$pid"
       exit 1
     fi
