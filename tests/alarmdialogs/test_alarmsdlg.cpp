@@ -481,13 +481,14 @@ void TestAlarmsDlg::addWithoutCopying()
     Tick(*pDlg);
     Answer(MsgResult::No);
     Click(*pDlg, IdAlarms::Add);
-    // The edits are empty; the lists and the radio buttons keep the current record's values.
-    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|March |: pm|1|, |Weekly|||Enabled"));
+    // The edits are empty but "minutes earlier", which shows a new alarm's 0; the lists and the
+    // radio buttons keep the current record's values.
+    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|March |: pm|1|, |Weekly|0||Enabled"));
 
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Alarm goes off, minutes earlier: Please enter an integer."));
-    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Advance));
-    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Advance), QStringLiteral("60"));
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Time -- hour: Please enter an integer."));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Hour));
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Advance), QStringLiteral("60"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(BoxTexts().last(),
              QStringLiteral("Quorvel - Alarm goes off, minutes earlier: Please enter an integer between 0 and 59."));

@@ -63,18 +63,24 @@ AlarmFields Remote(AlarmFields def, int bRemote = 1)
     return def;
 }
 
+// The alarm as a record of the file holds it.
+CAlarm Stored(const AlarmFields& def)
+{
+    return DecodeAlarmRecord(MakeAlarm(def));
+}
+
 class NextAlarmSpanTest : public ::testing::TestWithParam<SpanRow> {};
 
 TEST_P(NextAlarmSpanTest, GoesOffAtItsNextOccurrence)
 {
     const SpanRow& row = GetParam();
-    const AlarmRecord rec = MakeAlarm(row.alarm);
-    const std::int64_t nSpan = NextAlarmSpan(rec, row.now, row.city, row.nBaseHours, row.nBaseMinutes);
+    const CAlarm alarm = Stored(row.alarm);
+    const std::int64_t nSpan = NextAlarmSpan(alarm, row.now, row.city, row.nBaseHours, row.nBaseMinutes);
     EXPECT_GT(nSpan, 0);
     EXPECT_EQ(Text(row.now + nSpan), Text(row.expected));
     if (row.then != CLocalTime()) {
         // Planned again at the moment it went off, it waits for its next occurrence.
-        const std::int64_t nNext = NextAlarmSpan(rec, row.expected, row.city, row.nBaseHours, row.nBaseMinutes);
+        const std::int64_t nNext = NextAlarmSpan(alarm, row.expected, row.city, row.nBaseHours, row.nBaseMinutes);
         EXPECT_EQ(Text(row.expected + nNext), Text(row.then));
     }
 }
@@ -152,11 +158,11 @@ TEST(NextAlarmSpan, NeverGoesOff)
     const CLocalTime now = At(1995, 6, 1, 7);
     AlarmFields disabled = Def(AlarmDaily, 0, 1, 8, 0, 0);
     disabled.nStatus = 1;
-    EXPECT_EQ(NextAlarmSpan(MakeAlarm(disabled), now, std::nullopt, 0, 0), kAlarmNeverSpan);
-    EXPECT_EQ(NextAlarmSpan(MakeAlarm(Remote(disabled)), now, WestOffset{-4, 0}, 5, 0), kAlarmNeverSpan);
+    EXPECT_EQ(NextAlarmSpan(Stored(disabled), now, std::nullopt, 0, 0), kAlarmNeverSpan);
+    EXPECT_EQ(NextAlarmSpan(Stored(Remote(disabled)), now, WestOffset{-4, 0}, 5, 0), kAlarmNeverSpan);
     for (int nFrequency : {4, -1, 127}) {
         AlarmFields odd = Def(nFrequency, 0, 1, 8, 0, 0);
-        EXPECT_EQ(NextAlarmSpan(MakeAlarm(odd), now, std::nullopt, 0, 0), kAlarmNeverSpan) << nFrequency;
+        EXPECT_EQ(NextAlarmSpan(Stored(odd), now, std::nullopt, 0, 0), kAlarmNeverSpan) << nFrequency;
     }
     EXPECT_GT(kAlarmNeverSpan, kAlarmSearchSpan);
 }
@@ -170,7 +176,7 @@ TEST(NextAlarmSpan, OutOfRangeBytesStillGiveAFutureMoment)
             AlarmRecord rec = MakeAlarm(Def(nFrequency, v, v, v, v == 13, v, v));
             for (const auto& city : {std::optional<WestOffset>(), std::optional<WestOffset>(WestOffset{-128, -128})}) {
                 rec.bRemote = city ? 1 : 0;
-                const std::int64_t nSpan = NextAlarmSpan(rec, now, city, 127, 59);
+                const std::int64_t nSpan = NextAlarmSpan(DecodeAlarmRecord(rec), now, city, 127, 59);
                 EXPECT_GT(nSpan, 0);
                 EXPECT_LE(nSpan, 367 * kSecondsPerDay) << nFrequency << " " << v;
             }
@@ -653,7 +659,8 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
                 if (lookup.Found())
                     offset = ComputeClockOffset(lookup.record, ctx);
             }
-            const std::int64_t nSpan = NextAlarmSpan(rec, now, offset, ctx.nBaseHours, ctx.nBaseMinutes);
+            const std::int64_t nSpan =
+                NextAlarmSpan(DecodeAlarmRecord(rec), now, offset, ctx.nBaseHours, ctx.nBaseMinutes);
             if (nSpan == nBest) {
                 text += "\n\n" + AlarmMessage(rec);
             } else if (nSpan < nBest) {
@@ -661,8 +668,9 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
                 text = AlarmMessage(rec);
             }
         }
-        const SoonestAlarms soonest =
-            FindSoonestAlarms(ReadAlarmRecords(m_alarmFile).records, ReadCityRecords(m_cityFile).records, ctx);
+        std::vector<CAlarm> stored;
+        ReadAlarms(m_alarmFile, [&stored](std::int64_t, const CAlarm& alarm) { stored.push_back(alarm); });
+        const SoonestAlarms soonest = FindSoonestAlarms(stored, ReadCityRecords(m_cityFile).records, ctx);
         EXPECT_EQ(soonest.nSpan, nBest) << Text(now);
         EXPECT_EQ(soonest.strText, text) << Text(now);
     }
