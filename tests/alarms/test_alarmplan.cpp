@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <optional>
 #include <random>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "alarms/alarmplan.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/fieldtext.h"
 
@@ -274,6 +276,37 @@ TEST_F(SchedulerTest, EmptyAlarmFilePlansHalfHourMarks)
     WriteAlarms({});
     EXPECT_TRUE(m_scheduler.ScheduleAlarms(At(1995, 6, 1, 23, 59, 59)).bAlarmFileOpened);
     EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 2, 0, 0), ""}));
+}
+
+// A pass that can't read alarms.dat whole plans the alarms read before the failed read and says
+// why; a short read is never taken for the file's end.
+TEST_F(SchedulerTest, AlarmsReadBeforeAFailedReadArePlanned)
+{
+    WriteAlarms({Daily("6:55", 6, 0, 55), Daily("6:50", 6, 0, 50), Daily("6:45", 6, 0, 45)});
+    const struct {
+        std::int64_t nFromByte;
+        int nErrno;
+        AlarmPlan plan;
+    } rows[] = {
+        {0, EIO, {At(1995, 6, 1, 7, 0), ""}},
+        {296, EIO, {At(1995, 6, 1, 6, 55), "6:55"}},
+        {2 * 296 + 10, EIO, {At(1995, 6, 1, 6, 50), "6:50"}},
+        {0, 0, {At(1995, 6, 1, 7, 0), ""}},
+        {296, 0, {At(1995, 6, 1, 6, 55), "6:55"}},
+        {2 * 296, 0, {At(1995, 6, 1, 6, 50), "6:50"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from byte " << row.nFromByte << ", errno " << row.nErrno);
+        ReadFaults faults(kAlarmFileName, row.nFromByte, row.nErrno);
+        const AlarmPassReport report = m_scheduler.ScheduleAlarms(At(1995, 6, 1, 6, 40));
+        EXPECT_EQ(m_scheduler.Plan(), row.plan);
+        EXPECT_TRUE(report.bAlarmFileOpened);
+        EXPECT_FALSE(report.alarmFile);
+        EXPECT_EQ(report.alarmFile.File(), m_alarmFile);
+        EXPECT_EQ(report.alarmFile.ErrorNumber(), row.nErrno);
+    }
+    EXPECT_TRUE(m_scheduler.ScheduleAlarms(At(1995, 6, 1, 6, 40)).alarmFile);
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 6, 45), "6:45"}));
 }
 
 TEST_F(SchedulerTest, MarkComesFirstThenTheAlarmAtTheSameDistance)
