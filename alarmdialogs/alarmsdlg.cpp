@@ -354,13 +354,14 @@ FileResult CAlarmsDlg::FillEventList(const std::function<FileResult(const AlarmV
     std::vector<EventEntry> entries;
     std::vector<QString> names;
     std::vector<unsigned char> keys;
-    const std::int64_t nCount = m_book.Count();
-    if (nCount > 0) {
-        entries.reserve(static_cast<std::size_t>(nCount));
-        names.reserve(static_cast<std::size_t>(nCount));
-        keys.reserve(static_cast<std::size_t>(nCount) * kSortKeyBytes);
-    }
     FileResult result = read([&](std::int64_t nIndex, const CAlarm& alarm) {
+        // The book is open once it hands on an alarm.
+        if (entries.empty()) {
+            const auto nCount = static_cast<std::size_t>(std::max<std::int64_t>(m_book.Count(), 0));
+            entries.reserve(nCount);
+            names.reserve(nCount);
+            keys.reserve(nCount * kSortKeyBytes);
+        }
         names.push_back(QString::fromUtf8(alarm.strEvent));
         AppendSortKey(keys, FoldedKey(names.back()));
         entries.push_back(EventEntry{alarm.strEvent, nIndex});
