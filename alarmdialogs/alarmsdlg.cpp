@@ -28,7 +28,6 @@
 #include "resources/platformtexts.h"
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
-#include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 #include "timemodel/recordeditor.h"
 
