@@ -709,8 +709,10 @@ void CAlarmsDlg::OnCancelEdit()
 void CAlarmsDlg::OnEventListChange()
 {
     const QModelIndexList selected = m_pEventList->selectionModel()->selectedIndexes();
-    if (!selected.isEmpty())
-        ShowEntry(selected.first().row());
+    if (selected.isEmpty())
+        return;
+    m_nRowChosen = selected.first().row();
+    ShowEntry(m_nRowChosen);
 }
 
 std::vector<CAlarmsDlg::EventEntry>::const_iterator CAlarmsDlg::FirstEntryOf(const std::string& bytes) const
@@ -724,7 +726,8 @@ std::vector<CAlarmsDlg::EventEntry>::const_iterator CAlarmsDlg::FirstEntryOf(con
 
 void CAlarmsDlg::OnEntryClicked(int nRow)
 {
-    if (nRow < 0 || nRow >= static_cast<int>(m_entries.size()))
+    // A click that chose the entry has been handled as the change of selection.
+    if (std::exchange(m_nRowChosen, -1) == nRow || nRow < 0 || nRow >= static_cast<int>(m_entries.size()))
         return;
     const auto it = FirstEntryOf(m_entries[static_cast<std::size_t>(nRow)].bytes);
     if (it != m_entries.end() && it->nIndex == m_nCurrent)

@@ -162,4 +162,5 @@ private:
     QCheckBox* m_pActivate = nullptr;
     bool m_bInitialized = false;
     bool m_bProgrammatic = false;  // the event list is being changed by the dialog, not the user
+    int m_nRowChosen = -1;         // the entry the user's latest change of selection chose
 };

@@ -25,6 +25,7 @@
 #include "platform/messagebox.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_alarms.h"
+#include "resources/messages.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
@@ -186,6 +187,7 @@ private slots:
     void unopenableFileIsReported();
     void readFailureIsToldAndNothingWritten_data();
     void readFailureIsToldAndNothingWritten();
+    void laterReadFailureIsTold();
     void textsShowWhole();
 
 private:
@@ -1153,6 +1155,35 @@ void TestAlarmsDlg::readFailureIsToldAndNothingWritten()
         QCOMPARE(ListEntries(*pDlg), listed);
     }
     Click(*pDlg, IdAlarms::Close);
+    QCOMPARE(fixture::FileBytes(AlarmPath()), original);
+}
+
+// A read that fails after the opening (choosing an entry) is told as well, the alarm shown stays
+// highlighted, and from then on nothing is written over the file.
+void TestAlarmsDlg::laterReadFailureIsTold()
+{
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A", 1, "a"), Alarm("B", 2, "b")});
+    const std::string original = fixture::FileBytes(AlarmPath());
+    auto pDlg = Open();
+    QVERIFY(m_boxes.isEmpty());
+    ClickEntry(*pDlg, QStringLiteral("A"));
+    {
+        ReadFaults faults(kAlarmFileName, 296, EIO);
+        ClickEntry(*pDlg, QStringLiteral("B"));
+    }
+    QCOMPARE(BoxTexts(),
+             QStringList{QStringLiteral("Quorvel: ") + QString::fromUtf8(kAlarmFileNotReadWhole) +
+                         QStringLiteral("\nalarms.dat: read failed: ") + QString::fromUtf8(std::strerror(EIO))});
+    QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("a"));
+    QCOMPARE(HighlightedEntry(*pDlg), QStringLiteral("A"));
+
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Message), QStringLiteral("edited"));
+    Click(*pDlg, IdAlarms::Save);
+    QVERIFY2(
+        m_boxes.last().strText.startsWith(QStringLiteral("The alarm could not be saved.\nalarms.dat: write failed: ")),
+        qPrintable(m_boxes.last().strText));
     QCOMPARE(fixture::FileBytes(AlarmPath()), original);
 }
 
