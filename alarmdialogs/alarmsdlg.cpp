@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,7 +28,6 @@
 #include "resources/platformtexts.h"
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
-#include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 #include "timemodel/recordeditor.h"
 
@@ -67,7 +67,7 @@ QString FoldedKey(const std::string& bytes)
 // A folded key as fixed-size bytes for sorting many names at once: each UTF-16 unit high byte
 // first, zeros after the last. memcmp orders them as the keys compare, since a name holds no NUL.
 // The longest name, a field without its terminator read as Latin-1, has one unit per byte.
-constexpr std::size_t kSortKeyBytes = 2 * sizeof(AlarmRecord::szEvent);
+constexpr std::size_t kSortKeyBytes = 2 * (kAlarmEventBytes + 1);
 
 void AppendSortKey(std::vector<unsigned char>& keys, const QString& key)
 {
@@ -120,17 +120,23 @@ QString ListText(const QComboBox* pList)
 // the editing buttons stay after a deletion.
 constexpr RecordEditorRules kAlarmsEditing{.bBusyCaptions = true, .bToolsAfterDeletion = true};
 
-// A signed byte of the record as the dialog's unsigned 16-bit member holds it.
-quint16 UnsignedMember(std::int8_t n)
+// A number of the alarm as the dialog's unsigned 16-bit member holds it (-1 as 65535).
+quint16 UnsignedMember(int n)
 {
     return static_cast<quint16>(static_cast<qint16>(n));
+}
+
+// The list's position for a value, -1 (nothing selected) for a value it has no entry for.
+int ListPosition(int nValue, const QComboBox* pList)
+{
+    return nValue >= 0 && nValue < pList->count() ? nValue : -1;
 }
 
 }  // namespace
 
 CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
-    : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_editor(kAlarmsEditing),
-      m_record(MakeInitialAlarmRecord()), m_clocks(clocks), m_folder(folder)
+    : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_editor(kAlarmsEditing), m_clocks(clocks),
+      m_folder(folder)
 {
     BuildDialog(this, DlgAlarms());
     FitTexts(this);
@@ -173,6 +179,11 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* par
         if (!m_bProgrammatic)
             OnEventListChange();
     });
+    // A click on the entry already highlighted changes no selection, yet shows its alarm when
+    // another is shown.
+    connect(m_pEventList, &QListWidget::clicked, this,
+            [this](const QModelIndex& index) { OnEntryClicked(index.row()); });
+    m_book.AddListener([this](const AlarmChange& change) { OnAlarmChange(change); });
 }
 
 CAlarmsDlg::~CAlarmsDlg() = default;
@@ -218,6 +229,20 @@ void CAlarmsDlg::SelectEventEntry(const QString& text)
     m_bProgrammatic = bWas;
 }
 
+void CAlarmsDlg::SelectCurrentEntry()
+{
+    const EventEntry current{m_record.Value().strEvent, m_nCurrent};
+    const auto it = EntryPlace(current);
+    const bool bWas = std::exchange(m_bProgrammatic, true);
+    if (m_nCurrent >= 0 && it != m_entries.end() && it->nIndex == current.nIndex && it->bytes == current.bytes) {
+        m_pEventList->setCurrentRow(static_cast<int>(it - m_entries.begin()), QItemSelectionModel::ClearAndSelect);
+    } else {
+        m_pEventList->clearSelection();
+        m_pEventList->setCurrentIndex(QModelIndex());
+    }
+    m_bProgrammatic = bWas;
+}
+
 bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
 {
     if (!bSaveAndValidate) {
@@ -227,7 +252,8 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
         m_pAdvance->setText(QString::number(m_nAdvance));
         m_pEvent->setText(m_strEvent);
         SelectListText(m_pFrequency, m_strFrequency);
-        SelectEventEntry(m_strListSel);
+        // The highlighted entry is the alarm shown, whatever entry was highlighted before.
+        SelectCurrentEntry();
         m_pMessage->setPlainText(ToEditText(m_strMessage));
         SelectListText(m_pStatus, m_strStatus);
         SelectListText(m_pAmPm, m_strAmPm);
@@ -317,22 +343,27 @@ std::vector<CAlarmsDlg::EventEntry>::const_iterator CAlarmsDlg::EntryPlace(const
 
 void CAlarmsDlg::FillEventList()
 {
+    if (FileResult read = FillEventList([this](const AlarmVisitor& onAlarm) { return m_book.ForEachAlarm(onAlarm); });
+        !read)
+        ReportReadFailure(read);
+}
+
+FileResult CAlarmsDlg::FillEventList(const std::function<FileResult(const AlarmVisitor&)>& read)
+{
     std::vector<EventEntry> entries;
     std::vector<QString> names;
     std::vector<unsigned char> keys;
-    const std::int64_t nCount = m_file.Count();
-    if (nCount > 0) {
-        entries.reserve(static_cast<std::size_t>(nCount));
-        names.reserve(static_cast<std::size_t>(nCount));
-        keys.reserve(static_cast<std::size_t>(nCount) * kSortKeyBytes);
-    }
-    ForEachRecordRun(m_file, [&](const AlarmRecord* pRecords, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            std::string bytes = AlarmEvent(pRecords[i]);
-            names.push_back(QString::fromUtf8(bytes));
-            AppendSortKey(keys, FoldedKey(names.back()));
-            entries.push_back(EventEntry{std::move(bytes), static_cast<std::int64_t>(entries.size())});
+    FileResult result = read([&](std::int64_t nIndex, const CAlarm& alarm) {
+        // The book is open once it hands on an alarm.
+        if (entries.empty()) {
+            const auto nCount = static_cast<std::size_t>(std::max<std::int64_t>(m_book.Count(), 0));
+            entries.reserve(nCount);
+            names.reserve(nCount);
+            keys.reserve(nCount * kSortKeyBytes);
         }
+        names.push_back(QString::fromUtf8(alarm.strEvent));
+        AppendSortKey(keys, FoldedKey(names.back()));
+        entries.push_back(EventEntry{alarm.strEvent, nIndex});
     });
     // Sorted once, without regard to case; equal names keep their file order. Sorting positions
     // over one block of keys keeps the many comparisons in the cache.
@@ -360,6 +391,7 @@ void CAlarmsDlg::FillEventList()
     // All names in one insertion, not one at a time.
     m_pEventList->addItems(list);
     m_bProgrammatic = bWas;
+    return result;
 }
 
 void CAlarmsDlg::UpdateEventList(const std::vector<EventEntry>& removed, std::vector<EventEntry> added)
@@ -393,43 +425,54 @@ void CAlarmsDlg::UpdateEventList(const std::vector<EventEntry>& removed, std::ve
 
 void CAlarmsDlg::RecordToFields()
 {
-    m_nLocation = m_record.bRemote;
-    m_strEvent = QString::fromUtf8(AlarmEvent(m_record));
-    m_strCityBytes = AlarmCity(m_record);
-    m_strCountryBytes = AlarmCountry(m_record);
+    const CAlarm& alarm = m_record.Value();
+    m_nLocation = static_cast<qint16>(alarm.location);
+    m_strEvent = QString::fromUtf8(alarm.strEvent);
+    m_strCityBytes = alarm.strCity;
+    m_strCountryBytes = alarm.strCountry;
     m_strCity = QString::fromStdString(m_strCityBytes);
     m_strCountry = QString::fromStdString(m_strCountryBytes);
-    m_pMonth->setCurrentIndex(m_record.nMonth);
-    m_nDay = UnsignedMember(m_record.nDay);
-    m_nHour = UnsignedMember(m_record.nHour);
-    m_pAmPm->setCurrentIndex(m_record.bPm);
-    m_nMinute = UnsignedMember(m_record.nMinute);
-    m_pFrequency->setCurrentIndex(m_record.nFrequency);
-    m_nAdvance = UnsignedMember(m_record.nAdvance);
-    m_strMessage = QString::fromUtf8(AlarmMessage(m_record));
-    m_pStatus->setCurrentIndex(m_record.nStatus);
+    m_pMonth->setCurrentIndex(ListPosition(alarm.nMonth, m_pMonth));
+    m_nDay = UnsignedMember(alarm.nDay);
+    m_nHour = UnsignedMember(alarm.nHour);
+    m_pAmPm->setCurrentIndex(alarm.bPm ? 1 : 0);
+    m_nMinute = UnsignedMember(alarm.nMinute);
+    m_pFrequency->setCurrentIndex(ListPosition(alarm.frequency, m_pFrequency));
+    m_nAdvance = UnsignedMember(alarm.nAdvance);
+    m_strMessage = QString::fromUtf8(alarm.strMessage);
+    m_pStatus->setCurrentIndex(alarm.bEnabled ? 0 : 1);
     m_strMonth = ListText(m_pMonth);
     m_strAmPm = ListText(m_pAmPm);
     m_strFrequency = ListText(m_pFrequency);
     m_strStatus = ListText(m_pStatus);
 }
 
-void CAlarmsDlg::FieldsToRecord()
+CAlarm CAlarmsDlg::FieldsToRecord() const
 {
-    m_record.bRemote = LowByte(m_nLocation);
-    SetEditedFieldText(m_record.szEvent, EditedFieldBytes(m_strEvent, FieldView(m_record.szEvent)));
-    SetEditedFieldText(m_record.szCity, EditedFieldBytes(m_strCity, FieldView(m_record.szCity), m_strCityBytes));
-    SetEditedFieldText(m_record.szCountry,
-                       EditedFieldBytes(m_strCountry, FieldView(m_record.szCountry), m_strCountryBytes));
-    m_record.nMonth = LowByte(m_pMonth->currentIndex());
-    m_record.nDay = LowByte(m_nDay);
-    m_record.nHour = LowByte(m_nHour);
-    m_record.bPm = LowByte(m_pAmPm->currentIndex());
-    m_record.nMinute = LowByte(m_nMinute);
-    m_record.nFrequency = LowByte(m_pFrequency->currentIndex());
-    m_record.nAdvance = LowByte(m_nAdvance);
-    SetEditedFieldText(m_record.szMessage, EditedFieldBytes(m_strMessage, FieldView(m_record.szMessage)));
-    m_record.nStatus = LowByte(m_pStatus->currentIndex());
+    // What the controls leave as the current alarm holds it keeps its stored bytes: a text shown
+    // as read, a list on no entry (a value it has none for).
+    const CAlarm& was = m_record.Value();
+    CAlarm alarm = was;
+    alarm.location = m_nLocation == 0 ? AlarmLocation::Local
+        : m_nLocation == 1            ? AlarmLocation::Remote
+                                      : AlarmLocation::Unchosen;
+    alarm.strEvent = EditedFieldBytes(m_strEvent, was.strEvent).value_or(was.strEvent);
+    alarm.strCity = EditedFieldBytes(m_strCity, was.strCity, m_strCityBytes).value_or(was.strCity);
+    alarm.strCountry = EditedFieldBytes(m_strCountry, was.strCountry, m_strCountryBytes).value_or(was.strCountry);
+    if (const int nMonth = m_pMonth->currentIndex(); nMonth >= 0)
+        alarm.nMonth = nMonth;
+    alarm.nDay = m_nDay;
+    alarm.nHour = m_nHour;
+    if (const int nPm = m_pAmPm->currentIndex(); nPm >= 0)
+        alarm.bPm = nPm == 1;
+    alarm.nMinute = m_nMinute;
+    if (const int nFrequency = m_pFrequency->currentIndex(); nFrequency >= 0)
+        alarm.frequency = static_cast<AlarmFrequency>(nFrequency);
+    alarm.nAdvance = m_nAdvance;
+    alarm.strMessage = EditedFieldBytes(m_strMessage, was.strMessage).value_or(was.strMessage);
+    if (const int nStatus = m_pStatus->currentIndex(); nStatus >= 0)
+        alarm.bEnabled = nStatus == 0;
+    return alarm;
 }
 
 void CAlarmsDlg::ShowEditorState()
@@ -487,10 +530,15 @@ void CAlarmsDlg::SetReadOnly(bool bReadOnly)
         SetListReadOnly(pList, bReadOnly);
 }
 
-void CAlarmsDlg::ReportFileError(const QString& strWhat)
+void CAlarmsDlg::ReportFileError(const QString& strWhat, const FileResult& failure)
 {
-    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(m_folder.Shown(m_file.LastFailure()).Message()),
-                   kAppTitle, MsgIcon::Stop);
+    ShowMessageBox(this, strWhat + u'\n' + QString::fromStdString(m_folder.Shown(failure).Message()), kAppTitle,
+                   MsgIcon::Stop);
+}
+
+void CAlarmsDlg::ReportReadFailure(const FileResult& failure)
+{
+    ReportFileError(Text(kAlarmFileNotReadWhole), failure);
 }
 
 // -- Handlers -------------------------------------------------------------------------------------
@@ -507,22 +555,26 @@ void CAlarmsDlg::OnInitDialog()
     m_pActivate->setChecked(false);
 
     // An existing file is opened for reading and writing; a missing one is created empty.
-    if (!m_file.Open(m_folder.AlarmFile(), RecordFile::Mode::ReadWriteCreate)) {
-        ReportFileError(Text(kAlarmFileCantOpen));
+    AlarmFileRead opened;
+    const FileResult read = FillEventList([&](const AlarmVisitor& onAlarm) {
+        opened = m_book.Open(m_folder.AlarmFile(), onAlarm);
+        return opened.read;
+    });
+    m_nCurrent = -1;
+    if (!opened.opened) {
+        ReportFileError(Text(kAlarmFileCantOpen), opened.opened);
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-        m_nCurrent = -1;
-    } else if (ReadAlarmAt(m_file, 0, m_record).Got()) {
-        FillEventList();
-        ReadAlarmAt(m_file, 0, m_record);
-        RecordToFields();
-        UpdateData(false);
-        SelectEventEntry(QString::fromUtf8(AlarmEvent(m_record)));
+    } else if (const AlarmRead first = m_book.ReadAt(0); first.Got()) {
+        m_record = first.Value();
         m_nCurrent = 0;
-    } else {
-        m_nCurrent = -1;
     }
 
     ShowEditorState();
+    // At the opening the first entry of the sorted list is highlighted, whichever alarm is shown.
+    SelectEventEntry(m_strListSel);
+    // The alarms before the failed read are shown; the book refuses to write over the file.
+    if (opened.opened && !read)
+        ReportReadFailure(read);
 }
 
 void CAlarmsDlg::OnModify()
@@ -542,8 +594,10 @@ void CAlarmsDlg::OnAdd()
     const MsgResult answer =
         ShowMessageBox(this, Text(kCopyFieldsQuestion), kCaptionCopyFrom, MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgResult::Yes) {
-        for (QLineEdit* pEdit : {m_pCity, m_pCountry, m_pDay, m_pHour, m_pMinute, m_pAdvance})
+        for (QLineEdit* pEdit : {m_pCity, m_pCountry, m_pDay, m_pHour, m_pMinute})
             pEdit->clear();
+        // A new alarm goes off at its stated time unless told otherwise.
+        m_pAdvance->setText(QString::number(CAlarm().nAdvance));
         m_pMessage->clear();
     }
     m_pEvent->setFocus();
@@ -574,34 +628,15 @@ void CAlarmsDlg::OnSave()
                 }
             }
         }
-        const AlarmRecord previous = m_record;
-        AlarmRecord replaced{};
-        const bool bReplaced = !bAppend && ReadAlarmAt(m_file, m_nCurrent, replaced).Got();
-        FieldsToRecord();
-        if (bAppend) {
-            const std::int64_t nIndex = AppendAlarm(m_file, m_record);
-            if (nIndex < 0) {
-                m_record = previous;
-                ReportFileError(Text(kAlarmNotSaved));
-                return;
-            }
-            m_nCurrent = static_cast<int>(nIndex);
-        } else if (!RewriteAlarmAt(m_file, m_nCurrent, m_record)) {
-            m_record = previous;
-            ReportFileError(Text(kAlarmNotSaved));
+        const CAlarm alarm = FieldsToRecord();
+        // The event list follows the book's notice of the change.
+        AlarmWrite write = bAppend ? m_book.Append(alarm, m_record) : m_book.Rewrite(m_nCurrent, alarm, m_record);
+        if (!write.written) {
+            ReportFileError(Text(kAlarmNotSaved), write.written);
             return;
         }
-        // One entry changes: the list is mended in place rather than filled anew.
-        if (bAppend || bReplaced) {
-            std::vector<EventEntry> removed;
-            if (!bAppend)
-                removed.push_back({AlarmEvent(replaced), m_nCurrent});
-            std::vector<EventEntry> added;
-            added.push_back({AlarmEvent(m_record), m_nCurrent});
-            UpdateEventList(removed, std::move(added));
-        } else {
-            FillEventList();
-        }
+        m_nCurrent = write.nIndex;
+        m_record = std::move(write.stored);
     } else {
         FillEventList();
     }
@@ -627,14 +662,11 @@ void CAlarmsDlg::OnDelete()
         ShowMessageBox(this, Text(kDeleteAlarmQuestion), kCaptionConfirmation, MsgIcon::Question, MsgButtons::YesNo);
     bool bDeleted = false;
     if (answer == MsgResult::Yes) {
-        const std::int64_t nLast = m_file.Count() - 1;
-        AlarmRecord deleted{};
-        AlarmRecord last{};
-        const bool bKnown = ReadAlarmAt(m_file, m_nCurrent, deleted).Got() && ReadAlarmAt(m_file, nLast, last).Got();
-        const std::int64_t nDeleted = m_nCurrent;
-        const AlarmDeletion deletion = DeleteAlarmAt(m_file, m_nCurrent);
-        if (!deletion.bDeleted) {
-            ReportFileError(Text(kAlarmNotDeleted));
+        const std::int64_t nLast = m_book.Count() - 1;
+        // The event list follows the book's notice of the change.
+        const AlarmRemoval removal = m_book.Delete(m_nCurrent);
+        if (!removal.written) {
+            ReportFileError(Text(kAlarmNotDeleted), removal.written);
         } else {
             // The record that followed the deleted one becomes current; after the last record,
             // the one before it.
@@ -642,27 +674,21 @@ void CAlarmsDlg::OnDelete()
                 --m_nCurrent;
             else if (m_nCurrent + 1 != nLast)
                 ++m_nCurrent;
-            if (m_nCurrent >= 0)
-                ReadAlarmAt(m_file, m_nCurrent, m_record);
+            if (m_nCurrent >= 0) {
+                if (const AlarmRead read = m_book.ReadAt(m_nCurrent); read.Got()) {
+                    m_record = read.Value();
+                } else {
+                    // The deleted alarm stays shown, as when none is left.
+                    m_nCurrent = -1;
+                    if (read.Failed())
+                        ReportReadFailure(read.Failure());
+                }
+            }
             RecordToFields();
             UpdateData(false);
             bDeleted = true;
             m_editor.DeleteAnswered(true);
             ShowEditorState();
-            if (!bKnown) {
-                FillEventList();
-            } else {
-                // The deleted record's entry goes; the former last record, moved into its place,
-                // is listed under its new index.
-                std::vector<EventEntry> removed{{AlarmEvent(deleted), nDeleted}};
-                std::vector<EventEntry> added;
-                if (deletion.bMoved) {
-                    removed.push_back({AlarmEvent(last), nLast});
-                    added.push_back({AlarmEvent(last), nDeleted});
-                }
-                UpdateEventList(removed, std::move(added));
-            }
-            SelectEventEntry(QString::fromUtf8(AlarmEvent(m_record)));
         }
     }
 
@@ -683,28 +709,86 @@ void CAlarmsDlg::OnCancelEdit()
 void CAlarmsDlg::OnEventListChange()
 {
     const QModelIndexList selected = m_pEventList->selectionModel()->selectedIndexes();
-    if (selected.isEmpty() || selected.first().row() >= static_cast<int>(m_entries.size()))
+    if (selected.isEmpty())
         return;
-    // The first record in file order with the entry's name, byte for byte: the first entry with
-    // those bytes among the entries of the same key, which stand in file order.
-    const std::string bytes = m_entries[static_cast<std::size_t>(selected.first().row())].bytes;
-    const QString text = QString::fromUtf8(bytes);
+    m_nRowChosen = selected.first().row();
+    ShowEntry(m_nRowChosen);
+}
+
+std::vector<CAlarmsDlg::EventEntry>::const_iterator CAlarmsDlg::FirstEntryOf(const std::string& bytes) const
+{
+    // The entries of the same key stand in file order: the first with these bytes among them.
     auto it = EntryPlace(EventEntry{bytes, -1});
     while (it != m_entries.end() && it->bytes != bytes)
         ++it;
-    std::optional<FoundAlarm> found;
-    if (FoundAlarm first{it != m_entries.end() ? it->nIndex : -1, {}};
-        ReadAlarmAt(m_file, first.nIndex, first.record).Got() && AlarmEvent(first.record) == bytes)
-        found = first;
-    else  // the file changed behind the list
-        found = FindAlarmByEvent(m_file, bytes).found;
-    if (!found)
+    return it;
+}
+
+void CAlarmsDlg::OnEntryClicked(int nRow)
+{
+    // A click that chose the entry has been handled as the change of selection.
+    if (std::exchange(m_nRowChosen, -1) == nRow || nRow < 0 || nRow >= static_cast<int>(m_entries.size()))
         return;
-    m_record = found->record;
-    m_nCurrent = static_cast<int>(found->nIndex);
+    const auto it = FirstEntryOf(m_entries[static_cast<std::size_t>(nRow)].bytes);
+    if (it != m_entries.end() && it->nIndex == m_nCurrent)
+        SelectCurrentEntry();
+    else
+        ShowEntry(nRow);
+}
+
+void CAlarmsDlg::ShowEntry(int nRow)
+{
+    if (nRow < 0 || nRow >= static_cast<int>(m_entries.size()))
+        return;
+    // The first record in file order with the entry's name, byte for byte.
+    const std::string bytes = m_entries[static_cast<std::size_t>(nRow)].bytes;
+    const auto it = FirstEntryOf(bytes);
+    std::optional<std::pair<std::int64_t, StoredAlarm>> found;
+    FileResult read;
+    if (it != m_entries.end()) {
+        AlarmRead first = m_book.ReadAt(it->nIndex);
+        read = first.Failure();
+        if (first.Got() && first.Value().Value().strEvent == bytes)
+            found.emplace(it->nIndex, first.Value());
+    }
+    if (!found && read) {  // the file changed behind the list
+        AlarmFind find = m_book.FindByEvent(bytes);
+        read = std::move(find.read);
+        found = std::move(find.found);
+    }
+    if (!read)
+        ReportReadFailure(read);
+    if (!found) {
+        // Nothing else changes: the highlight goes back to the alarm shown.
+        SelectCurrentEntry();
+        return;
+    }
+    m_record = std::move(found->second);
+    m_nCurrent = found->first;
     RecordToFields();
     UpdateData(false);
-    SelectEventEntry(text);
+}
+
+void CAlarmsDlg::OnAlarmChange(const AlarmChange& change)
+{
+    std::vector<EventEntry> removed;
+    std::vector<EventEntry> added;
+    switch (change.kind) {
+    case AlarmChange::Kind::Rewritten:
+        removed.push_back({change.strFormerEvent, change.nIndex});
+        added.push_back({change.strEvent, change.nIndex});
+        break;
+    case AlarmChange::Kind::Added: added.push_back({change.strEvent, change.nIndex}); break;
+    case AlarmChange::Kind::Deleted:
+        // The former last alarm, moved into the freed place, is listed under its new index.
+        removed.push_back({change.strFormerEvent, change.nIndex});
+        if (change.nMovedFrom >= 0) {
+            removed.push_back({change.strEvent, change.nMovedFrom});
+            added.push_back({change.strEvent, change.nIndex});
+        }
+        break;
+    }
+    UpdateEventList(removed, std::move(added));
 }
 
 void CAlarmsDlg::OnBrowseCities()
@@ -737,8 +821,10 @@ void CAlarmsDlg::OnClose()
 
 void CAlarmsDlg::done(int nResult)
 {
-    if (m_file.IsOpen() && !m_file.Flush())
-        ReportFileError(Text(kAlarmFileNotFlushed));
-    m_file.Close();
+    if (m_book.IsOpen()) {
+        if (FileResult flushed = m_book.Flush(); !flushed)
+            ReportFileError(Text(kAlarmFileNotFlushed), flushed);
+    }
+    m_book.Close();
     QDialog::done(nResult);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "alarms/alarmbook.h"
 #include "alarms/alarmfile.h"
 #include "platform/unsavededits.h"
 #include "timemodel/recordeditor.h"
@@ -24,7 +26,9 @@ class QPushButton;
 
 // The Alarms dialog: the editor of alarms.dat. It lists the alarms by event name,
 // shows the current record, and modifies, adds and deletes records once "Activate Modify" is
-// ticked. Every Save and Delete is written to the file at once.
+// ticked. Every Save and Delete is written to the file at once, through the alarm book, whose
+// notices the event list follows. When alarms.dat can't be read whole, the alarms before the failed
+// read are shown, the user is told, and nothing is written over the file.
 //
 // However the dialog ends (Close, Escape or the window's close box), the file is flushed and
 // closed before exec() returns, so the caller can plan the alarms again at once. exec() returns
@@ -66,19 +70,23 @@ private:
     std::string m_strCityBytes;
     std::string m_strCountryBytes;
 
-    AlarmFile m_file;       // alarms.dat, open for reading and writing while shown
-    int m_nCurrent = -1;    // alarm index of the current record, -1 none
-    RecordEditor m_editor;  // the mode, what is enabled in it and the buttons' captions
-    AlarmRecord m_record;   // the current record as last read or saved
+    AlarmBook m_book;              // alarms.dat, open for reading and writing while shown
+    std::int64_t m_nCurrent = -1;  // alarm index of the current record, -1 none
+    RecordEditor m_editor;         // the mode, what is enabled in it and the buttons' captions
+    StoredAlarm m_record;          // the current alarm as last read or saved
 
     // Writes the members into the controls (false), or reads and checks them (true); a refused
     // field shows its message, takes the focus and the result is false.
     bool UpdateData(bool bSaveAndValidate);
 
     void FillCombo(QComboBox* pList, const QString& strItems, int nPosition);
+    // Fills the event list anew from the book; a failed read is told.
     void FillEventList();
+    // The same from the alarms that read hands on; returns its result.
+    FileResult FillEventList(const std::function<FileResult(const AlarmVisitor&)>& read);
     void RecordToFields();
-    void FieldsToRecord();
+    // The alarm the fields hold, made from the current one.
+    CAlarm FieldsToRecord() const;
     // Shows the box as the editor has it; with the box cleared, the current record again (unsaved
     // edits are dropped). Then UpdateButtons.
     void ShowEditorState();
@@ -94,13 +102,18 @@ private:
     void OnDelete();
     void OnCancelEdit();
     void OnEventListChange();
+    void OnEntryClicked(int nRow);
+    // Shows the first alarm in file order with the name of the entry at nRow.
+    void ShowEntry(int nRow);
+    // Mends the event list after a change the book made.
+    void OnAlarmChange(const AlarmChange& change);
     void OnBrowseCities();
     void OnClose();
 
-    static constexpr int kMaxEvent = 24;
-    static constexpr int kMaxCity = 25;
-    static constexpr int kMaxCountry = 35;
-    static constexpr int kMaxMessage = 199;
+    static constexpr int kMaxEvent = kAlarmEventBytes;
+    static constexpr int kMaxCity = kAlarmCityBytes;
+    static constexpr int kMaxCountry = kAlarmCountryBytes;
+    static constexpr int kMaxMessage = kAlarmMessageBytes;
 
     // One entry of the event list, row for row; the list shows the name as UTF-8.
     struct EventEntry {
@@ -110,6 +123,8 @@ private:
     // Where the entry stands, or would stand, in the event list: by name without regard to case, records
     // of the same name in file order.
     std::vector<EventEntry>::const_iterator EntryPlace(const EventEntry& entry) const;
+    // The entry of the first record in file order with these bytes, among the entries.
+    std::vector<EventEntry>::const_iterator FirstEntryOf(const std::string& bytes) const;
     // Takes the removed records' entries out of the event list and puts the added ones in their sorted
     // places, with nothing selected; fills the list anew when an entry to remove isn't there.
     void UpdateEventList(const std::vector<EventEntry>& removed, std::vector<EventEntry> added);
@@ -118,8 +133,13 @@ private:
     // Selects the first entry of the event list that begins with text (any case), without treating it
     // as the user's choice; an empty text selects the first entry, no match changes nothing.
     void SelectEventEntry(const QString& text);
+    // Highlights the current record's own entry (none without one), without treating it as the
+    // user's choice.
+    void SelectCurrentEntry();
     void SelectListText(QComboBox* pList, const QString& text);
-    void ReportFileError(const QString& strWhat);
+    void ReportFileError(const QString& strWhat, const FileResult& failure);
+    // alarms.dat could not be read whole: what is shown is what was read, and nothing is saved.
+    void ReportReadFailure(const FileResult& failure);
     QPushButton* Button(int nId) const;
 
     ClockList& m_clocks;
@@ -142,4 +162,5 @@ private:
     QCheckBox* m_pActivate = nullptr;
     bool m_bInitialized = false;
     bool m_bProgrammatic = false;  // the event list is being changed by the dialog, not the user
+    int m_nRowChosen = -1;         // the entry the user's latest change of selection chose
 };

@@ -1,24 +1,117 @@
 #include "alarms/alarmfile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "timemodel/fieldtext.h"
 #include "timemodel/localtime.h"
 
-AlarmRecord MakeInitialAlarmRecord()
+namespace {
+
+template <std::size_t N>
+void PutText(char (&szField)[N], const std::string& text)
+{
+    if (FieldView(szField) != text)
+        SetFieldText(szField, text);
+}
+
+// A number keeps its stored byte unless the value differs from what the byte reads as.
+std::int8_t NumberField(std::int8_t stored, int nValue)
+{
+    return stored != nValue ? LowByte(nValue) : stored;
+}
+
+std::int8_t FlagField(std::int8_t stored, bool bValue, bool bWas, std::int8_t nSet, std::int8_t nClear)
+{
+    return bValue != bWas ? (bValue ? nSet : nClear) : stored;
+}
+
+// A field's text into a string that keeps its room: a scan of many records allocates little.
+template <std::size_t N>
+void TakeText(std::string& text, const char (&szField)[N])
+{
+    const auto* pEnd = static_cast<const char*>(std::memchr(szField, 0, N));
+    const std::size_t nSize = pEnd ? static_cast<std::size_t>(pEnd - szField) : N;
+    text.resize(nSize);
+    std::memcpy(text.data(), szField, nSize);
+}
+
+bool IsPm(std::int8_t bPm)
+{
+    return bPm == 1;
+}
+
+AlarmLocation LocationOf(std::int8_t bRemote)
+{
+    switch (bRemote) {
+    case 0: return AlarmLocation::Local;
+    case 1: return AlarmLocation::Remote;
+    default: return AlarmLocation::Unchosen;
+    }
+}
+
+}  // namespace
+
+AlarmRecord MakeEmptyAlarmRecord()
 {
     AlarmRecord rec;
     std::memset(&rec, 0, sizeof rec);
-    rec.nMonth = 0;
-    rec.nDay = 1;
-    rec.nHour = 1;
-    rec.bPm = 0;
-    rec.nMinute = 0;
-    rec.nFrequency = AlarmDaily;
-    rec.nAdvance = 0;
-    rec.nStatus = 0;
-    rec.bRemote = -1;
     return rec;
+}
+
+AlarmRecord MakeInitialAlarmRecord()
+{
+    return EncodeAlarmRecord(CAlarm(), MakeEmptyAlarmRecord());
+}
+
+void DecodeAlarmRecord(const AlarmRecord& rec, CAlarm& alarm)
+{
+    TakeText(alarm.strEvent, rec.szEvent);
+    TakeText(alarm.strCity, rec.szCity);
+    TakeText(alarm.strCountry, rec.szCountry);
+    alarm.nMonth = rec.nMonth;
+    alarm.nDay = rec.nDay;
+    alarm.nHour = rec.nHour;
+    alarm.bPm = IsPm(rec.bPm);
+    alarm.nMinute = rec.nMinute;
+    alarm.frequency = static_cast<AlarmFrequency>(rec.nFrequency);
+    alarm.nAdvance = rec.nAdvance;
+    TakeText(alarm.strMessage, rec.szMessage);
+    alarm.bEnabled = IsAlarmEnabled(rec);
+    alarm.location = LocationOf(rec.bRemote);
+}
+
+CAlarm DecodeAlarmRecord(const AlarmRecord& rec)
+{
+    CAlarm alarm;
+    DecodeAlarmRecord(rec, alarm);
+    return alarm;
+}
+
+AlarmRecord EncodeAlarmRecord(const CAlarm& alarm, const AlarmRecord& stored)
+{
+    AlarmRecord rec = stored;
+    PutText(rec.szEvent, alarm.strEvent);
+    PutText(rec.szCity, alarm.strCity);
+    PutText(rec.szCountry, alarm.strCountry);
+    rec.nMonth = NumberField(rec.nMonth, alarm.nMonth);
+    rec.nDay = NumberField(rec.nDay, alarm.nDay);
+    rec.nHour = NumberField(rec.nHour, alarm.nHour);
+    rec.bPm = FlagField(rec.bPm, alarm.bPm, IsPm(rec.bPm), 1, 0);
+    rec.nMinute = NumberField(rec.nMinute, alarm.nMinute);
+    rec.nFrequency = NumberField(rec.nFrequency, alarm.frequency);
+    rec.nAdvance = NumberField(rec.nAdvance, alarm.nAdvance);
+    PutText(rec.szMessage, alarm.strMessage);
+    rec.nStatus = FlagField(rec.nStatus, alarm.bEnabled, IsAlarmEnabled(rec), 0, kAlarmDisabled);
+    if (LocationOf(rec.bRemote) != alarm.location)
+        rec.bRemote = static_cast<std::int8_t>(alarm.location);
+    return rec;
+}
+
+int AlarmHour24(const CAlarm& alarm)
+{
+    return Hour24(alarm.nHour, alarm.bPm ? 1 : 0);
 }
 
 int AlarmHour24(const AlarmRecord& rec)
@@ -78,13 +171,13 @@ RecordRead ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& 
     return file.ReadAt(nIndex, rec);
 }
 
-bool RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec)
+FileResult RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec)
 {
     // Only an existing record is rewritten: a write past the end would leave a hole of
     // zero bytes that reads back as records nobody saved.
     if (nIndex < 0 || nIndex >= file.Count())
-        return false;
-    return file.WriteAt(nIndex, rec).Ok();
+        return FileResult::Failure(file.Path(), "write", 0, "no alarm " + std::to_string(nIndex));
+    return file.WriteAt(nIndex, rec);
 }
 
 std::int64_t AppendAlarm(AlarmFile& file, const AlarmRecord& rec)
@@ -96,10 +189,15 @@ AlarmDeletion DeleteAlarmAt(AlarmFile& file, std::int64_t nIndex)
 {
     AlarmDeletion result;
     const std::int64_t nCount = file.Count();
-    if (nCount < 0 || nIndex < 0 || nIndex >= nCount)
+    if (nCount < 0 || nIndex < 0 || nIndex >= nCount) {
+        result.failure = FileResult::Failure(file.Path(), "delete", nCount < 0 ? EBADF : 0,
+                                             nCount < 0 ? std::string() : "no alarm " + std::to_string(nIndex));
         return result;
-    if (!file.DeleteAt(nIndex).Ok())
+    }
+    if (FileResult deleted = file.DeleteAt(nIndex); !deleted) {
+        result.failure = std::move(deleted);
         return result;
+    }
     result.bDeleted = true;
     result.bMoved = nIndex != nCount - 1;
     return result;

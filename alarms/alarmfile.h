@@ -56,10 +56,66 @@ static_assert(offsetof(AlarmRecord, bRemote) == 295);
 
 inline constexpr std::int8_t kAlarmDisabled = 1;
 
+// The longest texts, in bytes, that a record keeps.
+inline constexpr std::size_t kAlarmEventBytes = 24;
+inline constexpr std::size_t kAlarmCityBytes = 25;
+inline constexpr std::size_t kAlarmCountryBytes = 35;
+inline constexpr std::size_t kAlarmMessageBytes = 199;
+static_assert(sizeof(AlarmRecord::szEvent) == kAlarmEventBytes + 1);
+static_assert(sizeof(AlarmRecord::szCity) == kAlarmCityBytes + 1);
+static_assert(sizeof(AlarmRecord::szCountry) == kAlarmCountryBytes + 1);
+static_assert(sizeof(AlarmRecord::szMessage) == kAlarmMessageBytes + 1);
+
+// Whose clock the stated time is read on. A record stores 0 for Local and 1 for Remote; -1 is
+// stored when neither was chosen, and it, like every value but 0, counts as remote.
+enum class AlarmLocation : std::int8_t { Unchosen = -1, Local = 0, Remote = 1 };
+
+// One alarm as the program works on it. Texts are the bytes the file holds (UTF-8; an older 8-bit
+// name keeps its bytes). The ranges are those the Alarms dialog enforces on saving; a value read
+// from a file may lie outside them, and the planning copes with any.
+struct CAlarm {
+    std::string strEvent;  // the name it is listed and found by; not unique
+    std::string strCity;   // for a remote alarm, the city whose local time is stated
+    std::string strCountry;
+    int nMonth = 0;  // [0, 11], 0 = January
+    int nDay = 1;    // [1, 31], not checked against the month's length
+    int nHour = 1;   // [1, 12] on the 12-hour dial
+    bool bPm = false;
+    int nMinute = 0;                        // [0, 59]
+    AlarmFrequency frequency = AlarmDaily;  // any other value never goes off
+    int nAdvance = 0;                       // [0, 59] minutes before the stated time
+    std::string strMessage;                 // lines joined by CR LF
+    bool bEnabled = true;
+    AlarmLocation location = AlarmLocation::Unchosen;
+    bool operator==(const CAlarm&) const = default;
+};
+
+inline bool IsAlarmRemote(const CAlarm& alarm)
+{
+    return alarm.location != AlarmLocation::Local;
+}
+// The hour of the stated time on the 24-hour clock: 12 am is 0, 12 pm is 12.
+int AlarmHour24(const CAlarm& alarm);
+
+// A record of zero bytes.
+AlarmRecord MakeEmptyAlarmRecord();
 // The record a new Alarms dialog starts from: empty texts, January 1, 1:00 am, daily, no
-// advance, enabled, neither local nor remote.
+// advance, enabled, neither local nor remote. It holds CAlarm().
 AlarmRecord MakeInitialAlarmRecord();
 
+// The alarm a record holds: am/pm is pm when its byte is 1, the alarm disabled when its status is
+// 1, as the planning always read them.
+CAlarm DecodeAlarmRecord(const AlarmRecord& rec);
+// The same into alarm, whose strings keep their room: a scan of many records allocates little.
+void DecodeAlarmRecord(const AlarmRecord& rec, CAlarm& alarm);
+// The record of an alarm written over the record it was read from (or another to start from): a
+// field whose value the alarm didn't change keeps its stored bytes, the bytes after a text's
+// terminator included, so an unchanged alarm is written back byte for byte. Texts are cut to what
+// their fields keep, never inside a UTF-8 character.
+AlarmRecord EncodeAlarmRecord(const CAlarm& alarm, const AlarmRecord& stored);
+
+// The helpers below read a record's fields for the file's own code and its tests; the program
+// works on CAlarm.
 inline bool IsAlarmRemote(const AlarmRecord& rec)
 {
     return rec.bRemote != 0;
@@ -90,25 +146,25 @@ struct FoundAlarm {
     AlarmRecord record{};
 };
 
-// The first record in file order whose szEvent equals name byte for byte; nothing when none does.
-// The first alarm of that name, none, or the failure of a read before it was found (then the
-// name may yet stand further on).
+// The first record in file order whose szEvent equals name byte for byte, none, or the failure of
+// a read before it was found (then the name may yet stand further on).
 struct AlarmLookup {
     std::optional<FoundAlarm> found;
     FileResult read;
 };
 AlarmLookup FindAlarmByEvent(const AlarmFile& file, std::string_view name);
 
-// False when no whole record could be read at that index.
+// The record at that index, the end of the file, or the read's failure.
 RecordRead ReadAlarmAt(const AlarmFile& file, std::int64_t nIndex, AlarmRecord& rec);
-// Only records that exist are rewritten: false for an index at or past the end.
-bool RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec);
+// Only records that exist are rewritten: a failure for an index at or past the end.
+FileResult RewriteAlarmAt(AlarmFile& file, std::int64_t nIndex, const AlarmRecord& rec);
 // The new record's index, -1 on a failure (file.LastFailure() says why).
 std::int64_t AppendAlarm(AlarmFile& file, const AlarmRecord& rec);
 
 struct AlarmDeletion {
     bool bDeleted = false;  // false: nothing changed (no such record, or a file error)
     bool bMoved = false;    // the former last record now stands at the deleted index
+    FileResult failure;     // why nothing changed
 };
 
 // Removes record i: the last record takes its place and the file loses one record's length, so

@@ -7,9 +7,9 @@
 namespace {
 
 // Message boxes break lines at "\n"; the stored messages break them with CR LF.
-void AppendMessage(std::string& out, const AlarmRecord& rec)
+void AppendMessage(std::string& out, const CAlarm& alarm)
 {
-    const std::string_view msg = FieldView(rec.szMessage);
+    const std::string_view msg = alarm.strMessage;
     for (std::size_t i = 0; i < msg.size(); ++i) {
         if (msg[i] == '\r' && i + 1 < msg.size() && msg[i + 1] == '\n')
             continue;
@@ -24,29 +24,31 @@ std::int64_t RemoteOffsetSeconds(WestOffset city, std::int16_t nBaseHours, std::
     return city.Seconds() - OffsetSeconds(nBaseHours, nBaseMinutes);
 }
 
-std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional<WestOffset> cityOffset,
-                           std::int16_t nBaseHours, std::int16_t nBaseMinutes)
+namespace {
+
+// today: the fields of now, which a pass over many alarms works out once.
+std::int64_t NextSpan(const CAlarm& alarm, CLocalTime now, const CLocalTime::Fields& today,
+                      std::optional<WestOffset> cityOffset, std::int16_t nBaseHours, std::int16_t nBaseMinutes)
 {
-    if (!IsAlarmEnabled(rec))
+    if (!alarm.bEnabled)
         return kAlarmNeverSpan;
 
-    const CLocalTime::Fields today = now.ToFields();
     const int y = today.nYear;
-    const int m = rec.nMonth + 1;
-    const int d = rec.nDay;
-    const int h = AlarmHour24(rec);
-    const int n = rec.nMinute;
-    const std::int64_t nAdvance = 60LL * rec.nAdvance;
+    const int m = alarm.nMonth + 1;
+    const int d = alarm.nDay;
+    const int h = AlarmHour24(alarm);
+    const int n = alarm.nMinute;
+    const std::int64_t nAdvance = 60LL * alarm.nAdvance;
 
     // The alarm goes off this long before each occurrence of its stated time.
     std::int64_t nLead = nAdvance;
-    if (IsAlarmRemote(rec) && cityOffset)
+    if (IsAlarmRemote(alarm) && cityOffset)
         nLead -= RemoteOffsetSeconds(*cityOffset, nBaseHours, nBaseMinutes);
 
     // Candidate k is the occurrence k periods after the one in the current day, month or year.
     // Each kind is strictly increasing in k, so the two walks below end.
     auto candidate = [&](std::int64_t k) -> CLocalTime {
-        switch (rec.nFrequency) {
+        switch (alarm.frequency) {
         case AlarmMonthly: return CLocalTime::FromFields(y, static_cast<int>(today.nMonth + k), d, h, n) - nLead;
         case AlarmYearly: return CLocalTime::FromFields(static_cast<int>(y + k), m, d, h, n) - nLead;
         default: return CLocalTime();
@@ -54,12 +56,12 @@ std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional
     };
     std::int64_t nPeriod = 0;  // fixed step of a daily or weekly alarm
     CLocalTime first;
-    switch (rec.nFrequency) {
+    switch (alarm.frequency) {
     case AlarmDaily:
     case AlarmWeekly:
         first = CLocalTime::FromFields(y, today.nMonth, today.nDay, h, n) - nLead;
         nPeriod = kSecondsPerDay;
-        if (rec.nFrequency == AlarmWeekly) {
+        if (alarm.frequency == AlarmWeekly) {
             // The weekday of the stated date this year, advance applied, remote offset not.
             const int nWeekday = (CLocalTime::FromFields(y, m, d, h, n) - nAdvance).Weekday();
             while (first.Weekday() != nWeekday)
@@ -81,12 +83,20 @@ std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional
     return at(k) - now;
 }
 
+}  // namespace
+
+std::int64_t NextAlarmSpan(const CAlarm& alarm, CLocalTime now, std::optional<WestOffset> cityOffset,
+                           std::int16_t nBaseHours, std::int16_t nBaseMinutes)
+{
+    return NextSpan(alarm, now, now.ToFields(), cityOffset, nBaseHours, nBaseMinutes);
+}
+
 AlarmCityOffsets::AlarmCityOffsets(const std::vector<CityRecord>& cities, const TimeContext& ctx)
-    : m_cities(cities), m_ctx(ctx)
+    : m_cities(cities), m_ctx(ctx), m_today(ctx.now.ToFields())
 {
 }
 
-std::optional<WestOffset> AlarmCityOffsets::Of(const AlarmRecord& rec)
+std::optional<WestOffset> AlarmCityOffsets::Of(const CAlarm& alarm)
 {
     if (!m_bIndexed) {
         // The first record of a name wins, as a scan from the file's start would find it.
@@ -96,7 +106,7 @@ std::optional<WestOffset> AlarmCityOffsets::Of(const AlarmRecord& rec)
         m_offsets.resize(m_cities.size());
         m_bIndexed = true;
     }
-    const auto it = m_byName.find(FieldView(rec.szCity));
+    const auto it = m_byName.find(std::string_view(alarm.strCity));
     if (it == m_byName.end())
         return std::nullopt;
     std::optional<WestOffset>& offset = m_offsets[it->second];
@@ -107,13 +117,13 @@ std::optional<WestOffset> AlarmCityOffsets::Of(const AlarmRecord& rec)
 
 namespace {
 
-std::int64_t SpanOf(const AlarmRecord& rec, AlarmCityOffsets& offsets)
+std::int64_t SpanOf(const CAlarm& alarm, AlarmCityOffsets& offsets)
 {
     std::optional<WestOffset> offset;
-    if (AlarmNeedsCity(rec))
-        offset = offsets.Of(rec);
+    if (AlarmNeedsCity(alarm))
+        offset = offsets.Of(alarm);
     const TimeContext& ctx = offsets.Context();
-    return NextAlarmSpan(rec, ctx.now, offset, ctx.nBaseHours, ctx.nBaseMinutes);
+    return NextSpan(alarm, ctx.now, offsets.Today(), offset, ctx.nBaseHours, ctx.nBaseMinutes);
 }
 
 }  // namespace
@@ -123,19 +133,19 @@ SoonestAlarmSearch::SoonestAlarmSearch(const std::vector<CityRecord>& cities, co
 {
 }
 
-void SoonestAlarmSearch::Add(const AlarmRecord& rec)
+void SoonestAlarmSearch::Add(const CAlarm& alarm)
 {
-    const std::int64_t nSpan = SpanOf(rec, m_offsets);
+    const std::int64_t nSpan = SpanOf(alarm, m_offsets);
     if (nSpan == m_soonest.nSpan) {
         if (m_soonest.nAlarms++ < kAlarmBoxMessages) {
             m_soonest.strText += kAlarmTextSeparator;
-            AppendMessage(m_soonest.strText, rec);
+            AppendMessage(m_soonest.strText, alarm);
         }
     } else if (nSpan < m_soonest.nSpan) {
         m_soonest.nSpan = nSpan;
         m_soonest.nAlarms = 1;
         m_soonest.strText.clear();
-        AppendMessage(m_soonest.strText, rec);
+        AppendMessage(m_soonest.strText, alarm);
     }
 }
 
@@ -159,16 +169,16 @@ DueAlarmSearch::DueAlarmSearch(const std::vector<CityRecord>& cities, const Time
 {
 }
 
-void DueAlarmSearch::Add(const AlarmRecord& rec)
+void DueAlarmSearch::Add(const CAlarm& alarm)
 {
     // The next occurrence after the start of the span is the first of any inside it.
-    if (SpanOf(rec, m_offsets) > m_nSpan)
+    if (SpanOf(alarm, m_offsets) > m_nSpan)
         return;
     if (m_nAlarms++ >= kAlarmBoxMessages)
         return;
     if (m_nAlarms > 1)
         m_strText += kAlarmTextSeparator;
-    AppendMessage(m_strText, rec);
+    AppendMessage(m_strText, alarm);
 }
 
 std::string DueAlarmSearch::Text() const
@@ -178,12 +188,12 @@ std::string DueAlarmSearch::Text() const
     return m_strText + kAlarmTextSeparator + MoreAlarmsLine(m_nAlarms - kAlarmBoxMessages);
 }
 
-SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms, const std::vector<CityRecord>& cities,
+SoonestAlarms FindSoonestAlarms(const std::vector<CAlarm>& alarms, const std::vector<CityRecord>& cities,
                                 const TimeContext& ctx)
 {
     SoonestAlarmSearch search(cities, ctx);
-    for (const AlarmRecord& rec : alarms)
-        search.Add(rec);
+    for (const CAlarm& alarm : alarms)
+        search.Add(alarm);
     return search.Result();
 }
 
@@ -265,20 +275,14 @@ private:
 template <class Search>
 void SearchAlarmFile(const std::string& strAlarmPath, LazyCities& cities, AlarmPassReport& report, Search& search)
 {
-    AlarmFile file;
-    report.alarmFile = file.Open(strAlarmPath, RecordFile::Mode::Read);
-    report.bAlarmFileOpened = report.alarmFile.Ok();
-    if (!report.bAlarmFileOpened)
-        return;
     // The alarms read before a failed read are still planned; the failure is told.
-    report.alarmFile = ForEachRecordRun(file, [&](const AlarmRecord* pRecords, std::size_t nRecords) {
-        for (std::size_t i = 0; i < nRecords; ++i) {
-            if (AlarmNeedsCity(pRecords[i]))
-                cities.Read();
-            search.Add(pRecords[i]);
-        }
+    AlarmFileRead read = ReadAlarms(strAlarmPath, [&](std::int64_t, const CAlarm& alarm) {
+        if (AlarmNeedsCity(alarm))
+            cities.Read();
+        search.Add(alarm);
     });
-    file.Close();
+    report.bAlarmFileOpened = read.opened.Ok();
+    report.alarmFile = report.bAlarmFileOpened ? std::move(read.read) : std::move(read.opened);
 }
 
 }  // namespace

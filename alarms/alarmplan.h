@@ -38,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "alarms/alarmbook.h"
 #include "alarms/alarmfile.h"
 #include "timemodel/citydb.h"
 #include "timemodel/clocklist.h"
@@ -58,7 +59,7 @@ std::int64_t RemoteOffsetSeconds(WestOffset city, std::int16_t nBaseHours, std::
 // alarm or an unknown frequency. cityOffset is the offset now of the alarm's city; it is used
 // only when the alarm is remote, and when it is empty (the city is not in the database) the
 // stated time is read on the computer's clock.
-std::int64_t NextAlarmSpan(const AlarmRecord& rec, CLocalTime now, std::optional<WestOffset> cityOffset,
+std::int64_t NextAlarmSpan(const CAlarm& alarm, CLocalTime now, std::optional<WestOffset> cityOffset,
                            std::int16_t nBaseHours, std::int16_t nBaseMinutes);
 
 // The soonest of a set of alarms.
@@ -76,9 +77,9 @@ inline constexpr std::int64_t kAlarmBoxMessages = 20;
 std::string MoreAlarmsLine(std::int64_t nMore);
 
 // Whether the alarm's city is looked up: an enabled remote alarm.
-inline bool AlarmNeedsCity(const AlarmRecord& rec)
+inline bool AlarmNeedsCity(const CAlarm& alarm)
 {
-    return IsAlarmEnabled(rec) && IsAlarmRemote(rec);
+    return alarm.bEnabled && IsAlarmRemote(alarm);
 }
 
 // The offsets of the alarms' cities, each looked up in cities (the whole database in file order:
@@ -90,12 +91,14 @@ public:
     AlarmCityOffsets(const std::vector<CityRecord>& cities, const TimeContext& ctx);
 
     // Nothing when the alarm's city is not in the database.
-    std::optional<WestOffset> Of(const AlarmRecord& rec);
+    std::optional<WestOffset> Of(const CAlarm& alarm);
     const TimeContext& Context() const { return m_ctx; }
+    const CLocalTime::Fields& Today() const { return m_today; }  // of Context().now
 
 private:
     const std::vector<CityRecord>& m_cities;
     TimeContext m_ctx;
+    CLocalTime::Fields m_today;
     std::unordered_map<std::string_view, std::size_t> m_byName;  // built on the first lookup
     bool m_bIndexed = false;
     std::vector<std::optional<WestOffset>> m_offsets;  // per city record, judged once
@@ -107,7 +110,7 @@ public:
     // cities and the clock list of ctx must outlive the search.
     SoonestAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx);
 
-    void Add(const AlarmRecord& rec);
+    void Add(const CAlarm& alarm);
     SoonestAlarms Result() const;
 
 private:
@@ -123,7 +126,7 @@ public:
     // cities and the clock list of ctx must outlive the search.
     DueAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx, CLocalTime through);
 
-    void Add(const AlarmRecord& rec);
+    void Add(const CAlarm& alarm);
     // Their messages in file order, joined by a blank line, as for alarms due at one second; past
     // the first kAlarmBoxMessages, a line that says how many more there are.
     std::string Text() const;
@@ -135,7 +138,7 @@ private:
     std::string m_strText;
 };
 
-SoonestAlarms FindSoonestAlarms(const std::vector<AlarmRecord>& alarms, const std::vector<CityRecord>& cities,
+SoonestAlarms FindSoonestAlarms(const std::vector<CAlarm>& alarms, const std::vector<CityRecord>& cities,
                                 const TimeContext& ctx);
 
 // The next full or half hour strictly after now's minute: 10:17:05 gives 10:30:00, 10:30:00
@@ -168,9 +171,11 @@ std::string AlarmCaption(CLocalTime now);
 
 // What a planning pass found besides the plan; nothing here stops the pass.
 struct AlarmPassReport {
-    bool bAlarmFileOpened = false;  // false: alarms.dat missing or unreadable, planned as empty
-    bool bCityFileRead = false;     // false: cityinfo.dat was not needed or could not be read
-    bool bCityFileFailed = false;   // remote alarms read on the computer's clock, offsets kept
+    // false: alarms.dat missing or unreadable, planned as empty; true with a failure in alarmFile:
+    // read in part, the alarms before the failed read planned
+    bool bAlarmFileOpened = false;
+    bool bCityFileRead = false;    // false: cityinfo.dat was not needed or could not be read
+    bool bCityFileFailed = false;  // remote alarms read on the computer's clock, offsets kept
     bool bOffsetsRecomputed = false;
     FileResult alarmFile;  // why alarms.dat could not be opened or read whole
     FileResult cityFile;   // why cityinfo.dat could not be read

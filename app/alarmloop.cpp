@@ -88,8 +88,10 @@ void CAlarmLoop::ReportAlarmPass()
     // A missing alarms.dat only means that no alarm was saved yet.
     const AlarmPassReport& pass = m_scheduler.LastPass();
     QString strText;
-    if (!pass.alarmFile.Ok() && pass.alarmFile.ErrorNumber() != ENOENT)
-        strText = QString::fromUtf8(kAlarmFileUnreadable)
+    // Read in part, the alarms before the failed read were planned.
+    const bool bReadInPart = pass.bAlarmFileOpened && !pass.alarmFile.Ok();
+    if (bReadInPart || (!pass.alarmFile.Ok() && pass.alarmFile.ErrorNumber() != ENOENT))
+        strText = QString::fromUtf8(bReadInPart ? kAlarmFileReadInPart : kAlarmFileUnreadable)
                       .arg(QString::fromStdString(m_folder.Shown(pass.alarmFile.File())),
                            QString::fromStdString(pass.alarmFile.Reason()));
     else if (!pass.cityFile.Ok())

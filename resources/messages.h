@@ -33,6 +33,9 @@ inline constexpr const char* kNoCountryName = "You didn't enter the country name
 // Files: opening, reading, writing. %1 the file's name, %2 the reason.
 inline constexpr const char* kFileCantBeOpened = "The file, %1, can't be opened: %2.";
 inline constexpr const char* kAlarmFileUnreadable = "No alarm can go off: the file, %1, can't be read: %2.";
+// A pass read alarms.dat in part: the alarms before the failed read are planned.
+inline constexpr const char* kAlarmFileReadInPart =
+    "Some alarms may not go off: the file, %1, could not be read whole: %2.";
 inline constexpr const char* kAlarmCitiesUnreadable =
     "Remote alarms go off by this computer's clock: the file, %1, can't be read: %2.";
 // A reader of the city database: a user's command, or a step the program took on its own.
@@ -43,6 +46,9 @@ inline constexpr const char* kAlarmFileCantOpen = "The alarm list can't be shown
 inline constexpr const char* kAlarmNotSaved = "The alarm could not be saved.";
 inline constexpr const char* kAlarmNotDeleted = "The alarm could not be deleted.";
 inline constexpr const char* kAlarmFileNotFlushed = "The alarm file could not be written to disk.";
+inline constexpr const char* kAlarmFileNotReadWhole =
+    "The alarm file could not be read whole: the list shows the alarms read before the failure, and no "
+    "change is saved to the file.";
 
 // Clock windows and the main window.
 // A clock's three lines: regular display "08:29 AM", "Tuesday", "03/29/1993"; small display the

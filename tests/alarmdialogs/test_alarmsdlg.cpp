@@ -1,5 +1,6 @@
 // The Alarms dialog driven through its widgets on the offscreen platform, each test in its own
 // temporary working folder with its own alarms.dat, named to the dialog.
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -24,7 +25,9 @@
 #include "platform/messagebox.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_alarms.h"
+#include "resources/messages.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/clocklist.h"
@@ -170,6 +173,7 @@ private slots:
     void deleteOnlyRecord();
     void noCurrentRecordLeavesTheFileAlone();
     void sameEventTwiceShowsTheLowerIndex();
+    void highlightedEntryIsTheAlarmShown();
     void listOrderIgnoresCase();
     void listFollowsEveryEdit();
     void listOutOfStepWithTheFile();
@@ -181,6 +185,9 @@ private slots:
     void everyEndingClosesTheFile();
     void refusedFieldAtCloseKeepsTheFileOpen();
     void unopenableFileIsReported();
+    void readFailureIsToldAndNothingWritten_data();
+    void readFailureIsToldAndNothingWritten();
+    void laterReadFailureIsTold();
     void textsShowWhole();
 
 private:
@@ -481,13 +488,14 @@ void TestAlarmsDlg::addWithoutCopying()
     Tick(*pDlg);
     Answer(MsgResult::No);
     Click(*pDlg, IdAlarms::Add);
-    // The edits are empty; the lists and the radio buttons keep the current record's values.
-    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|March |: pm|1|, |Weekly|||Enabled"));
+    // The edits are empty but "minutes earlier", which shows a new alarm's 0; the lists and the
+    // radio buttons keep the current record's values.
+    QCOMPARE(ShownRecord(*pDlg), QStringLiteral("|March |: pm|1|, |Weekly|0||Enabled"));
 
     Click(*pDlg, IdAlarms::Save);
-    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Alarm goes off, minutes earlier: Please enter an integer."));
-    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Advance));
-    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Advance), QStringLiteral("60"));
+    QCOMPARE(BoxTexts().last(), QStringLiteral("Quorvel - Time -- hour: Please enter an integer."));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(pDlg.get(), IdAlarms::Hour));
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Advance), QStringLiteral("60"));
     Click(*pDlg, IdAlarms::Save);
     QCOMPARE(BoxTexts().last(),
              QStringLiteral("Quorvel - Alarm goes off, minutes earlier: Please enter an integer between 0 and 59."));
@@ -691,6 +699,61 @@ void TestAlarmsDlg::sameEventTwiceShowsTheLowerIndex()
         ClickEntry(*pDlg, QStringLiteral("Standup"), nOccurrence);
         QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("first"));
     }
+    QCOMPARE(SavedIndex(*pDlg), 1);
+}
+
+void TestAlarmsDlg::highlightedEntryIsTheAlarmShown()
+{
+    WriteRecords(AlarmPath(),
+                 std::vector<AlarmRecord>{Alarm("Standup", 1, "first"), Alarm("X", 1, "x"),
+                                          Alarm("Standup", 1, "second"), Alarm("Y", 1, "y")});
+    auto pDlg = Open();
+    auto* pList = Control<QListWidget>(pDlg.get(), IdAlarms::EventList);
+    auto* pMessage = Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message);
+    auto highlighted = [&] {
+        const QList<QListWidgetItem*> selected = pList->selectedItems();
+        return selected.size() == 1 ? pList->row(selected.first()) : -1;
+    };
+
+    // Y moves into X's place and the record that followed X, the second Standup, is current: its
+    // own entry is highlighted, not the first of that name.
+    ClickEntry(*pDlg, QStringLiteral("X"));
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Delete);
+    QCOMPARE(FileEvents(AlarmPath()), (QStringList{"Standup", "Y", "Standup"}));
+    QCOMPARE(ListEntries(*pDlg), (QStringList{"Standup", "Standup", "Y"}));
+    QCOMPARE(pMessage->toPlainText(), QStringLiteral("second"));
+    QCOMPARE(highlighted(), 1);
+
+    // So the first of the two can be clicked; either shows the lower index, highlighted.
+    ClickEntry(*pDlg, QStringLiteral("Standup"), 0);
+    QCOMPARE(pMessage->toPlainText(), QStringLiteral("first"));
+    QCOMPARE(highlighted(), 0);
+    ClickEntry(*pDlg, QStringLiteral("Standup"), 1);
+    QCOMPARE(pMessage->toPlainText(), QStringLiteral("first"));
+    QCOMPARE(highlighted(), 0);
+
+    // Ticking and unticking the box shows the record again, and its entry stays highlighted.
+    ClickEntry(*pDlg, QStringLiteral("Y"));
+    Tick(*pDlg);
+    Tick(*pDlg);
+    QCOMPARE(pMessage->toPlainText(), QStringLiteral("y"));
+    QCOMPARE(highlighted(), 2);
+    QCOMPARE(SavedIndex(*pDlg), 1);
+    QCOMPARE(highlighted(), 2);
+
+    // At the opening the first sorted entry is highlighted while the first record is shown: a
+    // click on that entry shows its alarm.
+    pDlg.reset();
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Zebra", 1, "zebra"), Alarm("apple", 1, "apple")});
+    pDlg = Open();
+    pList = Control<QListWidget>(pDlg.get(), IdAlarms::EventList);
+    pMessage = Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message);
+    QCOMPARE(HighlightedEntry(*pDlg), QStringLiteral("apple"));
+    QCOMPARE(pMessage->toPlainText(), QStringLiteral("zebra"));
+    ClickEntry(*pDlg, QStringLiteral("apple"));
+    QCOMPARE(pMessage->toPlainText(), QStringLiteral("apple"));
     QCOMPARE(SavedIndex(*pDlg), 1);
 }
 
@@ -1007,6 +1070,121 @@ void TestAlarmsDlg::unopenableFileIsReported()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].icon, MsgIcon::Stop);
     QVERIFY2(m_boxes[0].strText.contains(QStringLiteral("alarms.dat")), qPrintable(m_boxes[0].strText));
+}
+
+void TestAlarmsDlg::readFailureIsToldAndNothingWritten_data()
+{
+    QTest::addColumn<qint64>("nFromByte");
+    QTest::addColumn<int>("nErrno");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("reason");
+    const QString kEio = QString::fromUtf8(std::strerror(EIO));
+    QTest::newRow("EIO at the first record") << qint64(0) << EIO << QStringList() << kEio;
+    QTest::newRow("EIO at the second record") << qint64(296) << EIO << QStringList{"A"} << kEio;
+    QTest::newRow("EIO inside the third record") << qint64(2 * 296 + 50) << EIO << QStringList{"A", "B"} << kEio;
+    QTest::newRow("short read at the first record") << qint64(0) << 0 << QStringList() << "the read ended at byte 0";
+    QTest::newRow("short read at the second record")
+        << qint64(296) << 0 << QStringList{"A"} << "the read ended at byte 296";
+    QTest::newRow("short read at the third record")
+        << qint64(2 * 296) << 0 << QStringList{"A", "B"} << "the read ended at byte 592";
+}
+
+// The alarms before the failed read are shown, the user is told which file failed and why, and
+// no Save, Add or Delete writes over the file.
+void TestAlarmsDlg::readFailureIsToldAndNothingWritten()
+{
+    QFETCH(qint64, nFromByte);
+    QFETCH(int, nErrno);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, reason);
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A", 1, "a"), Alarm("B", 2, "b"), Alarm("C", 3, "c")});
+    const std::string original = fixture::FileBytes(AlarmPath());
+    std::unique_ptr<CAlarmsDlg> pDlg;
+    {
+        ReadFaults faults(kAlarmFileName, nFromByte, nErrno);
+        pDlg = Open();
+    }
+    QCOMPARE(m_boxes.size(), 1);
+    const QString told = m_boxes[0].strText;
+    QVERIFY2(told.startsWith(QStringLiteral("The alarm file could not be read whole")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("alarms.dat: read failed: ") + reason), qPrintable(told));
+    QCOMPARE(m_boxes[0].pOwner, pDlg.get());
+    QCOMPARE(ListEntries(*pDlg), listed);
+    QCOMPARE(Control<QLineEdit>(pDlg.get(), IdAlarms::Event)->text(), listed.value(0));
+
+    auto refused = [&](const char* pStep, const QString& what) {
+        QVERIFY2(m_boxes.size() >= 2, pStep);
+        const QString text = m_boxes.last().strText;
+        QVERIFY2(text.startsWith(what + u'\n'), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("alarms.dat")) &&
+                     text.contains(QStringLiteral("could not be read whole")),
+                 qPrintable(text));
+        QVERIFY2(fixture::FileBytes(AlarmPath()) == original, pStep);
+        m_boxes.clear();
+    };
+    auto fillRequired = [&] {
+        ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Edited"));
+        Control<QLineEdit>(pDlg.get(), IdAlarms::City)->setText(QStringLiteral("Oslo"));
+        Control<QLineEdit>(pDlg.get(), IdAlarms::Country)->setText(QStringLiteral("Norway"));
+        ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Day), QStringLiteral("1"));
+        ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Hour), QStringLiteral("1"));
+        ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Minute), QStringLiteral("1"));
+    };
+
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    fillRequired();
+    Click(*pDlg, IdAlarms::Save);
+    refused("Modify", QStringLiteral("The alarm could not be saved."));
+    QCOMPARE(ButtonStates(*pDlg), kModifying);
+    Click(*pDlg, IdAlarms::Cancel);
+
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Add);
+    fillRequired();
+    Click(*pDlg, IdAlarms::Save);
+    refused("Add", QStringLiteral("The alarm could not be saved."));
+    Click(*pDlg, IdAlarms::Cancel);
+
+    if (!listed.isEmpty()) {
+        Tick(*pDlg);
+        Answer(MsgResult::Yes);
+        Click(*pDlg, IdAlarms::Delete);
+        refused("Delete", QStringLiteral("The alarm could not be deleted."));
+        QCOMPARE(ListEntries(*pDlg), listed);
+    }
+    Click(*pDlg, IdAlarms::Close);
+    QCOMPARE(fixture::FileBytes(AlarmPath()), original);
+}
+
+// A read that fails after the opening (choosing an entry) is told as well, the alarm shown stays
+// highlighted, and from then on nothing is written over the file.
+void TestAlarmsDlg::laterReadFailureIsTold()
+{
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A", 1, "a"), Alarm("B", 2, "b")});
+    const std::string original = fixture::FileBytes(AlarmPath());
+    auto pDlg = Open();
+    QVERIFY(m_boxes.isEmpty());
+    ClickEntry(*pDlg, QStringLiteral("A"));
+    {
+        ReadFaults faults(kAlarmFileName, 296, EIO);
+        ClickEntry(*pDlg, QStringLiteral("B"));
+    }
+    QCOMPARE(BoxTexts(),
+             QStringList{QStringLiteral("Quorvel: ") + QString::fromUtf8(kAlarmFileNotReadWhole) +
+                         QStringLiteral("\nalarms.dat: read failed: ") + QString::fromUtf8(std::strerror(EIO))});
+    QCOMPARE(Control<QPlainTextEdit>(pDlg.get(), IdAlarms::Message)->toPlainText(), QStringLiteral("a"));
+    QCOMPARE(HighlightedEntry(*pDlg), QStringLiteral("A"));
+
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    ClearAndType(Control<QWidget>(pDlg.get(), IdAlarms::Message), QStringLiteral("edited"));
+    Click(*pDlg, IdAlarms::Save);
+    QVERIFY2(
+        m_boxes.last().strText.startsWith(QStringLiteral("The alarm could not be saved.\nalarms.dat: write failed: ")),
+        qPrintable(m_boxes.last().strText));
+    QCOMPARE(fixture::FileBytes(AlarmPath()), original);
 }
 
 void TestAlarmsDlg::textsShowWhole()

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <optional>
 #include <random>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "alarms/alarmplan.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testfolder.h"
 #include "timemodel/fieldtext.h"
 
@@ -63,18 +65,24 @@ AlarmFields Remote(AlarmFields def, int bRemote = 1)
     return def;
 }
 
+// The alarm as a record of the file holds it.
+CAlarm Stored(const AlarmFields& def)
+{
+    return DecodeAlarmRecord(MakeAlarm(def));
+}
+
 class NextAlarmSpanTest : public ::testing::TestWithParam<SpanRow> {};
 
 TEST_P(NextAlarmSpanTest, GoesOffAtItsNextOccurrence)
 {
     const SpanRow& row = GetParam();
-    const AlarmRecord rec = MakeAlarm(row.alarm);
-    const std::int64_t nSpan = NextAlarmSpan(rec, row.now, row.city, row.nBaseHours, row.nBaseMinutes);
+    const CAlarm alarm = Stored(row.alarm);
+    const std::int64_t nSpan = NextAlarmSpan(alarm, row.now, row.city, row.nBaseHours, row.nBaseMinutes);
     EXPECT_GT(nSpan, 0);
     EXPECT_EQ(Text(row.now + nSpan), Text(row.expected));
     if (row.then != CLocalTime()) {
         // Planned again at the moment it went off, it waits for its next occurrence.
-        const std::int64_t nNext = NextAlarmSpan(rec, row.expected, row.city, row.nBaseHours, row.nBaseMinutes);
+        const std::int64_t nNext = NextAlarmSpan(alarm, row.expected, row.city, row.nBaseHours, row.nBaseMinutes);
         EXPECT_EQ(Text(row.expected + nNext), Text(row.then));
     }
 }
@@ -152,11 +160,11 @@ TEST(NextAlarmSpan, NeverGoesOff)
     const CLocalTime now = At(1995, 6, 1, 7);
     AlarmFields disabled = Def(AlarmDaily, 0, 1, 8, 0, 0);
     disabled.nStatus = 1;
-    EXPECT_EQ(NextAlarmSpan(MakeAlarm(disabled), now, std::nullopt, 0, 0), kAlarmNeverSpan);
-    EXPECT_EQ(NextAlarmSpan(MakeAlarm(Remote(disabled)), now, WestOffset{-4, 0}, 5, 0), kAlarmNeverSpan);
+    EXPECT_EQ(NextAlarmSpan(Stored(disabled), now, std::nullopt, 0, 0), kAlarmNeverSpan);
+    EXPECT_EQ(NextAlarmSpan(Stored(Remote(disabled)), now, WestOffset{-4, 0}, 5, 0), kAlarmNeverSpan);
     for (int nFrequency : {4, -1, 127}) {
         AlarmFields odd = Def(nFrequency, 0, 1, 8, 0, 0);
-        EXPECT_EQ(NextAlarmSpan(MakeAlarm(odd), now, std::nullopt, 0, 0), kAlarmNeverSpan) << nFrequency;
+        EXPECT_EQ(NextAlarmSpan(Stored(odd), now, std::nullopt, 0, 0), kAlarmNeverSpan) << nFrequency;
     }
     EXPECT_GT(kAlarmNeverSpan, kAlarmSearchSpan);
 }
@@ -170,7 +178,7 @@ TEST(NextAlarmSpan, OutOfRangeBytesStillGiveAFutureMoment)
             AlarmRecord rec = MakeAlarm(Def(nFrequency, v, v, v, v == 13, v, v));
             for (const auto& city : {std::optional<WestOffset>(), std::optional<WestOffset>(WestOffset{-128, -128})}) {
                 rec.bRemote = city ? 1 : 0;
-                const std::int64_t nSpan = NextAlarmSpan(rec, now, city, 127, 59);
+                const std::int64_t nSpan = NextAlarmSpan(DecodeAlarmRecord(rec), now, city, 127, 59);
                 EXPECT_GT(nSpan, 0);
                 EXPECT_LE(nSpan, 367 * kSecondsPerDay) << nFrequency << " " << v;
             }
@@ -268,6 +276,37 @@ TEST_F(SchedulerTest, EmptyAlarmFilePlansHalfHourMarks)
     WriteAlarms({});
     EXPECT_TRUE(m_scheduler.ScheduleAlarms(At(1995, 6, 1, 23, 59, 59)).bAlarmFileOpened);
     EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 2, 0, 0), ""}));
+}
+
+// A pass that can't read alarms.dat whole plans the alarms read before the failed read and says
+// why; a short read is never taken for the file's end.
+TEST_F(SchedulerTest, AlarmsReadBeforeAFailedReadArePlanned)
+{
+    WriteAlarms({Daily("6:55", 6, 0, 55), Daily("6:50", 6, 0, 50), Daily("6:45", 6, 0, 45)});
+    const struct {
+        std::int64_t nFromByte;
+        int nErrno;
+        AlarmPlan plan;
+    } rows[] = {
+        {0, EIO, {At(1995, 6, 1, 7, 0), ""}},
+        {296, EIO, {At(1995, 6, 1, 6, 55), "6:55"}},
+        {2 * 296 + 10, EIO, {At(1995, 6, 1, 6, 50), "6:50"}},
+        {0, 0, {At(1995, 6, 1, 7, 0), ""}},
+        {296, 0, {At(1995, 6, 1, 6, 55), "6:55"}},
+        {2 * 296, 0, {At(1995, 6, 1, 6, 50), "6:50"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from byte " << row.nFromByte << ", errno " << row.nErrno);
+        ReadFaults faults(kAlarmFileName, row.nFromByte, row.nErrno);
+        const AlarmPassReport report = m_scheduler.ScheduleAlarms(At(1995, 6, 1, 6, 40));
+        EXPECT_EQ(m_scheduler.Plan(), row.plan);
+        EXPECT_TRUE(report.bAlarmFileOpened);
+        EXPECT_FALSE(report.alarmFile);
+        EXPECT_EQ(report.alarmFile.File(), m_alarmFile);
+        EXPECT_EQ(report.alarmFile.ErrorNumber(), row.nErrno);
+    }
+    EXPECT_TRUE(m_scheduler.ScheduleAlarms(At(1995, 6, 1, 6, 40)).alarmFile);
+    EXPECT_EQ(m_scheduler.Plan(), (AlarmPlan{At(1995, 6, 1, 6, 45), "6:45"}));
 }
 
 TEST_F(SchedulerTest, MarkComesFirstThenTheAlarmAtTheSameDistance)
@@ -653,7 +692,8 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
                 if (lookup.Found())
                     offset = ComputeClockOffset(lookup.record, ctx);
             }
-            const std::int64_t nSpan = NextAlarmSpan(rec, now, offset, ctx.nBaseHours, ctx.nBaseMinutes);
+            const std::int64_t nSpan =
+                NextAlarmSpan(DecodeAlarmRecord(rec), now, offset, ctx.nBaseHours, ctx.nBaseMinutes);
             if (nSpan == nBest) {
                 text += "\n\n" + AlarmMessage(rec);
             } else if (nSpan < nBest) {
@@ -661,8 +701,9 @@ TEST_F(SchedulerTest, OneReadOfTheCitiesEqualsALookupPerAlarm)
                 text = AlarmMessage(rec);
             }
         }
-        const SoonestAlarms soonest =
-            FindSoonestAlarms(ReadAlarmRecords(m_alarmFile).records, ReadCityRecords(m_cityFile).records, ctx);
+        std::vector<CAlarm> stored;
+        ReadAlarms(m_alarmFile, [&stored](std::int64_t, const CAlarm& alarm) { stored.push_back(alarm); });
+        const SoonestAlarms soonest = FindSoonestAlarms(stored, ReadCityRecords(m_cityFile).records, ctx);
         EXPECT_EQ(soonest.nSpan, nBest) << Text(now);
         EXPECT_EQ(soonest.strText, text) << Text(now);
     }

@@ -1,6 +1,8 @@
 // The alarm loop on its own, without a main window: a beat, a notice bar and a window to own the
 // boxes, fed as the main window feeds it.
 
+#include <cerrno>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -11,6 +13,7 @@
 #include "startup/workfolder.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 
 using namespace appfixture;
@@ -72,6 +75,27 @@ private slots:
         QCOMPARE(parts.loop.Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
         QVERIFY(parts.ticks.IsAsleep());
         QVERIFY(parts.ticks.Timer().interval() <= 60 * 1000 + kTickLateMs);
+        QVERIFY(!parts.noticeBar.HasNotice(QStringLiteral("alarm-pass")));
+    }
+
+    // A pass that reads alarms.dat only in part plans the alarms read before the failure and says so
+    // on the notice bar; the next pass that reads it whole takes the notice away.
+    void partlyReadAlarmFileIsNoticed()
+    {
+        LoopParts parts;
+        alarmtest::WriteRecords(parts.folder.AlarmFile(),
+                                std::vector<AlarmRecord>{alarmtest::DailyAlarm("Five past ten", 10, 5),
+                                                         alarmtest::DailyAlarm("Four past ten", 10, 4)});
+        {
+            ReadFaults faults(kAlarmFileName, sizeof(AlarmRecord), EIO);
+            parts.loop.ScheduleAlarms();
+        }
+        QCOMPARE(parts.loop.Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 5, 0));
+        QCOMPARE(parts.noticeBar.NoticeText(QStringLiteral("alarm-pass")),
+                 QStringLiteral("Some alarms may not go off: the file, alarms.dat, could not be read whole: "
+                                "Input/output error."));
+        parts.loop.ScheduleAlarms();
+        QCOMPARE(parts.loop.Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 4, 0));
         QVERIFY(!parts.noticeBar.HasNotice(QStringLiteral("alarm-pass")));
     }
 
