@@ -359,7 +359,25 @@ CClockFrame* CMainFrame::CreateClockWindow(int nClock, bool bPlace)
         pFrame->setGeometry(place);
     pView->OnInitialUpdate();
     pFrame->SetBaseMark(nClock == m_clocks.FindBaseClock());
+    // Each clock window is a Tab scope of its own: the bar is reached from here.
+    pView->installEventFilter(this);
     return pFrame;
+}
+
+bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const bool bTab = pKey->key() == Qt::Key_Tab || pKey->key() == Qt::Key_Backtab;
+        if (bTab && !(pKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && m_pNoticeBar->isVisible()) {
+            QWidget* pBefore = QApplication::focusWidget();
+            if (m_pNoticeBar->FocusFirstButton()) {
+                m_pFocusBeforeNotices = pBefore;
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
 void CMainFrame::OpenClockWindow(int nClock)

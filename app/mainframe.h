@@ -100,6 +100,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    // Tab in a clock window goes on to the notice bar's buttons while the bar is shown.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     QMenu* createPopupMenu() override { return nullptr; }
 
 private:

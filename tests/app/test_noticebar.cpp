@@ -143,6 +143,32 @@ private slots:
         QVERIFY(pBar->HasNotice(CClockNotices::kZoneNotice));
     }
 
+    // A clock window is a Tab scope of its own; Tab there goes on to the bar while it is shown,
+    // and, with no notice, stays in the window.
+    void tabFromAClockReachesTheBar()
+    {
+        StartedApp app;
+        Prepare(app);
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        app.Frame()->show();
+        QApplication::setActiveWindow(app.Frame());
+        QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+        QWidget* pView = app.Frame()->ClockFrames().first()->View();
+        pView->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pView);
+        QTest::keyClick(pView, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pBar->ActionButton(CClockNotices::kZoneNotice));
+        pView->setFocus();
+        QTest::keyClick(pView, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), pBar->ActionButton(CClockNotices::kZoneNotice));
+        QTest::mouseClick(pBar->CloseButton(CClockNotices::kZoneNotice), Qt::LeftButton);
+        QVERIFY(!pBar->isVisible());
+        pView->setFocus();
+        QTest::keyClick(pView, Qt::Key_Tab);
+        QVERIFY(!pBar->HasFocusInside());
+    }
+
     void closedNoticeStaysClosedUntilTheZoneChanges()
     {
         StartedApp app;
