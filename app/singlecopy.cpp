@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -102,6 +103,20 @@ QByteArray LockText()
     return QByteArray::number(static_cast<qint64>(::getpid())) + "\nquorvel\n" + QByteArray(host) + "\n";
 }
 
+// The lock this process holds, for exit(3): a platform plugin that lost its display ends the
+// program through exit(1), past every destructor of main's, and the lock file must not outlive it.
+std::string g_strHeldLock;
+int g_nHeldLockFd = -1;
+
+void ReleaseLockAtExit()
+{
+    if (g_nHeldLockFd < 0)
+        return;
+    ::unlink(g_strHeldLock.c_str());
+    ::close(g_nHeldLockFd);
+    g_nHeldLockFd = -1;
+}
+
 }  // namespace
 
 CSingleCopy::CSingleCopy(const QString& strFolder, int nQuitAfterSeconds, QObject* pParent)
@@ -120,6 +135,8 @@ CSingleCopy::~CSingleCopy()
         // is on a file without a name and tries again.
         ::unlink(QFile::encodeName(m_strLockPath).constData());
         ::close(m_nLockFd);
+        if (g_nHeldLockFd == m_nLockFd)
+            g_nHeldLockFd = -1;
     }
 }
 
@@ -216,6 +233,11 @@ CSingleCopy::Outcome CSingleCopy::Claim()
                     ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0);
             }
             m_nLockFd = fd;
+            static const bool bRegistered = std::atexit(ReleaseLockAtExit) == 0;
+            if (bRegistered) {
+                g_strHeldLock = path.toStdString();
+                g_nHeldLockFd = fd;
+            }
             outcome = Outcome::First;
             return true;
         }
