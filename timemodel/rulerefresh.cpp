@@ -68,6 +68,8 @@ FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::strin
         text += "made-for " + DayText(day) + "\n";
     if (state.toldZoneData)
         text += "told-zone-data " + *state.toldZoneData + "\n";
+    if (FileResult writable = CheckOwnerMayWrite(strPath); !writable)
+        return writable;
     return WriteFileAtomically(strPath, text);
 }
 

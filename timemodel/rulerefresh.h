@@ -42,6 +42,7 @@ struct RuleRefreshState {
 // state.
 inline constexpr std::size_t kMaxRuleStateBytes = std::size_t{64} * 1024;
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath);
+// A file its owner made read-only is left as it is (a failure saying so).
 FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath);
 
 // Fits by zone and period, so cities that share a zone cost one fit; the hours of the coming

@@ -174,6 +174,23 @@ TEST_F(RuleRefresh, TheNewFileKeepsALinkAndThePermissions)
 
 // The state file is read with a bound: a named pipe or an endless device in its place is an empty
 // state at once, neither a wait nor a growing buffer.
+// The owner took the right to write (chmod 0400): a rename would replace the file all the same.
+TEST_F(RuleRefresh, AReadOnlyStateFileIsLeftAsItIs)
+{
+    std::ofstream(m_stateFile) << "checked 2026-12-01\n";
+    ASSERT_EQ(::chmod(m_stateFile.c_str(), 0400), 0);
+    RuleRefreshState state;
+    state.checkedDay = CLocalTime::FromFields(2027, 1, 2);
+    const FileResult written = WriteRuleRefreshState(state, m_stateFile);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.ErrorNumber(), EACCES);
+    EXPECT_NE(written.Message().find("read-only"), std::string::npos) << written.Message();
+    EXPECT_EQ(fixture::FileBytes(m_stateFile), "checked 2026-12-01\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(m_stateFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0400u);
+}
+
 TEST_F(RuleRefresh, StateFileThatIsNoFileIsAnEmptyState)
 {
     ASSERT_EQ(::mkfifo(m_stateFile.c_str(), 0600), 0);
