@@ -150,6 +150,14 @@ QString CSingleCopy::SocketFolder()
     const QByteArray fallback = QFile::encodeName(QDir::tempPath()) + "/quorvel-" + QByteArray::number(::getuid());
     if (::mkdir(fallback.constData(), 0700) != 0 && errno != EEXIST)
         return {};
+    // The user's own folder with rights for others (a umask, a chmod) is made private again,
+    // through the folder opened without following a link, so that nothing else is changed.
+    if (const int fd = ::open(fallback.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077) != 0)
+            ::fchmod(fd, 0700);
+        ::close(fd);
+    }
     return IsPrivateFolder(fallback) ? QFile::decodeName(fallback) : QString();
 }
 
