@@ -2,12 +2,19 @@
 #include <functional>
 #include <string>
 
+#include <QAction>
+#include <QLineEdit>
 #include <QTest>
 
 #include "app/app.h"
 #include "app/clocksaver.h"
 #include "app/mainframe.h"
 #include "app/noticebar.h"
+#include "app/renameclockdlg.h"
+#include "app/sessionend.h"
+#include "platform/dialogtemplate.h"
+#include "resources/appresources.h"
+#include "resources/dlg_renameclock.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/firetimer.h"
 #include "tests/support/iofaults.h"
@@ -136,6 +143,46 @@ private slots:
         app.Clocks().RenameClock(0, "Home", true);
         QVERIFY(FireSaver(app));
         QVERIFY(!pBar->HasNotice(CQvApp::kClockSaveNotice));
+    }
+
+    // A name typed in Rename Clock and not confirmed is no one's choice: the session's end does
+    // not give it to the clock, and says so at the exit; a dialog left as it opened says nothing.
+    void unconfirmedRenameAtTheSessionsEndIsTold_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("a name typed") << true;
+        QTest::newRow("nothing typed") << false;
+    }
+    void unconfirmedRenameAtTheSessionsEndIsTold()
+    {
+        QFETCH(bool, typed);
+        StartedApp app;
+        StartWithThreeClocks(app);
+        const BoxRecorder boxes;
+        QString title;
+        bool bRan = false;
+        WhenModal<CRenameClockDlg>([&](CRenameClockDlg* pDlg) {
+            bRan = true;
+            title = pDlg->windowTitle();
+            QVERIFY(!pDlg->HasUnsavedEdits());
+            if (typed)
+                Control<QLineEdit>(pDlg, IdRenameClock::AltName)->setText(QStringLiteral("Not confirmed"));
+            QCOMPARE(pDlg->HasUnsavedEdits(), typed);
+            app.pApp->SessionEnd()->OnCommitDataRequest();
+            QCOMPARE(boxes.Count(), 0);
+            pDlg->reject();
+        });
+        app.Frame()->Action(QvCmd::RenameClock)->trigger();
+        QVERIFY(bRan);
+        for (int i = 0; i < app.Clocks().Count(); ++i)
+            QCOMPARE(app.Clocks().At(i).bUseAltName, false);
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        if (typed) {
+            QCOMPARE(boxes.Count(), 1);
+            QCOMPARE(boxes.Last().strText, QString::fromUtf8(kEditsNotSavedAtSessionEnd).arg(title));
+        } else {
+            QCOMPARE(boxes.Count(), 0);
+        }
     }
 };
 
