@@ -293,6 +293,50 @@ TEST_F(RuleRefresh, ARuleIsProposedOnlyWhenItGivesFewerWrongHours)
     EXPECT_TRUE(PlanRuleRefresh({zeroHours}, day, EarlierRulePeriods({}), plain).empty());
 }
 
+// Years of daily writes leave thousands of made-for days: a plan judges a record against the
+// latest few only, so it costs the same with 3,000 as with the cap, and the state file keeps
+// those days alone.
+TEST_F(RuleRefresh, MadeForDaysArePrunedToTheLatestFew)
+{
+    const CLocalTime shipped = ShippedRulesPeriod();
+    auto days = [shipped](int nCount) {
+        RuleRefreshState state;
+        for (int k = nCount; k >= 1; --k)  // oldest last, as no file need keep them in order
+            state.madeFor.push_back(shipped + std::int64_t{k} * 86400);
+        return state;
+    };
+    // A record no earlier fit gave: every earlier period is fitted in turn.
+    const CityRecord city = TestZoneCity(ZoneRuleCache(TestZoneData(2, 2400, 7400)).Fit("Test/Zone", shipped)->rule);
+    const CLocalTime today = shipped + std::int64_t{4000} * 86400;
+    auto hoursReadFor = [&](const RuleRefreshState& state) {
+        int nReads = 0;
+        const ZoneHoursSource zoneData = TestZoneData(3, 2400, 7400);
+        ZoneRuleCache cache([&](std::string_view zone, CLocalTime start, int nDays) {
+            ++nReads;
+            return zoneData(zone, start, nDays);
+        });
+        const auto changes = PlanRuleRefresh({city}, today, EarlierRulePeriods(state), cache);
+        EXPECT_EQ(changes.size(), 1u);
+        EXPECT_FALSE(changes.empty() || changes[0].bProgramMade);
+        return nReads;
+    };
+    const int nFew = hoursReadFor(days(3));
+    const int nCap = hoursReadFor(days(static_cast<int>(kMaxMadeForDays)));
+    EXPECT_LT(nFew, nCap);
+    EXPECT_EQ(hoursReadFor(days(3000)), nCap);
+
+    const std::vector<CLocalTime> periods = EarlierRulePeriods(days(3000));
+    ASSERT_EQ(periods.size(), kMaxMadeForDays + 1);
+    EXPECT_EQ(periods[0], shipped);
+    EXPECT_EQ(periods[1], shipped + std::int64_t{3000} * 86400) << "the newest first";
+    EXPECT_EQ(periods.back(), shipped + std::int64_t{3000 - kMaxMadeForDays + 1} * 86400);
+
+    ASSERT_TRUE(WriteRuleRefreshState(days(3000), m_stateFile));
+    const RuleRefreshState back = ReadRuleRefreshState(m_stateFile);
+    EXPECT_EQ(back.madeFor.size(), kMaxMadeForDays);
+    EXPECT_EQ(EarlierRulePeriods(back), periods);
+}
+
 TEST_F(RuleRefresh, AnInexactRuleIsToldOncePerReleaseOfTheZoneData)
 {
     RuleChange exact;
