@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <utility>
 
 #include "resources/appresources.h"
@@ -9,6 +10,7 @@
 namespace {
 
 CClockSaver* g_pAtExit = nullptr;
+pid_t g_nSaverProcess = 0;  // a child forked meanwhile inherits the hook, not the clocks
 
 }  // namespace
 
@@ -27,8 +29,10 @@ CClockSaver::CClockSaver(ClockList& clocks, std::string strClockPath, Failed onF
             m_pTimer->start();
     });
     static const bool bRegistered = std::atexit(&CClockSaver::SaveAtExit) == 0;
-    if (bRegistered)
+    if (bRegistered) {
         g_pAtExit = this;
+        g_nSaverProcess = ::getpid();
+    }
 }
 
 CClockSaver::~CClockSaver()
@@ -69,7 +73,7 @@ void CClockSaver::Save()
 void CClockSaver::SaveAtExit()
 {
     CClockSaver* pSaver = g_pAtExit;
-    if (!pSaver || !pSaver->m_pTimer->isActive())
+    if (!pSaver || ::getpid() != g_nSaverProcess || !pSaver->m_pTimer->isActive())
         return;
     g_pAtExit = nullptr;
     pSaver->m_pTimer->stop();

@@ -107,10 +107,11 @@ QByteArray LockText()
 // program through exit(1), past every destructor of main's, and the lock file must not outlive it.
 std::string g_strHeldLock;
 int g_nHeldLockFd = -1;
+pid_t g_nHolder = 0;  // a child forked meanwhile inherits the hook, not the lock
 
 void ReleaseLockAtExit()
 {
-    if (g_nHeldLockFd < 0)
+    if (g_nHeldLockFd < 0 || ::getpid() != g_nHolder)
         return;
     ::unlink(g_strHeldLock.c_str());
     ::close(g_nHeldLockFd);
@@ -245,6 +246,7 @@ CSingleCopy::Outcome CSingleCopy::Claim()
             if (bRegistered) {
                 g_strHeldLock = path.toStdString();
                 g_nHeldLockFd = fd;
+                g_nHolder = ::getpid();
             }
             outcome = Outcome::First;
             return true;
