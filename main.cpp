@@ -42,12 +42,16 @@ int main(int argc, char* argv[])
     // The program's own services: real message boxes, dialogs, key lights, sounds, display server,
     // wall clock and zone.
     InstallAppServices(CAppServices{});
-    if (!PrepareStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
+    // The folder is locked before it is prepared: of two first starts at once, the one that
+    // hands over to the other never touches what the other copied in.
+    if (!MakeStartFolder(*start.options))
         return 1;
     WorkFolder folder = StartWorkFolder(*start.options);
     CSingleCopy single(QFile::decodeName(folder.Folder().c_str()), start.options->nQuitAfterSeconds);
     if (const CSingleCopy::Outcome claimed = single.Claim(); claimed != CSingleCopy::Outcome::First)
         return claimed == CSingleCopy::Outcome::AlreadyRunning ? 0 : 1;
+    if (!PrepareStartFolder(*start.options, ShippedDataFolder(QApplication::applicationDirPath())))
+        return 1;
     RemoveStrayTempFiles(folder.Folder());
     CQvApp app(std::move(folder));
     // Armed first, so that a box of the start-up is closed too.

@@ -16,6 +16,7 @@
 #include "app/aboutdlg.h"
 #include "app/clockcommands.h"
 #include "app/clocknotices.h"
+#include "app/clocksaver.h"
 #include "app/helpwindow.h"
 #include "app/mainframe.h"
 #include "app/noticebar.h"
@@ -128,6 +129,18 @@ bool CQvApp::InitInstance()
     connect(pFrame, &CMainFrame::offsetsRecomputed, m_pNotices.get(), &CClockNotices::CheckComputerZone);
     if (pFrame->layout())
         pFrame->layout()->activate();
+    // From here on a change to the clocks is saved within a second, so that a display that goes
+    // away or a kill loses nothing; a failure is a notice, told once until a save succeeds.
+    CNoticeBar* pBar = pFrame->NoticeBar();
+    m_pSaver = std::make_unique<CClockSaver>(
+        m_clocks, m_folder.ClockFile(),
+        [this, pBar](const FileResult& failure) {
+            pBar->SetNotice(
+                kClockSaveNotice,
+                QString::fromUtf8(kClocksNotSavedYet).arg(QString::fromStdString(m_folder.Shown(failure).Message())),
+                {}, {});
+        },
+        [pBar] { pBar->RemoveNotice(kClockSaveNotice); });
     // From here on an end of the session without Exit saves what the run changed.
     m_pSessionEnd = std::make_unique<CSessionEnd>([this] { SaveForSessionEnd(); });
     pFrame->TileSideBySide();
@@ -190,6 +203,8 @@ QStringList CQvApp::DialogsWithUnsavedEdits()
 
 int CQvApp::ExitInstance()
 {
+    // The save below is the last: nothing is left pending for exit(3).
+    m_pSaver.reset();
     // The windows go first; at the exit that leaves every clock's flags as they were.
     m_pNotices.reset();
     m_pMainFrame.reset();

@@ -13,6 +13,7 @@
 #include "timemodel/clocklist.h"
 
 class CClockNotices;
+class CClockSaver;
 class CMainFrame;
 class CSessionEnd;
 
@@ -28,7 +29,8 @@ public:
     ~CQvApp() override;
 
     // Start-up: the settings, dialog colours, the main window, the saved clocks with their
-    // windows, tiled, and the first alarm plan. False when the main window can't be created. A
+    // windows, tiled, and the first alarm plan; from then on the clocks are saved shortly after
+    // each change. False when the main window can't be created. A
     // settings file that was kept aside or could not be read is a line in the notice bar.
     bool InitInstance();
     // After the message loop: the main window goes, the exit's time goes into the settings, which
@@ -44,6 +46,8 @@ public:
     CSessionEnd* SessionEnd() const { return m_pSessionEnd.get(); }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CClockNotices* Notices() const { return m_pNotices.get(); }
+    // Present from the moment the clocks are loaded: saves them shortly after each change.
+    CClockSaver* Saver() const { return m_pSaver.get(); }
 
     // The application's commands.
     void OnAppAbout();
@@ -70,6 +74,8 @@ public:
 
     // The notice bar's key of the settings file's line.
     static inline const QString kSettingsNotice = QStringLiteral("settings");
+    // The notice bar's key of a failed save of the clocks while the program runs.
+    static inline const QString kClockSaveNotice = QStringLiteral("clocksave");
 
     // Ends the program after that many seconds as Exit answered with Yes does, closing any box
     // or dialog first (those of the start-up too, when called before InitInstance, and those of
@@ -96,6 +102,7 @@ private:
     std::unique_ptr<CClockNotices> m_pNotices;
     QPointer<CHelpWindow> m_pHelpWindow;
     std::unique_ptr<CSessionEnd> m_pSessionEnd;
+    std::unique_ptr<CClockSaver> m_pSaver;
     bool m_bStarted = false;  // InitInstance has finished
     QStringList m_lostEdits;  // titles of the dialogs whose edits the session's end could not save
 };

@@ -71,7 +71,17 @@ void CRenameClockDlg::accept()
     if (!name)
         return;
     m_strAltName = *name;
-    const int nChecked = m_pChoice->checkedId();
-    m_nNameChoice = nChecked == IdRenameClock::UseCityName ? 0 : nChecked == IdRenameClock::UseAltName ? 1 : -1;
+    m_nNameChoice = static_cast<qint16>(CheckedChoice());
     QDialog::accept();
+}
+
+int CRenameClockDlg::CheckedChoice() const
+{
+    const int nChecked = m_pChoice->checkedId();
+    return nChecked == IdRenameClock::UseCityName ? 0 : nChecked == IdRenameClock::UseAltName ? 1 : -1;
+}
+
+bool CRenameClockDlg::HasUnsavedEdits() const
+{
+    return m_bInitialized && (m_pEdit->text() != m_strAltName || CheckedChoice() != m_nNameChoice);
 }

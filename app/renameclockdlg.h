@@ -4,12 +4,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/unsavededits.h"
+
 class QButtonGroup;
 class QKeyEvent;
 class QLineEdit;
 
 // Rename Clock, dialog 108: the clock's alternative name and whether its titles use it.
-class CRenameClockDlg : public QDialog {
+// A name typed but not confirmed with OK is not saved when the session ends (no one chose it):
+// the dialog is named among those whose edits were lost.
+class CRenameClockDlg : public QDialog, public IUnsavedEdits {
     Q_OBJECT
 public:
     explicit CRenameClockDlg(QWidget* parent);
@@ -18,6 +22,11 @@ public:
     qint16 m_nNameChoice = -1;  // 0 "Use city/country name", 1 "Use alternative name", -1 none
 
     static constexpr int kMaxAltName = 29;
+
+    // The fields differ from what the dialog was opened with.
+    bool HasUnsavedEdits() const override;
+    // Never saves: only OK gives the clock a new name. False while there are edits.
+    bool SaveUnsavedEdits() override { return !HasUnsavedEdits(); }
 
 public slots:
     // The fields are read back only when the data exchange accepts them; otherwise the dialog
@@ -30,6 +39,7 @@ protected:
 
 private:
     void PutFields();
+    int CheckedChoice() const;  // as m_nNameChoice
 
     QLineEdit* m_pEdit = nullptr;
     QButtonGroup* m_pChoice = nullptr;

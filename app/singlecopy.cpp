@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -102,6 +103,21 @@ QByteArray LockText()
     return QByteArray::number(static_cast<qint64>(::getpid())) + "\nquorvel\n" + QByteArray(host) + "\n";
 }
 
+// The lock this process holds, for exit(3): a platform plugin that lost its display ends the
+// program through exit(1), past every destructor of main's, and the lock file must not outlive it.
+std::string g_strHeldLock;
+int g_nHeldLockFd = -1;
+pid_t g_nHolder = 0;  // a child forked meanwhile inherits the hook, not the lock
+
+void ReleaseLockAtExit()
+{
+    if (g_nHeldLockFd < 0 || ::getpid() != g_nHolder)
+        return;
+    ::unlink(g_strHeldLock.c_str());
+    ::close(g_nHeldLockFd);
+    g_nHeldLockFd = -1;
+}
+
 }  // namespace
 
 CSingleCopy::CSingleCopy(const QString& strFolder, int nQuitAfterSeconds, QObject* pParent)
@@ -120,6 +136,8 @@ CSingleCopy::~CSingleCopy()
         // is on a file without a name and tries again.
         ::unlink(QFile::encodeName(m_strLockPath).constData());
         ::close(m_nLockFd);
+        if (g_nHeldLockFd == m_nLockFd)
+            g_nHeldLockFd = -1;
     }
 }
 
@@ -133,6 +151,14 @@ QString CSingleCopy::SocketFolder()
     const QByteArray fallback = QFile::encodeName(QDir::tempPath()) + "/quorvel-" + QByteArray::number(::getuid());
     if (::mkdir(fallback.constData(), 0700) != 0 && errno != EEXIST)
         return {};
+    // The user's own folder with rights for others (a umask, a chmod) is made private again,
+    // through the folder opened without following a link, so that nothing else is changed.
+    if (const int fd = ::open(fallback.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077) != 0)
+            ::fchmod(fd, 0700);
+        ::close(fd);
+    }
     return IsPrivateFolder(fallback) ? QFile::decodeName(fallback) : QString();
 }
 
@@ -216,6 +242,12 @@ CSingleCopy::Outcome CSingleCopy::Claim()
                     ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0);
             }
             m_nLockFd = fd;
+            static const bool bRegistered = std::atexit(ReleaseLockAtExit) == 0;
+            if (bRegistered) {
+                g_strHeldLock = path.toStdString();
+                g_nHeldLockFd = fd;
+                g_nHolder = ::getpid();
+            }
             outcome = Outcome::First;
             return true;
         }

@@ -152,6 +152,28 @@ WorkFolder StartWorkFolder(const StartOptions& options)
     return WorkFolder(QFile::encodeName(QDir(options.strFolder).absolutePath()).toStdString());
 }
 
+bool MakeStartFolder(const StartOptions& options)
+{
+    const std::string strFolder = options.folder == StartOptions::Folder::Current
+        ? StartWorkFolder(options).Folder()
+        : QFile::encodeName(options.strFolder).toStdString();
+    FileResult made =
+        options.folder == StartOptions::Folder::Current ? CheckFolderIsPrivate(strFolder) : MakeWorkFolder(strFolder);
+    QString strWhy = QString::fromStdString(made.Message());
+    if (made && options.folder != StartOptions::Folder::Current) {
+        const QFileInfo folderInfo(options.strFolder);
+        if (!folderInfo.isDir() || !folderInfo.isExecutable()) {
+            made = FileResult::Failure(strFolder, "", 0, "not a usable folder");
+            strWhy = options.strFolder;
+        }
+    }
+    if (!made) {
+        PrintError(QString::fromUtf8(kCantUseFolderOutput).arg(strWhy));
+        ShowStartBox(options.nQuitAfterSeconds, QString::fromUtf8(kCantUseFolder).arg(strWhy));
+    }
+    return made.Ok();
+}
+
 bool PrepareStartFolder(const StartOptions& options, const QString& strDataFolder)
 {
     if (options.folder == StartOptions::Folder::Current) {

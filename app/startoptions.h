@@ -47,7 +47,12 @@ QString ShippedDataFolder(const QString& strProgramFolder);
 // goes wrong.
 void ShowStartBox(int nQuitAfterSeconds, const QString& strText);
 
-// Makes the folder of the options ready. Problems that leave the program able to start are written
+// Makes the folder of the options (created when missing), before its lock is taken; false (after
+// telling the user) when it can't be made or used, or when other users can write to it (the
+// current folder too).
+bool MakeStartFolder(const StartOptions& options);
+
+// Makes the folder of the options ready: only the copy that holds its lock may. Problems that leave the program able to start are written
 // to the error output; false (after telling the user) when the folder can't be made or used, or
 // when other users can write to it (the current folder too).
 bool PrepareStartFolder(const StartOptions& options, const QString& strDataFolder);

@@ -143,6 +143,10 @@ inline constexpr const char* kDroppedNotSaved = "They will not be saved again wh
 inline constexpr const char* kClocksNotSaved =
     "Quorvel could not save the open clocks.\n%1\n\nThe previous %2 is unchanged.";
 
+// %1 the reason. A notice of the clock window's: the saving of the clocks as they change.
+inline constexpr const char* kClocksNotSavedYet =
+    "The open clocks could not be saved: %1. Quorvel tries again at the next change, and when it ends.";
+
 // %1 the dialog's title.
 inline constexpr const char* kEditsLostAtSessionEnd =
     "the session ended while %1 held an edit that was not saved; the clocks were saved, the edit was not";

@@ -226,17 +226,20 @@ FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, boo
     return linked;
 }
 
+FileResult MakeWorkFolder(const std::string& strFolder)
+{
+    if (FileResult made = MakeFolders(strFolder); !made)
+        return made;
+    return CheckFolderIsPrivate(strFolder);
+}
+
 WorkFolderResult PrepareWorkFolder(const std::string& strFolder, const std::string& strDataDir,
                                    const std::string& strZone, CLocalTime now,
                                    const std::map<std::string, std::string>& links)
 {
     WorkFolderResult result;
-    if (FileResult made = MakeFolders(strFolder); !made) {
+    if (FileResult made = MakeWorkFolder(strFolder); !made) {
         result.folder = std::move(made);
-        return result;
-    }
-    if (FileResult safe = CheckFolderIsPrivate(strFolder); !safe) {
-        result.folder = std::move(safe);
         return result;
     }
     result.status = WorkFolderResult::Status::Ready;

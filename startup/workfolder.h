@@ -69,7 +69,12 @@ FileResult CopyNewFile(const std::string& strFrom, const std::string& strTo, boo
 // user's own (the user's primary group, with no other members). A failure names the folder and why.
 FileResult CheckFolderIsPrivate(const std::string& strFolder);
 
-// Prepares strFolder (creating it and its parents, each its owner's alone) from strDataDir, then
+// Creates strFolder and its missing parents, each its owner's alone, and checks that it is private
+// (CheckFolderIsPrivate): the folder a first start locks before it prepares it, so that two first
+// starts at once prepare it only once. A failure names the folder and why.
+FileResult MakeWorkFolder(const std::string& strFolder);
+
+// Prepares strFolder (MakeWorkFolder; only the copy that holds the folder's lock may call it) from strDataDir, then
 // seeds actvclks.dat for the machine's zone strZone at now. A folder that isn't private
 // (CheckFolderIsPrivate) is Failed before anything is written. The copies are all or nothing: when
 // one fails, none is linked in and no clock is seeded (problems says why). A failed seeding alone

@@ -333,7 +333,9 @@ ClockList::SaveResult ClockList::SaveOpenClocks(const std::string& strClockPath)
         result.status = SaveResult::Status::Kept;
         return result;
     }
-    result.written = WriteFileAtomically(strClockPath, image);
+    result.written = CheckOwnerMayWrite(strClockPath);
+    if (result.written)
+        result.written = WriteFileAtomically(strClockPath, image);
     if (!result.written)
         result.status = SaveResult::Status::Failed;
     return result;

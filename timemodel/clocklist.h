@@ -121,7 +121,7 @@ public:
     // file beside the target that is then renamed over it: a failure leaves the old file as it
     // was. After a start at which the city database could not be read, the file is kept; after
     // one that found no file, no empty file is made, so that the next start can still seed the
-    // first clocks.
+    // first clocks. A file its owner made read-only is not replaced: Failed, saying so.
     SaveResult SaveOpenClocks(const std::string& strClockPath) const;
     // The bytes SaveOpenClocks writes: a clock loaded from the file keeps the stored bytes of
     // every field it didn't change.

@@ -11,6 +11,16 @@
 
 namespace {
 
+// The distinct days, newest first, at most kMaxMadeForDays of them.
+std::vector<CLocalTime> LatestMadeForDays(std::vector<CLocalTime> days)
+{
+    std::sort(days.begin(), days.end(), [](CLocalTime a, CLocalTime b) { return a.Seconds() > b.Seconds(); });
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    if (days.size() > kMaxMadeForDays)
+        days.resize(kMaxMadeForDays);
+    return days;
+}
+
 std::string DayText(CLocalTime day)
 {
     return day.Format("%Y-%m-%d");
@@ -64,10 +74,14 @@ FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::strin
     std::string text;
     if (state.checkedDay)
         text += "checked " + DayText(*state.checkedDay) + "\n";
+    const std::vector<CLocalTime> kept = LatestMadeForDays(state.madeFor);
     for (CLocalTime day : state.madeFor)
-        text += "made-for " + DayText(day) + "\n";
+        if (std::find(kept.begin(), kept.end(), day) != kept.end())
+            text += "made-for " + DayText(day) + "\n";
     if (state.toldZoneData)
         text += "told-zone-data " + *state.toldZoneData + "\n";
+    if (FileResult writable = CheckOwnerMayWrite(strPath); !writable)
+        return writable;
     return WriteFileAtomically(strPath, text);
 }
 
@@ -133,8 +147,8 @@ bool WorthTelling(const RuleChange& change, const RuleRefreshState& state, const
 std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state)
 {
     std::vector<CLocalTime> periods{ShippedRulesPeriod()};
-    for (CLocalTime day : state.madeFor)
-        if (std::find(periods.begin(), periods.end(), day) == periods.end())
+    for (CLocalTime day : LatestMadeForDays(state.madeFor))
+        if (day != periods.front())
             periods.push_back(day);
     return periods;
 }

@@ -42,6 +42,8 @@ struct RuleRefreshState {
 // state.
 inline constexpr std::size_t kMaxRuleStateBytes = std::size_t{64} * 1024;
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath);
+// Only the made-for days EarlierRulePeriods still uses are written. A file its owner made
+// read-only is left as it is (a failure saying so).
 FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath);
 
 // Fits by zone and period, so cities that share a zone cost one fit; the hours of the coming
@@ -87,8 +89,12 @@ std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, C
 // release the shipped rules were fitted to counts as told, and so does an unknown one.
 bool WorthTelling(const RuleChange& change, const RuleRefreshState& state, const std::string& strZoneData);
 
-// The earlier periods a record may have been made for: the shipped file's and every one the
-// program wrote since.
+// The program's writes a record is still judged against: the latest this many.
+inline constexpr std::size_t kMaxMadeForDays = 24;
+// The earlier periods a record may have been made for: the shipped file's, then the latest
+// kMaxMadeForDays the program wrote for, newest first. A record made for an older one has been
+// offered for a change at each of those later writes and kept: it counts as the user's. So a
+// plan costs the same however long the program has kept its rules up to date.
 std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state);
 
 struct RuleWriteResult {

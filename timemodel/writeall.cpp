@@ -207,6 +207,14 @@ std::string FollowSymlinks(const std::string& strPath)
     return path;
 }
 
+FileResult CheckOwnerMayWrite(const std::string& strPath)
+{
+    struct stat st {};
+    if (::stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+        return FileResult::Failure(strPath, "write", EACCES, "the file is read-only, so it is left as it is");
+    return {};
+}
+
 FileResult WriteFileAtomically(const std::string& strPath, std::string_view data)
 {
     // Through a symbolic link the link's target is replaced, beside the target, so the link

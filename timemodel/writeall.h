@@ -26,6 +26,10 @@ FileResult WriteNewFile(const std::string& strPath, std::string_view data, bool&
 // the user's; any other link is refused. The target's permission bits are kept (a new file is its
 // owner's alone). A failure names strPath and leaves the old file as it was.
 FileResult WriteFileAtomically(const std::string& strPath, std::string_view data);
+// A failure ("write", EACCES) when strPath names a file, through its links, that its owner has
+// taken the right to write from (chmod 0400): WriteFileAtomically would replace it all the same by
+// a rename, so a writer that respects the user's choice asks first. Success when there is no file.
+FileResult CheckOwnerMayWrite(const std::string& strPath);
 // The file a path finally names when its symbolic links are followed (the path itself when it is
 // no link; the last name reached when a link dangles or the chain is too long).
 std::string FollowSymlinks(const std::string& strPath);

@@ -347,6 +347,26 @@ private slots:
         QVERIFY(S_ISDIR(st.st_mode));
         QCOMPARE(st.st_uid, ::getuid());
         QCOMPARE(st.st_mode & 0777, 0700u);
+
+        // The user's own fallback folder with rights for others is made private again.
+        QTemporaryDir temp;
+        const EnvVar tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+        const QByteArray fallback = QFile::encodeName(temp.path()) + "/quorvel-" + QByteArray::number(::getuid());
+        QCOMPARE(::mkdir(fallback.constData(), 0700), 0);
+        QCOMPARE(::chmod(fallback.constData(), 0755), 0);
+        QCOMPARE(CSingleCopy::SocketFolder(), QFile::decodeName(fallback));
+        QCOMPARE(::lstat(fallback.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        // A link in its place is not followed, and not used.
+        QCOMPARE(::rmdir(fallback.constData()), 0);
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::setPermissions(elsewhere.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther));
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere.path()).constData(), fallback.constData()), 0);
+        QVERIFY(CSingleCopy::SocketFolder().isEmpty());
+        QCOMPARE(::stat(QFile::encodeName(elsewhere.path()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0705u);
     }
 
     void quitAfterEndsAsExitAnsweredYesDoes()

@@ -392,6 +392,29 @@ TEST_F(ClockFileTest, SaveWritesTheBaseFirstThenTheOpenClocksInListOrder)
     EXPECT_FALSE(fs::exists(m_clockFile + ".tmp"));
 }
 
+// The owner took the right to write (chmod 0400), also through a link: the file is not replaced.
+TEST_F(ClockFileTest, AReadOnlyClockFileIsNotReplaced)
+{
+    for (const bool bThroughLink : {false, true}) {
+        SCOPED_TRACE(bThroughLink ? "through a link" : "the file itself");
+        const std::string target = bThroughLink ? m_clockFile + "-target" : m_clockFile;
+        fs::remove(m_clockFile);
+        fs::remove(target);
+        std::ofstream(target, std::ios::binary) << "kept";
+        if (bThroughLink)
+            fs::create_symlink(fs::path(target).filename(), m_clockFile);
+        ASSERT_EQ(::chmod(target.c_str(), 0400), 0);
+        ClockList clocks;
+        clocks.Append(Clock("Paris", "France", -1, 0, true));
+        const ClockList::SaveResult save = clocks.SaveOpenClocks(m_clockFile);
+        EXPECT_EQ(save.status, ClockList::SaveResult::Status::Failed);
+        EXPECT_EQ(save.written.ErrorNumber(), EACCES);
+        EXPECT_EQ(fixture::FileBytes(target), "kept");
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+        EXPECT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
+    }
+}
+
 TEST_F(ClockFileTest, BaseClockIsSavedEvenWhenItsWindowIsClosed)
 {
     ClockList clocks;

@@ -174,6 +174,23 @@ TEST_F(RuleRefresh, TheNewFileKeepsALinkAndThePermissions)
 
 // The state file is read with a bound: a named pipe or an endless device in its place is an empty
 // state at once, neither a wait nor a growing buffer.
+// The owner took the right to write (chmod 0400): a rename would replace the file all the same.
+TEST_F(RuleRefresh, AReadOnlyStateFileIsLeftAsItIs)
+{
+    std::ofstream(m_stateFile) << "checked 2026-12-01\n";
+    ASSERT_EQ(::chmod(m_stateFile.c_str(), 0400), 0);
+    RuleRefreshState state;
+    state.checkedDay = CLocalTime::FromFields(2027, 1, 2);
+    const FileResult written = WriteRuleRefreshState(state, m_stateFile);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.ErrorNumber(), EACCES);
+    EXPECT_NE(written.Message().find("read-only"), std::string::npos) << written.Message();
+    EXPECT_EQ(fixture::FileBytes(m_stateFile), "checked 2026-12-01\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(m_stateFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0400u);
+}
+
 TEST_F(RuleRefresh, StateFileThatIsNoFileIsAnEmptyState)
 {
     ASSERT_EQ(::mkfifo(m_stateFile.c_str(), 0600), 0);
@@ -274,6 +291,50 @@ TEST_F(RuleRefresh, ARuleIsProposedOnlyWhenItGivesFewerWrongHours)
     EXPECT_EQ(CountWrongHours(zeroHours, *plain.Hours("Test/Zone", day)), 0);
     EXPECT_FALSE(SameZoneRule(zeroHours, plain.Fit("Test/Zone", day)->rule));
     EXPECT_TRUE(PlanRuleRefresh({zeroHours}, day, EarlierRulePeriods({}), plain).empty());
+}
+
+// Years of daily writes leave thousands of made-for days: a plan judges a record against the
+// latest few only, so it costs the same with 3,000 as with the cap, and the state file keeps
+// those days alone.
+TEST_F(RuleRefresh, MadeForDaysArePrunedToTheLatestFew)
+{
+    const CLocalTime shipped = ShippedRulesPeriod();
+    auto days = [shipped](int nCount) {
+        RuleRefreshState state;
+        for (int k = nCount; k >= 1; --k)  // oldest last, as no file need keep them in order
+            state.madeFor.push_back(shipped + std::int64_t{k} * 86400);
+        return state;
+    };
+    // A record no earlier fit gave: every earlier period is fitted in turn.
+    const CityRecord city = TestZoneCity(ZoneRuleCache(TestZoneData(2, 2400, 7400)).Fit("Test/Zone", shipped)->rule);
+    const CLocalTime today = shipped + std::int64_t{4000} * 86400;
+    auto hoursReadFor = [&](const RuleRefreshState& state) {
+        int nReads = 0;
+        const ZoneHoursSource zoneData = TestZoneData(3, 2400, 7400);
+        ZoneRuleCache cache([&](std::string_view zone, CLocalTime start, int nDays) {
+            ++nReads;
+            return zoneData(zone, start, nDays);
+        });
+        const auto changes = PlanRuleRefresh({city}, today, EarlierRulePeriods(state), cache);
+        EXPECT_EQ(changes.size(), 1u);
+        EXPECT_FALSE(changes.empty() || changes[0].bProgramMade);
+        return nReads;
+    };
+    const int nFew = hoursReadFor(days(3));
+    const int nCap = hoursReadFor(days(static_cast<int>(kMaxMadeForDays)));
+    EXPECT_LT(nFew, nCap);
+    EXPECT_EQ(hoursReadFor(days(3000)), nCap);
+
+    const std::vector<CLocalTime> periods = EarlierRulePeriods(days(3000));
+    ASSERT_EQ(periods.size(), kMaxMadeForDays + 1);
+    EXPECT_EQ(periods[0], shipped);
+    EXPECT_EQ(periods[1], shipped + std::int64_t{3000} * 86400) << "the newest first";
+    EXPECT_EQ(periods.back(), shipped + std::int64_t{3000 - kMaxMadeForDays + 1} * 86400);
+
+    ASSERT_TRUE(WriteRuleRefreshState(days(3000), m_stateFile));
+    const RuleRefreshState back = ReadRuleRefreshState(m_stateFile);
+    EXPECT_EQ(back.madeFor.size(), kMaxMadeForDays);
+    EXPECT_EQ(EarlierRulePeriods(back), periods);
 }
 
 TEST_F(RuleRefresh, AnInexactRuleIsToldOncePerReleaseOfTheZoneData)
