@@ -21,7 +21,6 @@
 
 namespace {
 
-const QColor kLabelBack(192, 192, 192);
 const QColor kLabelText(0, 0, 127);
 const QColor kFirstRow(127, 0, 0);
 const QColor kSecondRow(127, 127, 0);
@@ -69,9 +68,10 @@ protected:
         QPainter painter(this);
         const QFontMetrics fm(font());
         const QString blanks(28, u' ');
-        painter.fillRect(QRect(2, 9, fm.horizontalAdvance(blanks), fm.height()), kLabelBack);
-        painter.fillRect(QRect(2, 9, fm.horizontalAdvance(m_strShown), fm.height()), kLabelBack);
-        painter.setPen(kLabelText);
+        const QColor back = DialogGround(palette());
+        painter.fillRect(QRect(2, 9, fm.horizontalAdvance(blanks), fm.height()), back);
+        painter.fillRect(QRect(2, 9, fm.horizontalAdvance(m_strShown), fm.height()), back);
+        painter.setPen(ReadableTextColor(kLabelText, back));
         painter.drawText(QRect(2, 9, width(), fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          m_strShown);
     }
