@@ -157,10 +157,21 @@ QPalette ReadablePalette(const QPalette& palIn)
     QPalette pal = palIn;
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const double dRatio = group == QPalette::Disabled ? kDisabledContrast : kReadableContrast;
+        // White on the selection stays white: the selection darkens, as a text would.
+        const QColor selected = pal.color(group, QPalette::HighlightedText);
+        const QColor highlight = pal.color(group, QPalette::Highlight);
+        const QColor deeper = ReadableTextColor(highlight, selected, dRatio);
+        if (deeper != highlight)
+            pal.setColor(group, QPalette::Highlight, deeper);
         for (const TextOnGround& role : kTextRoles) {
             // Only what must change is set: the rest keeps following the desktop's theme.
             const QColor text = pal.color(group, role.text);
-            const QColor shown = ReadableTextColor(text, pal.color(group, role.ground), dRatio);
+            const QColor ground = pal.color(group, role.ground);
+            QColor shown = ReadableTextColor(text, ground, dRatio);
+            // Styles shade a button's face a little lighter or darker than the palette's colour.
+            if (role.ground == QPalette::Button)
+                for (const QColor& face : {ground.lighter(125), ground.darker(125), ground})
+                    shown = ReadableTextColor(shown, face, dRatio);
             if (shown != text)
                 pal.setColor(group, role.text, shown);
         }
