@@ -6,8 +6,11 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,6 +18,7 @@
 #include "app/mainframe.h"
 #include "app/toolbar.h"
 #include "citydialogs/timediffdlg.h"
+#include "platform/fonts.h"
 #include "resources/appresources.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testappservices.h"
@@ -50,7 +54,10 @@ class TestHighDpi : public QObject {
 private slots:
     void theScaleIsTheScreens()
     {
-        const double dWanted = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+        // QV_EXPECT_SCALE: a scale the desktop sets otherwise (Xft.dpi).
+        const double dWanted =
+            qEnvironmentVariable("QV_EXPECT_SCALE", qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")))
+                .toDouble();
         QCOMPARE(Scale(), dWanted);
     }
 
@@ -106,6 +113,57 @@ private slots:
             const QRect area(pButton->geometry().topLeft() * Scale(), pButton->size() * Scale());
             QVERIFY(MixedSquares(image.copy(area)) > 0);
         }
+    }
+
+    // With QV_LAYOUT_FILE set: the place and size of every control of the main window and of the
+    // Time Difference box, in the program's pixels, and the dialog font's size, written there.
+    void layoutIsWritten()
+    {
+        const QString strFile = qEnvironmentVariable("QV_LAYOUT_FILE");
+        if (strFile.isEmpty())
+            QSKIP("QV_LAYOUT_FILE not set");
+        QStringList lines;
+        const QFontInfo font(DialogFont());
+        lines << QStringLiteral("dialog font %1 px, %2 dpi")
+                     .arg(font.pixelSize())
+                     .arg(qApp->primaryScreen()->logicalDotsPerInchY());
+        auto describe = [&lines](QWidget* pWindow) {
+            lines << QStringLiteral("%1 %2x%3")
+                         .arg(QString::fromLatin1(pWindow->metaObject()->className()))
+                         .arg(pWindow->width())
+                         .arg(pWindow->height());
+            for (QWidget* pWidget : pWindow->findChildren<QWidget*>()) {
+                if (!pWidget->isVisibleTo(pWindow))
+                    continue;
+                const QRect r(pWidget->mapTo(pWindow, QPoint(0, 0)), pWidget->size());
+                lines << QStringLiteral("  %1 %2 %3,%4 %5x%6")
+                             .arg(QString::fromLatin1(pWidget->metaObject()->className()), pWidget->objectName())
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height());
+            }
+        };
+        {
+            StartedApp app;
+            WriteWorldCities(app.Folder());
+            QVERIFY(app.Start());
+            QVERIFY(QTest::qWaitForWindowExposed(app.Frame()));
+            app.Frame()->resize(640, 480);
+            QTest::qWait(50);
+            describe(app.Frame());
+        }
+        fixture::SetService(&CServices::messageBox, {});
+        WorkDir dir;
+        WriteCities({City("Paris", "France", 1, 0, false)}, dir.Folder().CityFile());
+        ClockList clocks;
+        CTimeDiffDlg dlg(clocks, dir.Folder(), nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        describe(&dlg);
+        QFile out(strFile);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(lines.join(u'\n').toUtf8() + '\n');
     }
 
     // Each hour's number and "am" or "pm" keep at least one pixel from the lines either side.
