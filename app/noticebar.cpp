@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/accessibility.h"
+#include "platform/fonts.h"
 #include "resources/appresources.h"
 
 CNoticeBar::CNoticeBar(QWidget* pParent) : QFrame(pParent)
@@ -23,8 +24,8 @@ CNoticeBar::CNoticeBar(QWidget* pParent) : QFrame(pParent)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 248, 196));
-    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Window, NoticeGroundColor(pal));
+    pal.setColor(QPalette::WindowText, NoticeTextColor(pal));
     setPalette(pal);
     m_pLayout = new QVBoxLayout(this);
     m_pLayout->setContentsMargins(6, 2, 2, 2);

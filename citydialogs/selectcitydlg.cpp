@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "citydialogs/cityfacts.h"
+#include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/recordtext.h"
 #include "platform/simplecombo.h"
@@ -44,7 +45,6 @@ constexpr PreviewBand kPreviewBands[3] = {
     {65, 85, kPreviewDateFormat},
 };
 
-const QColor kPreviewBack(192, 192, 192);
 const QColor kPreviewText(127, 0, 0);
 
 }  // namespace
@@ -73,6 +73,8 @@ protected:
             return;
         QPainter painter(this);
         const QFontMetrics fm(font());
+        const QColor back = DialogGround(palette());
+        const QColor text = ReadableTextColor(kPreviewText, back);
         for (int i = 0; i < 3; ++i) {
             const PreviewBand& band = kPreviewBands[i];
             // A single line centred across the box's width and within its band; the opaque
@@ -80,8 +82,8 @@ protected:
             const int cx = fm.horizontalAdvance(m_texts[i]);
             const int cy = fm.height();
             const QRect rc((width() - cx) / 2, band.nTop + (band.nBottom - band.nTop - cy) / 2, cx, cy);
-            painter.fillRect(rc, kPreviewBack);
-            painter.setPen(kPreviewText);
+            painter.fillRect(rc, back);
+            painter.setPen(text);
             painter.drawText(rc, Qt::AlignCenter | Qt::TextSingleLine, m_texts[i]);
         }
     }

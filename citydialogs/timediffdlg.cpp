@@ -1,13 +1,17 @@
 #include "citydialogs/timediffdlg.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QtMath>
 
 #include "citydialogs/cityfacts.h"
 #include "citydialogs/selectcitydlg.h"
@@ -21,7 +25,6 @@
 
 namespace {
 
-const QColor kLabelBack(192, 192, 192);
 const QColor kLabelText(0, 0, 127);
 const QColor kFirstRow(127, 0, 0);
 const QColor kSecondRow(127, 127, 0);
@@ -69,9 +72,10 @@ protected:
         QPainter painter(this);
         const QFontMetrics fm(font());
         const QString blanks(28, u' ');
-        painter.fillRect(QRect(2, 9, fm.horizontalAdvance(blanks), fm.height()), kLabelBack);
-        painter.fillRect(QRect(2, 9, fm.horizontalAdvance(m_strShown), fm.height()), kLabelBack);
-        painter.setPen(kLabelText);
+        const QColor back = DialogGround(palette());
+        painter.fillRect(QRect(2, 9, fm.horizontalAdvance(blanks), fm.height()), back);
+        painter.fillRect(QRect(2, 9, fm.horizontalAdvance(m_strShown), fm.height()), back);
+        painter.setPen(ReadableTextColor(kLabelText, back));
         painter.drawText(QRect(2, 9, width(), fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          m_strShown);
     }
@@ -112,7 +116,7 @@ protected:
         for (int n = 1; n < kCells; ++n)
             painter.drawLine(kCellPitch * n, 7, kCellPitch * n, kStripBottom - 1);
 
-        painter.setFont(m_font);
+        painter.setFont(FittedFont(painter.device()->devicePixelRatioF()));
         for (int k = 1; k <= kCells; ++k) {
             const int x = 1 + kCellPitch * (k - 1);
             const int nHour1 = StripCellHour(k, false, m_lDiff);
@@ -129,7 +133,55 @@ protected:
     }
 
 private:
+    // The hour texts keep a pixel clear of the cell lines at every scale: where a screen of
+    // fractional scale draws the letters wider than that allows, they are drawn a little narrower.
+    QFont FittedFont(qreal dScale)
+    {
+        if (dScale == m_dFittedScale)
+            return m_fitted;
+        m_fitted = m_font;
+        for (int nStretch = 100; nStretch >= 80; nStretch -= 4) {
+            m_fitted.setStretch(nStretch);
+            // On a fractional scale the lines and the centred letters fall between device pixels:
+            // two to spare.
+            if (InkWidth(m_fitted, dScale) <= (kCellWidth - 2) * dScale - (dScale == std::floor(dScale) ? 0 : 2))
+                break;
+        }
+        m_dFittedScale = dScale;
+        return m_fitted;
+    }
+
+    // The widest of the cells' texts as the screen draws it, in device pixels.
+    static int InkWidth(const QFont& font, qreal dScale)
+    {
+        const QSize size(qCeil(40 * dScale), qCeil(20 * dScale));
+        int nWidest = 0;
+        for (const char* pText : {"am", "pm", "10", "11", "12"}) {
+            QImage image(size, QImage::Format_RGB32);
+            image.setDevicePixelRatio(dScale);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(4, 0, 32, 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                             QString::fromLatin1(pText));
+            painter.end();
+            int nLeft = size.width();
+            int nRight = -1;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                        nLeft = std::min(nLeft, x);
+                        nRight = std::max(nRight, x);
+                    }
+            nWidest = std::max(nWidest, nRight - nLeft + 1);
+        }
+        return nWidest;
+    }
+
     QFont m_font;
+    QFont m_fitted;
+    qreal m_dFittedScale = 0;
     qint32 m_lDiff = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
@@ -33,8 +34,12 @@ QFont DialogFont()
 void ApplyDialogColors(QWidget* pWidget)
 {
     QPalette pal = pWidget->palette();
-    if (IsDarkPalette(pal))
+    if (IsDarkPalette(pal)) {
+        const QPalette readable = ReadablePalette(pal);
+        if (readable != pal)
+            pWidget->setPalette(readable);
         return;
+    }
     pal.setColor(QPalette::Window, kDialogGrey);
     pal.setColor(QPalette::Button, kDialogGrey);
     // Black text for enabled controls only: disabled ones keep the style's grey text.
@@ -42,8 +47,25 @@ void ApplyDialogColors(QWidget* pWidget)
         pal.setColor(group, QPalette::WindowText, Qt::black);
         pal.setColor(group, QPalette::ButtonText, Qt::black);
     }
-    pWidget->setPalette(pal);
+    pWidget->setPalette(ReadablePalette(pal));
     pWidget->setAutoFillBackground(true);
+}
+
+QColor DialogGround(const QPalette& pal)
+{
+    return IsDarkPalette(pal) ? pal.color(QPalette::Window) : kDialogGrey;
+}
+
+QColor NoticeGroundColor(const QPalette& pal)
+{
+    return IsDarkPalette(pal) ? QColor(72, 64, 24) : QColor(255, 248, 196);
+}
+
+QColor NoticeTextColor(const QPalette& pal)
+{
+    if (!IsDarkPalette(pal))
+        return Qt::black;
+    return ReadableTextColor(pal.color(QPalette::WindowText), NoticeGroundColor(pal));
 }
 
 bool IsDarkPalette(const QPalette& pal)
@@ -70,9 +92,9 @@ double ContrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor ReadableTextColor(const QColor& wanted, const QColor& background)
+QColor ReadableTextColor(const QColor& wanted, const QColor& background, double dRatio)
 {
-    if (ContrastRatio(wanted, background) >= kReadableContrast)
+    if (ContrastRatio(wanted, background) >= dRatio)
         return wanted;
     // Towards white or black, whichever stands further from the background.
     const QColor toward = ContrastRatio(Qt::white, background) >= ContrastRatio(Qt::black, background)
@@ -86,10 +108,86 @@ QColor ReadableTextColor(const QColor& wanted, const QColor& background)
         mixed = QColor::fromRgbF(static_cast<float>(mix(from.redF(), toward.redF())),
                                  static_cast<float>(mix(from.greenF(), toward.greenF())),
                                  static_cast<float>(mix(from.blueF(), toward.blueF())));
-        if (ContrastRatio(mixed, background) >= kReadableContrast)
+        if (ContrastRatio(mixed, background) >= dRatio)
             break;
     }
     return mixed;
+}
+
+namespace {
+
+// Each text colour and the ground it is drawn on.
+struct TextOnGround {
+    QPalette::ColorRole text;
+    QPalette::ColorRole ground;
+};
+constexpr TextOnGround kTextRoles[] = {
+    {QPalette::WindowText, QPalette::Window},
+    {QPalette::ButtonText, QPalette::Button},
+    {QPalette::Text, QPalette::Base},
+    {QPalette::HighlightedText, QPalette::Highlight},
+    {QPalette::ToolTipText, QPalette::ToolTipBase},
+};
+
+class CPaletteKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+    static void Apply()
+    {
+        const QPalette pal = QApplication::palette();
+        const QPalette readable = ReadablePalette(pal);
+        if (readable != pal)
+            QApplication::setPalette(readable);
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == qApp && pEvent->type() == QEvent::ApplicationPaletteChange)
+            Apply();
+        return false;
+    }
+};
+
+}  // namespace
+
+QPalette ReadablePalette(const QPalette& palIn)
+{
+    QPalette pal = palIn;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const double dRatio = group == QPalette::Disabled ? kDisabledContrast : kReadableContrast;
+        // White on the selection stays white: the selection darkens, as a text would.
+        const QColor selected = pal.color(group, QPalette::HighlightedText);
+        const QColor highlight = pal.color(group, QPalette::Highlight);
+        const QColor deeper = ReadableTextColor(highlight, selected, dRatio);
+        if (deeper != highlight)
+            pal.setColor(group, QPalette::Highlight, deeper);
+        for (const TextOnGround& role : kTextRoles) {
+            // Only what must change is set: the rest keeps following the desktop's theme.
+            const QColor text = pal.color(group, role.text);
+            const QColor ground = pal.color(group, role.ground);
+            QColor shown = ReadableTextColor(text, ground, dRatio);
+            // Styles shade a button's face a little lighter or darker than the palette's colour.
+            if (role.ground == QPalette::Button)
+                for (const QColor& face : {ground.lighter(125), ground.darker(125), ground})
+                    shown = ReadableTextColor(shown, face, dRatio);
+            if (shown != text)
+                pal.setColor(group, role.text, shown);
+        }
+    }
+    return pal;
+}
+
+void InstallReadablePalette()
+{
+    static CPaletteKeeper* pKeeper = nullptr;
+    auto* pApp = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (pKeeper || !pApp)
+        return;
+    pKeeper = new CPaletteKeeper(pApp);
+    pApp->installEventFilter(pKeeper);
+    CPaletteKeeper::Apply();
 }
 
 QColor ColorFromRef(quint32 cr)

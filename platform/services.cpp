@@ -34,4 +34,5 @@ CScopedServices::~CScopedServices()
 void InitPlatform()
 {
     InstallFontSubstitutions();
+    InstallReadablePalette();
 }

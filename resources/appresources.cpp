@@ -2,12 +2,110 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 
 namespace {
+
+// A picture drawn twice: as pixels at the sizes it was drawn for, shown exactly as they are, and
+// as an SVG drawing, rendered at every other size (a screen of 1.5 or 2 device pixels to a
+// pixel), so that it stays sharp instead of growing into blocks.
+class CDrawnIconEngine : public QIconEngine {
+public:
+    CDrawnIconEngine(QString strDrawing, QSize shape, QList<QSize> listed)
+        : m_strDrawing(std::move(strDrawing)), m_shape(shape), m_listed(std::move(listed))
+    {
+    }
+
+    void AddPixels(const QString& strFile)
+    {
+        const QPixmap pixels(strFile);
+        if (!pixels.isNull())
+            m_pixels.insert(SizeKey(pixels.size()), pixels);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return m_shape.scaled(size, Qt::KeepAspectRatio);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_listed; }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize fitted = actualSize(size, mode, state);
+        if (fitted.isEmpty())
+            return {};
+        QPixmap picture = m_pixels.value(SizeKey(fitted));
+        if (picture.isNull())
+            picture = Rendered(fitted);
+        if (mode == QIcon::Normal || mode == QIcon::Active || picture.isNull())
+            return picture;
+        // Greyed for a disabled button, as the style greys any picture.
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, picture, &option);
+    }
+
+    // The size is in device pixels already.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal dScale) override
+    {
+        QPixmap picture = pixmap(size, mode, state);
+        picture.setDevicePixelRatio(dScale);
+        return picture;
+    }
+
+    void paint(QPainter* pPainter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dScale = pPainter->device() ? pPainter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap picture = scaledPixmap(rect.size() * dScale, mode, state, dScale);
+        const QSize shown = (QSizeF(picture.size()) / dScale).toSize();
+        pPainter->drawPixmap(
+            QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2, (rect.height() - shown.height()) / 2),
+                  shown),
+            picture);
+    }
+
+    QIconEngine* clone() const override { return new CDrawnIconEngine(*this); }
+    QString key() const override { return QStringLiteral("CDrawnIconEngine"); }
+
+private:
+    static quint64 SizeKey(QSize size)
+    {
+        return (static_cast<quint64>(static_cast<quint32>(size.width())) << 32) | static_cast<quint32>(size.height());
+    }
+
+    QPixmap Rendered(QSize size) const
+    {
+        QSvgRenderer renderer(m_strDrawing);
+        if (!renderer.isValid()) {
+            // No drawing: the nearest pixels, scaled.
+            QPixmap largest;
+            for (const QPixmap& pixels : m_pixels)
+                if (pixels.width() > largest.width())
+                    largest = pixels;
+            return largest.isNull() ? largest : largest.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        QPixmap picture(size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        return picture;
+    }
+
+    QString m_strDrawing;
+    QSize m_shape;
+    QList<QSize> m_listed;
+    QHash<quint64, QPixmap> m_pixels;
+};
 
 const QHash<int, const char*>& PromptTable()
 {
@@ -122,23 +220,26 @@ const std::vector<ToolbarSlot>& ToolbarSlots()
 
 QIcon ToolbarPicture(const char* pName)
 {
-    // The doubled copy serves screens of twice the density, whatever the first screen is.
     const QString name = QString::fromUtf8(pName);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/quorvel/images/%1.png").arg(name), QSize(16, 15));
-    icon.addFile(QStringLiteral(":/quorvel/images/%1@2x.png").arg(name), QSize(32, 30));
-    return icon;
+    const QSize shape(kToolbarPictureWidth, kToolbarPictureHeight);
+    auto* pEngine =
+        new CDrawnIconEngine(QStringLiteral(":/quorvel/images/%1.svg").arg(name), shape, {shape, shape * 2});
+    pEngine->AddPixels(QStringLiteral(":/quorvel/images/%1.png").arg(name));
+    return QIcon(pEngine);
 }
 
 QIcon ProgramIcon()
 {
     // Read once: every clock window carries the icon, and its pictures are decoded when added.
     static const QIcon* pIcon = [] {
-        auto* p = new QIcon;
-        p->addFile(QStringLiteral(":/quorvel/images/quorvel.png"), QSize(32, 32));
-        for (int n : {64, 128, 256})
-            p->addFile(QStringLiteral(":/quorvel/images/quorvel-%1.png").arg(n), QSize(n, n));
-        return p;
+        QList<QSize> listed;
+        for (int n : {16, 24, 32, 48, 64, 128, 256})
+            listed << QSize(n, n);
+        auto* pEngine = new CDrawnIconEngine(QStringLiteral(":/quorvel/images/quorvel.svg"), QSize(32, 32), listed);
+        // Its own pixels at 32 and at 16; larger ones would be blocks.
+        pEngine->AddPixels(QStringLiteral(":/quorvel/images/quorvel.png"));
+        pEngine->AddPixels(QStringLiteral(":/quorvel/images/quorvel-16.png"));
+        return new QIcon(pEngine);
     }();
     return *pIcon;
 }

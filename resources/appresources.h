@@ -41,9 +41,9 @@ inline constexpr int kSecondsIndicatorSlot = 14;
 inline constexpr int kToolbarPictureWidth = 16;
 inline constexpr int kToolbarPictureHeight = 15;
 
-// A toolbar picture by name (16 x 15, with a twice-as-large copy for high-DPI screens).
+// A toolbar picture by name: its 16 x 15 pixels, drawn from its SVG at any other size or scale.
 QIcon ToolbarPicture(const char* pName);
-// Icon 2, the program's icon, at 32 x 32 and larger.
+// Icon 2, the program's icon: its pixels at 16 and 32, drawn from its SVG at any other size.
 QIcon ProgramIcon();
 // Icon 3, the clock document type's icon (the same picture), shown by minimised clock windows.
 QIcon ClockDocumentIcon();

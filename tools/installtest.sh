@@ -33,7 +33,7 @@ while read -r tag; do
 done < <(sed -n 's/^[IP]: [^ ]* \([a-z0-9-]*\).*/\1/p' "$lintian_out" | sort -u)
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for want in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-wayland libc6; do
+for want in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 qt6-qpa-plugins qt6-wayland libc6; do
   [[ $depends == *"$want"* ]] || fail "Depends lacks $want: $depends"
 done
 
