@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -194,6 +195,13 @@ CMeetingPlannerDlg::CMeetingPlannerDlg(ClockList& clocks, const WorkFolder& fold
 }
 
 CMeetingPlannerDlg::~CMeetingPlannerDlg() = default;
+
+void CMeetingPlannerDlg::changeEvent(QEvent* pEvent)
+{
+    QDialog::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::PaletteChange && m_btnInvitation)
+        Replan();
+}
 
 const MeetingPlan& CMeetingPlannerDlg::Plan() const
 {

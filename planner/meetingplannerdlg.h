@@ -50,6 +50,10 @@ public:
     QComboBox* DurationList() const { return m_pDuration; }
     QLineEdit* SubjectEdit() const { return m_pSubject; }
 
+protected:
+    // A new theme: the shades follow the palette.
+    void changeEvent(QEvent* pEvent) override;
+
 private:
     void BuildRows();
     void Replan();

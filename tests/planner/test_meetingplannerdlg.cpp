@@ -19,8 +19,13 @@
 #include <QTest>
 
 #include "app/app.h"
+#include "app/mainframe.h"
 #include "planner/meetingplannerdlg.h"
+#include "planner/planmodel.h"
+#include "platform/fonts.h"
+#include "resources/commandids.h"
 #include "settings/settings.h"
+#include "tests/support/appfixture.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/ruletestutil.h"
 #include "tests/support/testclocks.h"
@@ -283,6 +288,50 @@ private slots:
         QVERIFY(text.find("DTEND:20260307T163000Z\r\n") != std::string::npos);
         QVERIFY(text.find("SUMMARY:Budget review\r\n") != std::string::npos);
         QVERIFY(text.find("DESCRIPTION:New York\\, USA: Sat 07 Mar 10:00-11:30") != std::string::npos);
+    }
+
+    // The shades keep the palette's text readable on them, in a light and in a dark theme.
+    void shadesAreReadableInLightAndDarkThemes_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QPalette light(QColor(0, 0, 0), QColor(239, 239, 239), QColor(255, 255, 255), QColor(160, 160, 160),
+                       QColor(160, 160, 160), QColor(0, 0, 0), QColor(255, 255, 255));
+        light.setColor(QPalette::Highlight, QColor(48, 140, 198));
+        QPalette dark(QColor(255, 255, 255), QColor(53, 53, 53), QColor(90, 90, 90), QColor(35, 35, 35),
+                      QColor(60, 60, 60), QColor(255, 255, 255), QColor(42, 42, 42));
+        dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        QTest::newRow("light") << light;
+        QTest::newRow("dark") << dark;
+    }
+    void shadesAreReadableInLightAndDarkThemes()
+    {
+        QFETCH(QPalette, palette);
+        const QColor text = palette.color(QPalette::Text);
+        QList<QColor> shades;
+        for (HourShade shade : {HourShade::Work, HourShade::EarlyLate, HourShade::Night}) {
+            const QColor color = CPlanModel::ShadeColor(shade, palette);
+            QVERIFY2(ContrastRatio(color, text) >= 4.5, qPrintable(color.name()));
+            QVERIFY(!shades.contains(color));
+            shades << color;
+        }
+    }
+
+    // Cities > Meeting Planner opens the planner over the main window.
+    void openedFromTheCitiesMenu()
+    {
+        appfixture::StartedApp app;
+        appfixture::WriteWorldCities(app.Folder());
+        QVERIFY(app.Start());
+        QString title;
+        WhenModal<CMeetingPlannerDlg>([&](CMeetingPlannerDlg* pDlg) {
+            title = pDlg->windowTitle();
+            pDlg->reject();
+        });
+        QAction* pAction = app.Frame()->Action(QvCmd::MeetingPlanner);
+        QVERIFY(pAction && pAction->isEnabled());
+        QCOMPARE(pAction->text(), QStringLiteral("&Meeting Planner"));
+        pAction->trigger();
+        QCOMPARE(title, QStringLiteral("Meeting Planner"));
     }
 
     void helpSection()
