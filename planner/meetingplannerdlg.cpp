@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QUuid>
@@ -122,7 +124,8 @@ CMeetingPlannerDlg::CMeetingPlannerDlg(ClockList& clocks, const WorkFolder& fold
     m_pBestLabel->setWordWrap(true);
     m_pBest = new QListWidget(this);
     m_pBest->setAccessibleName(Utf8(kPlannerBestLabel).remove(u'&').remove(u':'));
-    m_pBest->setMaximumHeight(m_pBest->fontMetrics().lineSpacing() * 4);
+    m_pBest->setWordWrap(true);
+    m_pBest->setMaximumHeight(m_pBest->fontMetrics().lineSpacing() * 7);
     m_pBestLabel->setBuddy(m_pBest);
     auto* pSelectedTitle = new QLabel(Utf8(kPlannerSelectedLabel), this);
     m_pSelected = new QLabel(this);
@@ -191,7 +194,28 @@ CMeetingPlannerDlg::CMeetingPlannerDlg(ClockList& clocks, const WorkFolder& fold
         ShowRowHours();
     });
     ShowRowHours();
+    FitToTable();
     m_pTable->setFocus();
+}
+
+void CMeetingPlannerDlg::FitToTable()
+{
+    // Wide enough for the day's hours where the screen has room; the table scrolls otherwise.
+    const QAbstractItemView* pView = m_pTable;
+    int nWidth = m_pTable->verticalHeader()->sizeHint().width() + 2 * m_pTable->frameWidth() +
+        m_pTable->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_pModel->columnCount(); ++c)
+        nWidth += std::max(pView->sizeHintForColumn(c), m_pTable->horizontalHeader()->sectionSizeHint(c));
+    int nHeight = m_pTable->horizontalHeader()->sizeHint().height() + 2 * m_pTable->frameWidth() +
+        m_pTable->horizontalScrollBar()->sizeHint().height();
+    for (int r = 0; r < m_pModel->rowCount(); ++r)
+        nHeight += std::max(pView->sizeHintForRow(r), m_pTable->verticalHeader()->sectionSizeHint(r));
+    const QSize hint = sizeHint();
+    QSize size(hint.width() + std::max(0, nWidth - m_pTable->sizeHint().width()),
+               hint.height() + std::max(0, nHeight - m_pTable->sizeHint().height()));
+    if (const QScreen* pScreen = screen())
+        size = size.boundedTo(pScreen->availableGeometry().size() * 0.9);
+    resize(size.expandedTo(hint.boundedTo(size)));
 }
 
 CMeetingPlannerDlg::~CMeetingPlannerDlg() = default;

@@ -56,6 +56,7 @@ protected:
 
 private:
     void BuildRows();
+    void FitToTable();
     void Replan();
     void ShowBest();
     void ShowRowHours();

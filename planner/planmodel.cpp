@@ -91,13 +91,22 @@ QVariant CPlanModel::headerData(int nSection, Qt::Orientation orientation, int n
     }
     if (nSection < 0 || nSection >= columnCount())
         return {};
-    const QString hour = Text(m_plan.columns[static_cast<std::size_t>(nSection)].baseLocal.Format("%H:%M"));
+    const auto nColumn = static_cast<std::size_t>(nSection);
+    const CLocalTime start = m_plan.columns[nColumn].baseLocal;
+    const QString hour = Text(start.Format("%H:%M"));
+    const bool bRepeated = nColumn > 0 && m_plan.columns[nColumn - 1].baseLocal >= start;
     const bool bSuits =
         std::find(m_plan.allWorking.begin(), m_plan.allWorking.end(), nSection) != m_plan.allWorking.end();
     switch (nRole) {
-    case Qt::DisplayRole: return bSuits ? hour + QStringLiteral("\n\u2713") : hour;
+    case Qt::DisplayRole: {
+        const QString text = bRepeated ? hour + u' ' + QString::fromUtf8(kPlannerRepeatedMark) : hour;
+        return bSuits ? text + QStringLiteral("\n\u2713") : text;
+    }
     case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole: return bSuits ? QString::fromUtf8(kPlannerSuitsEveryone).arg(hour) : hour;
+    case Qt::ToolTipRole: {
+        const QString spoken = bRepeated ? QString::fromUtf8(kPlannerRepeatedHour).arg(hour) : hour;
+        return bSuits ? QString::fromUtf8(kPlannerSuitsEveryone).arg(spoken) : spoken;
+    }
     case Qt::FontRole: {
         if (!bSuits)
             return {};

@@ -29,6 +29,9 @@ inline constexpr const char* kPlannerNoRows = "Add a city to plan a meeting.";
 inline constexpr const char* kPlannerBestItem = "%1: %2";
 inline constexpr const char* kPlannerSelectedLabel = "Selected hour:";
 inline constexpr const char* kPlannerSuitsEveryone = "%1, suits every city";
+// The base clock's hour repeated on the day it falls back.
+inline constexpr const char* kPlannerRepeatedHour = "%1, the second time";
+inline constexpr const char* kPlannerRepeatedMark = "(2)";
 inline constexpr const char* kPlannerCellName = "%1, %2, %3";
 inline constexpr const char* kPlannerSaveCaption = "Save Invitation";
 inline constexpr const char* kPlannerSaveFilter = "iCalendar files (*.ics)";

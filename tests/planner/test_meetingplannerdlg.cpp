@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleEvent>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,9 +21,12 @@
 
 #include "app/app.h"
 #include "app/mainframe.h"
+#include "citydialogs/selectcitydlg.h"
 #include "planner/meetingplannerdlg.h"
 #include "planner/planmodel.h"
+#include "platform/dialogtemplate.h"
 #include "platform/fonts.h"
+#include "platform/simplecombo.h"
 #include "resources/commandids.h"
 #include "settings/settings.h"
 #include "tests/support/appfixture.h"
@@ -246,6 +250,36 @@ private slots:
         QCOMPARE(m_pClocks->Count(), 4);
         QCOMPARE(m_pClocks->FindOpenClock("Tokyo"), 0);
         QCOMPARE(m_pClocks->FindOpenClock("Kathmandu"), -1);
+    }
+
+    // Add City... takes a row from the city picker, even with Start Clock on Exit ticked: no
+    // clock opens.
+    void addCityFromThePicker()
+    {
+        CMeetingPlannerDlg dlg(*m_pClocks, m_pDir->Folder(), *m_pSettings, nullptr);
+        dlg.show();
+        WhenModal<CSelectCityDlg>([](CSelectCityDlg* pPicker) {
+            pPicker->CityList()->SetCurSel(pPicker->CityList()->FindStringExact("Kathmandu"));
+            for (QCheckBox* pBox : pPicker->findChildren<QCheckBox*>())
+                pBox->setChecked(true);
+            QTest::mouseClick(Control<QPushButton>(pPicker, CtlId::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(ButtonOf(&dlg, QStringLiteral("&Add City...")), Qt::LeftButton);
+        QCOMPARE(Titles(dlg), QStringLiteral("New York, USA|Tokyo, Japan|Auckland, New Zealand|Kathmandu, Nepal"));
+        QCOMPARE(dlg.Table()->currentIndex().row(), 3);
+        QCOMPARE(m_pClocks->Count(), 4);
+        QCOMPARE(m_pClocks->FindOpenClock("Kathmandu"), -1);
+    }
+
+    // The repeated hour of the autumn change is told apart.
+    void repeatedHourIsNamed()
+    {
+        CMeetingPlannerDlg dlg(*m_pClocks, m_pDir->Folder(), *m_pSettings, nullptr);
+        dlg.SetDate(CLocalTime::FromFields(2026, 11, 1));
+        QAbstractItemModel* pModel = dlg.Table()->model();
+        QCOMPARE(pModel->headerData(1, Qt::Horizontal, Qt::AccessibleTextRole).toString(), QStringLiteral("01:00"));
+        QCOMPARE(pModel->headerData(2, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("01:00, the second time"));
     }
 
     // A city's working hours are set in the planner and kept in the settings.
