@@ -1,5 +1,6 @@
 // The Meeting Planner on a small city file and a clock list made by the test, the wall clock
 // fixed on Saturday 7 March 2026 in New York, the day before its clocks spring forward.
+#include <clocale>
 #include <fstream>
 #include <iterator>
 
@@ -366,6 +367,23 @@ private slots:
         QCOMPARE(pAction->text(), QStringLiteral("&Meeting Planner"));
         pAction->trigger();
         QCOMPARE(title, QStringLiteral("Meeting Planner"));
+    }
+
+    // English day and month names whatever the user's locale.
+    void englishUnderAGermanLocale()
+    {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+        {
+            CMeetingPlannerDlg dlg(*m_pClocks, m_pDir->Folder(), *m_pSettings, nullptr);
+            dlg.SelectColumn(10);
+            QCOMPARE(dlg.DateEdit()->text(), QStringLiteral("Sat 7 Mar 2026"));
+            QVERIFY(dlg.SlotText().startsWith(QStringLiteral("New York, USA: Sat 07 Mar 10:00-11:00\n")));
+        }
+        std::setlocale(LC_ALL, cLocale.c_str());
+        QLocale::setDefault(previous);
     }
 
     void helpSection()
