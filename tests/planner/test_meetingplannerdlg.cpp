@@ -19,8 +19,10 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "app/app.h"
+#include "app/helpwindow.h"
 #include "app/mainframe.h"
 #include "citydialogs/selectcitydlg.h"
 #include "planner/meetingplannerdlg.h"
@@ -358,8 +360,16 @@ private slots:
         appfixture::WriteWorldCities(app.Folder());
         QVERIFY(app.Start());
         QString title;
+        QString section;
         WhenModal<CMeetingPlannerDlg>([&](CMeetingPlannerDlg* pDlg) {
             title = pDlg->windowTitle();
+            // F1 opens the guide at the planner's section.
+            pDlg->Table()->setFocus();
+            QTest::keyClick(pDlg->Table(), Qt::Key_F1);
+            if (CHelpWindow* pHelp = app.pApp->HelpWindow()) {
+                section = pHelp->Browser()->source().fragment();
+                pHelp->close();
+            }
             pDlg->reject();
         });
         QAction* pAction = app.Frame()->Action(QvCmd::MeetingPlanner);
@@ -367,6 +377,7 @@ private slots:
         QCOMPARE(pAction->text(), QStringLiteral("&Meeting Planner"));
         pAction->trigger();
         QCOMPARE(title, QStringLiteral("Meeting Planner"));
+        QCOMPARE(section, QStringLiteral("meeting-planner"));
     }
 
     // English day and month names whatever the user's locale.
