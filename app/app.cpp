@@ -25,6 +25,7 @@
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/updaterulesdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
+#include "planner/meetingplannerdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/services.h"
@@ -47,6 +48,7 @@ constexpr WindowSection kWindowSections[] = {
     {"CTimeDiffDlg", "time-difference"},
     {"CCityListDlg", "city-list"},
     {"CUpdateRulesDlg", "update-rules"},
+    {"CMeetingPlannerDlg", "meeting-planner"},
     {"CAlarmsDlg", "alarms"},
     {"CConversionsDlg", "conversions"},
     {"CRenameClockDlg", "rename-clock"},
@@ -110,6 +112,7 @@ bool CQvApp::InitInstance()
     on(QvCmd::About, &CQvApp::OnAppAbout);
     on(QvCmd::SelectCity, &CQvApp::OnSelectCity);
     on(QvCmd::CityListMaintenance, &CQvApp::OnCityListMaintenance);
+    on(QvCmd::MeetingPlanner, &CQvApp::OnMeetingPlanner);
     on(QvCmd::UpdateDstRules, &CQvApp::OnUpdateDstRules);
     on(QvCmd::Conversions, &CQvApp::OnConversions);
     on(QvCmd::HelpIndex, &CQvApp::OnHelpIndex);
@@ -245,6 +248,12 @@ void CQvApp::OnSelectCity()
 void CQvApp::OnCityListMaintenance()
 {
     CCityListDlg dlg(m_clocks, m_folder, m_pMainFrame.get());
+    dlg.exec();
+}
+
+void CQvApp::OnMeetingPlanner()
+{
+    CMeetingPlannerDlg dlg(m_clocks, m_folder, m_settings, m_pMainFrame.get());
     dlg.exec();
 }
 

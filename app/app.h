@@ -53,6 +53,7 @@ public:
     void OnAppAbout();
     void OnSelectCity();
     void OnCityListMaintenance();
+    void OnMeetingPlanner();
     void OnUpdateDstRules();
     void OnConversions();
     void OnHelpIndex();

@@ -8,6 +8,7 @@ enum : int {
     TimeDifference = 32769,
     CityListMaintenance = 32770,
     UpdateDstRules = 32820,
+    MeetingPlanner = 32822,
     ChooseBaseClock = 32778,
     Conversions = 32779,
     Alarms = 32780,

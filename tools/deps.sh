@@ -10,7 +10,7 @@ QV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libx11-dev
   libcanberra-dev sound-theme-freedesktop dbus-daemon libicu-dev
   fonts-liberation2 fonts-dejavu-core
-  tzdata units locales libhowardhinnant-date-dev libtomlplusplus-dev
+  tzdata units locales libhowardhinnant-date-dev libtomlplusplus-dev libical-dev
   xvfb xauth xdg-utils openbox
   dpkg-dev file desktop-file-utils appstream lintian man-db binutils
   x11-apps x11-utils xdotool python3

@@ -16,6 +16,9 @@
 #   floor-minimised  the floor, minimised by a window manager (openbox, started once the window is
 #                    mapped) before the idle span
 #   minimised        Quorvel in the regular display, minimised the same way
+#   planner          the Meeting Planner opened with 50 rows and its date changed: the main thread's
+#                    time of each (tests/planner/bench_planner, Google Benchmark, offscreen; goal
+#                    under 50 ms each), printed after the table
 # CASE names the cases to run (in the order above); without one, all run.
 # It prints for each: the time from the start to its window being mapped (watched from outside by
 # tools/perf/waitmap.c), the peak RSS (VmHWM), the idle CPU between +5 s and +65 s (+40 s and
@@ -30,12 +33,19 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-3}
 shift $(( $# > 0 ? 1 : 0 ))
-all_cases=(floor floor-indicator floor-seconds regular small floor-minimised minimised)
+all_cases=(floor floor-indicator floor-seconds regular small floor-minimised minimised planner)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
 for c in "${cases[@]}"; do
   [[ " ${all_cases[*]} " == *" $c "* ]] || { echo "run.sh: no case $c (cases: ${all_cases[*]})" >&2; exit 2; }
 done
+# The planner's benchmark runs apart from the measured starts.
+planner=0
+measured=()
+for c in "${cases[@]}"; do
+  if [ "$c" = planner ]; then planner=1; else measured+=("$c"); fi
+done
+cases=("${measured[@]}")
 source tools/deps.sh
 qv_install_deps
 idle_from=5
@@ -49,6 +59,19 @@ build="${QV_BUILD_DIR:-build}"
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quorvel qv-perf-clocks >/dev/null
 build=$(cd "$build" && pwd)
+
+run_planner() {
+  [ "$planner" = 1 ] || return 0
+  cmake --build "$build" -j "$(nproc)" --target bench_planner >/dev/null
+  echo
+  echo "Meeting Planner, 50 rows: main-thread time to open it and to change its date (goal under 50 ms each)"
+  QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 "$build/tests/planner/bench_planner" 2>/dev/null |
+    grep -E '^(BM_|-|Benchmark)'
+}
+if [ ${#cases[@]} -eq 0 ]; then
+  run_planner
+  exit 0
+fi
 
 tmp=$(mktemp -d /tmp/qvperf.XXXXXX)
 xvfb_pid=
@@ -235,3 +258,4 @@ for key, title, unit, digits in metrics:
         cells.append(text)
     print(f"| {title} | " + " | ".join(cells) + " |")
 PY
+run_planner
