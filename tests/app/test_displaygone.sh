@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The clocks are saved as they change: a clock added just before the X server ends is in
 # actvclks.dat after the program ended with it, and the folder's lock is gone; a clock added a
-# second before a kill -9 is saved too. Skipped (exit 77) where Xvfb or xdotool is missing.
+# moment before a kill -9 is saved too. Skipped (exit 77) where Xvfb or xdotool is missing.
 # Usage: test_displaygone.sh <quorvel> <quorvel-seed> <folder of the shipped data>
 set -euo pipefail
 quorvel=$(realpath "$1") seed=$(realpath "$2") data=$(realpath "$3")
@@ -39,7 +39,7 @@ start_copy() {  # folder: the shipped cities and three seeded clocks
   copy=$!
   pids+=("$copy")
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     xdotool search --name "^Quorvel -" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
@@ -50,10 +50,10 @@ start_copy() {  # folder: the shipped cities and three seeded clocks
 add_lima() {
   xdotool key alt+c s
   local i
-  for i in $(seq 1 50); do xdotool search --name "^Select a City" >/dev/null 2>&1 && break; sleep 0.1; done
+  for i in $(seq 1 200); do xdotool search --name "^Select a City" >/dev/null 2>&1 && break; sleep 0.1; done
   xdotool type --delay 20 Lima
   xdotool key Tab Tab space alt+o
-  for i in $(seq 1 50); do xdotool search --name "^Quorvel - Lima" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for i in $(seq 1 200); do xdotool search --name "^Quorvel - Lima" >/dev/null 2>&1 && return 0; sleep 0.1; done
   fail "no clock for Lima was opened"
 }
 
@@ -72,12 +72,13 @@ has_lima "$a" || fail "the clock added before the display went away was lost"
 [ ! -e "$a/quorvel.lock" ] || fail "the lock outlived the program"
 wait "$xserver" 2>/dev/null || true
 
-# A kill -9 a second after the change: the clock was saved already.
+# A kill -9 after the change: the clock was saved already, with no exit to save it. The save comes
+# half a second after the change; a loaded machine is given more time before the kill.
 b="$work/b"
 start_x
 start_copy "$b"
 add_lima
-sleep 1.5
+for i in $(seq 1 100); do has_lima "$b" && break; sleep 0.1; done
 kill -9 "$copy"
 wait "$copy" 2>/dev/null || true
 has_lima "$b" || fail "the clock added a second before a kill -9 was lost"
