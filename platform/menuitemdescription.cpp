@@ -47,7 +47,7 @@ public:
     {
         if (!m_pAction)
             return {};
-        const QString strName = WithoutMnemonic(m_pAction->text());
+        QString strName = WithoutMnemonic(m_pAction->text());
         switch (t) {
         case QAccessible::Name: return strName;
         case QAccessible::Description: {
