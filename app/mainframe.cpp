@@ -317,11 +317,10 @@ bool CMainFrame::Create()
     if (m_keptPlace.frame) {
         // Kept from an earlier run, on a screen that exists now; a strip's place with the
         // regular size, until the strip is laid out.
-        QRect kept = *m_keptPlace.frame;
+        QRect kept = PlaceOnScreens(*m_keptPlace.frame, ScreenRects(true));
+        m_keptPlace.frame->moveTopLeft(kept.topLeft());
         if (m_keptPlace.mode == DisplayMode::Small)
             kept.setSize(kRegularSize);
-        kept = PlaceOnScreens(kept, ScreenRects(true));
-        m_keptPlace.frame->moveTopLeft(kept.topLeft());
         resize(kept.size());
         if (DisplayServer().Can(DisplayCapability::PlaceWindow))
             DisplayServer().PlaceWindow(this, kept.topLeft());
@@ -689,9 +688,9 @@ void CMainFrame::UpdateCommandUI()
     for (int nId : {int(QvCmd::RegularDisplay), int(QvCmd::ChooseClocks)})
         enable(nId, !bRegular);
     // Where the display server can't keep a window above the others, the command says why
-    // instead of taking a check mark that nothing would honour.
-    // The status bar has room for a short sentence only, and the small display has none: the
-    // whole reason is the item's tooltip, which a screen reader reads as its description.
+    // instead of taking a check mark that nothing would honour. The status bar has room for a
+    // short sentence only, and the small display has none: the whole reason is the item's
+    // tooltip, which a screen reader reads as its description.
     const QString strNoKeepAbove = MissingText(DisplayServer(), DisplayCapability::KeepAbove);
     enable(QvCmd::AlwaysOnTop, !bRegular && strNoKeepAbove.isEmpty());
     if (QAction* pAction = Action(QvCmd::AlwaysOnTop)) {

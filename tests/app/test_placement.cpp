@@ -161,6 +161,16 @@ private slots:
         QVERIFY(pFrame->Action(QvCmd::AlwaysOnTop)->isChecked());
         QVERIFY(pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         Exit(app);
+
+        // A strip kept near the bottom of a third monitor, which is gone: at the same height on
+        // the first one, whole.
+        StartedApp gone;
+        Prepare(gone, "[display]\nmode = \"small\"\n[main_window]\nx = 2400\ny = 700\nwidth = 450\nheight = 70\n");
+        QVERIFY(gone.Start());
+        pFrame = gone.Frame();
+        QCOMPARE(pFrame->Mode(), DisplayMode::Small);
+        QCOMPARE(pFrame->frameGeometry().topLeft(), QPoint(1280 - 450, 700));
+        Exit(gone);
     }
 
     void aRegularWindowComesBackWhereItWasOrOnAScreenThatExists_data()
