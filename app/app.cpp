@@ -101,6 +101,12 @@ bool CQvApp::InitInstance()
     qApp->installEventFilter(this);
 
     m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder);
+    FramePlace kept;
+    if (const std::optional<WindowGeometry> geometry = m_settings.MainWindowGeometry())
+        kept.frame = QRect(geometry->nX, geometry->nY, geometry->nWidth, geometry->nHeight);
+    kept.mode = m_settings.DisplayMode() == SavedDisplayMode::Small ? DisplayMode::Small : DisplayMode::Regular;
+    kept.bAlwaysOnTop = m_settings.AlwaysOnTop();
+    m_pMainFrame->SetKeptPlace(kept);
     if (!m_pMainFrame->Create()) {
         m_pMainFrame.reset();
         return false;
@@ -147,6 +153,7 @@ bool CQvApp::InitInstance()
     // From here on an end of the session without Exit saves what the run changed.
     m_pSessionEnd = std::make_unique<CSessionEnd>([this] { SaveForSessionEnd(); });
     pFrame->TileSideBySide();
+    pFrame->RestoreKeptMode();
     pFrame->UpdateCommandUI();
     pFrame->ScheduleAlarms();
     ReportClockLoad(pFrame, m_folder, loaded);
@@ -170,6 +177,7 @@ void CQvApp::SaveForSessionEnd()
             unsaved << pWindow->windowTitle();
     }
     m_lostEdits << unsaved;
+    KeepFramePlace();
     SaveSettings();
     const ClockList::SaveResult saved = m_clocks.SaveOpenClocks(m_folder.ClockFile());
     if (saved.status == ClockList::SaveResult::Status::Failed)
@@ -180,6 +188,18 @@ void CQvApp::SaveForSessionEnd()
         std::fputs(
             qPrintable(QString::fromUtf8(kErrorOutputLine).arg(QString::fromUtf8(kEditsLostAtSessionEnd).arg(dialog))),
             stderr);
+}
+
+void CQvApp::KeepFramePlace()
+{
+    if (!m_pMainFrame || !m_bStarted)
+        return;
+    const FramePlace place = m_pMainFrame->CurrentPlace();
+    if (place.frame && place.frame->width() > 0 && place.frame->height() > 0)
+        m_settings.SetMainWindowGeometry(
+            WindowGeometry{place.frame->x(), place.frame->y(), place.frame->width(), place.frame->height()});
+    m_settings.SetDisplayMode(place.mode == DisplayMode::Small ? SavedDisplayMode::Small : SavedDisplayMode::Regular);
+    m_settings.SetAlwaysOnTop(place.bAlwaysOnTop);
 }
 
 void CQvApp::SaveSettings()
@@ -206,6 +226,7 @@ QStringList CQvApp::DialogsWithUnsavedEdits()
 
 int CQvApp::ExitInstance()
 {
+    KeepFramePlace();
     // The save below is the last: nothing is left pending for exit(3).
     m_pSaver.reset();
     // The windows go first; at the exit that leaves every clock's flags as they were.

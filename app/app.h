@@ -95,6 +95,8 @@ private:
     // Writes the settings when they changed; a failure, or the refusal to write over a file that
     // could not be read, goes to the error output.
     void SaveSettings();
+    // The main window's place, display mode and Always on Top go to the settings.
+    void KeepFramePlace();
 
     const WorkFolder m_folder;
     ClockList m_clocks;

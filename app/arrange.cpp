@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStyle>
 
 #include "app/clockview.h"
@@ -106,6 +108,44 @@ SmallStrip SmallStripLayout(const QList<bool>& chosen, const SmallStripMetrics& 
             x = 0;
     }
     return strip;
+}
+
+qsizetype ScreenOfWindow(const QRect& window, const QList<QRect>& screens)
+{
+    const QPoint centre = window.center();
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        if (screens[i].contains(centre))
+            return i;
+    qsizetype nBest = 0;
+    qint64 nBestArea = 0;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const QRect common = screens[i].intersected(window);
+        const qint64 nArea = qint64{common.width()} * common.height();
+        if (nArea > nBestArea) {
+            nBest = i;
+            nBestArea = nArea;
+        }
+    }
+    return nBest;
+}
+
+QList<QRect> ScreenRects(bool bAvailable)
+{
+    QList<QRect> rects;
+    for (const QScreen* pScreen : QGuiApplication::screens())
+        rects.append(bAvailable ? pScreen->availableGeometry() : pScreen->geometry());
+    return rects;
+}
+
+QRect PlaceOnScreens(const QRect& kept, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return kept;
+    const QRect screen = screens[ScreenOfWindow(kept, screens)];
+    const QSize size = kept.size().boundedTo(screen.size());
+    const int x = std::clamp(kept.x(), screen.left(), screen.left() + screen.width() - size.width());
+    const int y = std::clamp(kept.y(), screen.top(), screen.top() + screen.height() - size.height());
+    return {QPoint(x, y), size};
 }
 
 int FittedFontPixelSize(int nWanted, int nRoom, const std::function<int(int nPixelSize)>& widthAt)

@@ -48,6 +48,15 @@ struct SmallStrip {
 int SmallStripWidth(const QList<bool>& chosen);
 SmallStrip SmallStripLayout(const QList<bool>& chosen, const SmallStripMetrics& metrics);
 
+// The screen a window is on, of screens (the primary first; not empty): the one that holds the
+// window's centre, else the one it overlaps most, else the first.
+qsizetype ScreenOfWindow(const QRect& window, const QList<QRect>& screens);
+// The screens' rectangles on the desktop, the primary first: whole, or without the panels.
+QList<QRect> ScreenRects(bool bAvailable = false);
+// A place kept from an earlier run, put back on a screen that exists now: on the screen it was
+// on, else on the first; made no larger than that screen and moved inside it.
+QRect PlaceOnScreens(const QRect& kept, const QList<QRect>& screens);
+
 // The largest pixel size, from nWanted down to 1, at which a line is no wider than nRoom pixels;
 // widthAt gives the line's width at a pixel size (the font's metrics). A line never grows.
 int FittedFontPixelSize(int nWanted, int nRoom, const std::function<int(int nPixelSize)>& widthAt);

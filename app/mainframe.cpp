@@ -26,6 +26,7 @@
 #include "app/noticebar.h"
 #include "platform/accessibility.h"
 #include "platform/displayserver.h"
+#include "platform/menuitemdescription.h"
 #include "platform/messagebox.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
@@ -238,8 +239,12 @@ void CMainFrame::CreateMenus()
             else
                 pMenu->addAction(Action(item.nId));
         }
-        if (bar.items.front().nId == QvCmd::RegularDisplay)
+        if (bar.items.front().nId == QvCmd::RegularDisplay) {
             m_pWindowMenu = pMenu;
+            // Where the display server can't keep a window above, Always on Top tells why.
+            pMenu->setToolTipsVisible(true);
+            DescribeMenuItemByToolTip(Action(QvCmd::AlwaysOnTop));
+        }
         // A menu left with Escape leaves the menu bar too: the focus goes back where it was,
         // rather than staying on a menu bar that shows no highlight.
         connect(pMenu, &QMenu::aboutToHide, this, [this] {
@@ -309,14 +314,59 @@ bool CMainFrame::Create()
     m_pArranger->FollowAreaSize();
     m_pKeyPanes->FollowKeys();
     UpdateCommandUI();
-    PlaceFrame(kRegularPos, kRegularSize);
-    show();
-    raise();
-    activateWindow();
-    PlaceFrame(kRegularPos, kRegularSize);
+    if (m_keptPlace.frame) {
+        // Kept from an earlier run, on a screen that exists now; a strip's place with the
+        // regular size, until the strip is laid out.
+        QRect kept = PlaceOnScreens(*m_keptPlace.frame, ScreenRects(true));
+        m_keptPlace.frame->moveTopLeft(kept.topLeft());
+        if (m_keptPlace.mode == DisplayMode::Small)
+            kept.setSize(kRegularSize);
+        resize(kept.size());
+        if (DisplayServer().Can(DisplayCapability::PlaceWindow))
+            DisplayServer().PlaceWindow(this, kept.topLeft());
+        show();
+        raise();
+        activateWindow();
+    } else {
+        PlaceFrame(kRegularPos, kRegularSize);
+        show();
+        raise();
+        activateWindow();
+        PlaceFrame(kRegularPos, kRegularSize);
+    }
     m_pKeyPanes->Update();
     m_ticks.Start();
     return true;
+}
+
+void CMainFrame::RestoreKeptMode()
+{
+    if (m_keptPlace.bAlwaysOnTop && DisplayServer().Can(DisplayCapability::KeepAbove))
+        m_pSmallDisplay->SetAlwaysOnTopChoice(true);
+    if (m_keptPlace.mode != DisplayMode::Small)
+        return;
+    if (m_keptPlace.frame)
+        m_pSmallDisplay->LayoutAt(m_keptPlace.frame->topLeft());
+    else
+        m_pSmallDisplay->Layout();
+}
+
+FramePlace CMainFrame::CurrentPlace() const
+{
+    FramePlace place;
+    place.mode = m_pSmallDisplay->Mode();
+    place.bAlwaysOnTop = m_pSmallDisplay->AlwaysOnTop();
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    place.frame = QRect(frameGeometry().topLeft(), normal.size());
+    if (isMaximized() || isMinimized())
+        place.frame->moveTopLeft(normal.topLeft());
+    return place;
+}
+
+QPoint CMainFrame::OnMainWindowScreen(QPoint pos) const
+{
+    const QList<QRect> screens = ScreenRects();
+    return screens.isEmpty() ? pos : screens[ScreenOfWindow(frameGeometry(), screens)].topLeft() + pos;
 }
 
 void CMainFrame::PlaceFrame(QPoint pos, QSize outer)
@@ -656,11 +706,20 @@ void CMainFrame::UpdateCommandUI()
     for (int nId : {int(QvCmd::RegularDisplay), int(QvCmd::ChooseClocks)})
         enable(nId, !bRegular);
     // Where the display server can't keep a window above the others, the command says why
-    // instead of taking a check mark that nothing would honour.
+    // instead of taking a check mark that nothing would honour. The status bar has room for a
+    // short sentence only, and the small display has none: the whole reason is the item's
+    // tooltip, which a screen reader reads as its description.
     const QString strNoKeepAbove = MissingText(DisplayServer(), DisplayCapability::KeepAbove);
     enable(QvCmd::AlwaysOnTop, !bRegular && strNoKeepAbove.isEmpty());
-    if (QAction* pAction = Action(QvCmd::AlwaysOnTop))
-        pAction->setStatusTip(strNoKeepAbove.isEmpty() ? CommandPrompt(QvCmd::AlwaysOnTop) : strNoKeepAbove);
+    if (QAction* pAction = Action(QvCmd::AlwaysOnTop)) {
+        const QString strStatus =
+            strNoKeepAbove.isEmpty() ? CommandPrompt(QvCmd::AlwaysOnTop) : QString::fromUtf8(kKeepAboveUnavailable);
+        if (pAction->statusTip() != strStatus) {
+            pAction->setStatusTip(strStatus);
+            pAction->setToolTip(strNoKeepAbove);
+            AnnounceDescriptionChange(pAction);
+        }
+    }
     for (int nId :
          {int(QvCmd::Tile), int(QvCmd::Cascade), int(QvCmd::ArrangeIcons), int(QvCmd::Toolbar), int(QvCmd::StatusBar)})
         enable(nId, bRegular);
@@ -686,10 +745,11 @@ void CMainFrame::OnRegularDisplay()
     m_pNoticeBar->SetShownInMode(true);
     m_pToolBar->show();
     m_pSmallDisplay->SetStaysOnTop(false);
-    PlaceFrame(kRegularPos, kRegularSize);
+    PlaceFrame(OnMainWindowScreen(kRegularPos), kRegularSize);
     show();
     if (layout())
         layout()->activate();
+    update();
     UpdateCommandUI();
     TileSideBySide();
     for (CClockFrame* pFrame : ClockFrames())

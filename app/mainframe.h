@@ -29,6 +29,14 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 
+// What the main window keeps from one run to the next: its place, the display mode and Always on
+// Top.
+struct FramePlace {
+    std::optional<QRect> frame;  // the frame's top left corner and the client area's size
+    DisplayMode mode = DisplayMode::Regular;
+    bool bAlwaysOnTop = false;
+};
+
 // The program's main window: menus, toolbar, status bar and the client area with the clock
 // windows, which open and close as the clock list says; the one-second timer. The small display,
 // the key panes and the arrangements of the clock windows are parts of their own that it wires.
@@ -40,8 +48,14 @@ public:
     ~CMainFrame() override;
 
     // Builds the toolbar and the status bar, places the window at 26, 16 with the size
-    // 600 x 440, shows it and starts the one-second timer.
+    // 600 x 440 (or where SetKeptPlace says), shows it and starts the one-second timer.
     bool Create();
+    // Where an earlier run left the window; before Create. The small display comes back with
+    // RestoreKeptMode, once the clocks are open.
+    void SetKeptPlace(const FramePlace& place) { m_keptPlace = place; }
+    void RestoreKeptMode();
+    // The window's place, mode and Always on Top now, to keep for the next run.
+    FramePlace CurrentPlace() const;
 
     // The clock windows follow the clock list: a clock opened in the list gets its window, a
     // clock closed there loses it (its city leaving the database leaves the window).
@@ -157,6 +171,8 @@ private:
     // Puts the window's outer frame at pos with the outer size, as far as the window manager
     // has told its frame's extents.
     void PlaceFrame(QPoint pos, QSize outer);
+    // A place given from a screen's top left corner, on the screen the main window is on.
+    QPoint OnMainWindowScreen(QPoint pos) const;
     // The exit after a Yes: the timer stops and the clock windows may close.
     void PrepareExit();
 
@@ -183,5 +199,6 @@ private:
     CTickSource m_ticks;
     CWindowExposure m_exposure;
     std::unique_ptr<CAlarmLoop> m_pAlarmLoop;  // made once the notice bar is, gone before the beat
+    FramePlace m_keptPlace;
     bool m_bExiting = false;
 };

@@ -29,6 +29,13 @@ CSmallDisplay::CSmallDisplay(QMainWindow& mainWindow, QMdiArea& area, ClockList&
 
 void CSmallDisplay::Layout()
 {
+    const QList<QRect> screens = ScreenRects();
+    const QRect screen = screens.isEmpty() ? QRect() : screens[ScreenOfWindow(m_mainWindow.frameGeometry(), screens)];
+    LayoutAt(screen.topLeft() + kSmallPos);
+}
+
+void CSmallDisplay::LayoutAt(QPoint pos)
+{
     m_mode = DisplayMode::Small;
     // The clock windows with the active one first, then down the stack, and whether each one's
     // clock is chosen for the strip.
@@ -53,11 +60,20 @@ void CSmallDisplay::Layout()
     };
     collect();
     m_hideBars();
+    SetStripWindow(true);
     SetStaysOnTop(m_bAlwaysOnTop);
-    PlaceStrip(kSmallPos, SmallStripLayout(chosenFlags, StripMetrics(chosenFlags)).client);
+    PlaceStrip(pos, SmallStripLayout(chosenFlags, StripMetrics(chosenFlags)).client);
     m_mainWindow.show();
     if (m_mainWindow.layout())
         m_mainWindow.layout()->activate();
+    // The menu bar may take another height at the strip's width than it said it would: the band
+    // keeps its height and the window follows, so nothing empty shows under the clocks.
+    if (const int nSurplus = m_area.height() - SmallStripLayout(chosenFlags, StripMetrics(chosenFlags)).band.height();
+        nSurplus != 0) {
+        m_mainWindow.setFixedSize(m_mainWindow.size() - QSize(0, nSurplus));
+        if (m_mainWindow.layout())
+            m_mainWindow.layout()->activate();
+    }
 
     // Showing the main window again may have made another clock window the current one.
     collect();
@@ -84,7 +100,44 @@ void CSmallDisplay::Layout()
     std::for_each(chosen.crbegin(), chosen.crend(), [](CClockFrame* pFrame) { pFrame->raise(); });
     if (!chosen.isEmpty())
         m_area.setActiveSubWindow(chosen.front());
+    // Every pixel of the window is drawn anew: where the window manager kept a larger window,
+    // nothing of the regular display stays on screen.
+    m_mainWindow.update();
     emit laidOut();
+}
+
+void CSmallDisplay::SetRegular()
+{
+    m_mode = DisplayMode::Regular;
+    SetStripWindow(false);
+}
+
+void CSmallDisplay::SetAlwaysOnTopChoice(bool bOnTop)
+{
+    m_bAlwaysOnTop = bOnTop;
+    m_alwaysOnTop.setCheckable(bOnTop);
+    m_alwaysOnTop.setChecked(bOnTop);
+}
+
+void CSmallDisplay::SetStripWindow(bool bStrip)
+{
+    // A tiling window manager floats a dialog, and a window whose smallest and largest sizes are
+    // one; it decides when the window is mapped, so a change of type maps the window anew (Qt
+    // hides a shown window whose flags change, and the caller shows it again).
+    const Qt::WindowType type = bStrip ? Qt::Dialog : Qt::Window;
+    if (m_mainWindow.windowType() != type) {
+        Qt::WindowFlags flags = m_mainWindow.windowFlags() & ~Qt::WindowType_Mask;
+        // A dialog would lose its minimise button.
+        flags |= type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+            Qt::WindowCloseButtonHint;
+        if (!bStrip)
+            flags |= Qt::WindowMaximizeButtonHint;
+        m_mainWindow.setWindowFlags(flags);
+    }
+    if (!bStrip) {
+        m_mainWindow.setMinimumSize(0, 0);
+        m_mainWindow.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 SmallStripMetrics CSmallDisplay::StripMetrics(const QList<bool>& chosen) const
@@ -105,7 +158,7 @@ SmallStripMetrics CSmallDisplay::StripMetrics(const QList<bool>& chosen) const
 
 void CSmallDisplay::PlaceStrip(QPoint pos, QSize client)
 {
-    m_mainWindow.resize(client);
+    m_mainWindow.setFixedSize(client);
     if (DisplayServer().Can(DisplayCapability::PlaceWindow))
         DisplayServer().PlaceWindow(&m_mainWindow, pos);
 }
@@ -145,10 +198,8 @@ void CSmallDisplay::ToggleAlwaysOnTop()
 {
     if (m_mode != DisplayMode::Small)
         return;
-    m_bAlwaysOnTop = !m_bAlwaysOnTop;
     // The item shows a check mark while it is on, and nothing (not an empty box) while it is off.
-    m_alwaysOnTop.setCheckable(m_bAlwaysOnTop);
-    m_alwaysOnTop.setChecked(m_bAlwaysOnTop);
+    SetAlwaysOnTopChoice(!m_bAlwaysOnTop);
     Layout();
 }
 

@@ -30,11 +30,17 @@ public:
     const DisplayMode& Mode() const { return m_mode; }
     bool IsShown() const { return m_mode == DisplayMode::Small; }
     bool AlwaysOnTop() const { return m_bAlwaysOnTop; }
-    // The regular display is back: the frame shows the bars and places the window.
-    void SetRegular() { m_mode = DisplayMode::Regular; }
+    // The regular display is back: the window is an ordinary one of any size again, hidden
+    // until the frame shows the bars, places the window and shows it.
+    void SetRegular();
+    // Always on Top as an earlier run left it, before the strip is laid out.
+    void SetAlwaysOnTopChoice(bool bOnTop);
 
-    // Small Clock Display: lays the strip out, keeping the current choice of clocks.
+    // Small Clock Display: lays the strip out, keeping the current choice of clocks, at x 30,
+    // y 100 of the screen the main window is on.
     void Layout();
+    // The same, with the strip's frame at pos (where an earlier run left it).
+    void LayoutAt(QPoint pos);
     // Choose Clocks: asks which clocks the strip shows when more than six are open.
     void ChooseClocks();
     // Always on Top: the check mark goes on or off and the strip is laid out again.
@@ -57,6 +63,9 @@ private:
     // The small display's client area at that size, its frame at pos where the display server
     // lets the program place windows.
     void PlaceStrip(QPoint pos, QSize client);
+    // The strip is a window of a fixed size and of the type that tiling window managers float,
+    // or an ordinary window again.
+    void SetStripWindow(bool bStrip);
 
     QMainWindow& m_mainWindow;
     QMdiArea& m_area;

@@ -1,7 +1,9 @@
 #include "platform/displayserver.h"
 
 #include <utility>
+#include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -56,6 +58,15 @@ public:
         WaitForActive(pWindow, RaiseRefusal::Refused, std::move(onDone));
     }
 
+    // Whether another window covers the active window, as far as the window system tells.
+    enum class Cover { None, Covered, Unknown };
+    // Qt's other platforms draw the program's windows alone.
+    virtual Cover CoverOf(QWidget* pWindow) const
+    {
+        Q_UNUSED(pWindow);
+        return Cover::None;
+    }
+
 protected:
     static void Activate(QWidget* pWindow)
     {
@@ -66,20 +77,30 @@ protected:
         pWindow->activateWindow();
     }
 
-    // The window system says that it brought the window forward by making it the active window.
-    static void WaitForActive(QWidget* pWindow, RaiseRefusal whyNot, std::function<void(RaiseOutcome)> onDone)
+    // The window came forward when the window system made it the active window and, asked
+    // after that, says that no other window covers it. A window manager may restack a moment
+    // after it activates: a covered window is asked again until the time is up.
+    void WaitForActive(QWidget* pWindow, RaiseRefusal whyNot, std::function<void(RaiseOutcome)> onDone)
     {
         auto* pTimer = new QTimer(pWindow);
         pTimer->setInterval(kRaisePollMs);
         auto nLeft = std::make_shared<int>(kRaiseWaitMs / kRaisePollMs);
         QPointer<QWidget> guard(pWindow);
-        auto check = [guard, pTimer, nLeft, whyNot, onDone = std::move(onDone)] {
+        auto check = [this, guard, pTimer, nLeft, whyNot, onDone = std::move(onDone)] {
             const bool bActive = guard && guard->isActiveWindow();
-            if (!bActive && --*nLeft > 0)
+            const Cover cover = bActive ? CoverOf(guard) : Cover::Unknown;
+            const bool bLast = --*nLeft <= 0;
+            if (!(bActive && cover != Cover::Covered) && !bLast)
                 return;
             pTimer->stop();
             pTimer->deleteLater();
-            onDone(bActive ? RaiseOutcome{true, RaiseRefusal::None} : RaiseOutcome{false, whyNot});
+            if (!bActive)
+                onDone(RaiseOutcome{false, whyNot});
+            else if (cover == Cover::None)
+                onDone(RaiseOutcome{true, RaiseRefusal::None});
+            else
+                onDone(
+                    RaiseOutcome{false, cover == Cover::Covered ? RaiseRefusal::Covered : RaiseRefusal::CoverUnknown});
         };
         QObject::connect(pTimer, &QTimer::timeout, pTimer, check);
         pTimer->start();
@@ -107,6 +128,22 @@ public:
         }
         return DisplayLack::None;
     }
+
+    // XWayland shows an X program the X windows alone, none of the Wayland programs' that may
+    // cover it.
+    Cover CoverOf(QWidget* pWindow) const override
+    {
+        if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+            return Cover::Unknown;
+        std::vector<unsigned long> own;
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            if (pTop != pWindow && pTop->testAttribute(Qt::WA_WState_Created) && pTop->isVisible())
+                own.push_back(static_cast<unsigned long>(pTop->winId()));
+        const std::optional<bool> uncovered = X11WindowUncovered(static_cast<unsigned long>(pWindow->winId()), own);
+        if (!uncovered)
+            return Cover::Unknown;
+        return *uncovered ? Cover::None : Cover::Covered;
+    }
 };
 
 // Wayland: a compositor keeps its windows' places and their order to itself, and tells a program
@@ -128,6 +165,8 @@ public:
     void RefreshLockKeys() override {}
     void SetKeepAbove(QWidget*, bool) override {}
     void PlaceWindow(QWidget*, QPoint) override {}
+    // A compositor tells a program nothing of the other windows.
+    Cover CoverOf(QWidget*) const override { return Cover::Unknown; }
     void RaiseWindow(QWidget* pWindow, const QString& strToken, std::function<void(RaiseOutcome)> onDone) override
     {
         // Qt's Wayland plugin hands the compositor the token it finds here at the next activation.

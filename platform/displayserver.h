@@ -35,9 +35,12 @@ enum class RaiseRefusal {
     None,            // it came
     Refused,         // the window system did not make it the active window
     NoTokenWayland,  // Wayland wants an activation token, and none was given
+    Covered,         // it became the active window, but another window still covers it
+    CoverUnknown,    // it became the active window; whether another covers it can't be told
 };
 
-// How a request to bring a window to the front ended: checked, never assumed.
+// How a request to bring a window to the front ended: checked, never assumed. Raised only when the
+// window system says, asked after the request, that the window is active and nothing covers it.
 struct RaiseOutcome {
     bool bRaised = false;
     RaiseRefusal whyNot = RaiseRefusal::None;

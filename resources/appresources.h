@@ -163,7 +163,8 @@ inline constexpr const char* kAlreadyRunningSilent =
     "that shares the folder.";
 // %2 why the window did not come forward.
 inline constexpr const char* kAlreadyRunningNotRaised =
-    "Quorvel is already running in %1, but its window could not be brought to the front: %2.";
+    "Quorvel is already running in %1, but its window may not be in front: %2. If you don't see it, switch to "
+    "it from your desktop's window list or task bar.";
 inline constexpr const char* kAlreadyRunningNoWord =
     "Quorvel is already running in %1 and was asked to show its window, but did not say whether it came to the front.";
 inline constexpr const char* kLockFileFailed =

@@ -94,11 +94,16 @@ inline constexpr const char* kLockKeysUnknownOther =
     "The state of the lock keys is unknown: the window system (%1) does not tell programs the keyboard's lights.";
 inline constexpr const char* kKeepAboveWayland =
     "Always on Top is not available: the Wayland compositor does not let a program keep its window above "
-    "others. Start Quorvel with -platform xcb to use it through XWayland.";
+    "others.";
 inline constexpr const char* kKeepAboveX11 =
     "Always on Top is not available: the window manager does not keep windows above others.";
+// The status bar's short form; the item's tooltip says why.
+inline constexpr const char* kKeepAboveUnavailable = "Always on Top is not available here: its tooltip says why.";
 inline constexpr const char* kPlaceWindowWayland = "The Wayland compositor places windows itself.";
 inline constexpr const char* kRaiseNoTokenWayland =
     "Wayland lets a program bring its window to the front only with an activation token from the launcher, "
     "and none was given";
 inline constexpr const char* kRaiseRefused = "the window system did not make it the active window";
+inline constexpr const char* kRaiseCovered = "it became the active window, but another window still covers it";
+inline constexpr const char* kRaiseCoverUnknown =
+    "it became the active window, but the window system does not tell whether another window covers it";

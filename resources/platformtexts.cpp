@@ -64,6 +64,8 @@ QString RaiseRefusalText(RaiseRefusal refusal)
     case RaiseRefusal::None: return {};
     case RaiseRefusal::Refused: return QString::fromUtf8(kRaiseRefused);
     case RaiseRefusal::NoTokenWayland: return QString::fromUtf8(kRaiseNoTokenWayland);
+    case RaiseRefusal::Covered: return QString::fromUtf8(kRaiseCovered);
+    case RaiseRefusal::CoverUnknown: return QString::fromUtf8(kRaiseCoverUnknown);
     }
     return {};
 }

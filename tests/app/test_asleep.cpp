@@ -118,7 +118,8 @@ private slots:
         CMainFrame* pFrame = app.Frame();
         if (bSmall)
             pFrame->Action(QvCmd::SmallDisplay)->trigger();
-        QVERIFY(pFrame->Exposure().IsSeen());
+        // The strip is a window mapped anew: seen once the window system shows it.
+        QTRY_VERIFY(pFrame->Exposure().IsSeen());
         QVERIFY(Beating(pFrame));
 
         fixture::SetNow(1995, 7, 14, 10, 0, 20);

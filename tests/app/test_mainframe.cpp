@@ -1358,7 +1358,21 @@ private slots:
         pFrame->Action(QvCmd::SmallDisplay)->trigger();
         QAction* pOnTop = pFrame->Action(QvCmd::AlwaysOnTop);
         QVERIFY(!pOnTop->isEnabled());
-        QCOMPARE(pOnTop->statusTip(), QString::fromUtf8(kKeepAboveX11));
+        // The reason in full where the item is, in either display; the status bar's short form
+        // fits its pane.
+        QCOMPARE(pOnTop->toolTip(), QString::fromUtf8(kKeepAboveX11));
+        QCOMPARE(pOnTop->statusTip(), QString::fromUtf8(kKeepAboveUnavailable));
+        QMenu* pWindowMenu = nullptr;
+        for (QObject* pObject : pOnTop->associatedObjects())
+            if (auto* pMenu = qobject_cast<QMenu*>(pObject))
+                pWindowMenu = pMenu;
+        QVERIFY(pWindowMenu);
+        QVERIFY(pWindowMenu->toolTipsVisible());
+        QAccessibleInterface* pMenuAccessible = QAccessible::queryAccessibleInterface(pWindowMenu);
+        QVERIFY(pMenuAccessible);
+        QAccessibleInterface* pItem = pMenuAccessible->child(static_cast<int>(pWindowMenu->actions().indexOf(pOnTop)));
+        QVERIFY(pItem);
+        QCOMPARE(pItem->text(QAccessible::Description), QString::fromUtf8(kKeepAboveX11));
         pOnTop->trigger();
         QVERIFY(!pOnTop->isChecked());
         QVERIFY(!pFrame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -53,7 +53,7 @@ private slots:
         } else {
             QVERIFY(!pOnTop->isEnabled());
             QVERIFY(!pOnTop->isChecked());
-            QCOMPARE(pOnTop->statusTip(), strMissing);
+            QCOMPARE(pOnTop->toolTip(), strMissing);
         }
         QVERIFY(QTest::qWaitForWindowExposed(pFrame));
         checkStrip();

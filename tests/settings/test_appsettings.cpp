@@ -71,9 +71,11 @@ private slots:
         StartedApp app;
         Prepare(app);
         const std::string strPath = app.Folder().SettingsFile();
-        // A comment is lost when the file is written: here it must not be.
-        const std::string text =
-            "# mine\n[display]\nalways_on_top = true\n[session]\nlast_exit = " + std::to_string(kExitSeconds) + "\n";
+        // A comment is lost when the file is written: here it must not be. The window stays
+        // where the file put it.
+        const std::string text = "# mine\n[display]\nalways_on_top = true\n[main_window]\nx = 26\ny = 16\nwidth = "
+                                 "600\nheight = 440\n[session]\nlast_exit = " +
+            std::to_string(kExitSeconds) + "\n";
         std::ofstream(strPath) << text;
         struct stat before {};
         QCOMPARE(::stat(strPath.c_str(), &before), 0);
