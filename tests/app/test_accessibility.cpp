@@ -567,6 +567,32 @@ private slots:
         QCOMPARE(CQvApp::HelpSectionFor(pFrame, pFrame), QStringLiteral("clock-window"));
     }
 
+    // Ctrl+Tab, with Ctrl let go, goes back to the clock used before; again, back again.
+    void ctrlTabFlipsBetweenTheTwoClocksUsedLast()
+    {
+        StartedApp app;
+        WriteWorldCities(app.Folder());
+        WriteClocks(app.Folder(),
+                    {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        pFrame->show();
+        QApplication::setActiveWindow(pFrame);
+        QVERIFY(QTest::qWaitForWindowActive(pFrame));
+        QMdiArea* pArea = MdiArea(pFrame);
+        const QList<QMdiSubWindow*> windows = pArea->subWindowList(QMdiArea::CreationOrder);
+        pArea->setActiveSubWindow(windows[0]);
+        pArea->setActiveSubWindow(windows[2]);
+        for (const char* pExpected : {"Paris, France", "Lima, Peru"}) {
+            QWidget* pFocus = QApplication::focusWidget();
+            QVERIFY(qobject_cast<CQvView*>(pFocus));
+            QTest::keyPress(pFocus, Qt::Key_Control);
+            QTest::keyClick(pFocus, Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyRelease(pFocus, Qt::Key_Control);
+            QCOMPARE(pArea->activeSubWindow()->windowTitle(), QString::fromUtf8(pExpected));
+        }
+    }
+
     void ctrlF6GoesRoundEveryClockAndEscapeLeavesTheMenuBar()
     {
         StartedApp app;
