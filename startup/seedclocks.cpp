@@ -69,7 +69,7 @@ const CityRecord* FirstWithZone(const std::vector<CityRecord>& cities, const std
 const CityRecord* FirstNamed(const std::vector<CityRecord>& cities, std::string_view name)
 {
     for (const CityRecord& rec : cities)
-        if (FieldEquals(rec.szCity, name))
+        if (CityNameView(rec) == name)
             return &rec;
     return nullptr;
 }
@@ -224,7 +224,7 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
     clocks.Append(baseClock);
     result.cities.push_back(CityName(*base));
     for (const char* pName : kSeedCompanions) {
-        if (FieldEquals(base->szCity, pName))
+        if (CityNameView(*base) == pName)
             continue;
         if (const CityRecord* pRec = FirstNamed(list.records, pName)) {
             clocks.Append(MakeNewClock(*pRec, ComputeClockOffset(*pRec, ctx)));
