@@ -44,7 +44,7 @@ CLocalTime StandardHour(const EastZoneHours& zone, std::size_t k, std::int64_t n
     return CLocalTime(t - ((t % kHour) + kHour) % kHour);
 }
 
-// A standard offset without daylight saving; the offset as a record's bytes keep it.
+// A rule of a standard offset alone, its magnitudes cut to a byte as a record keeps them.
 CityRule StandardRule(std::int64_t nStdEast)
 {
     CityRule rule;
