@@ -11,7 +11,6 @@
 
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
-#include "timemodel/fieldtext.h"
 #include "timemodel/writeall.h"
 #include "timemodel/zonerule.h"
 

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "timemodel/fieldtext.h"
 #include "timemodel/writeall.h"
 
 CityDatabase::CityDatabase(std::string strPath) : m_strPath(std::move(strPath)) {}
