@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "timemodel/fieldtext.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ std::optional<WestOffset> AlarmCityOffsets::Of(const CAlarm& alarm)
         // The first record of a name wins, as a scan from the file's start would find it.
         m_byName.reserve(m_cities.size());
         for (std::size_t i = 0; i < m_cities.size(); ++i)
-            m_byName.emplace(FieldView(m_cities[i].szCity), i);
+            m_byName.emplace(CityNameView(m_cities[i]), i);
         m_offsets.resize(m_cities.size());
         m_bIndexed = true;
     }

@@ -11,7 +11,6 @@
 
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
-#include "timemodel/fieldtext.h"
 #include "timemodel/writeall.h"
 #include "timemodel/zonerule.h"
 
@@ -69,7 +68,7 @@ const CityRecord* FirstWithZone(const std::vector<CityRecord>& cities, const std
 const CityRecord* FirstNamed(const std::vector<CityRecord>& cities, std::string_view name)
 {
     for (const CityRecord& rec : cities)
-        if (FieldEquals(rec.szCity, name))
+        if (CityNameView(rec) == name)
             return &rec;
     return nullptr;
 }
@@ -224,7 +223,7 @@ SeedResult SeedOpenClocks(const std::string& strWorkDir, const std::string& strZ
     clocks.Append(baseClock);
     result.cities.push_back(CityName(*base));
     for (const char* pName : kSeedCompanions) {
-        if (FieldEquals(base->szCity, pName))
+        if (CityNameView(*base) == pName)
             continue;
         if (const CityRecord* pRec = FirstNamed(list.records, pName)) {
             clocks.Append(MakeNewClock(*pRec, ComputeClockOffset(*pRec, ctx)));

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "timemodel/fieldtext.h"
 #include "timemodel/writeall.h"
 
 CityDatabase::CityDatabase(std::string strPath) : m_strPath(std::move(strPath)) {}
@@ -76,7 +75,7 @@ CityRead CityDatabase::Read(std::int64_t nIndex) const
 std::int64_t CityDatabase::IndexOf(std::string_view name) const
 {
     const auto it = std::find_if(m_records.begin(), m_records.end(),
-                                 [name](const CityRecord& rec) { return FieldEquals(rec.szCity, name); });
+                                 [name](const CityRecord& rec) { return CityNameView(rec) == name; });
     return it == m_records.end() ? -1 : it - m_records.begin();
 }
 

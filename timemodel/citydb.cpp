@@ -81,6 +81,24 @@ DaylightPoint PointOf(std::int8_t nAmPm, std::int8_t nHour, std::int8_t nWeekOrD
     return DaylightPoint{nHour, nAmPm, nWeekOrDay, nWeekday, nMonth};
 }
 
+void PutRule(CityRecord& rec, const DaylightRule& rule)
+{
+    rec.nDstKind = PutNumber(rec.nDstKind, rule.kind);
+    const DaylightPoint& begin = rule.begin;
+    rec.nBeginAmPm = PutNumber(rec.nBeginAmPm, begin.nAmPm);
+    rec.nBeginHour = PutNumber(rec.nBeginHour, begin.nHour);
+    rec.nBeginWeekOrDay = PutNumber(rec.nBeginWeekOrDay, begin.nWeekOrDay);
+    rec.nBeginWeekday = PutNumber(rec.nBeginWeekday, begin.nWeekday);
+    rec.nBeginMonth = PutNumber(rec.nBeginMonth, begin.nMonth);
+    const DaylightPoint& end = rule.end;
+    rec.nEndAmPm = PutNumber(rec.nEndAmPm, end.nAmPm);
+    rec.nEndHour = PutNumber(rec.nEndHour, end.nHour);
+    rec.nEndWeekOrDay = PutNumber(rec.nEndWeekOrDay, end.nWeekOrDay);
+    rec.nEndWeekday = PutNumber(rec.nEndWeekday, end.nWeekday);
+    rec.nEndMonth = PutNumber(rec.nEndMonth, end.nMonth);
+    rec.nDstHours = PutNumber(rec.nDstHours, rule.nHours);
+}
+
 }  // namespace
 
 std::vector<std::string> CityOtherNames(const CityRecord& rec)
@@ -97,6 +115,34 @@ bool CityInfo::SameValues(const CityInfo& other) const
 {
     return strName == other.strName && strCountry == other.strCountry && strFacts == other.strFacts &&
         offset == other.offset && rule == other.rule;
+}
+
+CityRule CityRuleOf(const CityRecord& rec)
+{
+    CityRule r;
+    r.offset = CityOffset{rec.nZoneHours, rec.nZoneMinutes, rec.nEarlierLater != 0};
+    r.rule.kind = static_cast<DstKind>(rec.nDstKind);
+    r.rule.begin = PointOf(rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay, rec.nBeginWeekday, rec.nBeginMonth);
+    r.rule.end = PointOf(rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay, rec.nEndWeekday, rec.nEndMonth);
+    r.rule.nHours = rec.nDstHours;
+    return r;
+}
+
+CityRecord EncodeCityRule(const CityRule& rule, const CityRecord& stored)
+{
+    CityRecord rec = stored;
+    rec.nZoneHours = PutNumber(rec.nZoneHours, rule.offset.nHours);
+    rec.nZoneMinutes = PutNumber(rec.nZoneMinutes, rule.offset.nMinutes);
+    if ((rec.nEarlierLater != 0) != rule.offset.bEast)
+        rec.nEarlierLater = static_cast<std::int8_t>(rule.offset.bEast ? 1 : 0);
+    PutRule(rec, rule.rule);
+    return rec;
+}
+
+void CopyCityRule(CityRecord& to, const CityRecord& from)
+{
+    std::memcpy(reinterpret_cast<char*>(&to) + kRuleFieldsOffset,
+                reinterpret_cast<const char*>(&from) + kRuleFieldsOffset, kRuleFieldsSize);
 }
 
 CityInfo DecodeCityRecord(const CityRecord& rec)
@@ -124,20 +170,7 @@ CityRecord EncodeCityRecord(const CityInfo& city)
     rec.nZoneMinutes = PutNumber(rec.nZoneMinutes, city.offset.nMinutes);
     if ((rec.nEarlierLater == 1) != city.offset.bEast)
         rec.nEarlierLater = static_cast<std::int8_t>(city.offset.bEast ? 1 : 0);
-    rec.nDstKind = PutNumber(rec.nDstKind, city.rule.kind);
-    const DaylightPoint& begin = city.rule.begin;
-    rec.nBeginAmPm = PutNumber(rec.nBeginAmPm, begin.nAmPm);
-    rec.nBeginHour = PutNumber(rec.nBeginHour, begin.nHour);
-    rec.nBeginWeekOrDay = PutNumber(rec.nBeginWeekOrDay, begin.nWeekOrDay);
-    rec.nBeginWeekday = PutNumber(rec.nBeginWeekday, begin.nWeekday);
-    rec.nBeginMonth = PutNumber(rec.nBeginMonth, begin.nMonth);
-    const DaylightPoint& end = city.rule.end;
-    rec.nEndAmPm = PutNumber(rec.nEndAmPm, end.nAmPm);
-    rec.nEndHour = PutNumber(rec.nEndHour, end.nHour);
-    rec.nEndWeekOrDay = PutNumber(rec.nEndWeekOrDay, end.nWeekOrDay);
-    rec.nEndWeekday = PutNumber(rec.nEndWeekday, end.nWeekday);
-    rec.nEndMonth = PutNumber(rec.nEndMonth, end.nMonth);
-    rec.nDstHours = PutNumber(rec.nDstHours, city.rule.nHours);
+    PutRule(rec, city.rule);
     return rec;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "timemodel/fieldtext.h"
 #include "timemodel/recordfile.h"
 
 inline constexpr const char* kCityFileName = "cityinfo.dat";
@@ -61,6 +62,11 @@ static_assert(offsetof(CityRecord, nEndMonth) == 75);
 static_assert(offsetof(CityRecord, nDstHours) == 76);
 static_assert(offsetof(CityRecord, szFacts) == 77);
 
+// The record fields that carry the offset and the rule: nZoneHours .. nDstHours.
+inline constexpr std::size_t kRuleFieldsOffset = offsetof(CityRecord, nZoneHours);
+inline constexpr std::size_t kRuleFieldsSize = offsetof(CityRecord, szFacts) - kRuleFieldsOffset;
+static_assert(kRuleFieldsOffset == 62 && kRuleFieldsSize == 15);
+
 // A record with empty texts, no offset and no daylight saving, its rule bytes as the
 // maintenance dialog writes them for "is not observed.".
 CityRecord MakeEmptyCityRecord();
@@ -68,6 +74,11 @@ CityRecord MakeEmptyCityRecord();
 std::string CityName(const CityRecord& rec);
 std::string CityCountry(const CityRecord& rec);
 std::string CityFacts(const CityRecord& rec);
+// The name within its field, for comparing and hashing without a copy: valid while rec is.
+inline std::string_view CityNameView(const CityRecord& rec)
+{
+    return FieldView(rec.szCity);
+}
 
 // The line of the facts that lists a city's other names: "Also known as: Bombay, Bambai".
 inline constexpr std::string_view kOtherNamesLabel = "Also known as:";
@@ -153,6 +164,23 @@ private:
     friend CityRecord EncodeCityRecord(const CityInfo& city);
     CityRecord m_stored = MakeEmptyCityRecord();
 };
+
+// A record's offset and rule alone, read without its texts: what the computations over many
+// records (clock offsets, the alarm planning, the rule fitting) work on. Its side is later than
+// Universal Time for every byte but 0, as an offset has always been computed; a CityInfo reads
+// only 1 as later.
+struct CityRule {
+    CityOffset offset;
+    DaylightRule rule;
+    bool operator==(const CityRule&) const = default;
+};
+
+CityRule CityRuleOf(const CityRecord& rec);
+// The record `stored` with the rule written in: a number the rule leaves as it was keeps its
+// byte, and so does the side while it reads as the same side.
+CityRecord EncodeCityRule(const CityRule& rule, const CityRecord& stored = MakeEmptyCityRecord());
+// Copies the offset and rule bytes of `from` into `to`, leaving names and facts alone.
+void CopyCityRule(CityRecord& to, const CityRecord& from);
 
 CityInfo DecodeCityRecord(const CityRecord& rec);
 // The city's record: the one it was read from (an empty one for a new city) with every field the

@@ -233,7 +233,7 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
     std::unordered_map<std::string_view, std::size_t> byName;
     byName.reserve(cities.size());
     for (std::size_t i = 0; i < cities.size(); ++i)
-        byName.emplace(FieldView(cities[i].szCity), i);  // the first record of a name wins
+        byName.emplace(CityNameView(cities[i]), i);  // the first record of a name wins
 
     struct Stored {
         Entry entry;
@@ -375,7 +375,7 @@ void ClockList::RecomputeClockOffsets(CLocalTime now, const std::vector<CityReco
 {
     Recompute(now, [&](std::string_view city) -> const CityRecord* {
         for (const CityRecord& rec : cities)
-            if (FieldEquals(rec.szCity, city))
+            if (CityNameView(rec) == city)
                 return &rec;
         return nullptr;
     });

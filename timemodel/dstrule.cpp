@@ -28,37 +28,58 @@ bool RuleInstant(int nKind, int y, int nAmPm, int nHour, int nWeekOrDay, int nWe
 
 }  // namespace
 
-CLocalTime RuleReferenceTime(const CityRecord& rec, const TimeContext& ctx)
+CLocalTime RuleReferenceTime(const CityOffset& offset, std::string_view city, const TimeContext& ctx)
 {
     CLocalTime t = ctx.now;
-    if (ctx.pClocks && ctx.pClocks->RoleOf(CityName(rec)) == ClockRole::Other)
-        t += OffsetSeconds(ctx.nBaseHours, ctx.nBaseMinutes) - StandardOffsetSeconds(rec);
+    if (ctx.pClocks && ctx.pClocks->RoleOf(city) == ClockRole::Other)
+        t += OffsetSeconds(ctx.nBaseHours, ctx.nBaseMinutes) - StandardOffsetSeconds(offset);
     return t;
 }
 
-bool IsDstInEffectAt(const CityRecord& rec, CLocalTime t)
+CLocalTime RuleReferenceTime(const CityRecord& rec, const TimeContext& ctx)
 {
-    if (rec.nDstKind == DstNotObserved)
+    return RuleReferenceTime(CityRuleOf(rec).offset, CityNameView(rec), ctx);
+}
+
+bool IsDstInEffectAt(const DaylightRule& rule, CLocalTime t)
+{
+    if (rule.kind == DstNotObserved)
         return false;
     const int y = t.Year();
+    const DaylightPoint& begin = rule.begin;
+    const DaylightPoint& end = rule.end;
     CLocalTime b, e;
-    if (!RuleInstant(rec.nDstKind, y, rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay, rec.nBeginWeekday,
-                     rec.nBeginMonth, b) ||
-        !RuleInstant(rec.nDstKind, y, rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay, rec.nEndWeekday, rec.nEndMonth, e))
+    if (!RuleInstant(rule.kind, y, begin.nAmPm, begin.nHour, begin.nWeekOrDay, begin.nWeekday, begin.nMonth, b) ||
+        !RuleInstant(rule.kind, y, end.nAmPm, end.nHour, end.nWeekOrDay, end.nWeekday, end.nMonth, e))
         return false;
-    if (rec.nBeginMonth < rec.nEndMonth)
+    if (begin.nMonth < end.nMonth)
         return b <= t && t < e;
     return (t < b && t < e) || (t >= b && t >= e);
 }
 
+bool IsDstInEffectAt(const CityRecord& rec, CLocalTime t)
+{
+    return IsDstInEffectAt(CityRuleOf(rec).rule, t);
+}
+
+std::int16_t GetDstAdjustmentAt(const DaylightRule& rule, CLocalTime t)
+{
+    return IsDstInEffectAt(rule, t) ? static_cast<std::int16_t>(-rule.nHours) : 0;
+}
+
 std::int16_t GetDstAdjustmentAt(const CityRecord& rec, CLocalTime t)
 {
-    return IsDstInEffectAt(rec, t) ? static_cast<std::int16_t>(-rec.nDstHours) : 0;
+    return GetDstAdjustmentAt(CityRuleOf(rec).rule, t);
+}
+
+std::int16_t GetDstAdjustment(const CityRule& rule, std::string_view city, const TimeContext& ctx)
+{
+    if (rule.rule.kind == DstNotObserved)
+        return 0;
+    return GetDstAdjustmentAt(rule.rule, RuleReferenceTime(rule.offset, city, ctx));
 }
 
 std::int16_t GetDstAdjustment(const CityRecord& rec, const TimeContext& ctx)
 {
-    if (rec.nDstKind == DstNotObserved)
-        return 0;
-    return GetDstAdjustmentAt(rec, RuleReferenceTime(rec, ctx));
+    return GetDstAdjustment(CityRuleOf(rec), CityNameView(rec), ctx);
 }

@@ -135,34 +135,43 @@ std::string CLocalTime::Format(std::string_view pattern) const
 
 int CitySign(const CityRecord& rec)
 {
-    return rec.nEarlierLater == 0 ? 1 : -1;
+    return CitySign(CityRuleOf(rec).offset);
 }
 
 std::int64_t StandardOffsetSeconds(const CityRecord& rec)
 {
-    const int s = CitySign(rec);
-    return OffsetSeconds(s * rec.nZoneHours, s * rec.nZoneMinutes);
+    return StandardOffsetSeconds(CityRuleOf(rec).offset);
 }
 
 namespace {
-WestOffset OffsetWithAdjustment(const CityRecord& rec, int nAdjustment)
+WestOffset OffsetWithAdjustment(const CityOffset& offset, int nAdjustment)
 {
-    const int s = CitySign(rec);
+    const int s = CitySign(offset);
     WestOffset off;
-    off.nHours = static_cast<std::int8_t>(static_cast<std::uint8_t>(nAdjustment + s * rec.nZoneHours));
-    off.nMinutes = static_cast<std::int8_t>(static_cast<std::uint8_t>(s * rec.nZoneMinutes));
+    off.nHours = static_cast<std::int8_t>(static_cast<std::uint8_t>(nAdjustment + s * offset.nHours));
+    off.nMinutes = static_cast<std::int8_t>(static_cast<std::uint8_t>(s * offset.nMinutes));
     return off;
 }
 }  // namespace
 
+WestOffset ComputeClockOffset(const CityRule& rule, std::string_view city, const TimeContext& ctx)
+{
+    return OffsetWithAdjustment(rule.offset, GetDstAdjustment(rule, city, ctx));
+}
+
 WestOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx)
 {
-    return OffsetWithAdjustment(rec, GetDstAdjustment(rec, ctx));
+    return ComputeClockOffset(CityRuleOf(rec), CityNameView(rec), ctx);
+}
+
+WestOffset ComputeClockOffsetAt(const CityRule& rule, CLocalTime t)
+{
+    return OffsetWithAdjustment(rule.offset, GetDstAdjustmentAt(rule.rule, t));
 }
 
 WestOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t)
 {
-    return OffsetWithAdjustment(rec, GetDstAdjustmentAt(rec, t));
+    return ComputeClockOffsetAt(CityRuleOf(rec), t);
 }
 
 CLocalTime CityLocalTime(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, WestOffset city)

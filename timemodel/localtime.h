@@ -114,12 +114,25 @@ struct TimeContext {
 };
 
 // s: +1 for a city west of Greenwich, -1 for one east of it.
+inline int CitySign(const CityOffset& offset)
+{
+    return offset.bEast ? -1 : 1;
+}
 int CitySign(const CityRecord& rec);
 // The city's standard offset (no daylight saving) in seconds, west-positive.
+inline std::int64_t StandardOffsetSeconds(const CityOffset& offset)
+{
+    const int s = CitySign(offset);
+    return OffsetSeconds(s * offset.nHours, s * offset.nMinutes);
+}
 std::int64_t StandardOffsetSeconds(const CityRecord& rec);
 
-// The city's offset now, daylight saving included; hours wrap as a signed byte.
+// The city's offset now, daylight saving included; hours wrap as a signed byte. city is the
+// name its clocks are looked up by.
+WestOffset ComputeClockOffset(const CityRule& rule, std::string_view city, const TimeContext& ctx);
 WestOffset ComputeClockOffset(const CityRecord& rec, const TimeContext& ctx);
+// The same with the rule judged at reference time t.
+WestOffset ComputeClockOffsetAt(const CityRule& rule, CLocalTime t);
 WestOffset ComputeClockOffsetAt(const CityRecord& rec, CLocalTime t);
 
 // Local time of a city: wall + base offset - city offset.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <date/tz.h>
 #include <exception>
 #include <set>
@@ -13,17 +12,6 @@ namespace {
 
 constexpr std::int64_t kHour = 3600;
 
-// One end of a rule: the record's am/pm, hour, week-or-day, weekday and month fields.
-struct RuleEdge {
-    std::int8_t nAmPm;
-    std::int8_t nHour;
-    std::int8_t nWeekOrDay;
-    std::int8_t nWeekday;
-    std::int8_t nMonth;
-    bool operator==(const RuleEdge&) const = default;
-    auto operator<=>(const RuleEdge&) const = default;
-};
-
 int MonthLength(int y, int m)
 {
     return static_cast<int>((CLocalTime::FromFields(y, m + 1, 1) - CLocalTime::FromFields(y, m, 1)) / kSecondsPerDay);
@@ -31,23 +19,22 @@ int MonthLength(int y, int m)
 
 // Every way the record can name the whole hour of standard time t, as a relative rule (the
 // ordinal week, and "last" in a month's last seven days) and as a specific date.
-void EdgesAt(CLocalTime t, std::vector<RuleEdge>& relative, std::vector<RuleEdge>& specific)
+void EdgesAt(CLocalTime t, std::vector<DaylightPoint>& relative, std::vector<DaylightPoint>& specific)
 {
     const CLocalTime::Fields f = t.ToFields();
-    const auto ampm = static_cast<std::int8_t>(f.nHour >= 12 ? 1 : 0);
-    const auto hour = static_cast<std::int8_t>(f.nHour % 12 == 0 ? 12 : f.nHour % 12);
-    const auto month = static_cast<std::int8_t>(f.nMonth - 1);
-    const auto weekday = static_cast<std::int8_t>(f.nWeekday);
+    const int ampm = f.nHour >= 12 ? 1 : 0;
+    const int hour = f.nHour % 12 == 0 ? 12 : f.nHour % 12;
+    const int month = f.nMonth - 1;
     const int ordinal = (f.nDay - 1) / 7;
-    auto add = [](std::vector<RuleEdge>& list, RuleEdge e) {
+    auto add = [](std::vector<DaylightPoint>& list, DaylightPoint e) {
         if (std::find(list.begin(), list.end(), e) == list.end())
             list.push_back(e);
     };
     if (ordinal <= 4)
-        add(relative, {ampm, hour, static_cast<std::int8_t>(ordinal), weekday, month});
+        add(relative, {hour, ampm, ordinal, f.nWeekday, month});
     if (f.nDay + 7 > MonthLength(f.nYear, f.nMonth))
-        add(relative, {ampm, hour, 5, weekday, month});
-    add(specific, {ampm, hour, static_cast<std::int8_t>(f.nDay - 1), -1, month});
+        add(relative, {hour, ampm, 5, f.nWeekday, month});
+    add(specific, {hour, ampm, f.nDay - 1, -1, month});
 }
 
 // The whole hour of the city's standard time at or before hour k of the period.
@@ -57,30 +44,15 @@ CLocalTime StandardHour(const EastZoneHours& zone, std::size_t k, std::int64_t n
     return CLocalTime(t - ((t % kHour) + kHour) % kHour);
 }
 
-CityRecord StandardRecord(std::int64_t nStdEast)
+// A rule of a standard offset alone, its magnitudes cut to a byte as a record keeps them.
+CityRule StandardRule(std::int64_t nStdEast)
 {
-    CityRecord rec = MakeEmptyCityRecord();
+    CityRule rule;
     const std::int64_t magnitude = nStdEast < 0 ? -nStdEast : nStdEast;
-    rec.nEarlierLater = nStdEast > 0 ? 1 : 0;
-    rec.nZoneHours = static_cast<std::int8_t>(magnitude / kHour);
-    rec.nZoneMinutes = static_cast<std::int8_t>(magnitude % kHour / 60);
-    return rec;
-}
-
-void SetEdges(CityRecord& rec, std::int8_t nKind, const RuleEdge& b, const RuleEdge& e, int nDst)
-{
-    rec.nDstKind = nKind;
-    rec.nBeginAmPm = b.nAmPm;
-    rec.nBeginHour = b.nHour;
-    rec.nBeginWeekOrDay = b.nWeekOrDay;
-    rec.nBeginWeekday = b.nWeekday;
-    rec.nBeginMonth = b.nMonth;
-    rec.nEndAmPm = e.nAmPm;
-    rec.nEndHour = e.nHour;
-    rec.nEndWeekOrDay = e.nWeekOrDay;
-    rec.nEndWeekday = e.nWeekday;
-    rec.nEndMonth = e.nMonth;
-    rec.nDstHours = static_cast<std::int8_t>(nDst);
+    rule.offset.bEast = nStdEast > 0;
+    rule.offset.nHours = LowByte(static_cast<int>(magnitude / kHour));
+    rule.offset.nMinutes = LowByte(static_cast<int>(magnitude % kHour / 60));
+    return rule;
 }
 
 const char* const kOrdinals[] = {"1st", "2nd", "3rd", "4th", "5th", "last"};
@@ -93,17 +65,18 @@ std::string MonthText(int m)
     return m >= 0 && m < 12 ? kMonths[m] : "?";
 }
 
-std::string EdgeText(int kind, int ampm, int hour, int wod, int wd, int month)
+std::string EdgeText(int kind, const DaylightPoint& point)
 {
     std::string s;
+    const int wod = point.nWeekOrDay;
     if (kind == DstSpecificDates) {
-        s = MonthText(month) + " " + std::to_string(wod + 1);
+        s = MonthText(point.nMonth) + " " + std::to_string(wod + 1);
     } else {
         const std::string ord = wod >= 0 ? kOrdinals[std::min(wod, 5)] : "?";
-        const std::string day = wd >= 0 && wd <= 6 ? kWeekdays[wd] : "?";
-        s = ord + " " + day + " of " + MonthText(month);
+        const std::string day = point.nWeekday >= 0 && point.nWeekday <= 6 ? kWeekdays[point.nWeekday] : "?";
+        s = ord + " " + day + " of " + MonthText(point.nMonth);
     }
-    return s + " at " + std::to_string(hour) + (ampm == 1 ? " pm" : " am");
+    return s + " at " + std::to_string(point.nHour) + (point.nAmPm == 1 ? " pm" : " am");
 }
 
 }  // namespace
@@ -134,12 +107,17 @@ std::optional<EastZoneHours> ReadZoneHours(std::string_view zone, CLocalTime per
 
 int CountWrongHours(const CityRecord& rec, const EastZoneHours& zone)
 {
-    const std::int64_t std = StandardOffsetSeconds(rec);
+    return CountWrongHours(CityRuleOf(rec), zone);
+}
+
+int CountWrongHours(const CityRule& rule, const EastZoneHours& zone)
+{
+    const std::int64_t std = StandardOffsetSeconds(rule.offset);
     int wrong = 0;
     for (std::size_t k = 0; k < zone.offsets.size(); ++k) {
         const std::int64_t utc = zone.periodStart.Seconds() + static_cast<std::int64_t>(k) * kHour;
         // The program's offsets are west-positive; the zone's east-positive.
-        const WestOffset city = ComputeClockOffsetAt(rec, CLocalTime(utc - std));
+        const WestOffset city = ComputeClockOffsetAt(rule, CLocalTime(utc - std));
         if (-city.Seconds() != zone.offsets[k])
             ++wrong;
     }
@@ -148,10 +126,10 @@ int CountWrongHours(const CityRecord& rec, const EastZoneHours& zone)
 
 ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowing)
 {
-    std::vector<CityRecord> candidates;
+    std::vector<CityRule> candidates;
     const std::set<std::int32_t> distinct(zone.offsets.begin(), zone.offsets.end());
     for (const std::int32_t stdEast : distinct) {
-        candidates.push_back(StandardRecord(stdEast));
+        candidates.push_back(StandardRule(stdEast));
         std::set<int> dsts;
         for (const std::int32_t other : distinct)
             if (other > stdEast) {
@@ -163,7 +141,7 @@ ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowi
             continue;
         // Where the zone leaves and returns to this standard offset; the period's first hour is
         // a candidate for both, for periods that begin or end inside daylight time.
-        std::vector<RuleEdge> beginRel, beginSpec, endRel, endSpec;
+        std::vector<DaylightPoint> beginRel, beginSpec, endRel, endSpec;
         EdgesAt(StandardHour(zone, 0, stdEast), beginRel, beginSpec);
         EdgesAt(StandardHour(zone, 0, stdEast), endRel, endSpec);
         for (std::size_t k = 1; k < zone.offsets.size(); ++k) {
@@ -177,13 +155,13 @@ ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowi
         for (const int dst : dsts) {
             for (const auto& [pBegins, pEnds, kind] :
                  {std::tuple{&beginRel, &endRel, DstRelativeDates}, std::tuple{&beginSpec, &endSpec, DstSpecificDates}})
-                for (const RuleEdge& b : *pBegins)
-                    for (const RuleEdge& e : *pEnds) {
+                for (const DaylightPoint& b : *pBegins)
+                    for (const DaylightPoint& e : *pEnds) {
                         if (b == e)
                             continue;
-                        CityRecord rec = StandardRecord(stdEast);
-                        SetEdges(rec, kind, b, e, dst);
-                        candidates.push_back(rec);
+                        CityRule rule = StandardRule(stdEast);
+                        rule.rule = DaylightRule{kind, b, e, dst};
+                        candidates.push_back(rule);
                     }
         }
     }
@@ -204,7 +182,7 @@ ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowi
         if (wrong[i] != best)
             continue;
         const int following = pFollowing ? CountWrongHours(candidates[i], *pFollowing) : 0;
-        const std::tuple<int, int> key{following, candidates[i].nDstKind};
+        const std::tuple<int, int> key{following, candidates[i].rule.kind};
         if (!bHave || key < chosenKey) {
             chosen = i;
             chosenKey = key;
@@ -213,10 +191,10 @@ ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowi
     }
     ZoneRuleFit fit;
     if (candidates.empty()) {
-        fit.rule = StandardRecord(0);
+        fit.rule = EncodeCityRule(StandardRule(0));
         return fit;
     }
-    fit.rule = candidates[chosen];
+    fit.rule = EncodeCityRule(candidates[chosen]);
     fit.nWrongHours = best;
     return fit;
 }
@@ -240,31 +218,36 @@ ZoneRuleFit DeriveZoneRule(const EastZoneHours& hours, std::string_view zone, co
 
 void ApplyZoneRule(CityRecord& to, const CityRecord& from)
 {
-    std::memcpy(reinterpret_cast<char*>(&to) + kRuleFieldsOffset,
-                reinterpret_cast<const char*>(&from) + kRuleFieldsOffset, kRuleFieldsSize);
+    CopyCityRule(to, from);
+}
+
+bool SameZoneRule(const CityRule& a, const CityRule& b)
+{
+    if (StandardOffsetSeconds(a.offset) != StandardOffsetSeconds(b.offset))
+        return false;
+    if (a.rule.kind == DstNotObserved || b.rule.kind == DstNotObserved)
+        return a.rule.kind == b.rule.kind;
+    return a.rule == b.rule;
 }
 
 bool SameZoneRule(const CityRecord& a, const CityRecord& b)
 {
-    if (StandardOffsetSeconds(a) != StandardOffsetSeconds(b))
-        return false;
-    if (a.nDstKind == DstNotObserved || b.nDstKind == DstNotObserved)
-        return a.nDstKind == b.nDstKind;
-    return std::memcmp(&a.nDstKind, &b.nDstKind, offsetof(CityRecord, szFacts) - offsetof(CityRecord, nDstKind)) == 0;
+    return SameZoneRule(CityRuleOf(a), CityRuleOf(b));
+}
+
+std::string DescribeDstRule(const DaylightRule& rule)
+{
+    if (rule.kind == DstNotObserved)
+        return "is not observed";
+    std::string s = "begins " + EdgeText(rule.kind, rule.begin) + ", ends " + EdgeText(rule.kind, rule.end);
+    if (rule.nHours != 1)
+        s += ", " + std::to_string(rule.nHours) + " hours";
+    return s;
 }
 
 std::string DescribeDstRule(const CityRecord& rec)
 {
-    if (rec.nDstKind == DstNotObserved)
-        return "is not observed";
-    std::string s = "begins " +
-        EdgeText(rec.nDstKind, rec.nBeginAmPm, rec.nBeginHour, rec.nBeginWeekOrDay, rec.nBeginWeekday,
-                 rec.nBeginMonth) +
-        ", ends " +
-        EdgeText(rec.nDstKind, rec.nEndAmPm, rec.nEndHour, rec.nEndWeekOrDay, rec.nEndWeekday, rec.nEndMonth);
-    if (rec.nDstHours != 1)
-        s += ", " + std::to_string(rec.nDstHours) + " hours";
-    return s;
+    return DescribeDstRule(CityRuleOf(rec).rule);
 }
 
 std::string DescribeUtcOffset(std::int64_t nEastSeconds)
@@ -278,9 +261,14 @@ std::string DescribeUtcOffset(std::int64_t nEastSeconds)
     return s;
 }
 
+std::string DescribeStandardOffset(const CityOffset& offset)
+{
+    return DescribeUtcOffset(-StandardOffsetSeconds(offset));
+}
+
 std::string DescribeStandardOffset(const CityRecord& rec)
 {
-    return DescribeUtcOffset(-StandardOffsetSeconds(rec));
+    return DescribeStandardOffset(CityRuleOf(rec).offset);
 }
 
 std::optional<std::string> ZoneOfFacts(std::string_view facts)

@@ -30,16 +30,13 @@ std::optional<EastZoneHours> ReadZoneHours(std::string_view zone, CLocalTime per
 using ZoneHoursSource =
     std::function<std::optional<EastZoneHours>(std::string_view zone, CLocalTime periodStart, int nDays)>;
 
-// The record fields that carry the offset and the rule: nZoneHours .. nDstHours.
-inline constexpr std::size_t kRuleFieldsOffset = 62;
-inline constexpr std::size_t kRuleFieldsSize = 15;
-
 struct ZoneRuleFit {
     CityRecord rule{};    // only the offset and rule fields are meaningful
     int nWrongHours = 0;  // hours of the period at which the rule shows another offset
 };
 
 // The hours of the period at which a record shows another offset than the zone.
+int CountWrongHours(const CityRule& rule, const EastZoneHours& zone);
 int CountWrongHours(const CityRecord& rec, const EastZoneHours& zone);
 
 // The best rule for the period: the one with the fewest wrong hours; among equals the one that is
@@ -56,12 +53,15 @@ ZoneRuleFit DeriveZoneRule(const EastZoneHours& hours, std::string_view zone, co
 void ApplyZoneRule(CityRecord& to, const CityRecord& from);
 // Whether two records show the same offset at every moment: the same standard offset and either
 // both without daylight saving or the same rule bytes.
+bool SameZoneRule(const CityRule& a, const CityRule& b);
 bool SameZoneRule(const CityRecord& a, const CityRecord& b);
 
 // "begins 2nd Sun. of Mar. at 2 am, ends 1st Sun. of Nov. at 2 am", "begins Mar. 8 at 2 am, ends
 // Nov. 1 at 12 am", "is not observed".
+std::string DescribeDstRule(const DaylightRule& rule);
 std::string DescribeDstRule(const CityRecord& rec);
 // "UTC-5", "UTC+5:30", "UTC".
+std::string DescribeStandardOffset(const CityOffset& offset);
 std::string DescribeStandardOffset(const CityRecord& rec);
 // An east-positive offset in seconds as "UTC+1", "UTC-3:30".
 std::string DescribeUtcOffset(std::int64_t nEastSeconds);

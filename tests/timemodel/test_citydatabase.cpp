@@ -98,6 +98,32 @@ TEST(CityCodec, ReadsTheFieldsAsTypedValues)
     EXPECT_EQ(DecodeCityRecord(facts).OtherNames(), (std::vector<std::string>{"San Francisco de Quito", "Kitu"}));
 }
 
+// The view the offsets and the rule fitting work on reads the side as the offsets are computed
+// (any byte but 0 is later than Universal Time), and writes back only what it changed.
+TEST(CityCodec, TheRuleViewReadsAndWritesOnlyTheRuleFields)
+{
+    const CityRecord rec = OddRecord();
+    CityRule rule = CityRuleOf(rec);
+    EXPECT_EQ(rule.offset, (CityOffset{5, 0, true}));
+    EXPECT_EQ(rule.rule, DecodeCityRecord(rec).rule);
+    EXPECT_EQ(CityNameView(rec), "Quito");
+    EXPECT_EQ(Bytes(EncodeCityRule(rule, rec)), Bytes(rec));
+    rule.offset.bEast = false;
+    EXPECT_EQ(EncodeCityRule(rule, rec).nEarlierLater, 0);
+
+    EXPECT_EQ(CityRuleOf(MakeEmptyCityRecord()), CityRule{});
+    EXPECT_EQ(Bytes(EncodeCityRule(CityRule{})), Bytes(MakeEmptyCityRecord()));
+
+    const CityRecord lima = WithRule(MakeTestCity("Lima", "Peru", 5, 30, true, "Tel 51"));
+    const CityRecord bern = MakeTestCity("Bern", "Schweiz", 1, 0, true, "Tel 41");
+    CityRecord copied = bern;
+    CopyCityRule(copied, lima);
+    EXPECT_EQ(CityName(copied), "Bern");
+    EXPECT_EQ(CityFacts(copied), "Tel 41");
+    EXPECT_EQ(CityRuleOf(copied), CityRuleOf(lima));
+    EXPECT_EQ(Bytes(EncodeCityRule(CityRuleOf(lima), bern)), Bytes(copied));
+}
+
 // One edit of the typed city changes only its own field's bytes.
 struct FieldEdit {
     const char* pSituation;
