@@ -27,7 +27,7 @@ CLocalTime LocalAt(const PlanZone& zone, std::int64_t nUtc)
     // the rule is in effect: it is in effect when both readings of the moment say so. That makes
     // the hour skipped in spring go, and the hour repeated in autumn come twice.
     if (zone.bBase && IsDstInEffectAt(rec, standard))
-        judged = standard + OffsetSeconds(rec.nDstHours, 0);
+        judged = standard + OffsetSeconds(CityRuleOf(rec).rule.nHours, 0);
     return CLocalTime(nUtc - ComputeClockOffsetAt(rec, judged).Seconds());
 }
 
