@@ -18,6 +18,7 @@
 #include "app/clocknotices.h"
 #include "app/helpwindow.h"
 #include "app/mainframe.h"
+#include "app/missednotice.h"
 #include "app/noticebar.h"
 #include "app/sessionend.h"
 #include "app/startupnotices.h"
@@ -132,6 +133,7 @@ bool CQvApp::InitInstance()
     m_pSessionEnd = std::make_unique<CSessionEnd>([this] { SaveForSessionEnd(); });
     pFrame->TileSideBySide();
     pFrame->UpdateCommandUI();
+    TellMissedAlarms(m_settings, m_folder, m_clocks, *pFrame->NoticeBar());
     pFrame->ScheduleAlarms();
     ReportClockLoad(pFrame, m_folder, loaded);
     m_bStarted = true;
