@@ -1,16 +1,19 @@
 #include "app/alarmalert.h"
 
+#include <cstddef>
+
 #include <QApplication>
 #include <QString>
 #include <QWidget>
 
 #include "alarms/alarmplan.h"
+#include "alarms/snooze.h"
 #include "platform/alertsignals.h"
 #include "platform/messagebox.h"
 #include "resources/platformtexts.h"
 #include "timemodel/localtime.h"
 
-void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText)
+AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& nSnoozeChoice, CBoxCloser* pCloser)
 {
     const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now()));
     const QString text = QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
@@ -25,5 +28,16 @@ void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText)
     const AlertSender sender = AlarmSender();
     alert.PlayEventSound(sender, kAlarmSoundEvent);
     alert.Notify(sender, caption, text);
-    ShowMessageBox(pMainWindow, text, caption, MsgIcon::Warning);
+    SnoozeChoice choice;
+    for (const int nMinutes : kSnoozeMinutes)
+        choice.lengths << QStringLiteral("%1 minutes").arg(nMinutes);
+    choice.nChosen =
+        nSnoozeChoice >= 0 && static_cast<std::size_t>(nSnoozeChoice) < kSnoozeMinutes.size() ? nSnoozeChoice : 0;
+    const MsgResult answer = ShowSnoozeBox(pMainWindow, text, caption, MsgIcon::Warning, choice, pCloser);
+    if (choice.nChosen < 0 || static_cast<std::size_t>(choice.nChosen) >= kSnoozeMinutes.size())
+        choice.nChosen = 0;
+    nSnoozeChoice = choice.nChosen;
+    if (answer != MsgResult::Snooze)
+        return {};
+    return AlarmAnswer{true, kSnoozeMinutes[static_cast<std::size_t>(choice.nChosen)]};
 }

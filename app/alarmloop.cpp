@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "alarms/snooze.h"
 #include "app/alarmalert.h"
+#include "app/clocknotices.h"
 #include "app/noticebar.h"
 #include "platform/ticksource.h"
 #include "resources/messages.h"
+#include "settings/settings.h"
 #include "startup/workfolder.h"
 
 namespace {
@@ -18,10 +21,11 @@ constexpr const char* kAlarmPassNotice = "alarm-pass";
 
 }  // namespace
 
-CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, CTickSource& ticks, CNoticeBar& noticeBar,
-                       QWidget& boxOwner, QObject* pParent)
-    : QObject(pParent), m_folder(folder), m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks),
-      m_noticeBar(noticeBar), m_boxOwner(boxOwner)
+CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, CTickSource& ticks,
+                       CNoticeBar& noticeBar, QWidget& boxOwner, QObject* pParent)
+    : QObject(pParent), m_folder(folder), m_settings(settings),
+      m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks), m_noticeBar(noticeBar),
+      m_boxOwner(boxOwner)
 {
     connect(&m_ticks, &CTickSource::wokeUp, this, &CAlarmLoop::OnWakeUp);
 }
@@ -34,11 +38,66 @@ void CAlarmLoop::CheckAlarmEvent(CLocalTime now)
     if (std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
         emit offsetsRecomputed();
         if (!text->empty())
-            ShowAlarmBox(&m_boxOwner, *text);
+            ShowAndAnswer(*text, std::vector<AlarmRef>(m_scheduler.EventAlarms()));
         while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
-            ShowAlarmBox(&m_boxOwner, *text);
+            ShowAndAnswer(*text, std::vector<AlarmRef>(m_scheduler.EventAlarms()));
     }
+    RingSnoozes(now);
     ReportAlarmPass();
+}
+
+void CAlarmLoop::ShowAndAnswer(const std::string& strText, const std::vector<AlarmRef>& shown)
+{
+    const bool bWasOpen = m_bBoxOpen;
+    m_bBoxOpen = true;
+    const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, m_nSnoozeChoice);
+    m_bBoxOpen = bWasOpen;
+    if (!answer.bSnooze)
+        return;
+    std::vector<Snooze> snoozes = PendingSnoozes();
+    for (Snooze& snooze : SnoozeAlarms(shown, CLocalTime::Now(), answer.nMinutes))
+        snoozes.push_back(std::move(snooze));
+    KeepSnoozes(snoozes);
+}
+
+void CAlarmLoop::RingSnoozes(CLocalTime now)
+{
+    // A snooze that comes due while a box is open waits for it to close.
+    if (m_bBoxOpen)
+        return;
+    for (;;) {
+        const SnoozeSplit split = SplitDueSnoozes(PendingSnoozes(), now);
+        if (split.due.empty())
+            return;
+        KeepSnoozes(split.pending);
+        std::vector<AlarmRef> alarms;
+        for (const Snooze& snooze : split.due)
+            alarms.push_back(snooze.alarm);
+        ShowAndAnswer(SnoozedAlarmsText(m_folder.AlarmFile(), split.due), alarms);
+        now = CLocalTime::Now();
+    }
+}
+
+std::vector<Snooze> CAlarmLoop::PendingSnoozes() const
+{
+    // The settings keep Universal Time.
+    const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
+    std::vector<Snooze> snoozes;
+    snoozes.reserve(m_settings.Snoozes().size());
+    for (const PendingSnooze& pending : m_settings.Snoozes())
+        snoozes.push_back(Snooze{AlarmRef{pending.nRecord, pending.strAlarm}, CLocalTime(pending.nDueSeconds + nEast)});
+    return snoozes;
+}
+
+void CAlarmLoop::KeepSnoozes(const std::vector<Snooze>& snoozes)
+{
+    const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
+    std::vector<PendingSnooze> pending;
+    pending.reserve(snoozes.size());
+    for (const Snooze& snooze : snoozes)
+        pending.push_back(PendingSnooze{snooze.alarm.strEvent, std::max<std::int64_t>(0, snooze.alarm.nIndex),
+                                        snooze.timeDue.Seconds() - nEast});
+    m_settings.SetSnoozes(std::move(pending));
 }
 
 void CAlarmLoop::SetSeen(bool bSeen)
@@ -70,7 +129,9 @@ void CAlarmLoop::SleepUntilDue()
 {
     const CLocalTime now = CLocalTime::Now();
     const std::int64_t nToMinute = 60 - now.ToFields().nSecond;
-    const std::int64_t nToEvent = m_scheduler.Plan().timeNextEvent - now;
+    std::int64_t nToEvent = m_scheduler.Plan().timeNextEvent - now;
+    if (const std::optional<CLocalTime> snooze = SoonestSnooze(PendingSnoozes()))
+        nToEvent = std::min(nToEvent, *snooze - now);
     m_ticks.Sleep(std::max<std::int64_t>(1, std::min(nToMinute, nToEvent)));
 }
 

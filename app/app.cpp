@@ -98,7 +98,7 @@ bool CQvApp::InitInstance()
     // themselves; this covers the font and colour dialogs of the toolkit).
     qApp->installEventFilter(this);
 
-    m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder);
+    m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder, m_settings);
     if (!m_pMainFrame->Create()) {
         m_pMainFrame.reset();
         return false;

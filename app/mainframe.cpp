@@ -65,7 +65,7 @@ QStyle* MenuStyle()
 
 }  // namespace
 
-CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent)
+CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* pParent)
     : QMainWindow(pParent), m_clocks(clocks), m_folder(folder)
 {
     // Whoever changes a clock, its windows follow from here.
@@ -99,7 +99,7 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
     pClientLayout->setSpacing(0);
     m_pNoticeBar = new CNoticeBar(pClient);
     connect(m_pNoticeBar, &CNoticeBar::focusLeft, this, &CMainFrame::FocusActiveClock);
-    m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_folder, m_ticks, *m_pNoticeBar, *this);
+    m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_folder, settings, m_ticks, *m_pNoticeBar, *this);
     connect(m_pAlarmLoop.get(), &CAlarmLoop::offsetsRecomputed, this, &CMainFrame::offsetsRecomputed);
     connect(m_pAlarmLoop.get(), &CAlarmLoop::resuming, this, &CMainFrame::OnResuming);
     pClientLayout->addWidget(m_pNoticeBar);

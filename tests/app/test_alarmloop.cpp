@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include "app/alarmloop.h"
+#include "app/clocknotices.h"
 #include "app/noticebar.h"
 #include "platform/ticksource.h"
+#include "settings/settings.h"
 #include "startup/workfolder.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
@@ -29,7 +31,8 @@ struct LoopParts {
     CTickSource ticks;
     QWidget owner;
     CNoticeBar noticeBar;
-    CAlarmLoop loop{clocks, folder, ticks, noticeBar, owner};
+    SettingsStore settings{folder.SettingsFile()};
+    CAlarmLoop loop{clocks, folder, settings, ticks, noticeBar, owner};
 
     LoopParts()
     {
@@ -76,6 +79,69 @@ private slots:
         QVERIFY(parts.ticks.IsAsleep());
         QVERIFY(parts.ticks.Timer().interval() <= 60 * 1000 + kTickLateMs);
         QVERIFY(!parts.noticeBar.HasNotice(QStringLiteral("alarm-pass")));
+    }
+
+    // A box answered with "Snooze" for the length chosen in "Snooze for": the alarm goes off again
+    // that long after the answer, marked as snoozed, with the length last chosen offered; its
+    // record and its next occurrence stay as they were, and OK ends the snooze.
+    void aSnoozedAlarmGoesOffAgainAfterItsLength()
+    {
+        LoopParts parts;
+        parts.ticks.Start();
+        const std::string before = FileBytes(parts.folder.AlarmFile());
+        BoxRecorder boxes;
+        QList<int> offered;
+        boxes.OnBox([&](const MessageBoxRequest& request) {
+            QCOMPARE(request.buttons, MsgButtons::OkSnooze);
+            QVERIFY(request.pSnooze);
+            QCOMPARE(request.pSnooze->lengths, QStringList({"5 minutes", "10 minutes", "15 minutes", "30 minutes"}));
+            offered << request.pSnooze->nChosen;
+            request.pSnooze->nChosen = 1;
+        });
+        boxes.AnswerNext({MsgResult::Snooze, MsgResult::Snooze, MsgResult::Ok});
+        SetNow(1995, 7, 14, 10, 5, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(parts.settings.Snoozes().size(), std::size_t{1});
+        QCOMPARE(parts.settings.Snoozes()[0].strAlarm, std::string("Five past ten"));
+        QCOMPARE(parts.settings.Snoozes()[0].nRecord, std::int64_t{0});
+        QCOMPARE(parts.loop.Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
+
+        SetNow(1995, 7, 14, 10, 14, 59);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 1);
+        SetNow(1995, 7, 14, 10, 15, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Lines().value(1), QStringLiteral("Alarm - 10:15:00 AM|Five past ten\n(snoozed)"));
+        // Snoozed again, then dismissed.
+        SetNow(1995, 7, 14, 10, 25, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 3);
+        QCOMPARE(offered, QList<int>({0, 1, 1}));
+        QVERIFY(parts.settings.Snoozes().empty());
+        QCOMPARE(FileBytes(parts.folder.AlarmFile()), before);
+        SetNow(1995, 7, 14, 10, 40, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 3);
+    }
+
+    // Snoozes kept by an earlier run go off when due; a snooze of an alarm deleted meanwhile shows
+    // its name; the sleeping beat wakes for it.
+    void aKeptSnoozeGoesOffInALaterRun()
+    {
+        LoopParts parts;
+        const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
+        const std::int64_t nDue = CLocalTime::FromFields(1995, 7, 14, 10, 3, 30).Seconds() - nEast;
+        QVERIFY(parts.settings.SetSnoozes({{"Five past ten", 0, nDue}, {"Gone", 3, nDue}}));
+        parts.ticks.Start();
+        parts.loop.SetSeen(false);
+        QVERIFY(parts.ticks.IsAsleep());
+        QVERIFY(parts.ticks.Timer().interval() <= 10 * 1000 + kTickLateMs);
+        BoxRecorder boxes;
+        SetNow(1995, 7, 14, 10, 3, 30);
+        parts.ticks.Fire();
+        QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:03:30 AM|Five past ten\n(snoozed)\n\nGone\n(snoozed)"});
+        QVERIFY(parts.settings.Snoozes().empty());
     }
 
     // A pass that reads alarms.dat only in part plans the alarms read before the failure and says so
