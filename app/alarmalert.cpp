@@ -1,6 +1,7 @@
 #include "app/alarmalert.h"
 
 #include <cstddef>
+#include <memory>
 
 #include <QApplication>
 #include <QString>
@@ -27,13 +28,25 @@ AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& 
     IAlertSignals& alert = AlertSignals();
     const AlertSender sender = AlarmSender();
     alert.PlayEventSound(sender, kAlarmSoundEvent);
-    alert.Notify(sender, caption, text);
+    // Answered in the notification as in the box; the box's answer withdraws the notification.
+    const std::unique_ptr<CActionNotification> pNotification = alert.NotifyWithActions(
+        sender, caption, text,
+        {{QStringLiteral("snooze"), QStringLiteral("Snooze")}, {QStringLiteral("dismiss"), QStringLiteral("Dismiss")}});
+    CBoxCloser ownCloser;
+    CBoxCloser* pAnswered = pCloser ? pCloser : &ownCloser;
+    QObject::connect(pNotification.get(), &CActionNotification::actionInvoked, pAnswered,
+                     [pAnswered](const QString& strKey) {
+                         if (strKey == QLatin1String("snooze"))
+                             pAnswered->Close(MsgResult::Snooze);
+                         else if (strKey == QLatin1String("dismiss"))
+                             pAnswered->Close(MsgResult::Ok);
+                     });
     SnoozeChoice choice;
     for (const int nMinutes : kSnoozeMinutes)
         choice.lengths << QStringLiteral("%1 minutes").arg(nMinutes);
     choice.nChosen =
         nSnoozeChoice >= 0 && static_cast<std::size_t>(nSnoozeChoice) < kSnoozeMinutes.size() ? nSnoozeChoice : 0;
-    const MsgResult answer = ShowSnoozeBox(pMainWindow, text, caption, MsgIcon::Warning, choice, pCloser);
+    const MsgResult answer = ShowSnoozeBox(pMainWindow, text, caption, MsgIcon::Warning, choice, pAnswered);
     if (choice.nChosen < 0 || static_cast<std::size_t>(choice.nChosen) >= kSnoozeMinutes.size())
         choice.nChosen = 0;
     nSnoozeChoice = choice.nChosen;

@@ -15,6 +15,8 @@ struct AlarmAnswer {
 // the desktop's alarm sound and a notification (summary the caption, body the text) go out, and
 // the modal box owned by the main window, its caption the time of showing, waits for OK or
 // "Snooze". nSnoozeChoice: the index into kSnoozeMinutes the "Snooze for" list starts at, left at
-// the one chosen. An answer given to closer while the box is open (from the notification) ends it.
+// the one chosen. The notification offers "Snooze" and "Dismiss" where the server supports actions:
+// an answer there ends the box as the same answer in it would, and the box's answer withdraws the
+// notification. closer: another way to end the box while it is open.
 AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& nSnoozeChoice,
                          CBoxCloser* pCloser = nullptr);

@@ -12,6 +12,12 @@ using namespace alarmtest;
 
 namespace {
 
+// The alarm at record nIndex.
+AlarmRef Ref(std::int64_t nIndex, const char* pEvent)
+{
+    return AlarmRef{nIndex, pEvent};
+}
+
 CLocalTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return CLocalTime::FromFields(y, mo, d, h, mi, s);
@@ -19,12 +25,12 @@ CLocalTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 
 TEST(SnoozeTest, PutsOffEveryAlarmOfTheBoxByTheLengthChosen)
 {
-    const std::vector<AlarmRef> alarms = {{0, "Wake up"}, {3, "Pills"}};
-    const std::vector<Snooze> expected = {{{0, "Wake up"}, At(2026, 12, 21, 7, 45, 10)},
-                                          {{3, "Pills"}, At(2026, 12, 21, 7, 45, 10)}};
+    const std::vector<AlarmRef> alarms = {Ref(0, "Wake up"), Ref(3, "Pills")};
+    const std::vector<Snooze> expected = {{Ref(0, "Wake up"), At(2026, 12, 21, 7, 45, 10)},
+                                          {Ref(3, "Pills"), At(2026, 12, 21, 7, 45, 10)}};
     EXPECT_EQ(SnoozeAlarms(alarms, At(2026, 12, 21, 7, 30, 10), 15), expected);
     // Across midnight and the year's end.
-    EXPECT_EQ(SnoozeAlarms({{1, "Party"}}, At(2026, 12, 31, 23, 50), 30)[0].timeDue, At(2027, 1, 1, 0, 20));
+    EXPECT_EQ(SnoozeAlarms({Ref(1, "Party")}, At(2026, 12, 31, 23, 50), 30)[0].timeDue, At(2027, 1, 1, 0, 20));
 }
 
 TEST(SnoozeTest, OffersItsLengthsOnly)
@@ -36,10 +42,10 @@ TEST(SnoozeTest, OffersItsLengthsOnly)
 
 TEST(SnoozeTest, SplitsTheDueFromThePending)
 {
-    const Snooze late{{0, "A"}, At(2026, 12, 21, 8, 10)};
-    const Snooze early{{1, "B"}, At(2026, 12, 21, 8, 0)};
-    const Snooze now{{2, "C"}, At(2026, 12, 21, 8, 20)};
-    const Snooze later{{3, "D"}, At(2026, 12, 21, 8, 20, 1)};
+    const Snooze late{Ref(0, "A"), At(2026, 12, 21, 8, 10)};
+    const Snooze early{Ref(1, "B"), At(2026, 12, 21, 8, 0)};
+    const Snooze now{Ref(2, "C"), At(2026, 12, 21, 8, 20)};
+    const Snooze later{Ref(3, "D"), At(2026, 12, 21, 8, 20, 1)};
     const SnoozeSplit split = SplitDueSnoozes({late, later, early, now}, At(2026, 12, 21, 8, 20));
     EXPECT_EQ(split.due, (std::vector<Snooze>{early, late, now}));
     EXPECT_EQ(split.pending, (std::vector<Snooze>{later}));
@@ -58,9 +64,9 @@ TEST(SnoozeTest, TheBoxShowsEachMessageMarkedAsSnoozed)
                  std::vector<AlarmRecord>{DailyAlarm("Wake up", 7, 30), MakeAlarm(pills), DailyAlarm("Other", 9, 0)});
     const CLocalTime due = At(2026, 12, 21, 8);
     // Found at its index; moved since (found by its event); gone (its event shown).
-    EXPECT_EQ(SnoozedAlarmsText(strPath, {{{0, "Wake up"}, due}, {{2, "Pills"}, due}, {{1, "Gone"}, due}}),
+    EXPECT_EQ(SnoozedAlarmsText(strPath, {{Ref(0, "Wake up"), due}, {Ref(2, "Pills"), due}, {Ref(1, "Gone"), due}}),
               "Wake up\n(snoozed)\n\nTwo of them\nwith water\n(snoozed)\n\nGone\n(snoozed)");
-    EXPECT_EQ(SnoozedAlarmsText(dir.File("missing.dat"), {{{0, "Wake up"}, due}}), "Wake up\n(snoozed)");
+    EXPECT_EQ(SnoozedAlarmsText(dir.File("missing.dat"), {{Ref(0, "Wake up"), due}}), "Wake up\n(snoozed)");
 }
 
 // What a snooze puts off: every alarm of the box, not only those whose messages it shows in full.
@@ -74,10 +80,10 @@ TEST(SnoozeTest, TheSchedulerNamesTheAlarmsOfEachEvent)
                                           DailyAlarm("Nine too", 9, 0), DailyAlarm("Nine past", 9, 1)});
     scheduler.ScheduleAlarms(At(2026, 12, 21, 8, 40));
     ASSERT_TRUE(scheduler.BeginEventIfDue(At(2026, 12, 21, 9)));
-    EXPECT_EQ(scheduler.EventAlarms(), (std::vector<AlarmRef>{{1, "Nine"}, {2, "Nine too"}}));
+    EXPECT_EQ(scheduler.EventAlarms(), (std::vector<AlarmRef>{Ref(1, "Nine"), Ref(2, "Nine too")}));
     // The box stayed open past 9:01 and 8:00 the next day.
     EXPECT_EQ(scheduler.EndEvent(At(2026, 12, 22, 8, 0)), "Eight\n\nNine past");
-    EXPECT_EQ(scheduler.EventAlarms(), (std::vector<AlarmRef>{{0, "Eight"}, {3, "Nine past"}}));
+    EXPECT_EQ(scheduler.EventAlarms(), (std::vector<AlarmRef>{Ref(0, "Eight"), Ref(3, "Nine past")}));
 }
 
 }  // namespace

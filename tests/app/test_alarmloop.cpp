@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "startup/workfolder.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/alertrecorder.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
@@ -123,6 +124,39 @@ private slots:
         SetNow(1995, 7, 14, 10, 40, 0);
         parts.loop.CheckAlarmEvent(CLocalTime::Now());
         QCOMPARE(boxes.Count(), 3);
+    }
+
+    // An answer in the notification ends the box as the same answer there would, and wins over
+    // whatever the box is answered afterwards; the notification goes when the box does.
+    void theNotificationAnswersAsTheBox_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<MsgResult>("boxAnswer");
+        QTest::addColumn<bool>("bSnoozed");
+        QTest::newRow("Snooze in the notification") << QStringLiteral("snooze") << MsgResult::Ok << true;
+        QTest::newRow("Dismiss in the notification") << QStringLiteral("dismiss") << MsgResult::Snooze << false;
+    }
+
+    void theNotificationAnswersAsTheBox()
+    {
+        QFETCH(QString, action);
+        QFETCH(MsgResult, boxAnswer);
+        QFETCH(bool, bSnoozed);
+        LoopParts parts;
+        AlertRecorder alerts;
+        BoxRecorder boxes(boxAnswer);
+        boxes.OnBox([&](const MessageBoxRequest& request) {
+            QVERIFY(request.pCloser && !request.pCloser->Answer());
+            QVERIFY(alerts.OpenNotification());
+            emit alerts.OpenNotification()->actionInvoked(action);
+            QVERIFY(request.pCloser->Answer());
+        });
+        SetNow(1995, 7, 14, 10, 5, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(alerts.Actions(), QStringList({"snooze", "Snooze", "dismiss", "Dismiss"}));
+        QVERIFY(!alerts.OpenNotification());
+        QCOMPARE(parts.settings.Snoozes().size(), std::size_t{bSnoozed ? 1U : 0U});
     }
 
     // Snoozes kept by an earlier run go off when due; a snooze of an alarm deleted meanwhile shows
