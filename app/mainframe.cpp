@@ -24,6 +24,7 @@
 #include "app/clockdoc.h"
 #include "app/keypanes.h"
 #include "app/noticebar.h"
+#include "app/startatlogin.h"
 #include "platform/accessibility.h"
 #include "platform/displayserver.h"
 #include "platform/messagebox.h"
@@ -253,6 +254,13 @@ void CMainFrame::CreateMenus()
         });
     }
     if (m_pWindowMenu) {
+        // Beyond the menu's own items: whether the session starts the program.
+        m_pWindowMenu->addSeparator();
+        auto* pStartAtLogin = m_pWindowMenu->addAction(QString::fromUtf8(kStartAtLoginItem));
+        pStartAtLogin->setObjectName(QStringLiteral("startAtLogin"));
+        pStartAtLogin->setStatusTip(QString::fromUtf8(kStartAtLoginPrompt));
+        auto* pAutostart = new CStartAtLogin(*pStartAtLogin, *this, this);
+        connect(m_pWindowMenu, &QMenu::aboutToShow, pAutostart, &CStartAtLogin::Refresh);
         m_pWindowListSeparator = m_pWindowMenu->addSeparator();
         m_pWindowListSeparator->setVisible(false);
         connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildWindowList);
