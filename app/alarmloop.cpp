@@ -28,6 +28,9 @@ CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, SettingsStor
       m_boxOwner(boxOwner)
 {
     connect(&m_ticks, &CTickSource::wokeUp, this, &CAlarmLoop::OnWakeUp);
+    if (const std::optional<int> nMinutes = m_settings.SnoozeMinutes())
+        if (const std::optional<std::size_t> nChoice = SnoozeChoiceOf(*nMinutes))
+            m_nSnoozeChoice = static_cast<int>(*nChoice);
 }
 
 void CAlarmLoop::CheckAlarmEvent(CLocalTime now)
@@ -50,8 +53,11 @@ void CAlarmLoop::ShowAndAnswer(const std::string& strText, const std::vector<Ala
 {
     const bool bWasOpen = m_bBoxOpen;
     m_bBoxOpen = true;
+    const int nOffered = m_nSnoozeChoice;
     const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, m_nSnoozeChoice);
     m_bBoxOpen = bWasOpen;
+    if (m_nSnoozeChoice != nOffered || !m_settings.SnoozeMinutes())
+        m_settings.SetSnoozeMinutes(kSnoozeMinutes[static_cast<std::size_t>(m_nSnoozeChoice)]);
     if (!answer.bSnooze)
         return;
     std::vector<Snooze> snoozes = PendingSnoozes();
@@ -94,9 +100,17 @@ void CAlarmLoop::KeepSnoozes(const std::vector<Snooze>& snoozes)
     const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
     std::vector<PendingSnooze> pending;
     pending.reserve(snoozes.size());
-    for (const Snooze& snooze : snoozes)
-        pending.push_back(PendingSnooze{snooze.alarm.strEvent, std::max<std::int64_t>(0, snooze.alarm.nIndex),
+    for (const Snooze& snooze : snoozes) {
+        // The settings keep plain UTF-8 on one line: an older 8-bit name or a control character is
+        // made so (the snooze then finds its alarm by its record alone, or shows that name).
+        QString name =
+            QString::fromUtf8(snooze.alarm.strEvent.data(), static_cast<qsizetype>(snooze.alarm.strEvent.size()));
+        for (QChar& c : name)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = u' ';
+        pending.push_back(PendingSnooze{name.toStdString(), std::max<std::int64_t>(0, snooze.alarm.nIndex),
                                         snooze.timeDue.Seconds() - nEast});
+    }
     m_settings.SetSnoozes(std::move(pending));
 }
 

@@ -77,6 +77,7 @@ private:
     QWidget& m_boxOwner;
     QString m_strAlarmPassFailure;  // the failure on the notice bar, empty when the last pass went well
     CLocalTime m_timeAsleep;        // when the beat last went to sleep
-    int m_nSnoozeChoice = 0;        // the "Snooze for" length last chosen, an index into kSnoozeMinutes
-    bool m_bBoxOpen = false;        // a box of the loop waits for its answer
+    int m_nSnoozeChoice =
+        0;  // the "Snooze for" length last chosen (kept in the settings), an index into kSnoozeMinutes
+    bool m_bBoxOpen = false;  // a box of the loop waits for its answer
 };

@@ -126,6 +126,52 @@ private slots:
         QCOMPARE(boxes.Count(), 3);
     }
 
+    // An alarm whose name is an older 8-bit text is snoozed too: the settings keep its name as
+    // UTF-8, and the snoozed box shows it.
+    void anEightBitNameIsSnoozedToo()
+    {
+        LoopParts parts;
+        alarmtest::AlarmFields def;
+        def.event = "Caf\xe9";
+        def.message = "Coffee";
+        def.nHour = 10;
+        def.nMinute = 5;
+        alarmtest::WriteRecords(parts.folder.AlarmFile(), std::vector<AlarmRecord>{alarmtest::MakeAlarm(def)});
+        parts.loop.ScheduleAlarms();
+        BoxRecorder boxes;
+        boxes.AnswerNext({MsgResult::Snooze});
+        SetNow(1995, 7, 14, 10, 5, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(parts.settings.Snoozes().size(), std::size_t{1});
+        QCOMPARE(parts.settings.Snoozes()[0].strAlarm, std::string("Caf\uFFFD"));
+        SetNow(1995, 7, 14, 10, 10, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Lines().value(1), QString::fromUtf8("Alarm - 10:10:00 AM|Caf\uFFFD\n(snoozed)"));
+    }
+
+    // The length last chosen is kept in the settings, and a later run offers it first.
+    void theLengthChosenIsOfferedInALaterRun()
+    {
+        int nOffered = -1;
+        {
+            LoopParts parts;
+            QVERIFY(parts.settings.SetSnoozeMinutes(15));
+            CAlarmLoop later{parts.clocks, parts.folder, parts.settings, parts.ticks, parts.noticeBar, parts.owner};
+            later.ScheduleAlarms();
+            BoxRecorder boxes;
+            boxes.OnBox([&](const MessageBoxRequest& request) {
+                nOffered = request.pSnooze->nChosen;
+                request.pSnooze->nChosen = 3;
+            });
+            SetNow(1995, 7, 14, 10, 5, 0);
+            later.CheckAlarmEvent(CLocalTime::Now());
+            QCOMPARE(boxes.Count(), 1);
+            QCOMPARE(parts.settings.SnoozeMinutes(), std::optional<int>(30));
+            QVERIFY(parts.settings.Snoozes().empty());  // answered OK
+        }
+        QCOMPARE(nOffered, 2);
+    }
+
     // An answer in the notification ends the box as the same answer there would, and wins over
     // whatever the box is answered afterwards; the notification goes when the box does.
     void theNotificationAnswersAsTheBox_data()
