@@ -35,6 +35,10 @@ CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, SettingsStor
 
 void CAlarmLoop::CheckAlarmEvent(CLocalTime now)
 {
+    // A tick inside a box's modal loop: what comes due meanwhile is shown once it closes (a
+    // snoozed alarm's box does not hold the scheduler's event, so its plan is not pushed ahead).
+    if (m_bBoxOpen)
+        return;
     // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
     // arrive while the alarm box is open find nothing due. What came due while a box was open is
     // shown when it closes; then the plan goes on from that moment.
@@ -56,7 +60,7 @@ void CAlarmLoop::ShowAndAnswer(const std::string& strText, const std::vector<Ala
     const int nOffered = m_nSnoozeChoice;
     const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, m_nSnoozeChoice);
     m_bBoxOpen = bWasOpen;
-    if (m_nSnoozeChoice != nOffered || !m_settings.SnoozeMinutes())
+    if (m_nSnoozeChoice != nOffered)
         m_settings.SetSnoozeMinutes(kSnoozeMinutes[static_cast<std::size_t>(m_nSnoozeChoice)]);
     if (!answer.bSnooze)
         return;
@@ -68,10 +72,7 @@ void CAlarmLoop::ShowAndAnswer(const std::string& strText, const std::vector<Ala
 
 void CAlarmLoop::RingSnoozes(CLocalTime now)
 {
-    // A snooze that comes due while a box is open waits for it to close.
-    if (m_bBoxOpen)
-        return;
-    for (;;) {
+    while (!m_settings.Snoozes().empty()) {
         const SnoozeSplit split = SplitDueSnoozes(PendingSnoozes(), now);
         if (split.due.empty())
             return;
@@ -144,8 +145,9 @@ void CAlarmLoop::SleepUntilDue()
     const CLocalTime now = CLocalTime::Now();
     const std::int64_t nToMinute = 60 - now.ToFields().nSecond;
     std::int64_t nToEvent = m_scheduler.Plan().timeNextEvent - now;
-    if (const std::optional<CLocalTime> snooze = SoonestSnooze(PendingSnoozes()))
-        nToEvent = std::min(nToEvent, *snooze - now);
+    if (!m_settings.Snoozes().empty())
+        if (const std::optional<CLocalTime> snooze = SoonestSnooze(PendingSnoozes()))
+            nToEvent = std::min(nToEvent, *snooze - now);
     m_ticks.Sleep(std::max<std::int64_t>(1, std::min(nToMinute, nToEvent)));
 }
 

@@ -1,6 +1,7 @@
 // The alarm loop on its own, without a main window: a beat, a notice bar and a window to own the
 // boxes, fed as the main window feeds it.
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QSignalSpy>
@@ -124,6 +125,35 @@ private slots:
         SetNow(1995, 7, 14, 10, 40, 0);
         parts.loop.CheckAlarmEvent(CLocalTime::Now());
         QCOMPARE(boxes.Count(), 3);
+    }
+
+    // An alarm that comes due while a snoozed alarm's box is open waits for it to close, then
+    // shows in a box of its own, never one inside the other.
+    void anAlarmDueWhileASnoozedBoxIsOpenWaitsForIt()
+    {
+        LoopParts parts;
+        const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
+        QVERIFY(parts.settings.SetSnoozes(
+            {{"Earlier", 7, CLocalTime::FromFields(1995, 7, 14, 10, 4, 0).Seconds() - nEast}}));
+        BoxRecorder boxes;
+        int nOpenAtOnce = 0;
+        int nOpen = 0;
+        boxes.OnBox([&](const MessageBoxRequest&) {
+            nOpenAtOnce = std::max(nOpenAtOnce, ++nOpen);
+            if (boxes.Count() == 1) {
+                // A tick inside the box's modal loop, at the alarm's second.
+                SetNow(1995, 7, 14, 10, 5, 0);
+                parts.loop.CheckAlarmEvent(CLocalTime::Now());
+            }
+            --nOpen;
+        });
+        SetNow(1995, 7, 14, 10, 4, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:04:00 AM|Earlier\n(snoozed)"});
+        SetNow(1995, 7, 14, 10, 5, 1);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Lines().value(1), QStringLiteral("Alarm - 10:05:01 AM|Five past ten"));
+        QCOMPARE(nOpenAtOnce, 1);
     }
 
     // An alarm whose name is an older 8-bit text is snoozed too: the settings keep its name as
