@@ -58,6 +58,8 @@ int main(int argc, char* argv[])
     app.QuitAfter(start.options->nQuitAfterSeconds);
     if (!app.InitInstance())
         return 1;
+    if (start.options->bMinimized)
+        app.MainFrame()->showMinimized();
     single.Listen([&app](const QString& strToken, CSingleCopy::Reply reply) {
         DisplayServer().RaiseWindow(app.MainFrame(), strToken, [reply = std::move(reply)](const RaiseOutcome& outcome) {
             reply(outcome.bRaised, RaiseRefusalText(outcome.whyNot));

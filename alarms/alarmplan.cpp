@@ -132,9 +132,11 @@ SoonestAlarmSearch::SoonestAlarmSearch(const std::vector<CityRecord>& cities, co
 {
 }
 
-void SoonestAlarmSearch::Add(const CAlarm& alarm)
+void SoonestAlarmSearch::Add(const CAlarm& alarm, std::int64_t nIndex)
 {
     const std::int64_t nSpan = SpanOf(alarm, m_offsets);
+    if (nSpan == m_soonest.nSpan && nSpan < kAlarmSearchSpan)
+        m_soonest.alarms.push_back(AlarmRef{nIndex, alarm.strEvent});
     if (nSpan == m_soonest.nSpan) {
         if (m_soonest.nAlarms++ < kAlarmBoxMessages) {
             m_soonest.strText += kAlarmTextSeparator;
@@ -143,6 +145,7 @@ void SoonestAlarmSearch::Add(const CAlarm& alarm)
     } else if (nSpan < m_soonest.nSpan) {
         m_soonest.nSpan = nSpan;
         m_soonest.nAlarms = 1;
+        m_soonest.alarms.assign(1, AlarmRef{nIndex, alarm.strEvent});
         m_soonest.strText.clear();
         AppendMessage(m_soonest.strText, alarm);
     }
@@ -168,11 +171,12 @@ DueAlarmSearch::DueAlarmSearch(const std::vector<CityRecord>& cities, const Time
 {
 }
 
-void DueAlarmSearch::Add(const CAlarm& alarm)
+void DueAlarmSearch::Add(const CAlarm& alarm, std::int64_t nIndex)
 {
     // The next occurrence after the start of the span is the first of any inside it.
     if (SpanOf(alarm, m_offsets) > m_nSpan)
         return;
+    m_alarms.push_back(AlarmRef{nIndex, alarm.strEvent});
     if (m_nAlarms++ >= kAlarmBoxMessages)
         return;
     if (m_nAlarms > 1)
@@ -275,10 +279,10 @@ template <class Search>
 void SearchAlarmFile(const std::string& strAlarmPath, LazyCities& cities, AlarmPassReport& report, Search& search)
 {
     // The alarms read before a failed read are still planned; the failure is told.
-    AlarmFileRead read = ReadAlarms(strAlarmPath, [&](std::int64_t, const CAlarm& alarm) {
+    AlarmFileRead read = ReadAlarms(strAlarmPath, [&](std::int64_t nIndex, const CAlarm& alarm) {
         if (AlarmNeedsCity(alarm))
             cities.Read();
-        search.Add(alarm);
+        search.Add(alarm, nIndex);
     });
     report.bAlarmFileOpened = read.opened.Ok();
     report.alarmFile = report.bAlarmFileOpened ? std::move(read.read) : std::move(read.opened);
@@ -305,7 +309,11 @@ const AlarmPassReport& AlarmScheduler::ScheduleAlarms(CLocalTime now)
             m_report.bOffsetsRecomputed = true;
         }
     }
-    m_plan = PlanNextEvent(search.Result(), now);
+    SoonestAlarms soonest = search.Result();
+    m_plan = PlanNextEvent(soonest, now);
+    m_planAlarms.clear();
+    if (!m_plan.strAlarmText.empty())
+        m_planAlarms = std::move(soonest.alarms);
     return m_report;
 }
 
@@ -322,6 +330,7 @@ std::optional<std::string> AlarmScheduler::BeginEventIfDue(CLocalTime now)
     // A late tick leaves the occurrences after the planned moment to EndEvent.
     m_timeCovered = m_plan.timeNextEvent;
     m_plan.timeNextEvent += kAlarmEventPush;
+    m_eventAlarms = m_planAlarms;
     return m_plan.strAlarmText;
 }
 
@@ -336,6 +345,7 @@ std::optional<std::string> AlarmScheduler::EndEvent(CLocalTime now)
         if (!text.empty()) {
             m_clocks.RecomputeClockOffsets(now, m_strCityPath);
             m_timeCovered = now;
+            m_eventAlarms = search.Alarms();
             return text;
         }
         // The box stayed open past a full or half hour: its recomputation is made up for.

@@ -62,13 +62,22 @@ std::int64_t RemoteOffsetSeconds(WestOffset city, std::int16_t nBaseHours, std::
 std::int64_t NextAlarmSpan(const CAlarm& alarm, CLocalTime now, std::optional<WestOffset> cityOffset,
                            std::int16_t nBaseHours, std::int16_t nBaseMinutes);
 
+// One alarm of an event: its record index in alarms.dat (-1 when it was not read from a file) and
+// its event name.
+struct AlarmRef {
+    std::int64_t nIndex = -1;
+    std::string strEvent;
+    bool operator==(const AlarmRef&) const = default;
+};
+
 // The soonest of a set of alarms.
 struct SoonestAlarms {
     std::int64_t nSpan = kAlarmSearchSpan;  // from now; kAlarmSearchSpan when none is due sooner
     // The first kAlarmBoxMessages of their messages in file order, joined by a blank line, then,
     // when there are more, a line saying how many more.
     std::string strText;
-    std::int64_t nAlarms = 0;  // how many alarms are due at that moment
+    std::int64_t nAlarms = 0;      // how many alarms are due at that moment
+    std::vector<AlarmRef> alarms;  // every one of them, in file order
 };
 
 // An alarm box shows this many messages in full; more alarms due at the same second are counted.
@@ -110,7 +119,8 @@ public:
     // cities and the clock list of ctx must outlive the search.
     SoonestAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx);
 
-    void Add(const CAlarm& alarm);
+    // nIndex: the alarm's record index, for the result's alarms.
+    void Add(const CAlarm& alarm, std::int64_t nIndex = -1);
     SoonestAlarms Result() const;
 
 private:
@@ -126,16 +136,19 @@ public:
     // cities and the clock list of ctx must outlive the search.
     DueAlarmSearch(const std::vector<CityRecord>& cities, const TimeContext& ctx, CLocalTime through);
 
-    void Add(const CAlarm& alarm);
+    void Add(const CAlarm& alarm, std::int64_t nIndex = -1);
     // Their messages in file order, joined by a blank line, as for alarms due at one second; past
     // the first kAlarmBoxMessages, a line that says how many more there are.
     std::string Text() const;
+    // Every alarm that came due, in file order.
+    const std::vector<AlarmRef>& Alarms() const { return m_alarms; }
 
 private:
     AlarmCityOffsets m_offsets;
     std::int64_t m_nSpan;  // from ctx.now to the end of the span
     std::int64_t m_nAlarms = 0;
     std::string m_strText;
+    std::vector<AlarmRef> m_alarms;
 };
 
 SoonestAlarms FindSoonestAlarms(const std::vector<CAlarm>& alarms, const std::vector<CityRecord>& cities,
@@ -207,6 +220,9 @@ public:
     // under way this only plans.
     std::optional<std::string> EndEvent(CLocalTime now);
     bool IsEventUnderWay() const { return m_timeCovered.has_value(); }
+    // The alarms whose messages the text BeginEventIfDue or EndEvent returned last holds, in file
+    // order (a snooze puts off these).
+    const std::vector<AlarmRef>& EventAlarms() const { return m_eventAlarms; }
 
     const AlarmPlan& Plan() const { return m_plan; }
     const AlarmPassReport& LastPass() const { return m_report; }
@@ -216,6 +232,8 @@ private:
     std::string m_strAlarmPath;
     std::string m_strCityPath;
     AlarmPlan m_plan;
+    std::vector<AlarmRef> m_planAlarms;  // the alarms of the planned text
+    std::vector<AlarmRef> m_eventAlarms;
     AlarmPassReport m_report;
     // While an event is under way: every occurrence up to this moment has been shown.
     std::optional<CLocalTime> m_timeCovered;

@@ -1,16 +1,20 @@
 #include "app/alarmalert.h"
 
+#include <cstddef>
+#include <memory>
+
 #include <QApplication>
 #include <QString>
 #include <QWidget>
 
 #include "alarms/alarmplan.h"
+#include "alarms/snooze.h"
 #include "platform/alertsignals.h"
 #include "platform/messagebox.h"
 #include "resources/platformtexts.h"
 #include "timemodel/localtime.h"
 
-void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText)
+AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& nSnoozeChoice, CBoxCloser* pCloser)
 {
     const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now()));
     const QString text = QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
@@ -24,6 +28,29 @@ void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText)
     IAlertSignals& alert = AlertSignals();
     const AlertSender sender = AlarmSender();
     alert.PlayEventSound(sender, kAlarmSoundEvent);
-    alert.Notify(sender, caption, text);
-    ShowMessageBox(pMainWindow, text, caption, MsgIcon::Warning);
+    // Answered in the notification as in the box; the box's answer withdraws the notification.
+    const std::unique_ptr<CActionNotification> pNotification = alert.NotifyWithActions(
+        sender, caption, text,
+        {{QStringLiteral("snooze"), QStringLiteral("Snooze")}, {QStringLiteral("dismiss"), QStringLiteral("Dismiss")}});
+    CBoxCloser ownCloser;
+    CBoxCloser* pAnswered = pCloser ? pCloser : &ownCloser;
+    QObject::connect(pNotification.get(), &CActionNotification::actionInvoked, pAnswered,
+                     [pAnswered](const QString& strKey) {
+                         if (strKey == QLatin1String("snooze"))
+                             pAnswered->Close(MsgResult::Snooze);
+                         else if (strKey == QLatin1String("dismiss"))
+                             pAnswered->Close(MsgResult::Ok);
+                     });
+    SnoozeChoice choice;
+    for (const int nMinutes : kSnoozeMinutes)
+        choice.lengths << QStringLiteral("%1 minutes").arg(nMinutes);
+    choice.nChosen =
+        nSnoozeChoice >= 0 && static_cast<std::size_t>(nSnoozeChoice) < kSnoozeMinutes.size() ? nSnoozeChoice : 0;
+    const MsgResult answer = ShowSnoozeBox(pMainWindow, text, caption, MsgIcon::Warning, choice, pAnswered);
+    if (choice.nChosen < 0 || static_cast<std::size_t>(choice.nChosen) >= kSnoozeMinutes.size())
+        choice.nChosen = 0;
+    nSnoozeChoice = choice.nChosen;
+    if (answer != MsgResult::Snooze)
+        return {};
+    return AlarmAnswer{true, kSnoozeMinutes[static_cast<std::size_t>(choice.nChosen)]};
 }

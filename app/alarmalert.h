@@ -2,9 +2,21 @@
 
 #include <string>
 
+class CBoxCloser;
 class QWidget;
+
+// How the user answered an alarm box.
+struct AlarmAnswer {
+    bool bSnooze = false;
+    int nMinutes = 0;  // bSnooze: the length chosen
+};
 
 // Shows an alarm's text as the user answers it: the main window comes to the front, the beep,
 // the desktop's alarm sound and a notification (summary the caption, body the text) go out, and
-// the modal box owned by the main window, its caption the time of showing, waits for OK.
-void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText);
+// the modal box owned by the main window, its caption the time of showing, waits for OK or
+// "Snooze". nSnoozeChoice: the index into kSnoozeMinutes the "Snooze for" list starts at, left at
+// the one chosen. The notification offers "Snooze" and "Dismiss" where the server supports actions:
+// an answer there ends the box as the same answer in it would, and the box's answer withdraws the
+// notification. closer: another way to end the box while it is open.
+AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& nSnoozeChoice,
+                         CBoxCloser* pCloser = nullptr);

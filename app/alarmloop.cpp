@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "alarms/snooze.h"
 #include "app/alarmalert.h"
+#include "app/clocknotices.h"
 #include "app/noticebar.h"
 #include "platform/ticksource.h"
 #include "resources/messages.h"
+#include "settings/settings.h"
 #include "startup/workfolder.h"
 
 namespace {
@@ -18,27 +21,98 @@ constexpr const char* kAlarmPassNotice = "alarm-pass";
 
 }  // namespace
 
-CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, CTickSource& ticks, CNoticeBar& noticeBar,
-                       QWidget& boxOwner, QObject* pParent)
-    : QObject(pParent), m_folder(folder), m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks),
-      m_noticeBar(noticeBar), m_boxOwner(boxOwner)
+CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, CTickSource& ticks,
+                       CNoticeBar& noticeBar, QWidget& boxOwner, QObject* pParent)
+    : QObject(pParent), m_folder(folder), m_settings(settings),
+      m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks), m_noticeBar(noticeBar),
+      m_boxOwner(boxOwner)
 {
     connect(&m_ticks, &CTickSource::wokeUp, this, &CAlarmLoop::OnWakeUp);
+    if (const std::optional<int> nMinutes = m_settings.SnoozeMinutes())
+        if (const std::optional<std::size_t> nChoice = SnoozeChoiceOf(*nMinutes))
+            m_nSnoozeChoice = static_cast<int>(*nChoice);
 }
 
 void CAlarmLoop::CheckAlarmEvent(CLocalTime now)
 {
+    // A tick inside a box's modal loop: what comes due meanwhile is shown once it closes (a
+    // snoozed alarm's box does not hold the scheduler's event, so its plan is not pushed ahead).
+    if (m_bBoxOpen)
+        return;
     // The planned event: offsets recomputed and the plan pushed far ahead first, so the ticks that
     // arrive while the alarm box is open find nothing due. What came due while a box was open is
     // shown when it closes; then the plan goes on from that moment.
     if (std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
         emit offsetsRecomputed();
         if (!text->empty())
-            ShowAlarmBox(&m_boxOwner, *text);
+            ShowAndAnswer(*text, std::vector<AlarmRef>(m_scheduler.EventAlarms()));
         while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
-            ShowAlarmBox(&m_boxOwner, *text);
+            ShowAndAnswer(*text, std::vector<AlarmRef>(m_scheduler.EventAlarms()));
     }
+    RingSnoozes(now);
     ReportAlarmPass();
+}
+
+void CAlarmLoop::ShowAndAnswer(const std::string& strText, const std::vector<AlarmRef>& shown)
+{
+    const bool bWasOpen = m_bBoxOpen;
+    m_bBoxOpen = true;
+    const int nOffered = m_nSnoozeChoice;
+    const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, m_nSnoozeChoice);
+    m_bBoxOpen = bWasOpen;
+    if (m_nSnoozeChoice != nOffered)
+        m_settings.SetSnoozeMinutes(kSnoozeMinutes[static_cast<std::size_t>(m_nSnoozeChoice)]);
+    if (!answer.bSnooze)
+        return;
+    std::vector<Snooze> snoozes = PendingSnoozes();
+    for (Snooze& snooze : SnoozeAlarms(shown, CLocalTime::Now(), answer.nMinutes))
+        snoozes.push_back(std::move(snooze));
+    KeepSnoozes(snoozes);
+}
+
+void CAlarmLoop::RingSnoozes(CLocalTime now)
+{
+    while (!m_settings.Snoozes().empty()) {
+        const SnoozeSplit split = SplitDueSnoozes(PendingSnoozes(), now);
+        if (split.due.empty())
+            return;
+        KeepSnoozes(split.pending);
+        std::vector<AlarmRef> alarms;
+        for (const Snooze& snooze : split.due)
+            alarms.push_back(snooze.alarm);
+        ShowAndAnswer(SnoozedAlarmsText(m_folder.AlarmFile(), split.due), alarms);
+        now = CLocalTime::Now();
+    }
+}
+
+std::vector<Snooze> CAlarmLoop::PendingSnoozes() const
+{
+    // The settings keep Universal Time.
+    const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
+    std::vector<Snooze> snoozes;
+    snoozes.reserve(m_settings.Snoozes().size());
+    for (const PendingSnooze& pending : m_settings.Snoozes())
+        snoozes.push_back(Snooze{AlarmRef{pending.nRecord, pending.strAlarm}, CLocalTime(pending.nDueSeconds + nEast)});
+    return snoozes;
+}
+
+void CAlarmLoop::KeepSnoozes(const std::vector<Snooze>& snoozes)
+{
+    const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
+    std::vector<PendingSnooze> pending;
+    pending.reserve(snoozes.size());
+    for (const Snooze& snooze : snoozes) {
+        // The settings keep plain UTF-8 on one line: an older 8-bit name or a control character is
+        // made so (the snooze then finds its alarm by its record alone, or shows that name).
+        QString name =
+            QString::fromUtf8(snooze.alarm.strEvent.data(), static_cast<qsizetype>(snooze.alarm.strEvent.size()));
+        for (QChar& c : name)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = u' ';
+        pending.push_back(PendingSnooze{name.toStdString(), std::max<std::int64_t>(0, snooze.alarm.nIndex),
+                                        snooze.timeDue.Seconds() - nEast});
+    }
+    m_settings.SetSnoozes(std::move(pending));
 }
 
 void CAlarmLoop::SetSeen(bool bSeen)
@@ -70,7 +144,10 @@ void CAlarmLoop::SleepUntilDue()
 {
     const CLocalTime now = CLocalTime::Now();
     const std::int64_t nToMinute = 60 - now.ToFields().nSecond;
-    const std::int64_t nToEvent = m_scheduler.Plan().timeNextEvent - now;
+    std::int64_t nToEvent = m_scheduler.Plan().timeNextEvent - now;
+    if (!m_settings.Snoozes().empty())
+        if (const std::optional<CLocalTime> snooze = SoonestSnooze(PendingSnoozes()))
+            nToEvent = std::min(nToEvent, *snooze - now);
     m_ticks.Sleep(std::max<std::int64_t>(1, std::min(nToMinute, nToEvent)));
 }
 

@@ -19,6 +19,7 @@
 #include "app/clocksaver.h"
 #include "app/helpwindow.h"
 #include "app/mainframe.h"
+#include "app/missednotice.h"
 #include "app/noticebar.h"
 #include "app/sessionend.h"
 #include "app/startupnotices.h"
@@ -100,7 +101,7 @@ bool CQvApp::InitInstance()
     // themselves; this covers the font and colour dialogs of the toolkit).
     qApp->installEventFilter(this);
 
-    m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder);
+    m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder, m_settings);
     FramePlace kept;
     if (const std::optional<WindowGeometry> geometry = m_settings.MainWindowGeometry())
         kept.frame = QRect(geometry->nX, geometry->nY, geometry->nWidth, geometry->nHeight);
@@ -155,6 +156,7 @@ bool CQvApp::InitInstance()
     pFrame->TileSideBySide();
     pFrame->RestoreKeptMode();
     pFrame->UpdateCommandUI();
+    TellMissedAlarms(m_settings, m_folder, m_clocks, *pFrame->NoticeBar());
     pFrame->ScheduleAlarms();
     ReportClockLoad(pFrame, m_folder, loaded);
     m_bStarted = true;

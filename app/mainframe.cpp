@@ -24,6 +24,7 @@
 #include "app/clockdoc.h"
 #include "app/keypanes.h"
 #include "app/noticebar.h"
+#include "app/startatlogin.h"
 #include "platform/accessibility.h"
 #include "platform/displayserver.h"
 #include "platform/menuitemdescription.h"
@@ -66,7 +67,7 @@ QStyle* MenuStyle()
 
 }  // namespace
 
-CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent)
+CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* pParent)
     : QMainWindow(pParent), m_clocks(clocks), m_folder(folder)
 {
     // Whoever changes a clock, its windows follow from here.
@@ -100,7 +101,7 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
     pClientLayout->setSpacing(0);
     m_pNoticeBar = new CNoticeBar(pClient);
     connect(m_pNoticeBar, &CNoticeBar::focusLeft, this, &CMainFrame::FocusActiveClock);
-    m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_folder, m_ticks, *m_pNoticeBar, *this);
+    m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_folder, settings, m_ticks, *m_pNoticeBar, *this);
     connect(m_pAlarmLoop.get(), &CAlarmLoop::offsetsRecomputed, this, &CMainFrame::offsetsRecomputed);
     connect(m_pAlarmLoop.get(), &CAlarmLoop::resuming, this, &CMainFrame::OnResuming);
     pClientLayout->addWidget(m_pNoticeBar);
@@ -258,6 +259,13 @@ void CMainFrame::CreateMenus()
         });
     }
     if (m_pWindowMenu) {
+        // Beyond the menu's own items: whether the session starts the program.
+        m_pWindowMenu->addSeparator();
+        auto* pStartAtLogin = m_pWindowMenu->addAction(QString::fromUtf8(kStartAtLoginItem));
+        pStartAtLogin->setObjectName(QStringLiteral("startAtLogin"));
+        pStartAtLogin->setStatusTip(QString::fromUtf8(kStartAtLoginPrompt));
+        auto* pAutostart = new CStartAtLogin(*pStartAtLogin, *this, this);
+        connect(m_pWindowMenu, &QMenu::aboutToShow, pAutostart, &CStartAtLogin::Refresh);
         m_pWindowListSeparator = m_pWindowMenu->addSeparator();
         m_pWindowListSeparator->setVisible(false);
         connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildWindowList);

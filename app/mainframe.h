@@ -21,6 +21,7 @@
 class CAlarmLoop;
 class CKeyPanes;
 class ClockList;
+class SettingsStore;
 class WorkFolder;
 class CNoticeBar;
 class CQvDoc;
@@ -43,8 +44,9 @@ struct FramePlace {
 class CMainFrame : public QMainWindow, public IClockWindows {
     Q_OBJECT
 public:
-    // The alarm loop reads the alarms and cities of folder, which must outlive the window.
-    CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent = nullptr);
+    // The alarm loop reads the alarms and cities of folder and keeps its snoozes in settings,
+    // which must outlive the window.
+    CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* pParent = nullptr);
     ~CMainFrame() override;
 
     // Builds the toolbar and the status bar, places the window at 26, 16 with the size

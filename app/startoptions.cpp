@@ -62,6 +62,8 @@ StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString
     parser.addOption(userFolder);
     parser.addOption(folder);
     parser.addOption(quitAfter);
+    const QCommandLineOption minimized(QStringLiteral("minimized"), QString::fromUtf8(kMinimizedOption));
+    parser.addOption(minimized);
 
     StartOptionsResult result;
     auto helpText = [&parser] {
@@ -101,6 +103,7 @@ StartOptionsResult ParseStartOptions(const QStringList& arguments, const QString
         options.folder = StartOptions::Folder::Prepared;
         options.strFolder = QDir::cleanPath(QDir::current().absoluteFilePath(strDir));
     }
+    options.bMinimized = parser.isSet(minimized);
     if (parser.isSet(quitAfter)) {
         bool bNumber = false;
         const int nSeconds = parser.value(quitAfter).toInt(&bNumber);

@@ -17,6 +17,7 @@ struct StartOptions {
     Folder folder = Folder::Current;
     QString strFolder;
     int nQuitAfterSeconds = -1;  // < 0: runs until the user ends it
+    bool bMinimized = false;     // the main window starts minimised (as the session's start runs it)
 };
 
 // The outcome of reading the command line: options to run with, or an exit code with the text to

@@ -1,6 +1,7 @@
 #include "platform/alertsignals.h"
 
 #include <canberra.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -84,11 +85,29 @@ QVariantMap NotificationHints()
     return hints;
 }
 
+// What a notification with actions needs after it was sent: its id, once the server answered,
+// and whether it was withdrawn meanwhile.
+struct SentNotification {
+    uint nId = 0;
+    bool bWithdrawn = false;
+};
+
+void CloseNotification(const QDBusConnection& bus, uint nId)
+{
+    QDBusMessage close = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
+                                                        QStringLiteral("CloseNotification"));
+    close << nId;
+    bus.send(close);
+}
+
 // Asks the server's capabilities first: a server that reads markup in the body gets it escaped,
-// one that does not gets the text as it is. Nothing waits for a reply, and a bus without a
-// notification service simply answers with an error that is dropped.
+// one that does not gets the text as it is; actions go only to a server that offers them. Nothing
+// waits for a reply, and a bus without a notification service simply answers with an error that is
+// dropped. sent, when given, learns the notification's id (a notification withdrawn before the
+// server answered is closed then).
 void SendNotification(const QDBusConnection& bus, const QString& strAppName, const QString& strSummary,
-                      const QString& strBody)
+                      const QString& strBody, const QList<NotificationAction>& actions = {},
+                      const std::shared_ptr<SentNotification>& sent = {})
 {
     QCoreApplication* pApp = QCoreApplication::instance();
     if (!pApp || !bus.isConnected())
@@ -103,20 +122,72 @@ void SendNotification(const QDBusConnection& bus, const QString& strAppName, con
         QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("GetCapabilities"));
     auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(capabilities), pApp);
     QObject::connect(pWatcher, &QDBusPendingCallWatcher::finished, pApp,
-                     [bus, strAppName, strSummary, strBody](QDBusPendingCallWatcher* pCall) {
+                     [bus, strAppName, strSummary, strBody, actions, sent, pApp](QDBusPendingCallWatcher* pCall) {
                          pCall->deleteLater();
                          const QDBusPendingReply<QStringList> reply = *pCall;
-                         if (reply.isError())
+                         if (reply.isError() || (sent && sent->bWithdrawn))
                              return;
                          const bool bMarkup = reply.value().contains(QStringLiteral("body-markup"));
+                         QStringList actionList;
+                         if (reply.value().contains(QStringLiteral("actions")))
+                             for (const NotificationAction& action : actions)
+                                 actionList << action.strKey << action.strLabel;
                          QDBusMessage notify = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath,
                                                                               kNotifyService, QStringLiteral("Notify"));
-                         notify << strAppName << 0u << QString() << strSummary
-                                << (bMarkup ? strBody.toHtmlEscaped() : strBody) << QStringList() << NotificationHints()
+                         notify << strAppName << 0U << QString() << strSummary
+                                << (bMarkup ? strBody.toHtmlEscaped() : strBody) << actionList << NotificationHints()
                                 << -1;
-                         bus.send(notify);
+                         if (!sent) {
+                             bus.send(notify);
+                             return;
+                         }
+                         auto* pNotified = new QDBusPendingCallWatcher(bus.asyncCall(notify), pApp);
+                         QObject::connect(pNotified, &QDBusPendingCallWatcher::finished, pApp,
+                                          [bus, sent](QDBusPendingCallWatcher* pSent) {
+                                              pSent->deleteLater();
+                                              const QDBusPendingReply<uint> id = *pSent;
+                                              if (id.isError())
+                                                  return;
+                                              sent->nId = id.value();
+                                              if (sent->bWithdrawn)
+                                                  CloseNotification(bus, sent->nId);
+                                          });
                      });
 }
+
+// A notification with actions on the bus: the server's ActionInvoked signal for its id is told
+// on; when it ends, it is closed.
+class CBusNotification : public CActionNotification {
+    Q_OBJECT
+public:
+    CBusNotification(const QDBusConnection& bus, const AlertSender& sender, const QString& strSummary,
+                     const QString& strBody, const QList<NotificationAction>& actions)
+        : m_bus(bus), m_sent(std::make_shared<SentNotification>())
+    {
+        m_bus.connect(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("ActionInvoked"), this,
+                      SLOT(OnActionInvoked(uint, QString)));
+        SendNotification(m_bus, sender.strAppName, strSummary, strBody, actions, m_sent);
+    }
+    ~CBusNotification() override
+    {
+        m_sent->bWithdrawn = true;
+        if (m_sent->nId != 0)
+            CloseNotification(m_bus, m_sent->nId);
+    }
+    CBusNotification(const CBusNotification&) = delete;
+    CBusNotification& operator=(const CBusNotification&) = delete;
+
+private slots:
+    void OnActionInvoked(uint nId, const QString& strKey)
+    {
+        if (nId != 0 && nId == m_sent->nId)
+            emit actionInvoked(strKey);
+    }
+
+private:
+    QDBusConnection m_bus;
+    std::shared_ptr<SentNotification> m_sent;
+};
 
 // Without a sound card and without a sound server, the sound library would only fill the error
 // output with the failures of its search for a device.
@@ -170,6 +241,12 @@ public:
     {
         SendNotification(QDBusConnection::sessionBus(), sender.strAppName, strSummary, strBody);
     }
+    std::unique_ptr<CActionNotification> NotifyWithActions(const AlertSender& sender, const QString& strSummary,
+                                                           const QString& strBody,
+                                                           const QList<NotificationAction>& actions) override
+    {
+        return std::make_unique<CBusNotification>(QDBusConnection::sessionBus(), sender, strSummary, strBody, actions);
+    }
 };
 
 }  // namespace
@@ -180,3 +257,5 @@ IAlertSignals& AlertSignals()
     IAlertSignals* pSignals = Services().pAlertSignals;
     return pSignals ? *pSignals : desktop;
 }
+
+#include "alertsignals.moc"

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include <QList>
+#include <QObject>
 #include <QString>
 
 // What goes with an alarm box besides the beep, so that an alarm is heard where the bell is muted
@@ -14,6 +18,23 @@ struct AlertSender {
     QString strSoundName;
 };
 
+// An action offered in a notification: the key it answers with and its label.
+struct NotificationAction {
+    QString strKey;
+    QString strLabel;
+};
+
+// A notification sent with actions: says which one the user chose, and is withdrawn from the
+// desktop when it ends.
+class CActionNotification : public QObject {
+    Q_OBJECT
+public:
+    CActionNotification() = default;
+
+signals:
+    void actionInvoked(const QString& strKey);
+};
+
 class IAlertSignals {
 public:
     virtual ~IAlertSignals() = default;
@@ -22,6 +43,16 @@ public:
     // A notification of critical urgency with the program's name and icon; the body is plain
     // text, never read as markup.
     virtual void Notify(const AlertSender& sender, const QString& strSummary, const QString& strBody) = 0;
+    // As Notify, offering the actions where the server supports them. Without that support (and
+    // by default) a plain notification that no one withdraws.
+    virtual std::unique_ptr<CActionNotification> NotifyWithActions(const AlertSender& sender, const QString& strSummary,
+                                                                   const QString& strBody,
+                                                                   const QList<NotificationAction>& actions)
+    {
+        (void)actions;
+        Notify(sender, strSummary, strBody);
+        return std::make_unique<CActionNotification>();
+    }
 };
 
 inline const QString kAlarmSoundEvent = QStringLiteral("alarm-clock-elapsed");

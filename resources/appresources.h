@@ -196,6 +196,10 @@ inline constexpr const char* kFolderOption =
 inline constexpr const char* kFolderOptionValue = "dir";
 inline constexpr const char* kQuitAfterOption = "End after <seconds>, as Exit answered with Yes does.";
 inline constexpr const char* kQuitAfterOptionValue = "seconds";
+inline constexpr const char* kMinimizedOption = "Start with the main window minimised.";
+// The Window menu's check item that writes or removes the autostart entry, and its prompt.
+inline constexpr const char* kStartAtLoginItem = "Start at &Login";
+inline constexpr const char* kStartAtLoginPrompt = "Starts Quorvel, minimised, whenever you log in";
 // %1 the mistake, %2 the help text.
 inline constexpr const char* kCommandLineMistake = "quorvel: %1\n\n%2";
 inline constexpr const char* kVersionOutput = "quorvel %1\n";

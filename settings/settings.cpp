@@ -44,6 +44,9 @@ constexpr std::string_view kSnoozes = "snoozes";
 constexpr std::string_view kAlarm = "alarm";
 constexpr std::string_view kRecord = "record";
 constexpr std::string_view kDue = "due";
+constexpr std::string_view kAlarms = "alarms";
+constexpr std::string_view kSnoozeMinutes = "snooze_minutes";
+constexpr std::int64_t kMaxSnoozeMinutes = 1440;
 constexpr std::string_view kSession = "session";
 constexpr std::string_view kLastExit = "last_exit";
 
@@ -444,6 +447,11 @@ bool SettingsStore::ReadValues(const Document& document, Values& values, std::st
         }
     }
 
+    const std::string strAlarms(kAlarms);
+    if (const auto nMinutes =
+            read.Integer(read.Table(&file, kAlarms, strAlarms), kSnoozeMinutes, strAlarms, 1, kMaxSnoozeMinutes))
+        values.nSnoozeMinutes = static_cast<int>(*nMinutes);
+
     const std::string strSession(kSession);
     values.nLastExit =
         read.Integer(read.Table(&file, kSession, strSession), kLastExit, strSession, kInt64Min, kInt64Max);
@@ -523,6 +531,11 @@ FileResult SettingsStore::Save()
     else
         document.insert_or_assign(kSnoozes, std::move(snoozes));
 
+    if (m_values.nSnoozeMinutes)
+        MadeTable(document, kAlarms).insert_or_assign(kSnoozeMinutes, std::int64_t{*m_values.nSnoozeMinutes});
+    else
+        EraseKeys(document, kAlarms, {kSnoozeMinutes});
+
     if (m_values.nLastExit)
         MadeTable(document, kSession).insert_or_assign(kLastExit, *m_values.nLastExit);
     else
@@ -577,6 +590,14 @@ bool SettingsStore::SetOwnWorkingHours(const std::string& strCity, const std::op
 WorkingHours SettingsStore::WorkingHoursOf(const std::string& strCity) const
 {
     return OwnWorkingHours(strCity).value_or(m_values.defaultHours);
+}
+
+bool SettingsStore::SetSnoozeMinutes(int nMinutes)
+{
+    if (nMinutes < 1 || nMinutes > kMaxSnoozeMinutes)
+        return false;
+    m_values.nSnoozeMinutes = nMinutes;
+    return true;
 }
 
 bool SettingsStore::SetSnoozes(std::vector<PendingSnooze> snoozes)

@@ -109,6 +109,10 @@ public:
     const std::vector<PendingSnooze>& Snoozes() const { return m_values.snoozes; }
     bool SetSnoozes(std::vector<PendingSnooze> snoozes);
 
+    // The length last chosen for a snooze, in minutes [1, 1440]; nothing until one was chosen.
+    std::optional<int> SnoozeMinutes() const { return m_values.nSnoozeMinutes; }
+    bool SetSnoozeMinutes(int nMinutes);
+
     // Universal Time, seconds since 1970; nothing before the first exit.
     std::optional<std::int64_t> LastExit() const { return m_values.nLastExit; }
     void SetLastExit(std::int64_t nSeconds) { m_values.nLastExit = nSeconds; }
@@ -124,6 +128,7 @@ private:
         WorkingHours defaultHours;
         std::map<std::string, WorkingHours> cityHours;
         std::vector<PendingSnooze> snoozes;
+        std::optional<int> nSnoozeMinutes;
         std::optional<std::int64_t> nLastExit;
         bool operator==(const Values&) const = default;
     };

@@ -1,6 +1,7 @@
 // The alarm loop on its own, without a main window: a beat, a notice bar and a window to own the
 // boxes, fed as the main window feeds it.
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QSignalSpy>
@@ -8,10 +9,13 @@
 #include <QWidget>
 
 #include "app/alarmloop.h"
+#include "app/clocknotices.h"
 #include "app/noticebar.h"
 #include "platform/ticksource.h"
+#include "settings/settings.h"
 #include "startup/workfolder.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/alertrecorder.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
@@ -29,7 +33,8 @@ struct LoopParts {
     CTickSource ticks;
     QWidget owner;
     CNoticeBar noticeBar;
-    CAlarmLoop loop{clocks, folder, ticks, noticeBar, owner};
+    SettingsStore settings{folder.SettingsFile()};
+    CAlarmLoop loop{clocks, folder, settings, ticks, noticeBar, owner};
 
     LoopParts()
     {
@@ -76,6 +81,177 @@ private slots:
         QVERIFY(parts.ticks.IsAsleep());
         QVERIFY(parts.ticks.Timer().interval() <= 60 * 1000 + kTickLateMs);
         QVERIFY(!parts.noticeBar.HasNotice(QStringLiteral("alarm-pass")));
+    }
+
+    // A box answered with "Snooze" for the length chosen in "Snooze for": the alarm goes off again
+    // that long after the answer, marked as snoozed, with the length last chosen offered; its
+    // record and its next occurrence stay as they were, and OK ends the snooze.
+    void aSnoozedAlarmGoesOffAgainAfterItsLength()
+    {
+        LoopParts parts;
+        parts.ticks.Start();
+        const std::string before = FileBytes(parts.folder.AlarmFile());
+        BoxRecorder boxes;
+        QList<int> offered;
+        boxes.OnBox([&](const MessageBoxRequest& request) {
+            QCOMPARE(request.buttons, MsgButtons::OkSnooze);
+            QVERIFY(request.pSnooze);
+            QCOMPARE(request.pSnooze->lengths, QStringList({"5 minutes", "10 minutes", "15 minutes", "30 minutes"}));
+            offered << request.pSnooze->nChosen;
+            request.pSnooze->nChosen = 1;
+        });
+        boxes.AnswerNext({MsgResult::Snooze, MsgResult::Snooze, MsgResult::Ok});
+        SetNow(1995, 7, 14, 10, 5, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(parts.settings.Snoozes().size(), std::size_t{1});
+        QCOMPARE(parts.settings.Snoozes()[0].strAlarm, std::string("Five past ten"));
+        QCOMPARE(parts.settings.Snoozes()[0].nRecord, std::int64_t{0});
+        QCOMPARE(parts.loop.Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
+
+        SetNow(1995, 7, 14, 10, 14, 59);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 1);
+        SetNow(1995, 7, 14, 10, 15, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Lines().value(1), QStringLiteral("Alarm - 10:15:00 AM|Five past ten\n(snoozed)"));
+        // Snoozed again, then dismissed.
+        SetNow(1995, 7, 14, 10, 25, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 3);
+        QCOMPARE(offered, QList<int>({0, 1, 1}));
+        QVERIFY(parts.settings.Snoozes().empty());
+        QCOMPARE(FileBytes(parts.folder.AlarmFile()), before);
+        SetNow(1995, 7, 14, 10, 40, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 3);
+    }
+
+    // An alarm that comes due while a snoozed alarm's box is open waits for it to close, then
+    // shows in a box of its own, never one inside the other.
+    void anAlarmDueWhileASnoozedBoxIsOpenWaitsForIt()
+    {
+        LoopParts parts;
+        const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
+        QVERIFY(parts.settings.SetSnoozes(
+            {{"Earlier", 7, CLocalTime::FromFields(1995, 7, 14, 10, 4, 0).Seconds() - nEast}}));
+        BoxRecorder boxes;
+        int nOpenAtOnce = 0;
+        int nOpen = 0;
+        boxes.OnBox([&](const MessageBoxRequest&) {
+            nOpenAtOnce = std::max(nOpenAtOnce, ++nOpen);
+            if (boxes.Count() == 1) {
+                // A tick inside the box's modal loop, at the alarm's second.
+                SetNow(1995, 7, 14, 10, 5, 0);
+                parts.loop.CheckAlarmEvent(CLocalTime::Now());
+            }
+            --nOpen;
+        });
+        SetNow(1995, 7, 14, 10, 4, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:04:00 AM|Earlier\n(snoozed)"});
+        SetNow(1995, 7, 14, 10, 5, 1);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Lines().value(1), QStringLiteral("Alarm - 10:05:01 AM|Five past ten"));
+        QCOMPARE(nOpenAtOnce, 1);
+    }
+
+    // An alarm whose name is an older 8-bit text is snoozed too: the settings keep its name as
+    // UTF-8, and the snoozed box shows it.
+    void anEightBitNameIsSnoozedToo()
+    {
+        LoopParts parts;
+        alarmtest::AlarmFields def;
+        def.event = "Caf\xe9";
+        def.message = "Coffee";
+        def.nHour = 10;
+        def.nMinute = 5;
+        alarmtest::WriteRecords(parts.folder.AlarmFile(), std::vector<AlarmRecord>{alarmtest::MakeAlarm(def)});
+        parts.loop.ScheduleAlarms();
+        BoxRecorder boxes;
+        boxes.AnswerNext({MsgResult::Snooze});
+        SetNow(1995, 7, 14, 10, 5, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(parts.settings.Snoozes().size(), std::size_t{1});
+        QCOMPARE(parts.settings.Snoozes()[0].strAlarm, std::string("Caf\uFFFD"));
+        SetNow(1995, 7, 14, 10, 10, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Lines().value(1), QString::fromUtf8("Alarm - 10:10:00 AM|Caf\uFFFD\n(snoozed)"));
+    }
+
+    // The length last chosen is kept in the settings, and a later run offers it first.
+    void theLengthChosenIsOfferedInALaterRun()
+    {
+        int nOffered = -1;
+        {
+            LoopParts parts;
+            QVERIFY(parts.settings.SetSnoozeMinutes(15));
+            CAlarmLoop later{parts.clocks, parts.folder, parts.settings, parts.ticks, parts.noticeBar, parts.owner};
+            later.ScheduleAlarms();
+            BoxRecorder boxes;
+            boxes.OnBox([&](const MessageBoxRequest& request) {
+                nOffered = request.pSnooze->nChosen;
+                request.pSnooze->nChosen = 3;
+            });
+            SetNow(1995, 7, 14, 10, 5, 0);
+            later.CheckAlarmEvent(CLocalTime::Now());
+            QCOMPARE(boxes.Count(), 1);
+            QCOMPARE(parts.settings.SnoozeMinutes(), std::optional<int>(30));
+            QVERIFY(parts.settings.Snoozes().empty());  // answered OK
+        }
+        QCOMPARE(nOffered, 2);
+    }
+
+    // An answer in the notification ends the box as the same answer there would, and wins over
+    // whatever the box is answered afterwards; the notification goes when the box does.
+    void theNotificationAnswersAsTheBox_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<MsgResult>("boxAnswer");
+        QTest::addColumn<bool>("bSnoozed");
+        QTest::newRow("Snooze in the notification") << QStringLiteral("snooze") << MsgResult::Ok << true;
+        QTest::newRow("Dismiss in the notification") << QStringLiteral("dismiss") << MsgResult::Snooze << false;
+    }
+
+    void theNotificationAnswersAsTheBox()
+    {
+        QFETCH(QString, action);
+        QFETCH(MsgResult, boxAnswer);
+        QFETCH(bool, bSnoozed);
+        LoopParts parts;
+        AlertRecorder alerts;
+        BoxRecorder boxes(boxAnswer);
+        boxes.OnBox([&](const MessageBoxRequest& request) {
+            QVERIFY(request.pCloser && !request.pCloser->Answer());
+            QVERIFY(alerts.OpenNotification());
+            emit alerts.OpenNotification()->actionInvoked(action);
+            QVERIFY(request.pCloser->Answer());
+        });
+        SetNow(1995, 7, 14, 10, 5, 0);
+        parts.loop.CheckAlarmEvent(CLocalTime::Now());
+        QCOMPARE(boxes.Count(), 1);
+        QCOMPARE(alerts.Actions(), QStringList({"snooze", "Snooze", "dismiss", "Dismiss"}));
+        QVERIFY(!alerts.OpenNotification());
+        QCOMPARE(parts.settings.Snoozes().size(), std::size_t{bSnoozed ? 1U : 0U});
+    }
+
+    // Snoozes kept by an earlier run go off when due; a snooze of an alarm deleted meanwhile shows
+    // its name; the sleeping beat wakes for it.
+    void aKeptSnoozeGoesOffInALaterRun()
+    {
+        LoopParts parts;
+        const std::int64_t nEast = CClockNotices::CurrentComputerZone().nEastSeconds;
+        const std::int64_t nDue = CLocalTime::FromFields(1995, 7, 14, 10, 3, 30).Seconds() - nEast;
+        QVERIFY(parts.settings.SetSnoozes({{"Five past ten", 0, nDue}, {"Gone", 3, nDue}}));
+        parts.ticks.Start();
+        parts.loop.SetSeen(false);
+        QVERIFY(parts.ticks.IsAsleep());
+        QVERIFY(parts.ticks.Timer().interval() <= 10 * 1000 + kTickLateMs);
+        BoxRecorder boxes;
+        SetNow(1995, 7, 14, 10, 3, 30);
+        parts.ticks.Fire();
+        QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:03:30 AM|Five past ten\n(snoozed)\n\nGone\n(snoozed)"});
+        QVERIFY(parts.settings.Snoozes().empty());
     }
 
     // A pass that reads alarms.dat only in part plans the alarms read before the failure and says so

@@ -329,7 +329,14 @@ private slots:
             for (QAction* pAction : pBarAction->menu()->actions())
                 if (pAction->isVisible())
                     items << pAction;
-            QCOMPARE(items.size(), qsizetype(menu[i].items.size()));
+            QVERIFY(items.size() >= qsizetype(menu[i].items.size()));
+            // Past its template's items, the Window menu has the program's own: whether the
+            // session starts it.
+            QStringList extras;
+            for (qsizetype k = qsizetype(menu[i].items.size()); k < items.size(); ++k)
+                extras << (items[k]->isSeparator() ? QStringLiteral("-") : items[k]->text());
+            const bool bWindowMenu = menu[i].items.front().nId == QvCmd::RegularDisplay;
+            QCOMPARE(extras, bWindowMenu ? QStringList({"-", "Start at &Login"}) : QStringList());
             for (std::size_t j = 0; j < menu[i].items.size(); ++j) {
                 const MenuItemTemplate& item = menu[i].items[j];
                 if (item.nId == 0)

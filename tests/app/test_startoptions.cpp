@@ -115,6 +115,19 @@ private slots:
         QTest::newRow("empty folder") << QStringList{"--folder", ""} << false << 2 << "" << -1 << "--folder";
     }
 
+    // As the session's start runs it.
+    void minimizedStartsTheWindowMinimised()
+    {
+        const QString home = QStringLiteral("/home/ann/.local/share");
+        const StartOptionsResult result = ParseStartOptions(
+            {QStringLiteral("quorvel"), QStringLiteral("--user-folder"), QStringLiteral("--minimized")}, home);
+        QVERIFY(result.options);
+        QVERIFY(result.options->bMinimized);
+        QVERIFY(!ParseStartOptions({QStringLiteral("quorvel")}, home).options->bMinimized);
+        QVERIFY(ParseStartOptions({QStringLiteral("quorvel"), QStringLiteral("--help")}, home)
+                    .strOutput.contains(QStringLiteral("--minimized")));
+    }
+
     void commandLine()
     {
         QFETCH(QStringList, arguments);

@@ -37,16 +37,19 @@ class CTestNotificationServer : public QObject {
 public:
     QStringList m_capabilities;
     QList<NotifyCall> m_calls;
+    QList<QStringList> m_actions;  // of each call
+    QList<uint> m_closed;
 
 public slots:
     QStringList GetCapabilities() { return m_capabilities; }
     uint Notify(const QString& strApp, uint /*replacesId*/, const QString& /*icon*/, const QString& strSummary,
-                const QString& strBody, const QStringList& /*actions*/, const QVariantMap& hints, int nTimeout)
+                const QString& strBody, const QStringList& actions, const QVariantMap& hints, int nTimeout)
     {
         m_calls.push_back({strApp, strSummary, strBody, hints, nTimeout});
+        m_actions.push_back(actions);
         return static_cast<uint>(m_calls.size());
     }
-    void CloseNotification(uint /*id*/) {}
+    void CloseNotification(uint nId) { m_closed.push_back(nId); }
 };
 
 class TestAlertSignals : public QObject {
@@ -58,6 +61,8 @@ private slots:
     void notificationOnTheSessionBus_data();
     void notificationOnTheSessionBus();
     void noNotificationServiceIsNoError();
+    void actionsWhereTheServerOffersThem_data();
+    void actionsWhereTheServerOffersThem();
     void soundWithoutASoundDeviceIsSilent();
 
 private:
@@ -176,6 +181,54 @@ void TestAlertSignals::notificationOnTheSessionBus()
     QVERIFY(nWidth >= 32 && nHeight >= 32);
     QCOMPARE(nChannels, 4);
     QCOMPARE(data.size(), qsizetype(nStride) * nHeight);
+    UnregisterServer();
+}
+
+void TestAlertSignals::actionsWhereTheServerOffersThem_data()
+{
+    QTest::addColumn<QStringList>("capabilities");
+    QTest::addColumn<QStringList>("actions");
+    QTest::newRow("server with actions") << QStringList{"body", "actions"}
+                                         << QStringList{"snooze", "Snooze", "dismiss", "Dismiss"};
+    QTest::newRow("server without actions") << QStringList{"body"} << QStringList{};
+}
+
+// The actions go to a server that offers them; the server's answer for this notification is told,
+// one for another notification is not, and the notification is withdrawn when it ends.
+void TestAlertSignals::actionsWhereTheServerOffersThem()
+{
+    if (!m_strSkip.isEmpty())
+        QSKIP(qPrintable(m_strSkip));
+    QFETCH(QStringList, capabilities);
+    QFETCH(QStringList, actions);
+    CTestNotificationServer server;
+    server.m_capabilities = capabilities;
+    QVERIFY(RegisterServer(server));
+    auto pNotification = AlertSignals().NotifyWithActions(
+        AlarmSender(), QStringLiteral("Alarm - 10:00:00 AM"), QStringLiteral("Tea"),
+        {{QStringLiteral("snooze"), QStringLiteral("Snooze")}, {QStringLiteral("dismiss"), QStringLiteral("Dismiss")}});
+    QStringList invoked;
+    connect(pNotification.get(), &CActionNotification::actionInvoked, this,
+            [&invoked](const QString& strKey) { invoked << strKey; });
+    QTRY_COMPARE(server.m_calls.size(), 1);
+    QCOMPARE(server.m_actions[0], actions);
+    QCOMPARE(server.m_calls[0].strBody, QStringLiteral("Tea"));
+
+    auto invoke = [](uint nId, const QString& strKey) {
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
+        signal << nId << strKey;
+        QVERIFY(QDBusConnection(QStringLiteral("server")).send(signal));
+    };
+    // The program learns the id from the reply to Notify, which may still be on its way.
+    QTRY_VERIFY((invoke(1, QStringLiteral("snooze")), !invoked.isEmpty()));
+    invoked.clear();
+    invoke(7, QStringLiteral("dismiss"));
+    invoke(1, QStringLiteral("dismiss"));
+    QTRY_VERIFY(invoked.contains(QStringLiteral("dismiss")));
+    QVERIFY(invoked.endsWith(QStringLiteral("dismiss")));
+    QCOMPARE(invoked.count(QStringLiteral("dismiss")), 1);
+    pNotification.reset();
+    QTRY_COMPARE(server.m_closed, QList<uint>{1});
     UnregisterServer();
 }
 

@@ -139,6 +139,8 @@ TEST_F(SettingsTest, EverySettingComesBackFromTheFile)
          [&snoozes](const SettingsStore& s) { EXPECT_EQ(s.Snoozes(), snoozes); }},
         {"the last exit", [](SettingsStore& s) { s.SetLastExit(1798761600); },
          [](const SettingsStore& s) { EXPECT_EQ(s.LastExit(), 1798761600); }},
+        {"the snooze length", [](SettingsStore& s) { EXPECT_TRUE(s.SetSnoozeMinutes(15)); },
+         [](const SettingsStore& s) { EXPECT_EQ(s.SnoozeMinutes(), 15); }},
     };
     // Each alone, then all of them in one file.
     for (std::size_t nRow = 0; nRow <= std::size(rows); ++nRow) {
@@ -320,6 +322,8 @@ TEST_F(SettingsTest, ADamagedOrForeignFileIsKeptAsideAndTheDefaultsUsed)
          "line 2: main_window.x must be a whole number from -2147483648 to 2147483647"},
         {"hours that end before they start", text("[working_hours]\nstart = 17\nend = 9\n"),
          "working_hours must end after it starts"},
+        {"a snooze longer than a day", text("[alarms]\nsnooze_minutes = 1441\n"),
+         "line 2: alarms.snooze_minutes must be a whole number from 1 to 1440"},
         {"an hour past the day", text("[working_hours]\nend = 25\n"),
          "line 2: working_hours.end must be a whole number from 1 to 24"},
         {"a city's hours as a number", text("[working_hours.cities]\nParis = 9\n"),
@@ -563,6 +567,8 @@ TEST_F(SettingsTest, ValuesOutOfRangeAreRefused)
          [](SettingsStore& s) {
              return s.SetOwnWorkingHours("Paris", WorkingHours{20, 8});
          }},
+        {"a snooze of no length", [](SettingsStore& s) { return s.SetSnoozeMinutes(0); }},
+        {"a snooze longer than a day", [](SettingsStore& s) { return s.SetSnoozeMinutes(1441); }},
         {"a city's name with a tab",
          [](SettingsStore& s) { return s.SetOwnWorkingHours("New\tYork", WorkingHours{}); }},
         {"a city's name that is not UTF-8",

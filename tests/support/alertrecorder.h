@@ -3,8 +3,12 @@
 // Records the sounds and notifications that go with alarm boxes instead of playing and sending
 // them, while it lives.
 
+#include <memory>
+
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "platform/alertsignals.h"
 #include "tests/support/testservices.h"
@@ -27,6 +31,23 @@ public:
     {
         m_notifications.push_back({strSummary, strBody});
     }
+    std::unique_ptr<CActionNotification> NotifyWithActions(const AlertSender& sender, const QString& strSummary,
+                                                           const QString& strBody,
+                                                           const QList<NotificationAction>& actions) override
+    {
+        Notify(sender, strSummary, strBody);
+        m_actions.clear();
+        for (const NotificationAction& action : actions)
+            m_actions << action.strKey << action.strLabel;
+        auto pNotification = std::make_unique<CActionNotification>();
+        m_pOpen = pNotification.get();
+        QObject::connect(pNotification.get(), &QObject::destroyed, [this] { m_pOpen = nullptr; });
+        return pNotification;
+    }
+    // The last notification with actions while it lives, for a test to answer in; null after.
+    CActionNotification* OpenNotification() const { return m_pOpen; }
+    // Its actions, key and label after each other.
+    const QStringList& Actions() const { return m_actions; }
 
     const QStringList& Sounds() const { return m_sounds; }
     const QList<RecordedNotification>& Notifications() const { return m_notifications; }
@@ -34,6 +55,8 @@ public:
 private:
     QStringList m_sounds;
     QList<RecordedNotification> m_notifications;
+    QStringList m_actions;
+    CActionNotification* m_pOpen = nullptr;
     ScopedService<IAlertSignals*> m_service{&CServices::pAlertSignals, this};
 };
 
