@@ -10,9 +10,9 @@
 #include "resources/platformtexts.h"
 #include "timemodel/localtime.h"
 
-void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText)
+void ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, TimeForm form)
 {
-    const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now()));
+    const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now(), form));
     const QString text = QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
     if (pMainWindow->isMinimized())
         pMainWindow->showNormal();

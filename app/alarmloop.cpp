@@ -11,6 +11,7 @@
 #include "platform/ticksource.h"
 #include "resources/messages.h"
 #include "startup/workfolder.h"
+#include "timemodel/clocklist.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ constexpr const char* kAlarmPassNotice = "alarm-pass";
 
 CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, CTickSource& ticks, CNoticeBar& noticeBar,
                        QWidget& boxOwner, QObject* pParent)
-    : QObject(pParent), m_folder(folder), m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks),
-      m_noticeBar(noticeBar), m_boxOwner(boxOwner)
+    : QObject(pParent), m_clocks(clocks), m_folder(folder), m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()),
+      m_ticks(ticks), m_noticeBar(noticeBar), m_boxOwner(boxOwner)
 {
     connect(&m_ticks, &CTickSource::wokeUp, this, &CAlarmLoop::OnWakeUp);
 }
@@ -34,9 +35,9 @@ void CAlarmLoop::CheckAlarmEvent(CLocalTime now)
     if (std::optional<std::string> text = m_scheduler.BeginEventIfDue(now)) {
         emit offsetsRecomputed();
         if (!text->empty())
-            ShowAlarmBox(&m_boxOwner, *text);
+            ShowAlarmBox(&m_boxOwner, *text, m_clocks.Form());
         while ((text = m_scheduler.EndEvent(CLocalTime::Now())))
-            ShowAlarmBox(&m_boxOwner, *text);
+            ShowAlarmBox(&m_boxOwner, *text, m_clocks.Form());
     }
     ReportAlarmPass();
 }

@@ -53,6 +53,7 @@ private:
     // went well.
     void ReportAlarmPass();
 
+    const ClockList& m_clocks;   // its time form writes the alarm box's caption
     const WorkFolder& m_folder;  // the files it reads, named in its notices
     AlarmScheduler m_scheduler;
     CTickSource& m_ticks;

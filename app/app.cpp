@@ -97,6 +97,12 @@ bool CQvApp::InitInstance()
     // themselves; this covers the font and colour dialogs of the toolkit).
     qApp->installEventFilter(this);
 
+    // The clock list holds the time form every window reads; the settings remember it.
+    m_clocks.SetForm(m_settings.TwentyFourHourClock() ? TimeForm::TwentyFourHour : TimeForm::TwelveHour);
+    m_clocks.AddListener([this](ClockChange change, int) {
+        if (change == ClockChange::TimeFormChanged)
+            m_settings.SetTwentyFourHourClock(m_clocks.Form() == TimeForm::TwentyFourHour);
+    });
     m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder);
     if (!m_pMainFrame->Create()) {
         m_pMainFrame.reset();

@@ -163,14 +163,15 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight)
 }
 
 std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
-                                  CLocalTime now, DisplayMode mode)
+                                  CLocalTime now, DisplayMode mode, TimeForm form)
 {
     const CLocalTime shown = CityLocalTime(now, nBaseHours, nBaseMinutes, clock.offset);
     auto fmt = [&](const char* pPattern) { return QString::fromStdString(shown.Format(pPattern)); };
+    auto time = [&](const char* pPattern) { return QString::fromStdString(FormatTime(shown, pPattern, form)); };
     if (mode == DisplayMode::Small) {
-        return {QString::fromStdString(ClockShortName(clock)), fmt(kSmallClockDateFormat), fmt(kSmallClockTimeFormat)};
+        return {QString::fromStdString(ClockShortName(clock)), fmt(kSmallClockDateFormat), time(kSmallClockTimeFormat)};
     }
-    return {fmt(kClockTimeFormat), fmt(kClockDayFormat), fmt(kClockDateFormat)};
+    return {time(kClockTimeFormat), fmt(kClockDayFormat), fmt(kClockDateFormat)};
 }
 
 CQvView::CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent) : QWidget(pParent), m_ctx(ctx)
@@ -237,7 +238,8 @@ std::array<QString, 3> CQvView::CurrentLines() const
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return {};
     const ClockList& clocks = *m_ctx.pClocks;
-    return ClockLines(clocks.At(m_nClock), clocks.BaseHours(), clocks.BaseMinutes(), CLocalTime::Now(), *m_ctx.pMode);
+    return ClockLines(clocks.At(m_nClock), clocks.BaseHours(), clocks.BaseMinutes(), CLocalTime::Now(), *m_ctx.pMode,
+                      clocks.Form());
 }
 
 void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
@@ -253,7 +255,7 @@ void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
         const CLocalTime shown =
             CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), clock.offset);
         name = QString::fromUtf8(kSmallClockSpoken)
-                   .arg(lines[0], QString::fromStdString(shown.Format(kClockTimeFormat)), lines[1]);
+                   .arg(lines[0], QString::fromStdString(FormatTime(shown, kClockTimeFormat, clocks.Form())), lines[1]);
     } else {
         name = QString::fromUtf8(kClockSpoken)
                    .arg(QString::fromStdString(ClockTitle(clock)), lines[0], lines[1], lines[2]);

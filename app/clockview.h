@@ -11,6 +11,7 @@
 
 #include "timemodel/clock.h"
 #include "timemodel/localtime.h"
+#include "timemodel/timeform.h"
 
 class ClockList;
 class CQvDoc;
@@ -44,8 +45,9 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight);
 
 // The three lines of a clock at the wall-clock time now: regular display "08:29 AM", "Tuesday",
 // "03/29/1993"; small display the clock's name, "Tue. 03/29/1993", "08:29:32 AM".
+// The times take the form chosen (the 12-hour clock by default); dates keep theirs.
 std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
-                                  CLocalTime now, DisplayMode mode);
+                                  CLocalTime now, DisplayMode mode, TimeForm form = TimeForm::TwelveHour);
 
 // The smallest client area in which the three lines of a regular clock can be read: the small
 // font 9 pixels high, the date in the large font within the width.

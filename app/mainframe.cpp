@@ -82,6 +82,7 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
                 OpenClockWindow(nClock);
             break;
         case ClockChange::Closed: OnClockClosed(nClock); break;
+        case ClockChange::TimeFormChanged: TimeFormChanged(); break;
         case ClockChange::CityGone:
         case ClockChange::SmallShownChanged: break;
         }
@@ -219,6 +220,10 @@ void CMainFrame::CreateActions()
     connect(Action(QvCmd::RegularDisplay), &QAction::triggered, this, &CMainFrame::OnRegularDisplay);
     connect(Action(QvCmd::Toolbar), &QAction::triggered, this, &CMainFrame::OnToggleToolbar);
     connect(Action(QvCmd::StatusBar), &QAction::triggered, this, &CMainFrame::OnToggleStatusBar);
+    connect(Action(QvCmd::TwentyFourHourClock), &QAction::triggered, this, [this] {
+        m_clocks.SetForm(m_clocks.Form() == TimeForm::TwentyFourHour ? TimeForm::TwelveHour : TimeForm::TwentyFourHour);
+    });
+    ShowTimeFormCheck();
 }
 
 void CMainFrame::CreateMenus()
@@ -466,6 +471,22 @@ void CMainFrame::ClockOffsetsChanged()
     emit offsetsRecomputed();
 }
 
+void CMainFrame::TimeFormChanged()
+{
+    ShowTimeFormCheck();
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->UpdateView();
+}
+
+void CMainFrame::ShowTimeFormCheck()
+{
+    // A check mark while the 24-hour clock is on, and nothing (not an empty box) while it is off.
+    QAction* pAction = Action(QvCmd::TwentyFourHourClock);
+    const bool bOn = m_clocks.Form() == TimeForm::TwentyFourHour;
+    pAction->setCheckable(bOn);
+    pAction->setChecked(bOn);
+}
+
 void CMainFrame::UpdateBaseMark()
 {
     const int nBase = m_clocks.FindBaseClock();
@@ -650,9 +671,9 @@ void CMainFrame::UpdateCommandUI()
          {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock), int(QvCmd::RenameClock),
           int(QvCmd::ClockColor), int(QvCmd::ClockFont), int(QvCmd::CloseClock), int(QvCmd::Alarms)})
         enable(nId, bClockWindow);
-    for (int nId :
-         {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::UpdateDstRules), int(QvCmd::Conversions),
-          int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex), int(QvCmd::HelpUsing)})
+    for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::UpdateDstRules),
+                    int(QvCmd::Conversions), int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex),
+                    int(QvCmd::HelpUsing), int(QvCmd::TwentyFourHourClock)})
         enable(nId, true);
     UpdateFrameTitle();
 }

@@ -62,6 +62,9 @@ public:
     // repaints at once and the mark of the base clock follows. The one path for all of them, run
     // when the list says so.
     void ClockOffsetsChanged();
+    // Every time of day is written on the other clock: the check mark follows, every clock
+    // window repaints.
+    void TimeFormChanged();
 
     // The command's action (menu item, toolbar button or key), or null.
     QAction* Action(int nId) const { return m_actions.value(nId); }
@@ -150,6 +153,8 @@ private:
     void FocusActiveClock();
     void RebuildWindowList();
     void UpdateFrameTitle();
+    // The 24-Hour Clock command's check mark shows the clock list's form.
+    void ShowTimeFormCheck();
     // The base clock's window carries the mark, no other.
     void UpdateBaseMark();
     // Puts the window's outer frame at pos with the outer size, as far as the window manager

@@ -259,8 +259,10 @@ QString CTimeDiffDlg::StripText() const
 void CTimeDiffDlg::RefreshTimes()
 {
     const CLocalTime wall = CLocalTime::Now();
-    const TimeDiffClock clock1 = CityClockTexts(wall, m_clocks.BaseHours(), m_clocks.BaseMinutes(), m_lOffset1);
-    const TimeDiffClock clock2 = CityClockTexts(wall, m_clocks.BaseHours(), m_clocks.BaseMinutes(), m_lOffset2);
+    const TimeDiffClock clock1 =
+        CityClockTexts(wall, m_clocks.BaseHours(), m_clocks.BaseMinutes(), m_lOffset1, m_clocks.Form());
+    const TimeDiffClock clock2 =
+        CityClockTexts(wall, m_clocks.BaseHours(), m_clocks.BaseMinutes(), m_lOffset2, m_clocks.Form());
     m_strTime1 = QString::fromStdString(clock1.strTime);
     m_strDate1 = QString::fromStdString(clock1.strDate);
     m_strTime2 = QString::fromStdString(clock2.strTime);

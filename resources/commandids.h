@@ -20,6 +20,7 @@ enum : int {
     RegularDisplay = 32796,
     ChooseClocks = 32797,
     AlwaysOnTop = 32798,
+    TwentyFourHourClock = 32850,
     ArrangeIcons = 57649,
     Cascade = 57650,
     Tile = 57652,

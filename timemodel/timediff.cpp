@@ -69,8 +69,9 @@ TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const T
     return city;
 }
 
-TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset)
+TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset,
+                             TimeForm form)
 {
     const CLocalTime local = wall + OffsetSeconds(nBaseHours, nBaseMinutes) - lOffset;
-    return {local.Format(" %I:%M:%S %p "), local.Format(" %m/%d/%Y ")};
+    return {FormatTime(local, " %I:%M:%S %p ", form), local.Format(" %m/%d/%Y ")};
 }

@@ -6,6 +6,7 @@
 
 #include "timemodel/citydb.h"
 #include "timemodel/localtime.h"
+#include "timemodel/timeform.h"
 
 // The computations of the Time Difference dialog, free of any window.
 
@@ -40,9 +41,11 @@ struct TimeDiffCity {
 // difference to it is that of the base city.
 TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const TimeContext& ctx);
 
-// The city's time of day and date now: " %I:%M:%S %p " and " %m/%d/%Y ".
+// The city's time of day and date now: " %I:%M:%S %p " (" %H:%M:%S " on the 24-hour clock) and
+// " %m/%d/%Y ".
 struct TimeDiffClock {
     std::string strTime;
     std::string strDate;
 };
-TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset);
+TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset,
+                             TimeForm form = TimeForm::TwelveHour);

@@ -174,6 +174,9 @@ TEST(CityClockTexts, WallPlusBaseMinusOffsetAcrossMidnight)
     const TimeDiffClock clock = CityClockTexts(wall, 5, 0, -9 * 3600);
     EXPECT_EQ(clock.strTime, " 01:00:00 PM ");
     EXPECT_EQ(clock.strDate, " 01/01/1994 ");
+    const TimeDiffClock clock24 = CityClockTexts(wall, 5, 0, -9 * 3600, TimeForm::TwentyFourHour);
+    EXPECT_EQ(clock24.strTime, " 13:00:00 ");
+    EXPECT_EQ(clock24.strDate, " 01/01/1994 ");
 }
 
 }  // namespace
