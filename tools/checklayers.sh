@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails when an #include points up the layers: core (timemodel, alarms, conversions, settings)
+# Fails when an #include points up the layers: core (timemodel, moment, alarms, conversions, settings)
 # <- startup <- windows (app, citydialogs, alarmdialogs, conversiondialogs) <- the program, and
 # platform <- resources <- windows. Within the platform layer platform/ is below resources/: the
 # texts are handed down to it, never fetched from above, and it knows nothing of clocks. Core files
@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-core='timemodel alarms conversions settings'
+core='timemodel moment alarms conversions settings'
 startup="$core startup"
 platform='platform'
 resources="$platform resources"
