@@ -61,7 +61,7 @@ std::string MomentShiftText(std::int64_t nShift)
     const std::int64_t nMinutes = std::llabs(nShift) / 60;
     if (nMinutes == 0)
         return "0 min";
-    const std::int64_t nDays = nMinutes / (24 * 60);
+    const std::int64_t nDays = nMinutes / (kSecondsPerDay / 60);
     const std::int64_t nHours = nMinutes / 60 % 24;
     const std::int64_t nRest = nMinutes % 60;
     std::string text = nShift < 0 ? "-" : "+";
