@@ -31,6 +31,7 @@
 #include "platform/unsavededits.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
+#include "timeslider/timeslider.h"
 
 
 namespace {
@@ -278,6 +279,8 @@ QString CQvApp::HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFr
             return QStringLiteral("small-display");
         if (pMainFrame->NoticeBar()->HasFocusInside())
             return QStringLiteral("notice-bar");
+        if (pMainFrame->TimeSlider()->isAncestorOf(QApplication::focusWidget()))
+            return QStringLiteral("show-time");
         if (pMainFrame->ActiveClockFrame())
             return QStringLiteral("clock-window");
         return QStringLiteral("main-window");
@@ -288,7 +291,8 @@ QString CQvApp::HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFr
 QStringList CQvApp::HelpSections()
 {
     QStringList sections{QStringLiteral("index"),      QStringLiteral("using-help"),   QStringLiteral("small-display"),
-                         QStringLiteral("notice-bar"), QStringLiteral("clock-window"), QStringLiteral("main-window")};
+                         QStringLiteral("notice-bar"), QStringLiteral("clock-window"), QStringLiteral("main-window"),
+                         QStringLiteral("show-time")};
     for (const WindowSection& row : kWindowSections)
         sections << QString::fromLatin1(row.pSection);
     for (const WindowSection& row : kBoxSections)

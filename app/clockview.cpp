@@ -17,11 +17,13 @@
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
 #include "app/clockwindows.h"
+#include "moment/shownmoment.h"
 #include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
+#include "resources/momenttexts.h"
 #include "timemodel/clocklist.h"
 
 namespace {
@@ -165,7 +167,11 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight)
 std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
                                   CLocalTime now, DisplayMode mode, TimeForm form)
 {
-    const CLocalTime shown = CityLocalTime(now, nBaseHours, nBaseMinutes, clock.offset);
+    return ClockLinesAt(clock, CityLocalTime(now, nBaseHours, nBaseMinutes, clock.offset), mode, form);
+}
+
+std::array<QString, 3> ClockLinesAt(const CClock& clock, CLocalTime shown, DisplayMode mode, TimeForm form)
+{
     auto fmt = [&](const char* pPattern) { return QString::fromStdString(shown.Format(pPattern)); };
     auto time = [&](const char* pPattern) { return QString::fromStdString(FormatTime(shown, pPattern, form)); };
     if (mode == DisplayMode::Small) {
@@ -233,16 +239,32 @@ void CQvView::OnTimerTick()
     }
 }
 
+CLocalTime CQvView::ShownTime() const
+{
+    const ClockList& clocks = *m_ctx.pClocks;
+    const CClock& clock = clocks.At(m_nClock);
+    if (m_ctx.pMoment)
+        return m_ctx.pMoment->ClockTime(clock, CLocalTime::Now(), clocks.BaseOffset());
+    return CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), clock.offset);
+}
+
 std::array<QString, 3> CQvView::CurrentLines() const
 {
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return {};
     const ClockList& clocks = *m_ctx.pClocks;
-    return ClockLines(clocks.At(m_nClock), clocks.BaseHours(), clocks.BaseMinutes(), CLocalTime::Now(), *m_ctx.pMode,
-                      clocks.Form());
+    return ClockLinesAt(clocks.At(m_nClock), ShownTime(), *m_ctx.pMode, clocks.Form());
 }
 
-void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
+QString CQvView::ShiftMark() const
+{
+    if (!m_ctx.pMoment || m_ctx.pMoment->IsNow())
+        return {};
+    return QString::fromStdString(
+        MomentShiftText(m_ctx.pMoment->ShiftFrom(CLocalTime::Now(), m_ctx.pClocks->BaseOffset())));
+}
+
+void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines, const QString& shiftMark)
 {
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return;
@@ -252,14 +274,15 @@ void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
     const CClock& clock = clocks.At(m_nClock);
     QString name;
     if (*m_ctx.pMode == DisplayMode::Small) {
-        const CLocalTime shown =
-            CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), clock.offset);
+        const CLocalTime shown = ShownTime();
         name = QString::fromUtf8(kSmallClockSpoken)
                    .arg(lines[0], QString::fromStdString(FormatTime(shown, kClockTimeFormat, clocks.Form())), lines[1]);
     } else {
         name = QString::fromUtf8(kClockSpoken)
                    .arg(QString::fromStdString(ClockTitle(clock)), lines[0], lines[1], lines[2]);
     }
+    if (!shiftMark.isEmpty())
+        name = QString::fromUtf8(kClockShiftSpoken).arg(name, shiftMark);
     if (clock.bBase)
         name = QString::fromUtf8(kBaseClockSpoken).arg(name);
     const QString description = lines[0] + u'\n' + lines[1] + u'\n' + lines[2];
@@ -293,7 +316,26 @@ void CQvView::paintEvent(QPaintEvent*)
         DrawCentredLine(painter, geo.lines[static_cast<std::size_t>(i)], text,
                         FittedFont((!bSmall && i == 1) ? small : large, text, width(), painter.device()));
     }
-    UpdateAccessibleText(lines);
+    const QString mark = ShiftMark();
+    if (!mark.isEmpty())
+        DrawShiftMark(painter, mark);
+    UpdateAccessibleText(lines, mark);
+}
+
+void CQvView::DrawShiftMark(QPainter& painter, const QString& mark) const
+{
+    // In the top left corner, in the palette's selection colours: unmistakable on any clock
+    // colour, in a light or a dark theme.
+    QFont font = painter.font();
+    font.setPixelSize(std::clamp(height() / 6, 9, 14));
+    font.setItalic(false);
+    font.setBold(true);
+    const QFontMetrics fm(font, painter.device());
+    const QRect box(0, 0, fm.horizontalAdvance(mark) + 6, fm.height() + 2);
+    painter.fillRect(box, palette().color(QPalette::Highlight));
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, mark);
 }
 
 void CQvView::mouseDoubleClickEvent(QMouseEvent* pEvent)

@@ -15,6 +15,7 @@
 
 class ClockList;
 class CQvDoc;
+class ShownMoment;
 class CTickSource;
 class IClockWindows;
 
@@ -23,12 +24,14 @@ enum class DisplayMode { Regular, Small };
 
 // What a clock view reads besides its own members: the clock list with the base offset, the
 // windows the clock commands act on, the display mode and the program's one-second beat, all
-// owned by the main frame or its owner. Without a beat the view ticks only when told to.
+// owned by the main frame or its owner. Without a beat the view ticks only when told to; without
+// a shown moment it shows now.
 struct ClockViewContext {
     ClockList* pClocks = nullptr;
     IClockWindows* pWindows = nullptr;
     const DisplayMode* pMode = nullptr;
     CTickSource* pTicks = nullptr;
+    const ShownMoment* pMoment = nullptr;
 };
 
 // Where a repaint of a client area W x H puts the three lines: a square of side min(W, H) on a
@@ -48,6 +51,8 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight);
 // The times take the form chosen (the 12-hour clock by default); dates keep theirs.
 std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
                                   CLocalTime now, DisplayMode mode, TimeForm form = TimeForm::TwelveHour);
+// The same lines for the clock's own reading shown.
+std::array<QString, 3> ClockLinesAt(const CClock& clock, CLocalTime shown, DisplayMode mode, TimeForm form);
 
 // The smallest client area in which the three lines of a regular clock can be read: the small
 // font 9 pixels high, the date in the large font within the width.
@@ -80,6 +85,8 @@ public:
     int Clock() const { return m_nClock; }
     // What the window shows now, as it would be painted.
     std::array<QString, 3> CurrentLines() const;
+    // The mark of another moment shown ("+3 h 30 min"), empty while the clock shows now.
+    QString ShiftMark() const;
     // Repaint requests made since creation, and the area of the last one (for the tests).
     int RepaintRequests() const { return m_nRepaintRequests; }
     QRect LastRepaintRect() const { return m_lastRepaintRect; }
@@ -91,7 +98,10 @@ protected:
 private:
     void CopyLook();
     void RequestRepaint(const QRect& rect);
-    void UpdateAccessibleText(const std::array<QString, 3>& lines);
+    // The clock's reading at the moment shown.
+    CLocalTime ShownTime() const;
+    void UpdateAccessibleText(const std::array<QString, 3>& lines, const QString& shiftMark);
+    void DrawShiftMark(QPainter& painter, const QString& mark) const;
 
     bool m_bMinuteDone = false;
     ClockLook m_look;

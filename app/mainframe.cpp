@@ -33,6 +33,7 @@
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/localtime.h"
+#include "timeslider/timeslider.h"
 
 
 namespace {
@@ -98,6 +99,17 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
     auto* pClientLayout = new QVBoxLayout(pClient);
     pClientLayout->setContentsMargins(0, 0, 0, 0);
     pClientLayout->setSpacing(0);
+    // The time control above the notices: what the clocks show, never the alarms or the files.
+    m_pTimeSlider = new CTimeSlider(
+        m_clocks, m_folder.CityFile(),
+        [this] {
+            const CClockFrame* pFrame = ActiveClockFrame();
+            return pFrame ? pFrame->Clock() : -1;
+        },
+        pClient);
+    addAction(m_pTimeSlider->NowAction());
+    connect(m_pTimeSlider, &CTimeSlider::momentChanged, this, &CMainFrame::OnMomentChanged);
+    pClientLayout->addWidget(m_pTimeSlider);
     m_pNoticeBar = new CNoticeBar(pClient);
     connect(m_pNoticeBar, &CNoticeBar::focusLeft, this, &CMainFrame::FocusActiveClock);
     m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_folder, m_ticks, *m_pNoticeBar, *this);
@@ -111,6 +123,11 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
     m_pSmallDisplay = new CSmallDisplay(*this, *m_pMdiArea, m_clocks, *Action(QvCmd::AlwaysOnTop), [this] {
         statusBar()->hide();
         m_pToolBar->hide();
+        m_pTimeSlider->hide();
+        // The window's smallest height follows at once, before the strip is sized.
+        centralWidget()->layout()->invalidate();
+        if (layout())
+            layout()->activate();
         m_pNoticeBar->SetShownInMode(false);
     });
     connect(m_pSmallDisplay, &CSmallDisplay::laidOut, this, &CMainFrame::OnSmallDisplayLaidOut);
@@ -119,6 +136,7 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
     m_viewContext.pWindows = this;
     m_viewContext.pMode = &m_pSmallDisplay->Mode();
     m_viewContext.pTicks = &m_ticks;
+    m_viewContext.pMoment = &m_pTimeSlider->Moment();
     connect(Action(QvCmd::SmallDisplay), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::Layout);
     connect(Action(QvCmd::ChooseClocks), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::ChooseClocks);
     connect(Action(QvCmd::AlwaysOnTop), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::ToggleAlwaysOnTop);
@@ -299,11 +317,12 @@ bool CMainFrame::CreateStatusBar()
     pStatus->setSizeGripEnabled(true);
     m_pKeyPanes = new CKeyPanes(*pStatus);
     // The message pane says how to get help whenever no prompt is shown.
-    connect(pStatus, &QStatusBar::messageChanged, this, [pStatus](const QString& text) {
+    // While another moment is shown, it says which instead.
+    connect(pStatus, &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
-            pStatus->showMessage(QString::fromUtf8(kIdlePrompt));
+            ShowIdleText();
     });
-    pStatus->showMessage(QString::fromUtf8(kIdlePrompt));
+    ShowIdleText();
     return true;
 }
 
@@ -471,9 +490,25 @@ void CMainFrame::ClockOffsetsChanged()
     emit offsetsRecomputed();
 }
 
+void CMainFrame::ShowIdleText()
+{
+    const QString moment = m_pTimeSlider->StatusText();
+    statusBar()->showMessage(moment.isEmpty() ? QString::fromUtf8(kIdlePrompt) : moment);
+}
+
+void CMainFrame::OnMomentChanged()
+{
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->UpdateView();
+    if (statusBar())
+        ShowIdleText();
+}
+
 void CMainFrame::TimeFormChanged()
 {
     ShowTimeFormCheck();
+    if (!m_pTimeSlider->Moment().IsNow())
+        ShowIdleText();
     for (CClockFrame* pFrame : ClockFrames())
         pFrame->View()->UpdateView();
 }
@@ -581,6 +616,9 @@ void CMainFrame::FocusActiveClock()
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow*)
 {
     UpdateCommandUI();
+    // The moment is told in the active clock's city.
+    if (!m_pTimeSlider->Moment().IsNow())
+        ShowIdleText();
 }
 
 void CMainFrame::UpdateFrameTitle()
@@ -686,6 +724,7 @@ void CMainFrame::OnRegularDisplay()
         return;
     m_pSmallDisplay->SetRegular();
     statusBar()->show();
+    m_pTimeSlider->show();
     m_pNoticeBar->SetShownInMode(true);
     m_pToolBar->show();
     m_pSmallDisplay->SetStaysOnTop(false);

@@ -23,6 +23,7 @@ class CKeyPanes;
 class ClockList;
 class WorkFolder;
 class CNoticeBar;
+class CTimeSlider;
 class CQvDoc;
 class QAction;
 class QMdiArea;
@@ -70,6 +71,8 @@ public:
     QAction* Action(int nId) const { return m_actions.value(nId); }
     // The strip of notices above the clock windows.
     CNoticeBar* NoticeBar() const { return m_pNoticeBar; }
+    // The time control above the notices.
+    CTimeSlider* TimeSlider() const { return m_pTimeSlider; }
 
     DisplayMode Mode() const { return m_pSmallDisplay->Mode(); }
     CClockFrame* ActiveClockFrame() const;
@@ -153,6 +156,10 @@ private:
     void FocusActiveClock();
     void RebuildWindowList();
     void UpdateFrameTitle();
+    // The clocks show another moment, or now again: they repaint, the status bar tells it.
+    void OnMomentChanged();
+    // The status bar's text when no prompt shows: the moment shown, else how to get help.
+    void ShowIdleText();
     // The 24-Hour Clock command's check mark shows the clock list's form.
     void ShowTimeFormCheck();
     // The base clock's window carries the mark, no other.
@@ -176,6 +183,7 @@ private:
     // Windows taken out of the client area and not deleted yet.
     QList<QPointer<CClockFrame>> m_removedWindows;
     CNoticeBar* m_pNoticeBar = nullptr;
+    CTimeSlider* m_pTimeSlider = nullptr;
     QPointer<QWidget> m_pFocusBeforeNotices;  // where F6 came from to the notice bar
     CQvToolBar* m_pToolBar = nullptr;
     QMenu* m_pWindowMenu = nullptr;

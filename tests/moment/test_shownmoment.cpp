@@ -142,13 +142,13 @@ TEST(MomentShiftText, WholeMinutesInDaysHoursAndMinutes)
         std::int64_t nShift;
         const char* pText;
     } rows[] = {
-        {0, "0 min"},
-        {59, "0 min"},
+        {0 * 60, "0 min"},
+        {+59, "0 min"},
         {-59, "0 min"},
-        {12600, "+3 h 30 min"},
+        {3 * 3600 + 30 * 60, "+3 h 30 min"},
         {-2700, "-45 min"},
-        {7200, "+2 h"},
-        {7260, "+2 h 1 min"},
+        {2 * 3600, "+2 h"},
+        {2 * 3600 + 60, "+2 h 1 min"},
         {-kSecondsPerDay - 3600, "-1 d 1 h"},
         {kMaxMomentShift, "+7 d"},
         {6 * kSecondsPerDay + 15 * 60, "+6 d 15 min"},

@@ -1,0 +1,186 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+
+#include "app/clockview.h"
+#include "moment/shownmoment.h"
+#include "resources/appresources.h"
+#include "resources/commandids.h"
+#include "tests/support/appfixture.h"
+#include "tests/support/testservices.h"
+#include "timeslider/timeslider.h"
+
+using namespace appfixture;
+
+namespace {
+
+// Paris (base), Tokyo and Lima, Lima's window active, at noon in Paris on Friday 31 March 1995:
+// Paris goes onto summer time at 2 am on Sunday 2 April.
+void StartThreeClocks(StartedApp& app)
+{
+    WriteWorldCities(app.Folder());
+    WriteClocks(app.Folder(),
+                {StoredClock("Paris", "France", true), StoredClock("Tokyo", "Japan"), StoredClock("Lima", "Peru")});
+    SetNow(1995, 3, 31, 12, 0, 0);
+    QVERIFY(app.Start());
+    // The keys of the window reach it only while it is the active one.
+    QApplication::setActiveWindow(app.Frame());
+    QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+}
+
+CQvView* ViewOf(const StartedApp& app, int nClock)
+{
+    return app.Frame()->FrameOfClock(nClock)->View();
+}
+
+QString TimeLine(const StartedApp& app, int nClock)
+{
+    return ViewOf(app, nClock)->CurrentLines()[app.Frame()->Mode() == DisplayMode::Small ? 2 : 0];
+}
+
+}  // namespace
+
+class TestTimeSlider : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { fixture::SetService(&CServices::messageBox, {}); }
+
+    void controlsAreNamedForAScreenReader()
+    {
+        StartedApp app;
+        StartThreeClocks(app);
+        CTimeSlider* pSlider = app.Frame()->TimeSlider();
+        QVERIFY(pSlider->isVisible());
+        QCOMPARE(pSlider->Slider()->accessibleName(), QStringLiteral("Show time"));
+        QCOMPARE(pSlider->NowButton()->text(), QStringLiteral("Now"));
+        QCOMPARE(pSlider->TypedField()->accessibleName(), QStringLiteral("Time to show"));
+        QVERIFY(!pSlider->NowButton()->isEnabled());
+        // Alt+T, the label's key, reaches the slider.
+        QTest::keyClick(app.Frame(), Qt::Key_T, Qt::AltModifier);
+        QVERIFY(pSlider->Slider()->hasFocus());
+    }
+
+    // Arrows by 15 minutes, Page Up by an hour; two days on, Paris is on summer time and its clock
+    // says so, the others not; Escape brings every clock back to now.
+    void stepsMoveEveryClockThroughItsOwnRules()
+    {
+        StartedApp app;
+        StartThreeClocks(app);
+        CMainFrame* pFrame = app.Frame();
+        CTimeSlider* pSlider = pFrame->TimeSlider();
+        QCOMPARE(TimeLine(app, 1), QStringLiteral("08:00 PM"));
+        pSlider->Slider()->setFocus();
+        QTest::keyClick(pSlider->Slider(), Qt::Key_Right);
+        QCOMPARE(TimeLine(app, 1), QStringLiteral("08:15 PM"));
+        QCOMPARE(ViewOf(app, 1)->ShiftMark(), QStringLiteral("+15 min"));
+        QTest::keyClick(pSlider->Slider(), Qt::Key_PageUp);
+        QCOMPARE(ViewOf(app, 0)->ShiftMark(), QStringLiteral("+1 h"));
+        QTest::keyClick(pSlider->Slider(), Qt::Key_Left);
+        QTest::keyClick(pSlider->Slider(), Qt::Key_PageDown);
+        // Through now, which is now again, and on back.
+        QVERIFY(pSlider->Moment().IsNow());
+        QTest::keyClick(pSlider->Slider(), Qt::Key_Left);
+        QCOMPARE(ViewOf(app, 0)->ShiftMark(), QStringLiteral("-15 min"));
+        QCOMPARE(TimeLine(app, 0), QStringLiteral("11:45 AM"));
+        QVERIFY(pSlider->NowButton()->isEnabled());
+
+        pSlider->ShowShift(2 * kSecondsPerDay);
+        QCOMPARE(TimeLine(app, 0), QStringLiteral("01:00 PM"));
+        QCOMPARE(ViewOf(app, 0)->CurrentLines()[1], QStringLiteral("Sunday"));
+        QCOMPARE(TimeLine(app, 1), QStringLiteral("08:00 PM"));
+        QCOMPARE(TimeLine(app, 2), QStringLiteral("06:00 AM"));
+        // Every clock says it shows another moment, in its window and to a screen reader.
+        for (int nClock = 0; nClock < 3; ++nClock) {
+            CQvView* pView = ViewOf(app, nClock);
+            QCOMPARE(pView->ShiftMark(), QStringLiteral("+2 d"));
+            pView->repaint();
+            QVERIFY2(pView->accessibleName().contains(QStringLiteral("shown at +2 d from now")),
+                     qPrintable(pView->accessibleName()));
+        }
+        QCOMPARE(pFrame->statusBar()->currentMessage(),
+                 QStringLiteral("Showing 06:00 AM Sun 02 Apr in Lima - Esc for now"));
+        pFrame->Action(QvCmd::TwentyFourHourClock)->trigger();
+        QCOMPARE(pFrame->statusBar()->currentMessage(),
+                 QStringLiteral("Showing 06:00 Sun 02 Apr in Lima - Esc for now"));
+
+        // Only what is shown moved: the clocks keep their offsets of now, the base offset too.
+        QCOMPARE(app.Clocks().BaseOffset(), (WestOffset{-1, 0}));
+        QCOMPARE(app.Clocks().At(0).offset, (WestOffset{-1, 0}));
+
+        QTest::keyClick(pSlider->Slider(), Qt::Key_Escape);
+        QVERIFY(pSlider->Moment().IsNow());
+        QCOMPARE(TimeLine(app, 0), QStringLiteral("12:00"));
+        QVERIFY(ViewOf(app, 0)->ShiftMark().isEmpty());
+        QCOMPARE(pFrame->statusBar()->currentMessage(), QString::fromUtf8(kIdlePrompt));
+        QVERIFY(!pSlider->NowButton()->isEnabled());
+        QCOMPARE(pSlider->Slider()->value(), 0);
+    }
+
+    void typedTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tokyo");   // Tokyo's clock afterwards
+        QTest::addColumn<QString>("reason");  // beside the field, empty when taken
+        QTest::newRow("later today in Lima") << "16:00"
+                                             << "06:00 AM"
+                                             << "";
+        QTest::newRow("tomorrow morning in Lima") << "tomorrow 9am"
+                                                  << "11:00 PM"
+                                                  << "";
+        QTest::newRow("an hour out of range") << "25:00"
+                                              << "08:00 PM"
+                                              << "The hour must be 0 to 23";
+        QTest::newRow("not a time") << "soon"
+                                    << "08:00 PM"
+                                    << "Not a time: type 16:00, 4pm or tomorrow 9am";
+    }
+
+    // A typed time is read in the active clock's city (Lima); a bad text is refused in place.
+    void typedTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, tokyo);
+        QFETCH(QString, reason);
+        StartedApp app;
+        StartThreeClocks(app);
+        CTimeSlider* pSlider = app.Frame()->TimeSlider();
+        QCOMPARE(app.Frame()->ActiveClockFrame()->Clock(), 2);
+        QLineEdit* pField = pSlider->TypedField();
+        pField->setFocus();
+        QTest::keyClicks(pField, text);
+        QTest::keyClick(pField, Qt::Key_Return);
+        QCOMPARE(TimeLine(app, 1), tokyo);
+        QCOMPARE(pSlider->ReasonLabel()->text(), reason);
+        QCOMPARE(pSlider->ReasonLabel()->isVisible(), !reason.isEmpty());
+        QCOMPARE(pSlider->Moment().IsNow(), !reason.isEmpty());
+        QCOMPARE(pField->text(), text);
+        if (!reason.isEmpty())
+            QCOMPARE(pField->accessibleDescription(), reason);
+    }
+
+    // The small display shows the moment too, without the control; Escape still brings now back.
+    void smallDisplayShowsTheMomentAndEscapeEndsIt()
+    {
+        StartedApp app;
+        StartThreeClocks(app);
+        CMainFrame* pFrame = app.Frame();
+        pFrame->TimeSlider()->ShowShift(-3 * 3600 - 30 * 60);
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QVERIFY(!pFrame->TimeSlider()->isVisible());
+        QCOMPARE(TimeLine(app, 1), QStringLiteral("04:30:00 PM"));
+        QCOMPARE(ViewOf(app, 1)->ShiftMark(), QStringLiteral("-3 h 30 min"));
+        QTest::keyClick(ViewOf(app, 1), Qt::Key_Escape);
+        QVERIFY(pFrame->TimeSlider()->Moment().IsNow());
+        QCOMPARE(TimeLine(app, 1), QStringLiteral("08:00:00 PM"));
+        pFrame->Action(QvCmd::RegularDisplay)->trigger();
+        QVERIFY(pFrame->TimeSlider()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestTimeSlider)
+#include "test_timeslider.moc"
