@@ -53,6 +53,7 @@ constexpr WindowSection kWindowSections[] = {
     {"CFontColorDialog", "clock-font"},
     {"QColorDialog", "clock-color"},
     {"CChooseClocksDlg", "choose-clocks"},
+    {"CWorkingHoursDlg", "day-night"},
     {"CAboutDlg", "about"},
     {"CHelpWindow", "using-help"},
     {"QMessageBox", "messages"},
@@ -104,7 +105,7 @@ bool CQvApp::InitInstance()
         if (change == ClockChange::TimeFormChanged)
             m_settings.SetTwentyFourHourClock(m_clocks.Form() == TimeForm::TwentyFourHour);
     });
-    m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder);
+    m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder, &m_settings);
     if (!m_pMainFrame->Create()) {
         m_pMainFrame.reset();
         return false;

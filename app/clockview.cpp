@@ -24,6 +24,7 @@
 #include "resources/appresources.h"
 #include "resources/messages.h"
 #include "resources/momenttexts.h"
+#include "settings/settings.h"
 #include "timemodel/clocklist.h"
 
 namespace {
@@ -228,7 +229,11 @@ void CQvView::OnTimerTick()
 {
     const int nSecond = CLocalTime::Now().ToFields().nSecond;
     if (*m_ctx.pMode == DisplayMode::Small) {
-        RequestRepaint(kSmallSecondsBand);
+        // The band of the seconds, and the whole window when the part of the day moved on.
+        if (m_paintedDayPart && CurrentDayPart() != m_paintedDayPart)
+            UpdateView();
+        else
+            RequestRepaint(kSmallSecondsBand);
         return;
     }
     if (nSecond >= 1 && nSecond <= 29 && !m_bMinuteDone) {
@@ -256,6 +261,23 @@ std::array<QString, 3> CQvView::CurrentLines() const
     return ClockLinesAt(clocks.At(m_nClock), ShownTime(), *m_ctx.pMode, clocks.Form());
 }
 
+std::optional<DayPart> CQvView::CurrentDayPart() const
+{
+    if (!m_ctx.pSettings || m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
+        return std::nullopt;
+    const WorkingHours hours = m_ctx.pSettings->WorkingHoursOf(m_ctx.pClocks->At(m_nClock).strCity);
+    DayHours day;
+    day.nWorkStart = hours.nStartHour;
+    day.nWorkEnd = hours.nEndHour;
+    return DayPartAt(ShownTime(), day);
+}
+
+QString CQvView::DayPartName() const
+{
+    const std::optional<DayPart> part = CurrentDayPart();
+    return part ? QString::fromStdString(DayPartText(*part)) : QString();
+}
+
 QString CQvView::ShiftMark() const
 {
     if (!m_ctx.pMoment || m_ctx.pMoment->IsNow())
@@ -266,6 +288,7 @@ QString CQvView::ShiftMark() const
 
 void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines, const QString& shiftMark)
 {
+    const std::optional<DayPart> part = m_paintedDayPart;
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return;
     // The name says whose time it is; the small display's seconds stay in the description, so
@@ -285,7 +308,9 @@ void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines, const QS
         name = QString::fromUtf8(kClockShiftSpoken).arg(name, shiftMark);
     if (clock.bBase)
         name = QString::fromUtf8(kBaseClockSpoken).arg(name);
-    const QString description = lines[0] + u'\n' + lines[1] + u'\n' + lines[2];
+    QString description = lines[0] + u'\n' + lines[1] + u'\n' + lines[2];
+    if (part)
+        description += u'\n' + QString::fromStdString(DayPartText(*part));
     if (accessibleName() != name)
         setAccessibleName(name);
     if (accessibleDescription() != description)
@@ -305,8 +330,10 @@ void CQvView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), background);
     // The default green stays readable on whatever background is drawn; a colour the user chose
     // is drawn as chosen.
-    painter.setPen(m_look.crText == kDefaultTextColor ? ReadableTextColor(ColorFromRef(m_look.crText), background)
-                                                      : ColorFromRef(m_look.crText));
+    const QColor textColor = m_look.crText == kDefaultTextColor
+        ? ReadableTextColor(ColorFromRef(m_look.crText), background)
+        : ColorFromRef(m_look.crText);
+    painter.setPen(textColor);
     painter.setBackgroundMode(Qt::TransparentMode);
 
     const std::array<QString, 3> lines = CurrentLines();
@@ -319,7 +346,38 @@ void CQvView::paintEvent(QPaintEvent*)
     const QString mark = ShiftMark();
     if (!mark.isEmpty())
         DrawShiftMark(painter, mark);
+    m_paintedDayPart = CurrentDayPart();
+    if (m_paintedDayPart)
+        DrawDayPartMark(painter, *m_paintedDayPart, textColor);
     UpdateAccessibleText(lines, mark);
+}
+
+void CQvView::DrawDayPartMark(QPainter& painter, DayPart part, const QColor& color) const
+{
+    // A disc in the clock's own text colour, readable on its background whatever the theme: full
+    // for working hours, a ring for the night, the lower half filled in the evening and the upper
+    // half in the early morning.
+    const int nSide = std::clamp(height() / 8, 7, 14);
+    const QRectF disc(width() - nSide - 3.5, 3.5, nSide, nSide);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    switch (part) {
+    case DayPart::WorkingHours:
+        painter.setBrush(color);
+        painter.drawEllipse(disc);
+        break;
+    case DayPart::Night: painter.drawEllipse(disc); break;
+    case DayPart::Evening:
+    case DayPart::EarlyMorning:
+        painter.drawEllipse(disc);
+        painter.setBrush(color);
+        // Angles in sixteenths of a degree, counter-clockwise from three o'clock.
+        painter.drawChord(disc, part == DayPart::Evening ? 180 * 16 : 0, 180 * 16);
+        break;
+    }
+    painter.restore();
 }
 
 void CQvView::DrawShiftMark(QPainter& painter, const QString& mark) const

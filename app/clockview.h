@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <QMdiSubWindow>
 #include <QRect>
@@ -9,12 +10,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "moment/daypart.h"
 #include "timemodel/clock.h"
 #include "timemodel/localtime.h"
 #include "timemodel/timeform.h"
 
 class ClockList;
 class CQvDoc;
+class SettingsStore;
 class ShownMoment;
 class CTickSource;
 class IClockWindows;
@@ -25,13 +28,14 @@ enum class DisplayMode { Regular, Small };
 // What a clock view reads besides its own members: the clock list with the base offset, the
 // windows the clock commands act on, the display mode and the program's one-second beat, all
 // owned by the main frame or its owner. Without a beat the view ticks only when told to; without
-// a shown moment it shows now.
+// a shown moment it shows now; without settings it shows no mark of the part of the day.
 struct ClockViewContext {
     ClockList* pClocks = nullptr;
     IClockWindows* pWindows = nullptr;
     const DisplayMode* pMode = nullptr;
     CTickSource* pTicks = nullptr;
     const ShownMoment* pMoment = nullptr;
+    const SettingsStore* pSettings = nullptr;
 };
 
 // Where a repaint of a client area W x H puts the three lines: a square of side min(W, H) on a
@@ -87,6 +91,9 @@ public:
     std::array<QString, 3> CurrentLines() const;
     // The mark of another moment shown ("+3 h 30 min"), empty while the clock shows now.
     QString ShiftMark() const;
+    // The part of the day the clock's city is in at the moment shown ("working hours", "evening",
+    // "night", "early morning"), by its working hours; empty without settings.
+    QString DayPartName() const;
     // Repaint requests made since creation, and the area of the last one (for the tests).
     int RepaintRequests() const { return m_nRepaintRequests; }
     QRect LastRepaintRect() const { return m_lastRepaintRect; }
@@ -102,8 +109,11 @@ private:
     CLocalTime ShownTime() const;
     void UpdateAccessibleText(const std::array<QString, 3>& lines, const QString& shiftMark);
     void DrawShiftMark(QPainter& painter, const QString& mark) const;
+    std::optional<DayPart> CurrentDayPart() const;
+    void DrawDayPartMark(QPainter& painter, DayPart part, const QColor& color) const;
 
     bool m_bMinuteDone = false;
+    std::optional<DayPart> m_paintedDayPart;  // the mark of the last paint
     ClockLook m_look;
     std::int16_t m_nClock = -1;
     ClockViewContext m_ctx;

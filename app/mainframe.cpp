@@ -34,6 +34,7 @@
 #include "timemodel/clocklist.h"
 #include "timemodel/localtime.h"
 #include "timeslider/timeslider.h"
+#include "timeslider/workinghoursdlg.h"
 
 
 namespace {
@@ -66,8 +67,8 @@ QStyle* MenuStyle()
 
 }  // namespace
 
-CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent)
-    : QMainWindow(pParent), m_clocks(clocks), m_folder(folder)
+CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStore* pSettings, QWidget* pParent)
+    : QMainWindow(pParent), m_clocks(clocks), m_folder(folder), m_pSettings(pSettings)
 {
     // Whoever changes a clock, its windows follow from here.
     m_nClockListener = m_clocks.AddListener([this](ClockChange change, int nClock) {
@@ -137,6 +138,7 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pPa
     m_viewContext.pMode = &m_pSmallDisplay->Mode();
     m_viewContext.pTicks = &m_ticks;
     m_viewContext.pMoment = &m_pTimeSlider->Moment();
+    m_viewContext.pSettings = m_pSettings;
     connect(Action(QvCmd::SmallDisplay), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::Layout);
     connect(Action(QvCmd::ChooseClocks), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::ChooseClocks);
     connect(Action(QvCmd::AlwaysOnTop), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::ToggleAlwaysOnTop);
@@ -235,6 +237,7 @@ void CMainFrame::CreateActions()
     ConnectClockCommand(QvCmd::RenameClock, [](CClockFrame& frame) { frame.View()->OnRenameClock(); });
     connect(Action(QvCmd::Exit), &QAction::triggered, this, &QWidget::close);
     connect(Action(QvCmd::Alarms), &QAction::triggered, this, &CMainFrame::OnAlarms);
+    connect(Action(QvCmd::WorkingHours), &QAction::triggered, this, &CMainFrame::OnWorkingHours);
     connect(Action(QvCmd::RegularDisplay), &QAction::triggered, this, &CMainFrame::OnRegularDisplay);
     connect(Action(QvCmd::Toolbar), &QAction::triggered, this, &CMainFrame::OnToggleToolbar);
     connect(Action(QvCmd::StatusBar), &QAction::triggered, this, &CMainFrame::OnToggleStatusBar);
@@ -711,7 +714,7 @@ void CMainFrame::UpdateCommandUI()
         enable(nId, bClockWindow);
     for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::UpdateDstRules),
                     int(QvCmd::Conversions), int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex),
-                    int(QvCmd::HelpUsing), int(QvCmd::TwentyFourHourClock)})
+                    int(QvCmd::HelpUsing), int(QvCmd::TwentyFourHourClock), int(QvCmd::WorkingHours)})
         enable(nId, true);
     UpdateFrameTitle();
 }
@@ -806,6 +809,20 @@ void CMainFrame::OnAlarms()
     // However it ended, alarms.dat is flushed and closed: what was saved is planned at once.
     dlg.exec();
     ScheduleAlarms();
+}
+
+void CMainFrame::OnWorkingHours()
+{
+    if (!m_pSettings)
+        return;
+    const CClockFrame* pFrame = ActiveClockFrame();
+    const int nClock = pFrame ? pFrame->Clock() : -1;
+    const std::string strCity = nClock >= 0 && nClock < m_clocks.Count() ? m_clocks.At(nClock).strCity : std::string();
+    CWorkingHoursDlg dlg(*m_pSettings, strCity, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    for (CClockFrame* pClock : ClockFrames())
+        pClock->View()->UpdateView();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)

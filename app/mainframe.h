@@ -24,6 +24,7 @@ class ClockList;
 class WorkFolder;
 class CNoticeBar;
 class CTimeSlider;
+class SettingsStore;
 class CQvDoc;
 class QAction;
 class QMdiArea;
@@ -36,8 +37,10 @@ class QMenu;
 class CMainFrame : public QMainWindow, public IClockWindows {
     Q_OBJECT
 public:
-    // The alarm loop reads the alarms and cities of folder, which must outlive the window.
-    CMainFrame(ClockList& clocks, const WorkFolder& folder, QWidget* pParent = nullptr);
+    // The alarm loop reads the alarms and cities of folder, which must outlive the window, as
+    // must the settings (the working hours the clocks mark; none: no marks).
+    CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStore* pSettings = nullptr,
+               QWidget* pParent = nullptr);
     ~CMainFrame() override;
 
     // Builds the toolbar and the status bar, places the window at 26, 16 with the size
@@ -126,6 +129,8 @@ private:
     // brought up to date first.
     void OnResuming(bool bTimeMoved);
     void OnAlarms();
+    // Working Hours...: the default hours and the active clock's own; the clocks' marks follow.
+    void OnWorkingHours();
 
     void CreateActions();
     void CreateMenus();
@@ -172,6 +177,7 @@ private:
 
     ClockList& m_clocks;
     const WorkFolder& m_folder;
+    SettingsStore* m_pSettings = nullptr;
     int m_nClockListener = 0;  // the frame's listener on m_clocks
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;

@@ -21,6 +21,7 @@ enum : int {
     ChooseClocks = 32797,
     AlwaysOnTop = 32798,
     TwentyFourHourClock = 32850,
+    WorkingHours = 32851,
     ArrangeIcons = 57649,
     Cascade = 57650,
     Tile = 57652,

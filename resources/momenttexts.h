@@ -26,3 +26,16 @@ inline constexpr const char* kShowingTimeFormat = "%I:%M %p";
 inline constexpr const char* kShowingDateFormat = "%a %d %b";
 // A clock's mark and what a screen reader hears of it: %1 the shift from now ("+3 h 30 min").
 inline constexpr const char* kClockShiftSpoken = "%1, shown at %2 from now";
+
+// Working Hours...: the hours each clock's mark of the day follows.
+inline constexpr const char* kWorkingHoursCaption = "Working Hours";
+inline constexpr const char* kWorkingHoursIntro =
+    "Each clock shows whether its city is in working hours, in the evening or early morning, or at night "
+    "(from 10 pm to 7 am).";
+inline constexpr const char* kEveryClockHours = "&Every clock";
+inline constexpr const char* kOwnHoursFormat = "&Own hours for %1";
+inline constexpr const char* kHoursFrom = "From";
+inline constexpr const char* kHoursTo = "to";
+// %1 "From" or "to", %2 whose hours.
+inline constexpr const char* kHoursSpoken = "%2: %1";
+inline constexpr const char* kHoursEndBeforeStart = "The working hours must end after they begin.";

@@ -1,9 +1,11 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 
@@ -14,6 +16,7 @@
 #include "tests/support/appfixture.h"
 #include "tests/support/testservices.h"
 #include "timeslider/timeslider.h"
+#include "timeslider/workinghoursdlg.h"
 
 using namespace appfixture;
 
@@ -161,6 +164,81 @@ private slots:
         QCOMPARE(pField->text(), text);
         if (!reason.isEmpty())
             QCOMPARE(pField->accessibleDescription(), reason);
+    }
+
+    void dayPartFollowsTheMoment_data()
+    {
+        QTest::addColumn<int>("nShiftMinutes");
+        QTest::addColumn<QString>("tokyo");  // Tokyo's part of the day
+        QTest::addColumn<QString>("lima");
+        QTest::newRow("now: 8 pm in Tokyo, 6 am in Lima") << 0 << "evening"
+                                                          << "night";
+        QTest::newRow("+2 h: 10 pm in Tokyo, 8 am in Lima") << 120 << "night"
+                                                            << "early morning";
+        QTest::newRow("+11 h 30 min: 7:30 am in Tokyo, 5:30 pm in Lima") << 690 << "early morning"
+                                                                         << "evening";
+        QTest::newRow("+14 h: 10 am in Tokyo, 8 pm in Lima") << 840 << "working hours"
+                                                             << "evening";
+        QTest::newRow("-4 h: 4 pm in Tokyo, 2 am in Lima") << -240 << "working hours"
+                                                           << "night";
+    }
+
+    // Each clock says which part of its day its city is in at the moment shown, to a screen
+    // reader too.
+    void dayPartFollowsTheMoment()
+    {
+        QFETCH(int, nShiftMinutes);
+        QFETCH(QString, tokyo);
+        QFETCH(QString, lima);
+        StartedApp app;
+        StartThreeClocks(app);
+        app.Frame()->TimeSlider()->ShowShift(std::int64_t{nShiftMinutes} * 60);
+        QCOMPARE(ViewOf(app, 1)->DayPartName(), tokyo);
+        QCOMPARE(ViewOf(app, 2)->DayPartName(), lima);
+        ViewOf(app, 1)->repaint();
+        QVERIFY(ViewOf(app, 1)->accessibleDescription().endsWith(u'\n' + tokyo));
+    }
+
+    // Working Hours...: the default hours and a clock's own, kept in the settings; hours that end
+    // before they begin are refused in place.
+    void workingHoursDialogSetsTheHoursTheMarksFollow()
+    {
+        StartedApp app;
+        StartThreeClocks(app);
+        CMainFrame* pFrame = app.Frame();
+        QCOMPARE(pFrame->Action(QvCmd::WorkingHours)->text(), QStringLiteral("&Working Hours..."));
+        QCOMPARE(ViewOf(app, 1)->DayPartName(), QStringLiteral("evening"));
+        {
+            CWorkingHoursDlg dlg(app.pApp->Settings(), "Tokyo", pFrame);
+            QVERIFY(!dlg.OwnStart()->isEnabled());
+            QCOMPARE(dlg.DefaultStart()->value(), 9);
+            QCOMPARE(dlg.DefaultEnd()->value(), 17);
+            QTest::mouseClick(dlg.OwnHours(), Qt::LeftButton, {}, QPoint(4, dlg.OwnHours()->height() / 2));
+            QVERIFY(dlg.OwnStart()->isEnabled());
+            dlg.OwnStart()->setValue(20);
+            dlg.OwnEnd()->setValue(20);
+            dlg.accept();
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+            QCOMPARE(dlg.ReasonLabel()->text(), QStringLiteral("The working hours must end after they begin."));
+            QVERIFY(!app.pApp->Settings().OwnWorkingHours("Tokyo"));
+            dlg.OwnEnd()->setValue(24);
+            dlg.DefaultStart()->setValue(6);
+            dlg.accept();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(app.pApp->Settings().OwnWorkingHours("Tokyo"), (std::optional<WorkingHours>{{20, 24}}));
+        QCOMPARE(app.pApp->Settings().DefaultWorkingHours(), (WorkingHours{6, 17}));
+        QCOMPARE(ViewOf(app, 1)->DayPartName(), QStringLiteral("working hours"));
+        // Lima at 6 am: work begins now by the new default hours.
+        QCOMPARE(ViewOf(app, 2)->DayPartName(), QStringLiteral("working hours"));
+        {
+            CWorkingHoursDlg dlg(app.pApp->Settings(), "Tokyo", pFrame);
+            QVERIFY(dlg.OwnHours()->isChecked());
+            dlg.OwnHours()->setChecked(false);
+            dlg.accept();
+        }
+        QVERIFY(!app.pApp->Settings().OwnWorkingHours("Tokyo"));
+        QCOMPARE(ViewOf(app, 1)->DayPartName(), QStringLiteral("evening"));
     }
 
     // The small display shows the moment too, without the control; Escape still brings now back.
