@@ -19,6 +19,7 @@
 #include "app/helpwindow.h"
 #include "app/mainframe.h"
 #include "app/noticebar.h"
+#include "app/offsetchangenotices.h"
 #include "app/sessionend.h"
 #include "app/startupnotices.h"
 #include "citydialogs/citylistdlg.h"
@@ -134,6 +135,10 @@ bool CQvApp::InitInstance()
     if (!settings.strMessage.empty())
         pFrame->NoticeBar()->SetNotice(kSettingsNotice, QString::fromStdString(settings.strMessage), {}, {});
     connect(pFrame, &CMainFrame::offsetsRecomputed, m_pNotices.get(), &CClockNotices::CheckComputerZone);
+    m_pChangeNotices = std::make_unique<COffsetChangeNotices>(m_clocks, m_folder, *pFrame->NoticeBar());
+    m_pChangeNotices->Check(CLocalTime::Now());
+    connect(pFrame, &CMainFrame::offsetsRecomputed, m_pChangeNotices.get(),
+            [this] { m_pChangeNotices->Check(CLocalTime::Now()); });
     if (pFrame->layout())
         pFrame->layout()->activate();
     // From here on an end of the session without Exit saves what the run changed.
@@ -199,6 +204,7 @@ QStringList CQvApp::DialogsWithUnsavedEdits()
 int CQvApp::ExitInstance()
 {
     // The windows go first; at the exit that leaves every clock's flags as they were.
+    m_pChangeNotices.reset();
     m_pNotices.reset();
     m_pMainFrame.reset();
     if (!m_lostEdits.isEmpty()) {

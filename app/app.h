@@ -13,6 +13,7 @@
 #include "timemodel/clocklist.h"
 
 class CClockNotices;
+class COffsetChangeNotices;
 class CMainFrame;
 class CSessionEnd;
 
@@ -94,6 +95,7 @@ private:
     SettingsStore m_settings;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CClockNotices> m_pNotices;
+    std::unique_ptr<COffsetChangeNotices> m_pChangeNotices;
     QPointer<CHelpWindow> m_pHelpWindow;
     std::unique_ptr<CSessionEnd> m_pSessionEnd;
     bool m_bStarted = false;  // InitInstance has finished

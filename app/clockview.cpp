@@ -12,11 +12,13 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionTitleBar>
+#include <QToolTip>
 
 #include "app/arrange.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
 #include "app/clockwindows.h"
+#include "moment/offsetchange.h"
 #include "moment/shownmoment.h"
 #include "platform/accessibility.h"
 #include "platform/fonts.h"
@@ -25,6 +27,7 @@
 #include "resources/messages.h"
 #include "resources/momenttexts.h"
 #include "settings/settings.h"
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 
 namespace {
@@ -276,6 +279,34 @@ QString CQvView::DayPartName() const
 {
     const std::optional<DayPart> part = CurrentDayPart();
     return part ? QString::fromStdString(DayPartText(*part)) : QString();
+}
+
+QString CQvView::OffsetChangeNote() const
+{
+    if (!m_ctx.pWindows || m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
+        return {};
+    const ClockList& clocks = *m_ctx.pClocks;
+    const CClock& clock = clocks.At(m_nClock);
+    // Read when asked for: nothing is scanned while nobody looks.
+    const CityLookup lookup = FindCityRecord(clock.strCity, m_ctx.pWindows->Folder().CityFile());
+    if (!lookup.Found())
+        return {};
+    const std::optional<OffsetChange> change =
+        NextOffsetChange(lookup.record, UniversalOfWall(CLocalTime::Now(), clocks.BaseOffset()));
+    return change ? QString::fromStdString(OffsetChangeText(*change, clock.strCity, clocks.Form())) : QString();
+}
+
+bool CQvView::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ToolTip) {
+        const QString note = OffsetChangeNote();
+        if (note.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(pEvent)->globalPos(), note, this);
+        return true;
+    }
+    return QWidget::event(pEvent);
 }
 
 QString CQvView::ShiftMark() const

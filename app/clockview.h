@@ -91,6 +91,9 @@ public:
     std::array<QString, 3> CurrentLines() const;
     // The mark of another moment shown ("+3 h 30 min"), empty while the clock shows now.
     QString ShiftMark() const;
+    // The coming change of the clock city's offset within 7 days ("Clocks go back 1 hour on Sun
+    // 29 Mar at 03:00, Paris time"), empty when none; its tooltip.
+    QString OffsetChangeNote() const;
     // The part of the day the clock's city is in at the moment shown ("working hours", "evening",
     // "night", "early morning"), by its working hours; empty without settings.
     QString DayPartName() const;
@@ -99,6 +102,7 @@ public:
     QRect LastRepaintRect() const { return m_lastRepaintRect; }
 
 protected:
+    bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 

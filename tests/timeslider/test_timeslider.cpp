@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include "app/clockview.h"
+#include "app/noticebar.h"
+#include "app/offsetchangenotices.h"
 #include "moment/shownmoment.h"
 #include "resources/appresources.h"
 #include "resources/commandids.h"
@@ -239,6 +241,36 @@ private slots:
         }
         QVERIFY(!app.pApp->Settings().OwnWorkingHours("Tokyo"));
         QCOMPARE(ViewOf(app, 1)->DayPartName(), QStringLiteral("evening"));
+    }
+
+    // A clock whose city changes its offset within 7 days says so in its tooltip and its facts,
+    // and on the day before once in the notice bar.
+    void comingChangeIsToldBeforeItComes()
+    {
+        StartedApp app;
+        StartThreeClocks(app);  // Friday 31 March: Paris goes forward on Sunday
+        CMainFrame* pFrame = app.Frame();
+        const QString paris = QStringLiteral("Clocks go forward 1 hour on Sun 02 Apr at 02:00 AM, Paris time");
+        QCOMPARE(ViewOf(app, 0)->OffsetChangeNote(), paris);
+        QVERIFY(ViewOf(app, 1)->OffsetChangeNote().isEmpty());
+        QVERIFY(!pFrame->NoticeBar()->HasNotice(COffsetChangeNotices::NoticeKey("Paris")));
+        BoxRecorder boxes;
+        MdiArea(pFrame)->setActiveSubWindow(pFrame->FrameOfClock(0));
+        pFrame->Action(QvCmd::CityFacts)->trigger();
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY2(boxes.Last().strText.endsWith(u'\n' + paris), qPrintable(boxes.Last().strText));
+
+        // Saturday: the day before.
+        SetNow(1995, 4, 1, 9, 0, 0);
+        emit pFrame->offsetsRecomputed();
+        const QString key = COffsetChangeNotices::NoticeKey("Paris");
+        QVERIFY(pFrame->NoticeBar()->HasNotice(key));
+        QCOMPARE(pFrame->NoticeBar()->NoticeText(key), paris);
+        // Once: a notice closed stays closed.
+        pFrame->NoticeBar()->RemoveNotice(key);
+        SetNow(1995, 4, 1, 9, 30, 0);
+        emit pFrame->offsetsRecomputed();
+        QVERIFY(!pFrame->NoticeBar()->HasNotice(key));
     }
 
     // The small display shows the moment too, without the control; Escape still brings now back.
