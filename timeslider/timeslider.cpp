@@ -43,6 +43,8 @@ CTimeSlider::CTimeSlider(const ClockList& clocks, std::string strCityPath, std::
     m_pTyped->setAccessibleName(QString::fromUtf8(kTypedTimeName));
     m_pTyped->setAccessibleDescription(QString::fromUtf8(kTypedTimeDescription));
     m_pTyped->setPlaceholderText(QString::fromUtf8(kTypedTimePlaceholder));
+    // A narrow window cuts the placeholder short; the whole hint shows on the pointer.
+    m_pTyped->setToolTip(QString::fromUtf8(kTypedTimeDescription));
     m_pReason = new QLabel(this);
     m_pReason->setVisible(false);
     m_pNow = new QPushButton(QString::fromUtf8(kNowButton), this);
