@@ -100,6 +100,7 @@ public:
         update();
     }
     qint32 Difference() const { return m_lDiff; }
+    void SetForm(TimeForm form) { m_form = form; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -119,17 +120,21 @@ protected:
             const int nHour2 = StripCellHour(k, true, m_lDiff);
             constexpr int kAlign = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
             painter.setPen(kFirstRowText);
-            painter.drawText(QRect(x, 7, kCellWidth, 29 - 7), kAlign, QString::fromStdString(StripHourNumber(nHour1)));
-            painter.drawText(QRect(x, 16, kCellWidth, 29 - 16), kAlign, QString::fromStdString(StripHourLabel(nHour1)));
+            painter.drawText(QRect(x, 7, kCellWidth, 29 - 7), kAlign,
+                             QString::fromStdString(StripHourNumber(nHour1, m_form)));
+            painter.drawText(QRect(x, 16, kCellWidth, 29 - 16), kAlign,
+                             QString::fromStdString(StripHourLabel(nHour1, m_form)));
             painter.setPen(Qt::black);
             painter.drawText(QRect(x, 30, kCellWidth, 51 - 30), kAlign,
-                             QString::fromStdString(StripHourNumber(nHour2)));
-            painter.drawText(QRect(x, 39, kCellWidth, 51 - 39), kAlign, QString::fromStdString(StripHourLabel(nHour2)));
+                             QString::fromStdString(StripHourNumber(nHour2, m_form)));
+            painter.drawText(QRect(x, 39, kCellWidth, 51 - 39), kAlign,
+                             QString::fromStdString(StripHourLabel(nHour2, m_form)));
         }
     }
 
 private:
     QFont m_font;
+    TimeForm m_form = TimeForm::TwelveHour;
     qint32 m_lDiff = 0;
 };
 
@@ -159,6 +164,7 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, const WorkFolder& folder, QWidget*
     m_pLabel1 = new CRowLabel(pBox1);
     m_pLabel2 = new CRowLabel(pBox2);
     m_pStrip = new CComparisonStrip(pStripBox);
+    m_pStrip->SetForm(m_clocks.Form());
     pStripBox->setAccessibleName(QString::fromUtf8(kStripName));
 
     connect(Control<QPushButton>(this, IdTimeDiff::Switch), &QPushButton::clicked, this, &CTimeDiffDlg::SwitchCities);
@@ -248,7 +254,9 @@ QString CTimeDiffDlg::StripText() const
         text += (nRow == 0 ? m_pLabel1 : m_pLabel2)->Shown() + u':';
         for (int k = 1; k <= 24; ++k) {
             const int nHour = StripCellHour(k, nRow == 1, m_pStrip->Difference());
-            text += u' ' + QString::fromStdString(StripHourNumber(nHour) + ' ' + StripHourLabel(nHour));
+            const TimeForm form = m_clocks.Form();
+            const std::string label = StripHourLabel(nHour, form);
+            text += u' ' + QString::fromStdString(StripHourNumber(nHour, form) + (label.empty() ? "" : " ") + label);
         }
         if (nRow == 0)
             text += QString::fromUtf8(kStripRowSeparator);

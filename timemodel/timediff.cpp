@@ -37,14 +37,18 @@ int SecondRowShift(std::int32_t lDiff)
     return nHours < 0 ? nHours + 24 : nHours;
 }
 
-std::string StripHourNumber(int nHour)
+std::string StripHourNumber(int nHour, TimeForm form)
 {
+    if (form == TimeForm::TwentyFourHour)
+        return {static_cast<char>('0' + nHour / 10), static_cast<char>('0' + nHour % 10)};
     const int n = nHour % 12;
     return std::to_string(n == 0 ? 12 : n);
 }
 
-std::string StripHourLabel(int nHour)
+std::string StripHourLabel(int nHour, TimeForm form)
 {
+    if (form == TimeForm::TwentyFourHour)
+        return {};
     return nHour < 12 ? "am" : "pm";
 }
 

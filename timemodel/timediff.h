@@ -23,9 +23,10 @@ std::string BuildDifferenceText(std::string_view city1, std::string_view city2, 
 // whole hours count.
 int SecondRowShift(std::int32_t lDiff);
 
-// An hour of the day [0, 23] as the strip writes it: the number (12, 1 ... 11) and "am"/"pm".
-std::string StripHourNumber(int nHour);
-std::string StripHourLabel(int nHour);
+// An hour of the day [0, 23] as the strip writes it: the number (12, 1 ... 11) and "am"/"pm";
+// on the 24-hour clock "00" ... "23" and no label.
+std::string StripHourNumber(int nHour, TimeForm form = TimeForm::TwelveHour);
+std::string StripHourLabel(int nHour, TimeForm form = TimeForm::TwelveHour);
 // The hour shown in cell nCell [1, 24] of the first row (bSecondRow false) or the second.
 int StripCellHour(int nCell, bool bSecondRow, std::int32_t lDiff);
 
