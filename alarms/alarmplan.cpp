@@ -232,9 +232,9 @@ std::string SecondsIndicatorText(CLocalTime now)
     return text;
 }
 
-std::string AlarmCaption(CLocalTime now)
+std::string AlarmCaption(CLocalTime now, TimeForm form)
 {
-    return now.Format(kAlarmCaptionFormat);
+    return FormatTime(now, kAlarmCaptionFormat, form);
 }
 
 AlarmScheduler::AlarmScheduler(ClockList& clocks, std::string strAlarmPath, std::string strCityPath)

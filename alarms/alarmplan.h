@@ -43,6 +43,7 @@
 #include "timemodel/citydb.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/localtime.h"
+#include "timemodel/timeform.h"
 
 inline constexpr std::int64_t kAlarmNeverSpan = 172'800'000;  // 2 000 days: never chosen
 inline constexpr std::int64_t kAlarmSearchSpan = 86'400'000;  // 1 000 days: a pass starts here
@@ -179,8 +180,9 @@ inline bool IsAlarmEventDue(const AlarmPlan& plan, CLocalTime now)
 
 // " : 07 ": the seconds indicator of the toolbar.
 std::string SecondsIndicatorText(CLocalTime now);
-// "Alarm - 08:00:00 AM": the caption of an alarm box shown at now.
-std::string AlarmCaption(CLocalTime now);
+// "Alarm - 08:00:00 AM" ("Alarm - 08:00:00" on the 24-hour clock): the caption of an alarm box
+// shown at now.
+std::string AlarmCaption(CLocalTime now, TimeForm form = TimeForm::TwelveHour);
 
 // What a planning pass found besides the plan; nothing here stops the pass.
 struct AlarmPassReport {

@@ -14,9 +14,10 @@
 #include "resources/platformtexts.h"
 #include "timemodel/localtime.h"
 
-AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& nSnoozeChoice, CBoxCloser* pCloser)
+AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& nSnoozeChoice, CBoxCloser* pCloser,
+                         TimeForm form)
 {
-    const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now()));
+    const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now(), form));
     const QString text = QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
     if (pMainWindow->isMinimized())
         pMainWindow->showNormal();

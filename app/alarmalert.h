@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "timemodel/timeform.h"
+
 class CBoxCloser;
 class QWidget;
 
@@ -13,10 +15,10 @@ struct AlarmAnswer {
 
 // Shows an alarm's text as the user answers it: the main window comes to the front, the beep,
 // the desktop's alarm sound and a notification (summary the caption, body the text) go out, and
-// the modal box owned by the main window, its caption the time of showing, waits for OK or
-// "Snooze". nSnoozeChoice: the index into kSnoozeMinutes the "Snooze for" list starts at, left at
+// the modal box owned by the main window, its caption the time of showing in that form, waits for
+// OK or "Snooze". nSnoozeChoice: the index into kSnoozeMinutes the "Snooze for" list starts at, left at
 // the one chosen. The notification offers "Snooze" and "Dismiss" where the server supports actions:
 // an answer there ends the box as the same answer in it would, and the box's answer withdraws the
 // notification. closer: another way to end the box while it is open.
 AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& nSnoozeChoice,
-                         CBoxCloser* pCloser = nullptr);
+                         CBoxCloser* pCloser = nullptr, TimeForm form = TimeForm::TwelveHour);

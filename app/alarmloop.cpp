@@ -14,6 +14,7 @@
 #include "resources/messages.h"
 #include "settings/settings.h"
 #include "startup/workfolder.h"
+#include "timemodel/clocklist.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr const char* kAlarmPassNotice = "alarm-pass";
 
 CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, CTickSource& ticks,
                        CNoticeBar& noticeBar, QWidget& boxOwner, QObject* pParent)
-    : QObject(pParent), m_folder(folder), m_settings(settings),
+    : QObject(pParent), m_clocks(clocks), m_folder(folder), m_settings(settings),
       m_scheduler(clocks, folder.AlarmFile(), folder.CityFile()), m_ticks(ticks), m_noticeBar(noticeBar),
       m_boxOwner(boxOwner)
 {
@@ -58,7 +59,7 @@ void CAlarmLoop::ShowAndAnswer(const std::string& strText, const std::vector<Ala
     const bool bWasOpen = m_bBoxOpen;
     m_bBoxOpen = true;
     const int nOffered = m_nSnoozeChoice;
-    const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, m_nSnoozeChoice);
+    const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, m_nSnoozeChoice, nullptr, m_clocks.Form());
     m_bBoxOpen = bWasOpen;
     if (m_nSnoozeChoice != nOffered)
         m_settings.SetSnoozeMinutes(kSnoozeMinutes[static_cast<std::size_t>(m_nSnoozeChoice)]);

@@ -69,6 +69,7 @@ private:
     std::vector<Snooze> PendingSnoozes() const;
     void KeepSnoozes(const std::vector<Snooze>& snoozes);
 
+    const ClockList& m_clocks;   // its time form writes the alarm box's caption
     const WorkFolder& m_folder;  // the files it reads, named in its notices
     SettingsStore& m_settings;
     AlarmScheduler m_scheduler;

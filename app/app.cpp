@@ -21,6 +21,7 @@
 #include "app/mainframe.h"
 #include "app/missednotice.h"
 #include "app/noticebar.h"
+#include "app/offsetchangenotices.h"
 #include "app/sessionend.h"
 #include "app/startupnotices.h"
 #include "citydialogs/citylistdlg.h"
@@ -34,6 +35,7 @@
 #include "platform/unsavededits.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
+#include "timeslider/timeslider.h"
 
 
 namespace {
@@ -56,6 +58,7 @@ constexpr WindowSection kWindowSections[] = {
     {"CFontColorDialog", "clock-font"},
     {"QColorDialog", "clock-color"},
     {"CChooseClocksDlg", "choose-clocks"},
+    {"CWorkingHoursDlg", "day-night"},
     {"CAboutDlg", "about"},
     {"CHelpWindow", "using-help"},
     {"QMessageBox", "messages"},
@@ -101,6 +104,12 @@ bool CQvApp::InitInstance()
     // themselves; this covers the font and colour dialogs of the toolkit).
     qApp->installEventFilter(this);
 
+    // The clock list holds the time form every window reads; the settings remember it.
+    m_clocks.SetForm(m_settings.TwentyFourHourClock() ? TimeForm::TwentyFourHour : TimeForm::TwelveHour);
+    m_clocks.AddListener([this](ClockChange change, int) {
+        if (change == ClockChange::TimeFormChanged)
+            m_settings.SetTwentyFourHourClock(m_clocks.Form() == TimeForm::TwentyFourHour);
+    });
     m_pMainFrame = std::make_unique<CMainFrame>(m_clocks, m_folder, m_settings);
     FramePlace kept;
     if (const std::optional<WindowGeometry> geometry = m_settings.MainWindowGeometry())
@@ -137,6 +146,10 @@ bool CQvApp::InitInstance()
     if (!settings.strMessage.empty())
         pFrame->NoticeBar()->SetNotice(kSettingsNotice, QString::fromStdString(settings.strMessage), {}, {});
     connect(pFrame, &CMainFrame::offsetsRecomputed, m_pNotices.get(), &CClockNotices::CheckComputerZone);
+    m_pChangeNotices = std::make_unique<COffsetChangeNotices>(m_clocks, m_folder, *pFrame->NoticeBar());
+    m_pChangeNotices->Check(CLocalTime::Now());
+    connect(pFrame, &CMainFrame::offsetsRecomputed, m_pChangeNotices.get(),
+            [this] { m_pChangeNotices->Check(CLocalTime::Now()); });
     if (pFrame->layout())
         pFrame->layout()->activate();
     // From here on a change to the clocks is saved within a second, so that a display that goes
@@ -232,6 +245,7 @@ int CQvApp::ExitInstance()
     // The save below is the last: nothing is left pending for exit(3).
     m_pSaver.reset();
     // The windows go first; at the exit that leaves every clock's flags as they were.
+    m_pChangeNotices.reset();
     m_pNotices.reset();
     m_pMainFrame.reset();
     if (!m_lostEdits.isEmpty()) {
@@ -319,6 +333,8 @@ QString CQvApp::HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFr
             return QStringLiteral("small-display");
         if (pMainFrame->NoticeBar()->HasFocusInside())
             return QStringLiteral("notice-bar");
+        if (pMainFrame->TimeSlider()->isAncestorOf(QApplication::focusWidget()))
+            return QStringLiteral("show-time");
         if (pMainFrame->ActiveClockFrame())
             return QStringLiteral("clock-window");
         return QStringLiteral("main-window");
@@ -329,7 +345,8 @@ QString CQvApp::HelpSectionFor(const QWidget* pWindow, const CMainFrame* pMainFr
 QStringList CQvApp::HelpSections()
 {
     QStringList sections{QStringLiteral("index"),      QStringLiteral("using-help"),   QStringLiteral("small-display"),
-                         QStringLiteral("notice-bar"), QStringLiteral("clock-window"), QStringLiteral("main-window")};
+                         QStringLiteral("notice-bar"), QStringLiteral("clock-window"), QStringLiteral("main-window"),
+                         QStringLiteral("show-time")};
     for (const WindowSection& row : kWindowSections)
         sections << QString::fromLatin1(row.pSection);
     for (const WindowSection& row : kBoxSections)

@@ -14,6 +14,7 @@
 
 class CClockNotices;
 class CClockSaver;
+class COffsetChangeNotices;
 class CMainFrame;
 class CSessionEnd;
 
@@ -103,6 +104,7 @@ private:
     SettingsStore m_settings;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CClockNotices> m_pNotices;
+    std::unique_ptr<COffsetChangeNotices> m_pChangeNotices;
     QPointer<CHelpWindow> m_pHelpWindow;
     std::unique_ptr<CSessionEnd> m_pSessionEnd;
     std::unique_ptr<CClockSaver> m_pSaver;

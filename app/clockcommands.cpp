@@ -11,6 +11,7 @@
 #include "citydialogs/cityfacts.h"
 #include "citydialogs/selectcitydlg.h"
 #include "citydialogs/timediffdlg.h"
+#include "moment/offsetchange.h"
 #include "platform/fontcolordlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -120,7 +121,12 @@ void CmdChooseBaseClock(ClockList& clocks, int nClock, IClockWindows&)
 
 void CmdClockFacts(ClockList& clocks, int nClock, IClockWindows& windows)
 {
-    ShowCityFacts(windows.Folder(), clocks.At(nClock).strCity, true);
+    // A coming change of the clock's offset is told under the facts.
+    ShowCityFacts(windows.Folder(), clocks.At(nClock).strCity, true, [&clocks, nClock](const CityRecord& rec) {
+        const std::optional<OffsetChange> change =
+            NextOffsetChange(rec, UniversalOfWall(CLocalTime::Now(), clocks.BaseOffset()));
+        return change ? OffsetChangeText(*change, clocks.At(nClock).strCity, clocks.Form()) : std::string();
+    });
 }
 
 void CmdTimeDifference(ClockList& clocks, int nClock, IClockWindows& windows)

@@ -12,16 +12,22 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionTitleBar>
+#include <QToolTip>
 
 #include "app/arrange.h"
 #include "app/clockcommands.h"
 #include "app/clockdoc.h"
 #include "app/clockwindows.h"
+#include "moment/offsetchange.h"
+#include "moment/shownmoment.h"
 #include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/ticksource.h"
 #include "resources/appresources.h"
 #include "resources/messages.h"
+#include "resources/momenttexts.h"
+#include "settings/settings.h"
+#include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 
 namespace {
@@ -163,14 +169,19 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight)
 }
 
 std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
-                                  CLocalTime now, DisplayMode mode)
+                                  CLocalTime now, DisplayMode mode, TimeForm form)
 {
-    const CLocalTime shown = CityLocalTime(now, nBaseHours, nBaseMinutes, clock.offset);
+    return ClockLinesAt(clock, CityLocalTime(now, nBaseHours, nBaseMinutes, clock.offset), mode, form);
+}
+
+std::array<QString, 3> ClockLinesAt(const CClock& clock, CLocalTime shown, DisplayMode mode, TimeForm form)
+{
     auto fmt = [&](const char* pPattern) { return QString::fromStdString(shown.Format(pPattern)); };
+    auto time = [&](const char* pPattern) { return QString::fromStdString(FormatTime(shown, pPattern, form)); };
     if (mode == DisplayMode::Small) {
-        return {QString::fromStdString(ClockShortName(clock)), fmt(kSmallClockDateFormat), fmt(kSmallClockTimeFormat)};
+        return {QString::fromStdString(ClockShortName(clock)), fmt(kSmallClockDateFormat), time(kSmallClockTimeFormat)};
     }
-    return {fmt(kClockTimeFormat), fmt(kClockDayFormat), fmt(kClockDateFormat)};
+    return {time(kClockTimeFormat), fmt(kClockDayFormat), fmt(kClockDateFormat)};
 }
 
 CQvView::CQvView(const ClockViewContext& ctx, int nClock, QWidget* pParent) : QWidget(pParent), m_ctx(ctx)
@@ -221,7 +232,11 @@ void CQvView::OnTimerTick()
 {
     const int nSecond = CLocalTime::Now().ToFields().nSecond;
     if (*m_ctx.pMode == DisplayMode::Small) {
-        RequestRepaint(kSmallSecondsBand);
+        // The band of the seconds, and the whole window when the part of the day moved on.
+        if (m_paintedDayPart && CurrentDayPart() != m_paintedDayPart)
+            UpdateView();
+        else
+            RequestRepaint(kSmallSecondsBand);
         return;
     }
     if (nSecond >= 1 && nSecond <= 29 && !m_bMinuteDone) {
@@ -232,16 +247,79 @@ void CQvView::OnTimerTick()
     }
 }
 
+CLocalTime CQvView::ShownTime() const
+{
+    const ClockList& clocks = *m_ctx.pClocks;
+    const CClock& clock = clocks.At(m_nClock);
+    if (m_ctx.pMoment)
+        return m_ctx.pMoment->ClockTime(clock, CLocalTime::Now(), clocks.BaseOffset());
+    return CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), clock.offset);
+}
+
 std::array<QString, 3> CQvView::CurrentLines() const
 {
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return {};
     const ClockList& clocks = *m_ctx.pClocks;
-    return ClockLines(clocks.At(m_nClock), clocks.BaseHours(), clocks.BaseMinutes(), CLocalTime::Now(), *m_ctx.pMode);
+    return ClockLinesAt(clocks.At(m_nClock), ShownTime(), *m_ctx.pMode, clocks.Form());
 }
 
-void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
+std::optional<DayPart> CQvView::CurrentDayPart() const
 {
+    if (!m_ctx.pSettings || m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
+        return std::nullopt;
+    const WorkingHours hours = m_ctx.pSettings->WorkingHoursOf(m_ctx.pClocks->At(m_nClock).strCity);
+    DayHours day;
+    day.nWorkStart = hours.nStartHour;
+    day.nWorkEnd = hours.nEndHour;
+    return DayPartAt(ShownTime(), day);
+}
+
+QString CQvView::DayPartName() const
+{
+    const std::optional<DayPart> part = CurrentDayPart();
+    return part ? QString::fromStdString(DayPartText(*part)) : QString();
+}
+
+QString CQvView::OffsetChangeNote() const
+{
+    if (!m_ctx.pWindows || m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
+        return {};
+    const ClockList& clocks = *m_ctx.pClocks;
+    const CClock& clock = clocks.At(m_nClock);
+    // Read when asked for: nothing is scanned while nobody looks.
+    const CityLookup lookup = FindCityRecord(clock.strCity, m_ctx.pWindows->Folder().CityFile());
+    if (!lookup.Found())
+        return {};
+    const std::optional<OffsetChange> change =
+        NextOffsetChange(lookup.record, UniversalOfWall(CLocalTime::Now(), clocks.BaseOffset()));
+    return change ? QString::fromStdString(OffsetChangeText(*change, clock.strCity, clocks.Form())) : QString();
+}
+
+bool CQvView::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ToolTip) {
+        const QString note = OffsetChangeNote();
+        if (note.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(pEvent)->globalPos(), note, this);
+        return true;
+    }
+    return QWidget::event(pEvent);
+}
+
+QString CQvView::ShiftMark() const
+{
+    if (!m_ctx.pMoment || m_ctx.pMoment->IsNow())
+        return {};
+    return QString::fromStdString(
+        MomentShiftText(m_ctx.pMoment->ShiftFrom(CLocalTime::Now(), m_ctx.pClocks->BaseOffset())));
+}
+
+void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines, const QString& shiftMark)
+{
+    const std::optional<DayPart> part = m_paintedDayPart;
     if (m_nClock < 0 || m_nClock >= m_ctx.pClocks->Count())
         return;
     // The name says whose time it is; the small display's seconds stay in the description, so
@@ -250,17 +328,20 @@ void CQvView::UpdateAccessibleText(const std::array<QString, 3>& lines)
     const CClock& clock = clocks.At(m_nClock);
     QString name;
     if (*m_ctx.pMode == DisplayMode::Small) {
-        const CLocalTime shown =
-            CityLocalTime(CLocalTime::Now(), clocks.BaseHours(), clocks.BaseMinutes(), clock.offset);
+        const CLocalTime shown = ShownTime();
         name = QString::fromUtf8(kSmallClockSpoken)
-                   .arg(lines[0], QString::fromStdString(shown.Format(kClockTimeFormat)), lines[1]);
+                   .arg(lines[0], QString::fromStdString(FormatTime(shown, kClockTimeFormat, clocks.Form())), lines[1]);
     } else {
         name = QString::fromUtf8(kClockSpoken)
                    .arg(QString::fromStdString(ClockTitle(clock)), lines[0], lines[1], lines[2]);
     }
+    if (!shiftMark.isEmpty())
+        name = QString::fromUtf8(kClockShiftSpoken).arg(name, shiftMark);
     if (clock.bBase)
         name = QString::fromUtf8(kBaseClockSpoken).arg(name);
-    const QString description = lines[0] + u'\n' + lines[1] + u'\n' + lines[2];
+    QString description = lines[0] + u'\n' + lines[1] + u'\n' + lines[2];
+    if (part)
+        description += u'\n' + QString::fromStdString(DayPartText(*part));
     if (accessibleName() != name)
         setAccessibleName(name);
     if (accessibleDescription() != description)
@@ -280,8 +361,10 @@ void CQvView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), background);
     // The default green stays readable on whatever background is drawn; a colour the user chose
     // is drawn as chosen.
-    painter.setPen(m_look.crText == kDefaultTextColor ? ReadableTextColor(ColorFromRef(m_look.crText), background)
-                                                      : ColorFromRef(m_look.crText));
+    const QColor textColor = m_look.crText == kDefaultTextColor
+        ? ReadableTextColor(ColorFromRef(m_look.crText), background)
+        : ColorFromRef(m_look.crText);
+    painter.setPen(textColor);
     painter.setBackgroundMode(Qt::TransparentMode);
 
     const std::array<QString, 3> lines = CurrentLines();
@@ -291,7 +374,57 @@ void CQvView::paintEvent(QPaintEvent*)
         DrawCentredLine(painter, geo.lines[static_cast<std::size_t>(i)], text,
                         FittedFont((!bSmall && i == 1) ? small : large, text, width(), painter.device()));
     }
-    UpdateAccessibleText(lines);
+    const QString mark = ShiftMark();
+    if (!mark.isEmpty())
+        DrawShiftMark(painter, mark);
+    m_paintedDayPart = CurrentDayPart();
+    if (m_paintedDayPart)
+        DrawDayPartMark(painter, *m_paintedDayPart, textColor);
+    UpdateAccessibleText(lines, mark);
+}
+
+void CQvView::DrawDayPartMark(QPainter& painter, DayPart part, const QColor& color) const
+{
+    // A disc in the clock's own text colour, readable on its background whatever the theme: full
+    // for working hours, a ring for the night, the lower half filled in the evening and the upper
+    // half in the early morning.
+    const int nSide = std::clamp(height() / 8, 7, 14);
+    const QRectF disc(width() - nSide - 3.5, 3.5, nSide, nSide);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    switch (part) {
+    case DayPart::WorkingHours:
+        painter.setBrush(color);
+        painter.drawEllipse(disc);
+        break;
+    case DayPart::Night: painter.drawEllipse(disc); break;
+    case DayPart::Evening:
+    case DayPart::EarlyMorning:
+        painter.drawEllipse(disc);
+        painter.setBrush(color);
+        // Angles in sixteenths of a degree, counter-clockwise from three o'clock.
+        painter.drawChord(disc, part == DayPart::Evening ? 180 * 16 : 0, 180 * 16);
+        break;
+    }
+    painter.restore();
+}
+
+void CQvView::DrawShiftMark(QPainter& painter, const QString& mark) const
+{
+    // In the top left corner, in the palette's selection colours: unmistakable on any clock
+    // colour, in a light or a dark theme.
+    QFont font = painter.font();
+    font.setPixelSize(std::clamp(height() / 6, 9, 14));
+    font.setItalic(false);
+    font.setBold(true);
+    const QFontMetrics fm(font, painter.device());
+    const QRect box(0, 0, fm.horizontalAdvance(mark) + 6, fm.height() + 2);
+    painter.fillRect(box, palette().color(QPalette::Highlight));
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, mark);
 }
 
 void CQvView::mouseDoubleClickEvent(QMouseEvent* pEvent)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <QMdiSubWindow>
 #include <QRect>
@@ -9,11 +10,15 @@
 #include <QString>
 #include <QWidget>
 
+#include "moment/daypart.h"
 #include "timemodel/clock.h"
 #include "timemodel/localtime.h"
+#include "timemodel/timeform.h"
 
 class ClockList;
 class CQvDoc;
+class SettingsStore;
+class ShownMoment;
 class CTickSource;
 class IClockWindows;
 
@@ -22,12 +27,15 @@ enum class DisplayMode { Regular, Small };
 
 // What a clock view reads besides its own members: the clock list with the base offset, the
 // windows the clock commands act on, the display mode and the program's one-second beat, all
-// owned by the main frame or its owner. Without a beat the view ticks only when told to.
+// owned by the main frame or its owner. Without a beat the view ticks only when told to; without
+// a shown moment it shows now; without settings it shows no mark of the part of the day.
 struct ClockViewContext {
     ClockList* pClocks = nullptr;
     IClockWindows* pWindows = nullptr;
     const DisplayMode* pMode = nullptr;
     CTickSource* pTicks = nullptr;
+    const ShownMoment* pMoment = nullptr;
+    const SettingsStore* pSettings = nullptr;
 };
 
 // Where a repaint of a client area W x H puts the three lines: a square of side min(W, H) on a
@@ -44,8 +52,11 @@ ClockGeometry ComputeClockGeometry(int nWidth, int nHeight);
 
 // The three lines of a clock at the wall-clock time now: regular display "08:29 AM", "Tuesday",
 // "03/29/1993"; small display the clock's name, "Tue. 03/29/1993", "08:29:32 AM".
+// The times take the form chosen (the 12-hour clock by default); dates keep theirs.
 std::array<QString, 3> ClockLines(const CClock& clock, std::int16_t nBaseHours, std::int16_t nBaseMinutes,
-                                  CLocalTime now, DisplayMode mode);
+                                  CLocalTime now, DisplayMode mode, TimeForm form = TimeForm::TwelveHour);
+// The same lines for the clock's own reading shown.
+std::array<QString, 3> ClockLinesAt(const CClock& clock, CLocalTime shown, DisplayMode mode, TimeForm form);
 
 // The smallest client area in which the three lines of a regular clock can be read: the small
 // font 9 pixels high, the date in the large font within the width.
@@ -78,20 +89,35 @@ public:
     int Clock() const { return m_nClock; }
     // What the window shows now, as it would be painted.
     std::array<QString, 3> CurrentLines() const;
+    // The mark of another moment shown ("+3 h 30 min"), empty while the clock shows now.
+    QString ShiftMark() const;
+    // The coming change of the clock city's offset within 7 days ("Clocks go back 1 hour on Sun
+    // 29 Mar at 03:00, Paris time"), empty when none; its tooltip.
+    QString OffsetChangeNote() const;
+    // The part of the day the clock's city is in at the moment shown ("working hours", "evening",
+    // "night", "early morning"), by its working hours; empty without settings.
+    QString DayPartName() const;
     // Repaint requests made since creation, and the area of the last one (for the tests).
     int RepaintRequests() const { return m_nRepaintRequests; }
     QRect LastRepaintRect() const { return m_lastRepaintRect; }
 
 protected:
+    bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 
 private:
     void CopyLook();
     void RequestRepaint(const QRect& rect);
-    void UpdateAccessibleText(const std::array<QString, 3>& lines);
+    // The clock's reading at the moment shown.
+    CLocalTime ShownTime() const;
+    void UpdateAccessibleText(const std::array<QString, 3>& lines, const QString& shiftMark);
+    void DrawShiftMark(QPainter& painter, const QString& mark) const;
+    std::optional<DayPart> CurrentDayPart() const;
+    void DrawDayPartMark(QPainter& painter, DayPart part, const QColor& color) const;
 
     bool m_bMinuteDone = false;
+    std::optional<DayPart> m_paintedDayPart;  // the mark of the last paint
     ClockLook m_look;
     std::int16_t m_nClock = -1;
     ClockViewContext m_ctx;

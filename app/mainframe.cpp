@@ -35,6 +35,8 @@
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/localtime.h"
+#include "timeslider/timeslider.h"
+#include "timeslider/workinghoursdlg.h"
 
 
 namespace {
@@ -68,7 +70,7 @@ QStyle* MenuStyle()
 }  // namespace
 
 CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* pParent)
-    : QMainWindow(pParent), m_clocks(clocks), m_folder(folder)
+    : QMainWindow(pParent), m_clocks(clocks), m_folder(folder), m_pSettings(&settings)
 {
     // Whoever changes a clock, its windows follow from here.
     m_nClockListener = m_clocks.AddListener([this](ClockChange change, int nClock) {
@@ -84,6 +86,7 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStor
                 OpenClockWindow(nClock);
             break;
         case ClockChange::Closed: OnClockClosed(nClock); break;
+        case ClockChange::TimeFormChanged: TimeFormChanged(); break;
         case ClockChange::CityGone:
         case ClockChange::SmallShownChanged: break;
         }
@@ -99,6 +102,17 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStor
     auto* pClientLayout = new QVBoxLayout(pClient);
     pClientLayout->setContentsMargins(0, 0, 0, 0);
     pClientLayout->setSpacing(0);
+    // The time control above the notices: what the clocks show, never the alarms or the files.
+    m_pTimeSlider = new CTimeSlider(
+        m_clocks, m_folder.CityFile(),
+        [this] {
+            const CClockFrame* pFrame = ActiveClockFrame();
+            return pFrame ? pFrame->Clock() : -1;
+        },
+        pClient);
+    addAction(m_pTimeSlider->NowAction());
+    connect(m_pTimeSlider, &CTimeSlider::momentChanged, this, &CMainFrame::OnMomentChanged);
+    pClientLayout->addWidget(m_pTimeSlider);
     m_pNoticeBar = new CNoticeBar(pClient);
     connect(m_pNoticeBar, &CNoticeBar::focusLeft, this, &CMainFrame::FocusActiveClock);
     m_pAlarmLoop = std::make_unique<CAlarmLoop>(m_clocks, m_folder, settings, m_ticks, *m_pNoticeBar, *this);
@@ -112,6 +126,11 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStor
     m_pSmallDisplay = new CSmallDisplay(*this, *m_pMdiArea, m_clocks, *Action(QvCmd::AlwaysOnTop), [this] {
         statusBar()->hide();
         m_pToolBar->hide();
+        m_pTimeSlider->hide();
+        // The window's smallest height follows at once, before the strip is sized.
+        centralWidget()->layout()->invalidate();
+        if (layout())
+            layout()->activate();
         m_pNoticeBar->SetShownInMode(false);
     });
     connect(m_pSmallDisplay, &CSmallDisplay::laidOut, this, &CMainFrame::OnSmallDisplayLaidOut);
@@ -120,6 +139,8 @@ CMainFrame::CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStor
     m_viewContext.pWindows = this;
     m_viewContext.pMode = &m_pSmallDisplay->Mode();
     m_viewContext.pTicks = &m_ticks;
+    m_viewContext.pMoment = &m_pTimeSlider->Moment();
+    m_viewContext.pSettings = m_pSettings;
     connect(Action(QvCmd::SmallDisplay), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::Layout);
     connect(Action(QvCmd::ChooseClocks), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::ChooseClocks);
     connect(Action(QvCmd::AlwaysOnTop), &QAction::triggered, m_pSmallDisplay, &CSmallDisplay::ToggleAlwaysOnTop);
@@ -218,9 +239,14 @@ void CMainFrame::CreateActions()
     ConnectClockCommand(QvCmd::RenameClock, [](CClockFrame& frame) { frame.View()->OnRenameClock(); });
     connect(Action(QvCmd::Exit), &QAction::triggered, this, &QWidget::close);
     connect(Action(QvCmd::Alarms), &QAction::triggered, this, &CMainFrame::OnAlarms);
+    connect(Action(QvCmd::WorkingHours), &QAction::triggered, this, &CMainFrame::OnWorkingHours);
     connect(Action(QvCmd::RegularDisplay), &QAction::triggered, this, &CMainFrame::OnRegularDisplay);
     connect(Action(QvCmd::Toolbar), &QAction::triggered, this, &CMainFrame::OnToggleToolbar);
     connect(Action(QvCmd::StatusBar), &QAction::triggered, this, &CMainFrame::OnToggleStatusBar);
+    connect(Action(QvCmd::TwentyFourHourClock), &QAction::triggered, this, [this] {
+        m_clocks.SetForm(m_clocks.Form() == TimeForm::TwentyFourHour ? TimeForm::TwelveHour : TimeForm::TwentyFourHour);
+    });
+    ShowTimeFormCheck();
 }
 
 void CMainFrame::CreateMenus()
@@ -307,11 +333,12 @@ bool CMainFrame::CreateStatusBar()
     pStatus->setSizeGripEnabled(true);
     m_pKeyPanes = new CKeyPanes(*pStatus);
     // The message pane says how to get help whenever no prompt is shown.
-    connect(pStatus, &QStatusBar::messageChanged, this, [pStatus](const QString& text) {
+    // While another moment is shown, it says which instead.
+    connect(pStatus, &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
-            pStatus->showMessage(QString::fromUtf8(kIdlePrompt));
+            ShowIdleText();
     });
-    pStatus->showMessage(QString::fromUtf8(kIdlePrompt));
+    ShowIdleText();
     return true;
 }
 
@@ -542,6 +569,38 @@ void CMainFrame::ClockOffsetsChanged()
     emit offsetsRecomputed();
 }
 
+void CMainFrame::ShowIdleText()
+{
+    const QString moment = m_pTimeSlider->StatusText();
+    statusBar()->showMessage(moment.isEmpty() ? QString::fromUtf8(kIdlePrompt) : moment);
+}
+
+void CMainFrame::OnMomentChanged()
+{
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->UpdateView();
+    if (statusBar())
+        ShowIdleText();
+}
+
+void CMainFrame::TimeFormChanged()
+{
+    ShowTimeFormCheck();
+    if (!m_pTimeSlider->Moment().IsNow())
+        ShowIdleText();
+    for (CClockFrame* pFrame : ClockFrames())
+        pFrame->View()->UpdateView();
+}
+
+void CMainFrame::ShowTimeFormCheck()
+{
+    // A check mark while the 24-hour clock is on, and nothing (not an empty box) while it is off.
+    QAction* pAction = Action(QvCmd::TwentyFourHourClock);
+    const bool bOn = m_clocks.Form() == TimeForm::TwentyFourHour;
+    pAction->setCheckable(bOn);
+    pAction->setChecked(bOn);
+}
+
 void CMainFrame::UpdateBaseMark()
 {
     const int nBase = m_clocks.FindBaseClock();
@@ -636,6 +695,9 @@ void CMainFrame::FocusActiveClock()
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow*)
 {
     UpdateCommandUI();
+    // The moment is told in the active clock's city.
+    if (!m_pTimeSlider->Moment().IsNow())
+        ShowIdleText();
 }
 
 void CMainFrame::UpdateFrameTitle()
@@ -735,9 +797,9 @@ void CMainFrame::UpdateCommandUI()
          {int(QvCmd::TimeDifference), int(QvCmd::CityFacts), int(QvCmd::ChooseBaseClock), int(QvCmd::RenameClock),
           int(QvCmd::ClockColor), int(QvCmd::ClockFont), int(QvCmd::CloseClock), int(QvCmd::Alarms)})
         enable(nId, bClockWindow);
-    for (int nId :
-         {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::UpdateDstRules), int(QvCmd::Conversions),
-          int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex), int(QvCmd::HelpUsing)})
+    for (int nId : {int(QvCmd::SelectCity), int(QvCmd::CityListMaintenance), int(QvCmd::UpdateDstRules),
+                    int(QvCmd::Conversions), int(QvCmd::About), int(QvCmd::Exit), int(QvCmd::HelpIndex),
+                    int(QvCmd::HelpUsing), int(QvCmd::TwentyFourHourClock), int(QvCmd::WorkingHours)})
         enable(nId, true);
     UpdateFrameTitle();
 }
@@ -750,6 +812,7 @@ void CMainFrame::OnRegularDisplay()
         return;
     m_pSmallDisplay->SetRegular();
     statusBar()->show();
+    m_pTimeSlider->show();
     m_pNoticeBar->SetShownInMode(true);
     m_pToolBar->show();
     m_pSmallDisplay->SetStaysOnTop(false);
@@ -832,6 +895,20 @@ void CMainFrame::OnAlarms()
     // However it ended, alarms.dat is flushed and closed: what was saved is planned at once.
     dlg.exec();
     ScheduleAlarms();
+}
+
+void CMainFrame::OnWorkingHours()
+{
+    if (!m_pSettings)
+        return;
+    const CClockFrame* pFrame = ActiveClockFrame();
+    const int nClock = pFrame ? pFrame->Clock() : -1;
+    const std::string strCity = nClock >= 0 && nClock < m_clocks.Count() ? m_clocks.At(nClock).strCity : std::string();
+    CWorkingHoursDlg dlg(*m_pSettings, strCity, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    for (CClockFrame* pClock : ClockFrames())
+        pClock->View()->UpdateView();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)

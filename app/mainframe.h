@@ -24,6 +24,7 @@ class ClockList;
 class SettingsStore;
 class WorkFolder;
 class CNoticeBar;
+class CTimeSlider;
 class CQvDoc;
 class QAction;
 class QMdiArea;
@@ -44,8 +45,8 @@ struct FramePlace {
 class CMainFrame : public QMainWindow, public IClockWindows {
     Q_OBJECT
 public:
-    // The alarm loop reads the alarms and cities of folder and keeps its snoozes in settings,
-    // which must outlive the window.
+    // The alarm loop reads the alarms and cities of folder and keeps its snoozes in settings; the
+    // clocks mark the working hours kept there. Both must outlive the window.
     CMainFrame(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* pParent = nullptr);
     ~CMainFrame() override;
 
@@ -78,11 +79,16 @@ public:
     // repaints at once and the mark of the base clock follows. The one path for all of them, run
     // when the list says so.
     void ClockOffsetsChanged();
+    // Every time of day is written on the other clock: the check mark follows, every clock
+    // window repaints.
+    void TimeFormChanged();
 
     // The command's action (menu item, toolbar button or key), or null.
     QAction* Action(int nId) const { return m_actions.value(nId); }
     // The strip of notices above the clock windows.
     CNoticeBar* NoticeBar() const { return m_pNoticeBar; }
+    // The time control above the notices.
+    CTimeSlider* TimeSlider() const { return m_pTimeSlider; }
 
     DisplayMode Mode() const { return m_pSmallDisplay->Mode(); }
     CClockFrame* ActiveClockFrame() const;
@@ -138,6 +144,8 @@ private:
     // brought up to date first.
     void OnResuming(bool bTimeMoved);
     void OnAlarms();
+    // Working Hours...: the default hours and the active clock's own; the clocks' marks follow.
+    void OnWorkingHours();
 
     void CreateActions();
     void CreateMenus();
@@ -168,6 +176,12 @@ private:
     void FocusActiveClock();
     void RebuildWindowList();
     void UpdateFrameTitle();
+    // The clocks show another moment, or now again: they repaint, the status bar tells it.
+    void OnMomentChanged();
+    // The status bar's text when no prompt shows: the moment shown, else how to get help.
+    void ShowIdleText();
+    // The 24-Hour Clock command's check mark shows the clock list's form.
+    void ShowTimeFormCheck();
     // The base clock's window carries the mark, no other.
     void UpdateBaseMark();
     // Puts the window's outer frame at pos with the outer size, as far as the window manager
@@ -180,6 +194,7 @@ private:
 
     ClockList& m_clocks;
     const WorkFolder& m_folder;
+    SettingsStore* m_pSettings = nullptr;
     int m_nClockListener = 0;  // the frame's listener on m_clocks
     ClockViewContext m_viewContext;
     QMdiArea* m_pMdiArea = nullptr;
@@ -191,6 +206,7 @@ private:
     // Windows taken out of the client area and not deleted yet.
     QList<QPointer<CClockFrame>> m_removedWindows;
     CNoticeBar* m_pNoticeBar = nullptr;
+    CTimeSlider* m_pTimeSlider = nullptr;
     QPointer<QWidget> m_pFocusBeforeNotices;  // where F6 came from to the notice bar
     CQvToolBar* m_pToolBar = nullptr;
     QMenu* m_pWindowMenu = nullptr;

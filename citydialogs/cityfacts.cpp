@@ -15,7 +15,8 @@ void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand, const FileResult& f
                    kAppTitle, MsgIcon::Stop, MsgButtons::Ok);
 }
 
-void ShowCityFacts(const WorkFolder& folder, std::string_view city, bool bFromCommand)
+void ShowCityFacts(const WorkFolder& folder, std::string_view city, bool bFromCommand,
+                   const std::function<std::string(const CityRecord&)>& note)
 {
     const CityLookup lookup = FindCityRecord(city, folder.CityFile());
     if (lookup.FileFailed()) {
@@ -26,6 +27,9 @@ void ShowCityFacts(const WorkFolder& folder, std::string_view city, bool bFromCo
     // The facts keep their lines as CR LF pairs.
     QString text = QString::fromStdString(msg.strText);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (note && lookup.Found())
+        if (const std::string extra = note(lookup.record); !extra.empty())
+            text += QStringLiteral("\n\n") + QString::fromStdString(extra);
     ShowMessageBox(nullptr, text, QString::fromStdString(msg.strCaption),
                    msg.icon == CityFactsMessage::Icon::Information ? MsgIcon::Information : MsgIcon::Warning,
                    MsgButtons::Ok);

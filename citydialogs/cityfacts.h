@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
+#include "timemodel/citydb.h"
 #include "timemodel/fileresult.h"
 
 class QWidget;
@@ -11,7 +14,9 @@ class WorkFolder;
 // Country", or "No information is available!". When cityinfo.dat can't be read the box says
 // "Command failed." for a user's command (bFromCommand) and "Internal application error."
 // otherwise, with the file and the reason.
-void ShowCityFacts(const WorkFolder& folder, std::string_view city, bool bFromCommand = true);
+// note: a line added under the facts of a city found (none when it gives an empty one).
+void ShowCityFacts(const WorkFolder& folder, std::string_view city, bool bFromCommand = true,
+                   const std::function<std::string(const CityRecord&)>& note = {});
 
 // The failure boxes of a reader of the city database, naming the file and the reason.
 void ShowCityFileFailure(QWidget* pOwner, bool bFromCommand, const FileResult& failure);

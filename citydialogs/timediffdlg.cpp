@@ -104,6 +104,7 @@ public:
         update();
     }
     qint32 Difference() const { return m_lDiff; }
+    void SetForm(TimeForm form) { m_form = form; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -123,12 +124,15 @@ protected:
             const int nHour2 = StripCellHour(k, true, m_lDiff);
             constexpr int kAlign = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
             painter.setPen(kFirstRowText);
-            painter.drawText(QRect(x, 7, kCellWidth, 29 - 7), kAlign, QString::fromStdString(StripHourNumber(nHour1)));
-            painter.drawText(QRect(x, 16, kCellWidth, 29 - 16), kAlign, QString::fromStdString(StripHourLabel(nHour1)));
+            painter.drawText(QRect(x, 7, kCellWidth, 29 - 7), kAlign,
+                             QString::fromStdString(StripHourNumber(nHour1, m_form)));
+            painter.drawText(QRect(x, 16, kCellWidth, 29 - 16), kAlign,
+                             QString::fromStdString(StripHourLabel(nHour1, m_form)));
             painter.setPen(Qt::black);
             painter.drawText(QRect(x, 30, kCellWidth, 51 - 30), kAlign,
-                             QString::fromStdString(StripHourNumber(nHour2)));
-            painter.drawText(QRect(x, 39, kCellWidth, 51 - 39), kAlign, QString::fromStdString(StripHourLabel(nHour2)));
+                             QString::fromStdString(StripHourNumber(nHour2, m_form)));
+            painter.drawText(QRect(x, 39, kCellWidth, 51 - 39), kAlign,
+                             QString::fromStdString(StripHourLabel(nHour2, m_form)));
         }
     }
 
@@ -182,6 +186,7 @@ private:
     QFont m_font;
     QFont m_fitted;
     qreal m_dFittedScale = 0;
+    TimeForm m_form = TimeForm::TwelveHour;
     qint32 m_lDiff = 0;
 };
 
@@ -211,6 +216,7 @@ CTimeDiffDlg::CTimeDiffDlg(ClockList& clocks, const WorkFolder& folder, QWidget*
     m_pLabel1 = new CRowLabel(pBox1);
     m_pLabel2 = new CRowLabel(pBox2);
     m_pStrip = new CComparisonStrip(pStripBox);
+    m_pStrip->SetForm(m_clocks.Form());
     pStripBox->setAccessibleName(QString::fromUtf8(kStripName));
 
     connect(Control<QPushButton>(this, IdTimeDiff::Switch), &QPushButton::clicked, this, &CTimeDiffDlg::SwitchCities);
@@ -300,7 +306,9 @@ QString CTimeDiffDlg::StripText() const
         text += (nRow == 0 ? m_pLabel1 : m_pLabel2)->Shown() + u':';
         for (int k = 1; k <= 24; ++k) {
             const int nHour = StripCellHour(k, nRow == 1, m_pStrip->Difference());
-            text += u' ' + QString::fromStdString(StripHourNumber(nHour) + ' ' + StripHourLabel(nHour));
+            const TimeForm form = m_clocks.Form();
+            const std::string label = StripHourLabel(nHour, form);
+            text += u' ' + QString::fromStdString(StripHourNumber(nHour, form) + (label.empty() ? "" : " ") + label);
         }
         if (nRow == 0)
             text += QString::fromUtf8(kStripRowSeparator);
@@ -311,8 +319,10 @@ QString CTimeDiffDlg::StripText() const
 void CTimeDiffDlg::RefreshTimes()
 {
     const CLocalTime wall = CLocalTime::Now();
-    const TimeDiffClock clock1 = CityClockTexts(wall, m_clocks.BaseHours(), m_clocks.BaseMinutes(), m_lOffset1);
-    const TimeDiffClock clock2 = CityClockTexts(wall, m_clocks.BaseHours(), m_clocks.BaseMinutes(), m_lOffset2);
+    const TimeDiffClock clock1 =
+        CityClockTexts(wall, m_clocks.BaseHours(), m_clocks.BaseMinutes(), m_lOffset1, m_clocks.Form());
+    const TimeDiffClock clock2 =
+        CityClockTexts(wall, m_clocks.BaseHours(), m_clocks.BaseMinutes(), m_lOffset2, m_clocks.Form());
     m_strTime1 = QString::fromStdString(clock1.strTime);
     m_strDate1 = QString::fromStdString(clock1.strDate);
     m_strTime2 = QString::fromStdString(clock2.strTime);

@@ -170,7 +170,8 @@ QPalette ReadablePalette(const QPalette& palIn)
             QColor shown = ReadableTextColor(text, ground, dRatio);
             // Styles shade a button's face a little lighter or darker than the palette's colour.
             if (role.ground == QPalette::Button)
-                for (const QColor& face : {ground.lighter(125), ground.darker(125), ground})
+                for (const QColor& face :
+                     {ground.lighter(140), ground.darker(140), ground.lighter(125), ground.darker(125), ground})
                     shown = ReadableTextColor(shown, face, dRatio);
             if (shown != text)
                 pal.setColor(group, role.text, shown);

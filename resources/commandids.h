@@ -21,6 +21,8 @@ enum : int {
     RegularDisplay = 32796,
     ChooseClocks = 32797,
     AlwaysOnTop = 32798,
+    TwentyFourHourClock = 32850,
+    WorkingHours = 32851,
     ArrangeIcons = 57649,
     Cascade = 57650,
     Tile = 57652,

@@ -142,6 +142,14 @@ WestOffset ClockList::BaseOffset() const
     return offset;
 }
 
+void ClockList::SetForm(TimeForm form)
+{
+    if (form == m_form)
+        return;
+    m_form = form;
+    Notify(ClockChange::TimeFormChanged, -1);
+}
+
 void ClockList::SetBaseClock(int nClock)
 {
     const int nOld = FindBaseClock();

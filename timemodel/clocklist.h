@@ -15,6 +15,7 @@
 #include "timemodel/clockrecord.h"
 #include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
+#include "timemodel/timeform.h"
 
 // What changed in the clock list, for its listeners.
 enum class ClockChange {
@@ -26,6 +27,7 @@ enum class ClockChange {
     Renamed,            // the alternative name or the choice of name
     LookChanged,        // font or colours
     SmallShownChanged,  // chosen for the small display, or not
+    TimeFormChanged,    // every clock (-1): times of day are written on the other clock
 };
 
 // The clock list and the base offset. Clocks are only ever appended, so a clock index stays valid
@@ -99,6 +101,9 @@ public:
     std::int16_t BaseHours() const { return m_nBaseHours; }
     std::int16_t BaseMinutes() const { return m_nBaseMinutes; }
     WestOffset BaseOffset() const;
+    // How every clock writes its time of day; the 12-hour clock unless set.
+    TimeForm Form() const { return m_form; }
+    void SetForm(TimeForm form);
     // Makes the clock the base clock: the previous base clock (if any) loses its flag and the
     // base offset becomes the clock's offset.
     void SetBaseClock(int nClock);
@@ -159,4 +164,5 @@ private:
     std::int16_t m_nBaseMinutes = 0;
     bool m_bKeepClockFile = false;
     bool m_bNoClockFile = false;  // the start found no actvclks.dat
+    TimeForm m_form = TimeForm::TwelveHour;
 };

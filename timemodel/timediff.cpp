@@ -37,14 +37,18 @@ int SecondRowShift(std::int32_t lDiff)
     return nHours < 0 ? nHours + 24 : nHours;
 }
 
-std::string StripHourNumber(int nHour)
+std::string StripHourNumber(int nHour, TimeForm form)
 {
+    if (form == TimeForm::TwentyFourHour)
+        return {static_cast<char>('0' + nHour / 10), static_cast<char>('0' + nHour % 10)};
     const int n = nHour % 12;
     return std::to_string(n == 0 ? 12 : n);
 }
 
-std::string StripHourLabel(int nHour)
+std::string StripHourLabel(int nHour, TimeForm form)
 {
+    if (form == TimeForm::TwentyFourHour)
+        return {};
     return nHour < 12 ? "am" : "pm";
 }
 
@@ -69,8 +73,9 @@ TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const T
     return city;
 }
 
-TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset)
+TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset,
+                             TimeForm form)
 {
     const CLocalTime local = wall + OffsetSeconds(nBaseHours, nBaseMinutes) - lOffset;
-    return {local.Format(" %I:%M:%S %p "), local.Format(" %m/%d/%Y ")};
+    return {FormatTime(local, " %I:%M:%S %p ", form), local.Format(" %m/%d/%Y ")};
 }

@@ -6,6 +6,7 @@
 
 #include "timemodel/citydb.h"
 #include "timemodel/localtime.h"
+#include "timemodel/timeform.h"
 
 // The computations of the Time Difference dialog, free of any window.
 
@@ -22,9 +23,10 @@ std::string BuildDifferenceText(std::string_view city1, std::string_view city2, 
 // whole hours count.
 int SecondRowShift(std::int32_t lDiff);
 
-// An hour of the day [0, 23] as the strip writes it: the number (12, 1 ... 11) and "am"/"pm".
-std::string StripHourNumber(int nHour);
-std::string StripHourLabel(int nHour);
+// An hour of the day [0, 23] as the strip writes it: the number (12, 1 ... 11) and "am"/"pm";
+// on the 24-hour clock "00" ... "23" and no label.
+std::string StripHourNumber(int nHour, TimeForm form = TimeForm::TwelveHour);
+std::string StripHourLabel(int nHour, TimeForm form = TimeForm::TwelveHour);
 // The hour shown in cell nCell [1, 24] of the first row (bSecondRow false) or the second.
 int StripCellHour(int nCell, bool bSecondRow, std::int32_t lDiff);
 
@@ -40,9 +42,11 @@ struct TimeDiffCity {
 // difference to it is that of the base city.
 TimeDiffCity LookUpCity(std::string_view name, const CityLookup& lookup, const TimeContext& ctx);
 
-// The city's time of day and date now: " %I:%M:%S %p " and " %m/%d/%Y ".
+// The city's time of day and date now: " %I:%M:%S %p " (" %H:%M:%S " on the 24-hour clock) and
+// " %m/%d/%Y ".
 struct TimeDiffClock {
     std::string strTime;
     std::string strDate;
 };
-TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset);
+TimeDiffClock CityClockTexts(CLocalTime wall, std::int16_t nBaseHours, std::int16_t nBaseMinutes, std::int32_t lOffset,
+                             TimeForm form = TimeForm::TwelveHour);

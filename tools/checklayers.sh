@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when an #include points up the layers: core (timemodel, alarms, conversions, settings, meeting)
-# <- startup <- windows (app, citydialogs, alarmdialogs, conversiondialogs, planner) <- the program, and
+# Fails when an #include points up the layers: core (timemodel, moment, alarms, conversions, settings,
+# meeting) <- startup <- windows (app, citydialogs, alarmdialogs, conversiondialogs, planner,
+# timeslider) <- the program, and
 # platform <- resources <- windows. Within the platform layer platform/ is below resources/: the
 # texts are handed down to it, never fetched from above, and it knows nothing of clocks. Core files
 # include no Qt at all. Every C++ file of a folder counts, in its subfolders too, and so does every
@@ -9,11 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-core='timemodel alarms conversions settings meeting'
+core='timemodel moment alarms conversions settings meeting'
 startup="$core startup"
 platform='platform'
 resources="$platform resources"
-windows='app citydialogs alarmdialogs conversiondialogs planner'
+windows='app citydialogs alarmdialogs conversiondialogs planner timeslider'
 # The folders of the tree; an include that starts with none of them is the system's (<sys/stat.h>).
 tree=" $(find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f ') "
 status=0

@@ -621,6 +621,46 @@ private slots:
         QVERIFY(pFrame->isVisible());
     }
 
+    // The 24-Hour Clock item: its check mark, every clock window's time in both displays, and the
+    // choice kept in the settings file for the next start.
+    void twentyFourHourClockShowsEveryClockOnItAndIsRemembered()
+    {
+        StartedApp app;
+        PrepareThreeClocks(app.Folder());
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        QAction* pItem = pFrame->Action(QvCmd::TwentyFourHourClock);
+        QVERIFY(WindowMenu(pFrame)->actions().contains(pItem));
+        QCOMPARE(pItem->text(), QStringLiteral("24-&Hour Clock"));
+        QVERIFY(pItem->isEnabled());
+        QVERIFY(!pItem->isChecked());
+        auto lines = [&](int nClock) { return pFrame->FrameOfClock(nClock)->View()->CurrentLines(); };
+        QCOMPARE(lines(1)[0], QStringLiteral("05:00 PM"));
+        QCOMPARE(lines(2)[0], QStringLiteral("03:00 AM"));
+
+        pItem->trigger();
+        QVERIFY(pItem->isChecked());
+        QCOMPARE(lines(0), (std::array<QString, 3>{"10:00", "Friday", "07/14/1995"}));
+        QCOMPARE(lines(1)[0], QStringLiteral("17:00"));
+        QCOMPARE(lines(2)[0], QStringLiteral("03:00"));
+        pFrame->Action(QvCmd::SmallDisplay)->trigger();
+        QCOMPARE(lines(1), (std::array<QString, 3>{"Tokyo", "Fri. 07/14/1995", "17:00:30"}));
+        pFrame->Action(QvCmd::RegularDisplay)->trigger();
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QVERIFY(QString::fromStdString(fixture::FileBytes(app.Folder().SettingsFile()))
+                    .contains(QStringLiteral("24_hour_clock = true")));
+
+        app.pApp.reset();
+        QVERIFY(app.Start());
+        pFrame = app.Frame();
+        pItem = pFrame->Action(QvCmd::TwentyFourHourClock);
+        QVERIFY(pItem->isChecked());
+        QCOMPARE(lines(1)[0], QStringLiteral("17:00"));
+        pItem->trigger();
+        QVERIFY(!pItem->isCheckable());
+        QCOMPARE(lines(1)[0], QStringLiteral("05:00 PM"));
+    }
+
     void yesToTheExitQuestionSavesTheBaseClockFirst()
     {
         StartedApp app;

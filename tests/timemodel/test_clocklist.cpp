@@ -184,6 +184,21 @@ TEST(ClockListRecompute, TellsOnceForAllClocksAndOnlyWhenAnOffsetMoved)
     EXPECT_EQ(clocks.BaseOffset(), (WestOffset{-2, 0}));
 }
 
+TEST(ClockListListeners, TheTimeFormIsToldOnceForAllClocksAndOnlyWhenItChanges)
+{
+    ClockList clocks;
+    clocks.Append(MakeNewClock("Tokyo", "Japan", WestOffset{-9, 0}));
+    std::vector<Told> told;
+    clocks.AddListener([&](ClockChange change, int nClock) { told.push_back({change, nClock}); });
+    EXPECT_EQ(clocks.Form(), TimeForm::TwelveHour);
+    clocks.SetForm(TimeForm::TwelveHour);
+    EXPECT_TRUE(told.empty());
+    clocks.SetForm(TimeForm::TwentyFourHour);
+    clocks.SetForm(TimeForm::TwentyFourHour);
+    EXPECT_EQ(told, (std::vector<Told>{{ClockChange::TimeFormChanged, -1}}));
+    EXPECT_EQ(clocks.Form(), TimeForm::TwentyFourHour);
+}
+
 TEST(ClockListListeners, ARemovedListenerIsNoLongerToldEvenDuringATelling)
 {
     ClockList clocks;

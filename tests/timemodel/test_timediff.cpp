@@ -106,6 +106,12 @@ TEST(Strip, FirstRowRunsFromOneAmToTwelveAm)
     EXPECT_EQ(row,
               "1am 2am 3am 4am 5am 6am 7am 8am 9am 10am 11am 12pm 1pm 2pm 3pm 4pm 5pm 6pm 7pm 8pm "
               "9pm 10pm 11pm 12am ");
+    std::string row24;
+    for (int k = 1; k <= 24; ++k) {
+        const int h = StripCellHour(k, false, 12345);
+        row24 += StripHourNumber(h, TimeForm::TwentyFourHour) + StripHourLabel(h, TimeForm::TwentyFourHour) + " ";
+    }
+    EXPECT_EQ(row24, "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 00 ");
 }
 
 TEST(Strip, EveryShiftKeepsTheRowsInStep)
@@ -174,6 +180,9 @@ TEST(CityClockTexts, WallPlusBaseMinusOffsetAcrossMidnight)
     const TimeDiffClock clock = CityClockTexts(wall, 5, 0, -9 * 3600);
     EXPECT_EQ(clock.strTime, " 01:00:00 PM ");
     EXPECT_EQ(clock.strDate, " 01/01/1994 ");
+    const TimeDiffClock clock24 = CityClockTexts(wall, 5, 0, -9 * 3600, TimeForm::TwentyFourHour);
+    EXPECT_EQ(clock24.strTime, " 13:00:00 ");
+    EXPECT_EQ(clock24.strDate, " 01/01/1994 ");
 }
 
 }  // namespace

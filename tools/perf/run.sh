@@ -259,3 +259,11 @@ for key, title, unit, digits in metrics:
     print(f"| {title} | " + " | ".join(cells) + " |")
 PY
 run_planner
+
+# One step of the time control with 50 open clocks (the moment moved, every clock repainted), on
+# the offscreen platform: main-thread time per step.
+if cmake --build "$build" -j "$(nproc)" --target bench_timeslider >/dev/null 2>&1; then
+  echo
+  QT_QPA_PLATFORM=offscreen "$build/tests/timeslider/bench_timeslider" --benchmark_format=console 2>/dev/null |
+    awk '/^SliderStep/ { printf "time control, one step with %s clocks: %s %s a step (goal 8 ms)\n", substr($1, 12), $2, $3 }'
+fi
