@@ -15,8 +15,8 @@
 
 // How far from now the clocks may be moved, either way, and the steps they move by.
 inline constexpr std::int64_t kMaxMomentShift = 7 * kSecondsPerDay;
-inline constexpr std::int64_t kMomentStep = 15 * 60;
-inline constexpr std::int64_t kMomentPageStep = 60 * 60;
+inline constexpr std::int64_t kMomentStep = std::int64_t{15} * 60;
+inline constexpr std::int64_t kMomentPageStep = std::int64_t{60} * 60;
 
 // Universal Time at the wall clock's reading, the wall clock showing the base offset.
 CLocalTime UniversalOfWall(CLocalTime wall, WestOffset base);
