@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,6 +25,7 @@
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/updaterulesdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
+#include "panel/panelicon.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/services.h"
@@ -114,6 +116,7 @@ bool CQvApp::InitInstance()
     on(QvCmd::HelpIndex, &CQvApp::OnHelpIndex);
     on(QvCmd::HelpUsing, &CQvApp::OnHelpUsing);
     on(QvCmd::ContextHelp, &CQvApp::OnContextHelp);
+    m_pPanel = std::make_unique<CPanelIcon>(m_clocks, m_settings, *pFrame, QSystemTrayIcon::isSystemTrayAvailable());
     pFrame->repaint();
 
     ClockList::LoadResult loaded;
@@ -192,6 +195,7 @@ int CQvApp::ExitInstance()
 {
     // The windows go first; at the exit that leaves every clock's flags as they were.
     m_pNotices.reset();
+    m_pPanel.reset();
     m_pMainFrame.reset();
     if (!m_lostEdits.isEmpty()) {
         ShowMessageBox(nullptr,

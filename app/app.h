@@ -14,6 +14,7 @@
 
 class CClockNotices;
 class CMainFrame;
+class CPanelIcon;
 class CSessionEnd;
 
 // The application: owns the clock list with the base offset, the settings and the main window;
@@ -44,6 +45,8 @@ public:
     CSessionEnd* SessionEnd() const { return m_pSessionEnd.get(); }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CClockNotices* Notices() const { return m_pNotices.get(); }
+    // The icon in the panel; null before the start-up and where the desktop has no panel.
+    CPanelIcon* PanelIcon() const { return m_pPanel.get(); }
 
     // The application's commands.
     void OnAppAbout();
@@ -93,6 +96,7 @@ private:
     ClockList m_clocks;
     SettingsStore m_settings;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CPanelIcon> m_pPanel;  // gone before the main window
     std::unique_ptr<CClockNotices> m_pNotices;
     QPointer<CHelpWindow> m_pHelpWindow;
     std::unique_ptr<CSessionEnd> m_pSessionEnd;

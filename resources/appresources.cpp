@@ -28,6 +28,8 @@ const QHash<int, const char*>& PromptTable()
         {QvCmd::RegularDisplay, "Change to the regular clock display"},
         {QvCmd::ChooseClocks, "Choose the clocks to be displayed in the small clock display"},
         {QvCmd::AlwaysOnTop, "when being in small clock display mode, always put them on top"},
+        {QvCmd::ShowInPanel, "Show Quorvel's icon in the panel, with the clocks in its tooltip and menu"},
+        {QvCmd::CloseToPanel, "Closing the window hides it to the panel; Exit ends the program"},
         {QvCmd::ArrangeIcons, "Arrange icons at the bottom of the window"},
         {QvCmd::Cascade, "Arrange windows so they overlap"},
         {QvCmd::Tile, "Arrange windows as non-overlapping tiles"},
@@ -77,6 +79,9 @@ const std::vector<MenuBarItemTemplate>& MainMenuTemplate()
           {QvCmd::SmallDisplay, "S&mall Clock Display", true},
           {QvCmd::ChooseClocks, "Ch&oose Clocks"},
           {QvCmd::AlwaysOnTop, "Al&ways on Top"},
+          {},
+          {QvCmd::ShowInPanel, "Show in &Panel"},
+          {QvCmd::CloseToPanel, "Close to Pa&nel"},
           {},
           {QvCmd::Tile, "Til&e"},
           {QvCmd::Cascade, "&Cascade"},
@@ -141,6 +146,16 @@ QIcon ProgramIcon()
         return p;
     }();
     return *pIcon;
+}
+
+QIcon PanelIcon()
+{
+    QIcon icon;
+    for (int n : {16, 22, 24})
+        icon.addFile(QStringLiteral(":/quorvel/images/quorvel-%1.png").arg(n), QSize(n, n));
+    icon.addFile(QStringLiteral(":/quorvel/images/quorvel.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/quorvel/images/quorvel-64.png"), QSize(64, 64));
+    return icon;
 }
 
 QIcon ClockDocumentIcon()

@@ -20,6 +20,8 @@ enum : int {
     RegularDisplay = 32796,
     ChooseClocks = 32797,
     AlwaysOnTop = 32798,
+    ShowInPanel = 32831,
+    CloseToPanel = 32832,
     ArrangeIcons = 57649,
     Cascade = 57650,
     Tile = 57652,
