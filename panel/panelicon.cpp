@@ -219,6 +219,15 @@ bool CPanelIcon::eventFilter(QObject* pWatched, QEvent* pEvent)
             QApplication::setQuitOnLastWindowClosed(true);
             UpdateShowHideText();
             break;
+        case QEvent::Close:
+            // An end without the question (the session's end, --quit-after) may find the window
+            // in the panel, and a hidden window's close ends no event loop by itself.
+            if (m_frame.IsExiting()) {
+                QApplication::setQuitOnLastWindowClosed(true);
+                if (!m_frame.isVisible())
+                    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            }
+            break;
         case QEvent::Hide:
         case QEvent::WindowStateChange: UpdateShowHideText(); break;
         default: break;

@@ -20,6 +20,7 @@
 #include <QMutexLocker>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "app/app.h"
 #include "app/mainframe.h"
@@ -335,6 +336,26 @@ private slots:
         QVERIFY(!pFrame->close());
         QCOMPARE(boxes.Count(), 2);
         QVERIFY(pFrame->isVisible());
+    }
+
+    void anEndWithoutTheQuestionEndsTheProgramFromThePanelToo()
+    {
+        if (!m_bWatcher)
+            QSKIP("no watcher in this run");
+        StartedApp app;
+        Start(app);
+        CMainFrame* pFrame = app.Frame();
+        QVERIFY(FindItem());
+        pFrame->Action(QvCmd::CloseToPanel)->trigger();
+        QVERIFY(!pFrame->close());
+        QVERIFY(!pFrame->isVisible());
+        // A log-out, a SIGTERM or --quit-after while the window is in the panel: the program's
+        // event loop ends, as it does when the window is in sight.
+        QTimer::singleShot(0, pFrame, [pFrame] { pFrame->ExitWithoutQuestion(); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(2); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(pFrame->IsExiting());
+        QVERIFY(QApplication::quitOnLastWindowClosed());
     }
 
     void withoutAWatcherTheOptionsAreGreyedAndClosingEnds()
