@@ -166,12 +166,15 @@ hide_to_panel() {  # pid
     sleep 0.1
   done
   [ -n "$item" ] || { echo "run.sh: Quorvel's icon did not register" >&2; kill "$1"; exit 1; }
-  DBUS_SESSION_BUS_ADDRESS=$bus_address dbus-send --session --dest="${item%%/*}" /StatusNotifierItem \
-    org.kde.StatusNotifierItem.Activate int32:0 int32:0
-  for _ in $(seq 50); do
+  # Asked while the start-up still places the window, it may show again: asked again then.
+  for _ in $(seq 10); do
+    sleep 1
+    # A call that expects no reply is dropped by the item: the reply is asked for.
+    DBUS_SESSION_BUS_ADDRESS=$bus_address dbus-send --session --print-reply --dest="${item%%/*}" \
+      /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+    sleep 0.5
     state=$(xwininfo -id "$window" | awk '/Map State:/ {print $3}')
     [ "$state" != IsViewable ] && return
-    sleep 0.1
   done
   echo "run.sh: Quorvel was not hidden to the panel" >&2
   kill "$1"
@@ -223,6 +226,11 @@ measure() {  # name program args...
   sleep "$idle_for"
   cpu1=$(cpu_ns "$pid")
   wake1=$(wakeups "$pid")
+  if [ "$name" = hidden ] && xdotool search --onlyvisible --pid "$pid" --name '^Quorvel' >/dev/null; then
+    echo "run.sh: Quorvel's window came back from the panel during the idle span" >&2
+    kill "$pid"
+    exit 1
+  fi
   hwm=$(awk '/VmHWM/ {print $2}' /proc/"$pid"/status)
   kill "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
