@@ -121,7 +121,8 @@ void CPanelIcon::Refresh()
         tip << QString::fromStdString(line.strText);
     m_pIcon->setToolTip(tip.isEmpty() ? QString::fromUtf8(kAppName) : tip.join(u'\n'));
 
-    // The clock entries are reused, as the menu's others are: a minute's change renames them.
+    // The menu names the clocks without their times: a minute's change leaves it alone, so the
+    // panel is sent only the tooltip then.
     while (m_clockEntries.size() > m_lines.size()) {
         delete m_clockEntries.back();
         m_clockEntries.pop_back();
@@ -144,7 +145,7 @@ void CPanelIcon::Refresh()
         m_clockEntries.push_back(pAction);
     }
     for (std::size_t n = 0; n < m_lines.size(); ++n)
-        m_clockEntries[n]->setText(MenuText(m_lines[n].strText));
+        m_clockEntries[n]->setText(MenuText(m_lines[n].strName));
     m_pClocksEnd->setVisible(!m_lines.empty());
 }
 

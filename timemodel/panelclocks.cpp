@@ -1,5 +1,7 @@
 #include "timemodel/panelclocks.h"
 
+#include <utility>
+
 #include "timemodel/clock.h"
 
 std::vector<PanelClockLine> PanelClockLines(const ClockList& clocks, CLocalTime now, bool b24Hour)
@@ -8,7 +10,9 @@ std::vector<PanelClockLine> PanelClockLines(const ClockList& clocks, CLocalTime 
     auto line = [&](int nClock) {
         const CClock& clock = clocks.At(nClock);
         const CLocalTime shown = CityLocalTime(now, clocks.BaseHours(), clocks.BaseMinutes(), clock.offset);
-        return PanelClockLine{nClock, ClockShortName(clock) + ' ' + shown.Format(pPattern)};
+        std::string strName = ClockShortName(clock);
+        std::string strText = strName + ' ' + shown.Format(pPattern);
+        return PanelClockLine{nClock, std::move(strName), std::move(strText)};
     };
     std::vector<PanelClockLine> lines;
     const int nBase = clocks.FindBaseClock();

@@ -10,6 +10,7 @@
 // One open clock as the panel icon shows it, in its tooltip and its menu.
 struct PanelClockLine {
     int nClock = -1;      // its index in the clock list
+    std::string strName;  // "Tokyo", or the alternative name when the clock uses it
     std::string strText;  // "Tokyo 09:15 Tue", or "Tokyo 09:15 AM Tue" on the 12-hour clock
     bool operator==(const PanelClockLine&) const = default;
 };

@@ -250,20 +250,19 @@ private slots:
         QVERIFY(FindItem());
         QCOMPARE(ToolTipText(), QStringLiteral("Paris 10:00 AM Fri\nTokyo 05:00 PM Fri\nLima 03:00 AM Fri"));
         QCOMPARE(Labels(),
-                 (QStringList{QStringLiteral("Paris 10:00 AM Fri"), QStringLiteral("Tokyo 05:00 PM Fri"),
-                              QStringLiteral("Lima 03:00 AM Fri"), QStringLiteral("-"),
-                              QStringLiteral("Time Difference"), QStringLiteral("Alarms"), QStringLiteral("-"),
-                              QStringLiteral("Hide Quorvel"), QStringLiteral("Exit")}));
+                 (QStringList{QStringLiteral("Paris"), QStringLiteral("Tokyo"), QStringLiteral("Lima"),
+                              QStringLiteral("-"), QStringLiteral("Time Difference"), QStringLiteral("Alarms"),
+                              QStringLiteral("-"), QStringLiteral("Hide Quorvel"), QStringLiteral("Exit")}));
 
-        // The next minute, on the beat's next tick; a closed clock leaves both at once.
+        // The next minute, on the beat's next tick; a closed clock leaves the tooltip and the menu
+        // at once.
         SetNow(1995, 7, 14, 10, 1, 0);
         pFrame->Ticks().Tick();
         QTRY_COMPARE(ToolTipText(), QStringLiteral("Paris 10:01 AM Fri\nTokyo 05:01 PM Fri\nLima 03:01 AM Fri"));
         pFrame->CloseClockWindow(2);
         QTRY_COMPARE(ToolTipText(), QStringLiteral("Paris 10:01 AM Fri\nTokyo 05:01 PM Fri"));
         QCOMPARE(Labels().mid(0, 3),
-                 (QStringList{QStringLiteral("Paris 10:01 AM Fri"), QStringLiteral("Tokyo 05:01 PM Fri"),
-                              QStringLiteral("-")}));
+                 (QStringList{QStringLiteral("Paris"), QStringLiteral("Tokyo"), QStringLiteral("-")}));
         // The 24-hour clock, from the settings.
         app.pApp->Settings().SetTwentyFourHourClock(true);
         SetNow(1995, 7, 14, 10, 2, 0);
@@ -280,9 +279,9 @@ private slots:
         CMainFrame* pFrame = app.Frame();
         QVERIFY(FindItem());
         // A clock's entry activates its window.
-        QVERIFY(Click(QStringLiteral("Tokyo 05:00 PM Fri")));
+        QVERIFY(Click(QStringLiteral("Tokyo")));
         QTRY_VERIFY(pFrame->ActiveClockFrame() && pFrame->ActiveClockFrame()->Clock() == 0);
-        QVERIFY(Click(QStringLiteral("Paris 10:00 AM Fri")));
+        QVERIFY(Click(QStringLiteral("Paris")));
         QTRY_VERIFY(pFrame->ActiveClockFrame() && pFrame->ActiveClockFrame()->Clock() == 1);
         // Hide and show.
         QVERIFY(Click(QStringLiteral("Hide Quorvel")));

@@ -68,6 +68,7 @@ TEST_P(PanelLinesTest, TheBaseClockComesFirstWithEachClocksTime)
     EXPECT_EQ(lines[1].nClock, world.nTokyo);
     EXPECT_EQ(lines[2].nClock, world.nLima);
     EXPECT_EQ(lines[3].nClock, world.nDelhi);
+    EXPECT_EQ(lines[3].strName, "New Delhi");
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, PanelLinesTest, testing::ValuesIn(kLinesCases),
