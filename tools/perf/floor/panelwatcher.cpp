@@ -1,12 +1,13 @@
 // The least a panel does for a StatusNotifierItem: a watcher on the session bus that takes the
 // items' registrations and says a host is there. tools/perf/run.sh runs it for the case of
 // Quorvel hidden to the panel, so the icon is there as under a desktop's panel.
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
-#include <cstdio>
 
 class Watcher : public QObject {
     Q_OBJECT
