@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 
@@ -27,6 +28,7 @@
 #include "citydialogs/citylistdlg.h"
 #include "citydialogs/updaterulesdlg.h"
 #include "conversiondialogs/conversionsdlg.h"
+#include "panel/panelicon.h"
 #include "planner/meetingplannerdlg.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -134,6 +136,7 @@ bool CQvApp::InitInstance()
     on(QvCmd::HelpIndex, &CQvApp::OnHelpIndex);
     on(QvCmd::HelpUsing, &CQvApp::OnHelpUsing);
     on(QvCmd::ContextHelp, &CQvApp::OnContextHelp);
+    m_pPanel = std::make_unique<CPanelIcon>(m_clocks, m_settings, *pFrame, QSystemTrayIcon::isSystemTrayAvailable());
     pFrame->repaint();
 
     ClockList::LoadResult loaded;
@@ -247,6 +250,7 @@ int CQvApp::ExitInstance()
     // The windows go first; at the exit that leaves every clock's flags as they were.
     m_pChangeNotices.reset();
     m_pNotices.reset();
+    m_pPanel.reset();
     m_pMainFrame.reset();
     if (!m_lostEdits.isEmpty()) {
         ShowMessageBox(nullptr,

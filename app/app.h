@@ -16,6 +16,7 @@ class CClockNotices;
 class CClockSaver;
 class COffsetChangeNotices;
 class CMainFrame;
+class CPanelIcon;
 class CSessionEnd;
 
 // The application: owns the clock list with the base offset, the settings and the main window;
@@ -49,6 +50,8 @@ public:
     CClockNotices* Notices() const { return m_pNotices.get(); }
     // Present from the moment the clocks are loaded: saves them shortly after each change.
     CClockSaver* Saver() const { return m_pSaver.get(); }
+    // The icon in the panel; null before the start-up and where the desktop has no panel.
+    CPanelIcon* PanelIcon() const { return m_pPanel.get(); }
 
     // The application's commands.
     void OnAppAbout();
@@ -103,6 +106,7 @@ private:
     ClockList m_clocks;
     SettingsStore m_settings;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CPanelIcon> m_pPanel;  // gone before the main window
     std::unique_ptr<CClockNotices> m_pNotices;
     std::unique_ptr<COffsetChangeNotices> m_pChangeNotices;
     QPointer<CHelpWindow> m_pHelpWindow;

@@ -237,7 +237,14 @@ void CMainFrame::CreateActions()
     ConnectClockCommand(QvCmd::TimeDifference,
                         [this](CClockFrame& frame) { CmdTimeDifference(m_clocks, frame.Clock(), *this); });
     ConnectClockCommand(QvCmd::RenameClock, [](CClockFrame& frame) { frame.View()->OnRenameClock(); });
-    connect(Action(QvCmd::Exit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(QvCmd::Exit), &QAction::triggered, this, [this] {
+        m_bExitCommand = true;
+        close();
+        m_bExitCommand = false;
+    });
+    for (int nId : {int(QvCmd::ShowInPanel), int(QvCmd::CloseToPanel)})
+        Action(nId)->setCheckable(true);
+    connect(Action(QvCmd::ShowInPanel), &QAction::toggled, this, &CMainFrame::UpdateCommandUI);
     connect(Action(QvCmd::Alarms), &QAction::triggered, this, &CMainFrame::OnAlarms);
     connect(Action(QvCmd::WorkingHours), &QAction::triggered, this, &CMainFrame::OnWorkingHours);
     connect(Action(QvCmd::RegularDisplay), &QAction::triggered, this, &CMainFrame::OnRegularDisplay);
@@ -790,6 +797,11 @@ void CMainFrame::UpdateCommandUI()
             AnnounceDescriptionChange(pAction);
         }
     }
+    // The panel's two options: greyed, and saying why, where the desktop has no panel for icons.
+    enable(QvCmd::ShowInPanel, m_bPanelAvailable);
+    enable(QvCmd::CloseToPanel, m_bPanelAvailable && Action(QvCmd::ShowInPanel)->isChecked());
+    for (int nId : {int(QvCmd::ShowInPanel), int(QvCmd::CloseToPanel)})
+        Action(nId)->setStatusTip(m_bPanelAvailable ? CommandPrompt(nId) : QString::fromUtf8(kNoPanelPrompt));
     for (int nId :
          {int(QvCmd::Tile), int(QvCmd::Cascade), int(QvCmd::ArrangeIcons), int(QvCmd::Toolbar), int(QvCmd::StatusBar)})
         enable(nId, bRegular);
@@ -917,6 +929,12 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
         pEvent->accept();
         return;
     }
+    const QAction* pCloseToPanel = Action(QvCmd::CloseToPanel);
+    if (!m_bExitCommand && pCloseToPanel->isEnabled() && pCloseToPanel->isChecked()) {
+        pEvent->ignore();
+        emit closedToPanel();
+        return;
+    }
     if (ShowMessageBox(this, QString::fromUtf8(kExitQuestion), kCaptionConfirmation, MsgIcon::Question,
                        MsgButtons::YesNo) != MsgResult::Yes) {
         pEvent->ignore();
@@ -924,6 +942,12 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
     }
     PrepareExit();
     pEvent->accept();
+}
+
+void CMainFrame::SetPanelAvailable(bool bAvailable)
+{
+    m_bPanelAvailable = bAvailable;
+    UpdateCommandUI();
 }
 
 void CMainFrame::PrepareExit()

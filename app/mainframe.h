@@ -104,6 +104,10 @@ public:
     // Plans the next alarm event (at start-up, after each event, after the Alarms dialog).
     void ScheduleAlarms();
 
+    // The desktop has a panel for the program's icon: "Show in Panel" and "Close to Panel" can be
+    // chosen; without one they are greyed and say why.
+    void SetPanelAvailable(bool bAvailable);
+
     bool IsExiting() const { return m_bExiting; }
     // Ends the program as Exit answered with Yes does, without the question.
     void ExitWithoutQuestion();
@@ -119,6 +123,9 @@ signals:
     // The clock offsets were recomputed (every full and half hour, after a base change, after a
     // saved city) and the clock windows show them.
     void offsetsRecomputed();
+    // The close box was used with "Close to Panel" on: the program goes on, the window is for
+    // the panel's icon to hide. Exit does not end here.
+    void closedToPanel();
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -219,4 +226,6 @@ private:
     std::unique_ptr<CAlarmLoop> m_pAlarmLoop;  // made once the notice bar is, gone before the beat
     FramePlace m_keptPlace;
     bool m_bExiting = false;
+    bool m_bPanelAvailable = false;
+    bool m_bExitCommand = false;  // the close comes from Exit, not from the close box
 };

@@ -129,6 +129,8 @@ const QHash<int, const char*>& PromptTable()
         {QvCmd::AlwaysOnTop, "when being in small clock display mode, always put them on top"},
         {QvCmd::WorkingHours, "Set the working hours that each clock's mark of day and night follows"},
         {QvCmd::TwentyFourHourClock, "Show every time on the 24-hour clock, or in hours with AM and PM"},
+        {QvCmd::ShowInPanel, "Show Quorvel's icon in the panel, with the clocks in its tooltip and menu"},
+        {QvCmd::CloseToPanel, "Closing the window hides it to the panel; Exit ends the program"},
         {QvCmd::ArrangeIcons, "Arrange icons at the bottom of the window"},
         {QvCmd::Cascade, "Arrange windows so they overlap"},
         {QvCmd::Tile, "Arrange windows as non-overlapping tiles"},
@@ -180,6 +182,9 @@ const std::vector<MenuBarItemTemplate>& MainMenuTemplate()
           {QvCmd::SmallDisplay, "S&mall Clock Display", true},
           {QvCmd::ChooseClocks, "Ch&oose Clocks"},
           {QvCmd::AlwaysOnTop, "Al&ways on Top"},
+          {},
+          {QvCmd::ShowInPanel, "Show in &Panel"},
+          {QvCmd::CloseToPanel, "Close to Pa&nel"},
           {},
           {QvCmd::Tile, "Til&e"},
           {QvCmd::Cascade, "&Cascade"},
@@ -249,6 +254,16 @@ QIcon ProgramIcon()
         return new QIcon(pEngine);
     }();
     return *pIcon;
+}
+
+QIcon PanelIcon()
+{
+    QIcon icon;
+    for (int n : {16, 22, 24})
+        icon.addFile(QStringLiteral(":/quorvel/images/quorvel-%1.png").arg(n), QSize(n, n));
+    icon.addFile(QStringLiteral(":/quorvel/images/quorvel.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/quorvel/images/quorvel-64.png"), QSize(64, 64));
+    return icon;
 }
 
 QIcon ClockDocumentIcon()

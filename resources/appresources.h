@@ -50,6 +50,9 @@ QIcon ClockDocumentIcon();
 // The base clock's window icon: the program's icon with the Choose as Base Clock picture on a
 // light plate over its lower right quarter, so the base clock stands out among the others.
 QIcon BaseClockIcon();
+// The icon in the panel: the program's icon drawn for 16, 22, 24 and 32 pixels, on an opaque
+// ground of its own, so it reads on light and dark panels alike.
+QIcon PanelIcon();
 // What a screen reader says of the base clock's window besides its title.
 inline constexpr const char* kBaseClockDescription = "Base clock";
 // The spoken name of the base clock's view: %1 the name any clock's view has.
@@ -82,6 +85,18 @@ inline constexpr const char* kToolbarMoreButtons = "More toolbar buttons";
 // The main window's title with a clock window's: "Quorvel - Paris, France", "[...]" while maximised.
 inline constexpr const char* kFrameTitleFormat = "%1 - %2";
 inline constexpr const char* kMaximisedTitleFormat = "[%1]";
+
+// The icon in the panel: its menu, the notice the first time the window goes there, and why the
+// two panel commands are greyed where the desktop has no panel to show it in.
+inline constexpr const char* kPanelTimeDifference = "&Time Difference";
+inline constexpr const char* kPanelAlarms = "&Alarms";
+inline constexpr const char* kPanelMeetingPlanner = "&Meeting Planner";
+inline constexpr const char* kPanelShowMain = "&Show Quorvel";
+inline constexpr const char* kPanelHideMain = "&Hide Quorvel";
+inline constexpr const char* kPanelExit = "E&xit";
+inline constexpr const char* kPanelHiddenNotice =
+    "Quorvel goes on running here: its clocks and alarms keep time. Click the icon to show the window.";
+inline constexpr const char* kNoPanelPrompt = "This desktop has no panel that shows icons (no system tray)";
 // The Window menu's list: "&1 Paris, France" for the first nine, "10 Tokyo, Japan" after.
 inline constexpr const char* kWindowListEntry = "&%1 %2";
 inline constexpr const char* kWindowListEntryPast9 = "%1 %2";

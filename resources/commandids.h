@@ -23,6 +23,8 @@ enum : int {
     AlwaysOnTop = 32798,
     TwentyFourHourClock = 32850,
     WorkingHours = 32851,
+    ShowInPanel = 32831,
+    CloseToPanel = 32832,
     ArrangeIcons = 57649,
     Cascade = 57650,
     Tile = 57652,

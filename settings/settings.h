@@ -122,7 +122,7 @@ private:
         bool b24HourClock = false;
         SavedDisplayMode displayMode = SavedDisplayMode::Regular;
         bool bAlwaysOnTop = false;
-        bool bShowInPanel = false;
+        bool bShowInPanel = true;  // where the desktop has a panel to show it in
         bool bCloseToPanel = false;
         std::optional<WindowGeometry> mainWindow;
         WorkingHours defaultHours;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an #include points up the layers: core (timemodel, moment, alarms, conversions, settings,
 # meeting) <- startup <- windows (app, citydialogs, alarmdialogs, conversiondialogs, planner,
-# timeslider) <- the program, and
+# timeslider, panel) <- the program, and
 # platform <- resources <- windows. Within the platform layer platform/ is below resources/: the
 # texts are handed down to it, never fetched from above, and it knows nothing of clocks. Core files
 # include no Qt at all. Every C++ file of a folder counts, in its subfolders too, and so does every
@@ -14,7 +14,7 @@ core='timemodel moment alarms conversions settings meeting'
 startup="$core startup"
 platform='platform'
 resources="$platform resources"
-windows='app citydialogs alarmdialogs conversiondialogs planner timeslider'
+windows='app citydialogs alarmdialogs conversiondialogs planner timeslider panel'
 # The folders of the tree; an include that starts with none of them is the system's (<sys/stat.h>).
 tree=" $(find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f ') "
 status=0

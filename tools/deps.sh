@@ -8,7 +8,7 @@ QV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libx11-dev
-  libcanberra-dev sound-theme-freedesktop dbus-daemon libicu-dev
+  libcanberra-dev sound-theme-freedesktop dbus-daemon dbus-bin libicu-dev
   fonts-liberation2 fonts-dejavu-core
   tzdata units locales libhowardhinnant-date-dev libtomlplusplus-dev libical-dev
   xvfb xauth xdg-utils openbox

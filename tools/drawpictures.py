@@ -5,7 +5,7 @@ Run from the repository root: python3 tools/drawpictures.py
 Writes resources/images/: one 16 x 15 picture per toolbar button, as pixels and as an SVG
 drawing of the same picture in lines and shapes (the program renders it for screens of more
 than one device pixel to a pixel, so the pictures stay sharp at any scale); the 32 x 32 program
-icon and copies of it at 16, 24, 48, 64, 128 and 256 pixels with quorvel.svg, its drawing (the
+icon and copies of it at 16, 22, 24, 48, 64, 128 and 256 pixels with quorvel.svg, its drawing (the
 icon sets of the desktop), and toolbar.png, the nine pictures side by side (144 x 15).
 Only the standard library is used.
 """
@@ -424,7 +424,7 @@ def main():
     write_png(os.path.join(OUT, 'quorvel.png'), icon)
     for size in (64, 128, 256):
         write_png(os.path.join(OUT, 'quorvel-%d.png' % size), scale(icon, size // 32))
-    for size in (16, 24, 48):
+    for size in (16, 22, 24, 48):
         write_png(os.path.join(OUT, 'quorvel-%d.png' % size), resize(icon, size))
     icon_svg(os.path.join(OUT, 'quorvel.svg'))
 

@@ -58,7 +58,7 @@ void ExpectDefaults(const SettingsStore& store, const std::string& where)
     EXPECT_FALSE(store.TwentyFourHourClock()) << where;
     EXPECT_EQ(store.DisplayMode(), SavedDisplayMode::Regular) << where;
     EXPECT_FALSE(store.AlwaysOnTop()) << where;
-    EXPECT_FALSE(store.ShowInPanel()) << where;
+    EXPECT_TRUE(store.ShowInPanel()) << where;
     EXPECT_FALSE(store.CloseToPanel()) << where;
     EXPECT_EQ(store.MainWindowGeometry(), std::nullopt) << where;
     EXPECT_EQ(store.DefaultWorkingHours(), (WorkingHours{9, 17})) << where;
@@ -100,8 +100,8 @@ TEST_F(SettingsTest, EverySettingComesBackFromTheFile)
          [](const SettingsStore& s) { EXPECT_EQ(s.DisplayMode(), SavedDisplayMode::Small); }},
         {"always on top", [](SettingsStore& s) { s.SetAlwaysOnTop(true); },
          [](const SettingsStore& s) { EXPECT_TRUE(s.AlwaysOnTop()); }},
-        {"show in panel", [](SettingsStore& s) { s.SetShowInPanel(true); },
-         [](const SettingsStore& s) { EXPECT_TRUE(s.ShowInPanel()); }},
+        {"no icon in the panel", [](SettingsStore& s) { s.SetShowInPanel(false); },
+         [](const SettingsStore& s) { EXPECT_FALSE(s.ShowInPanel()); }},
         {"close to panel", [](SettingsStore& s) { s.SetCloseToPanel(true); },
          [](const SettingsStore& s) { EXPECT_TRUE(s.CloseToPanel()); }},
         {"the main window on a screen left of the first",
@@ -497,7 +497,7 @@ TEST_F(SettingsTest, ASaveIsWholeOrNothingAndTheOwnersAlone)
 {
     SettingsStore store(Path());
     store.Load(kNow);
-    store.SetShowInPanel(true);
+    store.SetShowInPanel(false);
     {
         const IoFaults counted;
         ASSERT_TRUE(store.Save());
@@ -536,7 +536,7 @@ TEST_F(SettingsTest, ASaveIsWholeOrNothingAndTheOwnersAlone)
     SettingsStore again(Path());
     again.Load(kNow);
     EXPECT_TRUE(again.CloseToPanel());
-    EXPECT_TRUE(again.ShowInPanel());
+    EXPECT_FALSE(again.ShowInPanel());
 }
 
 struct RefusedRow {

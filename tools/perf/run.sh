@@ -19,6 +19,9 @@
 #   planner          the Meeting Planner opened with 50 rows and its date changed: the main thread's
 #                    time of each (tests/planner/bench_planner, Google Benchmark, offscreen; goal
 #                    under 50 ms each), printed after the table
+#   hidden           Quorvel hidden to the panel: its icon registered with a StatusNotifierWatcher
+#                    (tools/perf/floor/panelwatcher.cpp) on a session bus of its own, the window
+#                    hidden by a click on the icon sent over the bus, as a panel sends it
 # CASE names the cases to run (in the order above); without one, all run.
 # It prints for each: the time from the start to its window being mapped (watched from outside by
 # tools/perf/waitmap.c), the peak RSS (VmHWM), the idle CPU between +5 s and +65 s (+40 s and
@@ -26,14 +29,15 @@
 # nanoseconds; utime+stime counts only in 10 ms ticks) and the wake-ups a minute in that span (the voluntary context switches of all its
 # threads, /proc/PID/task/*/status), as medians with their ranges, and Quorvel's figures as ratios
 # to the floor's: regular to the floor and to the floor with an indicator, small to the seconds
-# floor, minimised to the floor that wakes once a minute and to the same floor minimised.
+# floor, minimised to the floor that wakes once a minute and to the same floor minimised, hidden
+# to the floor minimised and to Quorvel minimised (the bus's daemon and the watcher not counted).
 # Needs Xvfb, openbox, xdotool, xwininfo, python3, a C compiler and Qt 6 (tools/deps.sh installs
 # them). Not part of ./test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-3}
 shift $(( $# > 0 ? 1 : 0 ))
-all_cases=(floor floor-indicator floor-seconds regular small floor-minimised minimised planner)
+all_cases=(floor floor-indicator floor-seconds regular small floor-minimised minimised planner hidden)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
 for c in "${cases[@]}"; do
@@ -76,8 +80,12 @@ fi
 tmp=$(mktemp -d /tmp/qvperf.XXXXXX)
 xvfb_pid=
 wm_pid=
+bus_pid=
+watcher_pid=
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$watcher_pid" ] && kill "$watcher_pid" 2>/dev/null || true
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$tmp"
 }
@@ -150,6 +158,52 @@ minimise() {  # pid
   fi
 }
 
+# A session bus with a panel's watcher on it, for the hidden case; the address in bus_address.
+bus_address=
+start_panel() {
+  bus_address=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$tmp/bus.pid")
+  bus_pid=$(cat "$tmp/bus.pid")
+  DBUS_SESSION_BUS_ADDRESS=$bus_address "$tmp/floor/qvpanelwatcher" > "$tmp/items" &
+  watcher_pid=$!
+  for _ in $(seq 100); do
+    DBUS_SESSION_BUS_ADDRESS=$bus_address dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q true && return
+    sleep 0.1
+  done
+  echo "run.sh: the panel's watcher did not start" >&2
+  exit 1
+}
+stop_panel() {
+  kill "$watcher_pid" "$bus_pid" 2>/dev/null || true
+  wait "$watcher_pid" 2>/dev/null || true
+  watcher_pid= bus_pid= bus_address=
+}
+
+# Hides Quorvel to the panel as a click on its icon does: the item's Activate, over the bus.
+hide_to_panel() {  # pid
+  local window item state
+  window=$(xdotool search --onlyvisible --pid "$1" --name '^Quorvel' | head -n1)
+  for _ in $(seq 100); do
+    item=$(head -n1 "$tmp/items")
+    [ -n "$item" ] && break
+    sleep 0.1
+  done
+  [ -n "$item" ] || { echo "run.sh: Quorvel's icon did not register" >&2; kill "$1"; exit 1; }
+  # Asked while the start-up still places the window, it may show again: asked again then.
+  for _ in $(seq 10); do
+    sleep 1
+    # A call that expects no reply is dropped by the item: the reply is asked for.
+    DBUS_SESSION_BUS_ADDRESS=$bus_address dbus-send --session --print-reply --dest="${item%%/*}" \
+      /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+    sleep 0.5
+    state=$(xwininfo -id "$window" | awk '/Map State:/ {print $3}')
+    [ "$state" != IsViewable ] && return
+  done
+  echo "run.sh: Quorvel was not hidden to the panel" >&2
+  kill "$1"
+  exit 1
+}
+
 results="$tmp/results"
 : > "$results"
 measure() {  # name program args...
@@ -159,8 +213,13 @@ measure() {  # name program args...
   rm -rf "$work"
   cp -r "$fixture" "$work"
   local started pid ms
+  local bus=()
+  if [ "$name" = hidden ]; then
+    start_panel
+    bus=(DBUS_SESSION_BUS_ADDRESS="$bus_address")
+  fi
   started=$(date +%s.%N)
-  read -r pid ms < <(cd "$work" && "$tmp/waitmap" "$@")
+  read -r pid ms < <(cd "$work" && env "${bus[@]}" "$tmp/waitmap" "$@")
   if [ "$name" = small ]; then
     sleep 1
     local window
@@ -182,6 +241,9 @@ measure() {  # name program args...
   if [[ $name == *minimised ]]; then
     minimise "$pid"
     from=$idle_from_minimised
+  elif [ "$name" = hidden ]; then
+    hide_to_panel "$pid"
+    from=$idle_from_minimised
   fi
   sleep "$(awk -v s="$started" -v f="$from" -v n="$(date +%s.%N)" 'BEGIN {d = s + f - n; print (d > 0 ? d : 0)}')"
   local cpu0 cpu1 wake0 wake1 hwm
@@ -190,6 +252,11 @@ measure() {  # name program args...
   sleep "$idle_for"
   cpu1=$(cpu_ns "$pid")
   wake1=$(wakeups "$pid")
+  if [ "$name" = hidden ] && xdotool search --onlyvisible --pid "$pid" --name '^Quorvel' >/dev/null; then
+    echo "run.sh: Quorvel's window came back from the panel during the idle span" >&2
+    kill "$pid"
+    exit 1
+  fi
   hwm=$(awk '/VmHWM/ {print $2}' /proc/"$pid"/status)
   kill "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
@@ -198,13 +265,14 @@ measure() {  # name program args...
     wait "$wm_pid" 2>/dev/null || true
     wm_pid=
   fi
+  [ "$name" = hidden ] && stop_panel
   echo "$name $ms $hwm $cpu0 $cpu1 $wake0 $wake1" >> "$results"
 }
 
 declare -A programs=(
   [floor]="$tmp/floor/qvfloor" [floor-indicator]="$tmp/floor/qvfloor --indicator"
   [floor-seconds]="$tmp/floor/qvfloor --seconds" [regular]="$tmp/quorvel" [small]="$tmp/quorvel"
-  [floor-minimised]="$tmp/floor/qvfloor" [minimised]="$tmp/quorvel")
+  [floor-minimised]="$tmp/floor/qvfloor" [minimised]="$tmp/quorvel" [hidden]="$tmp/quorvel")
 for run in $(seq "$runs"); do
   for c in "${cases[@]}"; do
     # shellcheck disable=SC2086
@@ -234,15 +302,17 @@ def cell(values, unit, digits):
     return f"{statistics.median(values):.{digits}f}{unit} ({min(values):.{digits}f}-{max(values):.{digits}f})"
 names = [("floor", "bare Qt"), ("floor-indicator", "bare Qt, seconds indicator"),
          ("floor-seconds", "bare Qt, seconds"), ("regular", "Quorvel regular"), ("small", "Quorvel small display"),
-         ("floor-minimised", "bare Qt, minimised"), ("minimised", "Quorvel minimised")]
+         ("floor-minimised", "bare Qt, minimised"), ("minimised", "Quorvel minimised"),
+         ("hidden", "Quorvel hidden to the panel")]
 names = [(n, t) for n, t in names if n in data]
 floors = {"regular": ["floor", "floor-indicator"], "small": ["floor-seconds"],
-          "minimised": ["floor", "floor-minimised"]}
+          "minimised": ["floor", "floor-minimised"], "hidden": ["floor-minimised", "minimised"]}
 metrics = [("start", "start to window mapped", "ms", 0), ("rss", "peak RSS", "MiB", 1),
            ("cpu", "idle CPU", "%", 3), ("wake", "wake-ups a minute", "", 1)]
 span = lambda f: f"+{f} s to +{f + int(idle_for)} s"
 print(f"medians of {sys.argv[3]} runs (range in brackets); ratios: regular to bare Qt / to bare Qt with a seconds indicator,")
-print("small display to bare Qt seconds, minimised to bare Qt / to bare Qt minimised;")
+print("small display to bare Qt seconds, minimised to bare Qt / to bare Qt minimised,")
+print("hidden to the panel to bare Qt minimised / to Quorvel minimised;")
 print(f"idle span {span(idle_from)} after the start, for the minimised cases {span(idle_from_minimised)}")
 print()
 print("| | " + " | ".join(title for _, title in names) + " |")
@@ -253,7 +323,7 @@ for key, title, unit, digits in metrics:
         text = cell(data[name][key], unit, digits)
         ratios = [statistics.median(data[name][key]) / statistics.median(data[floor][key])
                   for floor in floors.get(name, []) if floor in data and statistics.median(data[floor][key]) > 0]
-        if ratios and key != "wake":
+        if ratios and (key != "wake" or name == "hidden"):
             text += " **" + " / ".join(f"{r:.2f}x" for r in ratios) + "**"
         cells.append(text)
     print(f"| {title} | " + " | ".join(cells) + " |")
