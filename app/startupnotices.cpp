@@ -64,7 +64,7 @@ void ReportClockLoad(QWidget* pOwner, const WorkFolder& folder, const ClockList:
     } else if (loaded.bCityFileUnusable) {
         text = QString::fromUtf8(kCityFileUnusable).arg(cityFile, KeptNote(folder));
     } else if (!loaded.droppedClocks.empty()) {
-        text = DroppedList(cityFile, loaded) + u'\n' + u'\n' + QString::fromUtf8(kDroppedNotSaved);
+        text = DroppedList(cityFile, loaded) + u'\n' + u'\n' + QString::fromUtf8(kDroppedKept).arg(clockFile);
     }
     if (!text.isEmpty())
         ShowMessageBox(pOwner, text, kCaptionWarning, MsgIcon::Warning);

@@ -1,6 +1,7 @@
 #include "citydialogs/updaterulesdlg.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -27,16 +28,18 @@ QString HoursInWords(int nHours)
     return nHours == 1 ? QStringLiteral("1 hour") : QStringLiteral("%1 hours").arg(nHours);
 }
 
-// The changes the zone data asks for; opened tells whether cityinfo.dat could be read.
-std::vector<RuleChange> PlanFromFile(const WorkFolder& folder, CLocalTime now, FileResult& opened)
+// The changes the zone data asks for; opened tells whether cityinfo.dat could be read. Nothing is
+// planned once pCancel turns true.
+std::vector<RuleChange> PlanFromFile(const WorkFolder& folder, CLocalTime now, FileResult& opened,
+                                     const std::atomic<bool>* pCancel = nullptr)
 {
     const RecordList<CityRecord> cities = ReadCityRecords(folder.CityFile());
     opened = cities.read;
-    if (!opened)
+    if (!opened || (pCancel && pCancel->load()))
         return {};
     ZoneRuleCache cache;
-    return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState(folder.RuleStateFile())),
-                           cache);
+    return PlanRuleRefresh(cities.records, now, EarlierRulePeriods(ReadRuleRefreshState(folder.RuleStateFile())), cache,
+                           pCancel);
 }
 
 std::function<void()>& PlanProbe()
@@ -47,22 +50,26 @@ std::function<void()>& PlanProbe()
 
 // The same, on a thread of its own: reading the zone data of every city takes a second or two,
 // during which the windows go on painting and ticking. A busy cursor and, when it lasts, a box
-// that blocks the other windows say that the command works.
-std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, const WorkFolder& folder, CLocalTime now, FileResult& opened)
+// that blocks the other windows say that the command works. Its Cancel stops the comparison before
+// the next city; bCancelled then says so and nothing is planned.
+std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, const WorkFolder& folder, CLocalTime now, FileResult& opened,
+                                          bool& bCancelled)
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    QProgressDialog progress(QString::fromUtf8(kUpdateRulesComparing), QString(), 0, 0, pOwner);
+    QProgressDialog progress(QString::fromUtf8(kUpdateRulesComparing), QString::fromUtf8(kUpdateRulesStop), 0, 0,
+                             pOwner);
     progress.setWindowTitle(QString::fromUtf8(kUpdateRulesCaption));
     progress.setWindowModality(Qt::ApplicationModal);
-    progress.setCancelButton(nullptr);
     progress.setMinimumDuration(300);
     progress.setValue(0);  // starts the wait before the box shows
+    std::atomic<bool> bCancel = false;
+    QObject::connect(&progress, &QProgressDialog::canceled, [&bCancel] { bCancel = true; });
     std::vector<RuleChange> changes;
     const std::function<void()> probe = PlanProbe();
-    QThread* pThread = QThread::create([&changes, &opened, &folder, now, probe] {
+    QThread* pThread = QThread::create([&changes, &opened, &folder, now, probe, &bCancel] {
         if (probe)
             probe();
-        changes = PlanFromFile(folder, now, opened);
+        changes = PlanFromFile(folder, now, opened, &bCancel);
     });
     QEventLoop loop;
     QObject::connect(pThread, &QThread::finished, &loop, &QEventLoop::quit);
@@ -72,6 +79,9 @@ std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, const WorkFolder& fol
     pThread->wait();
     delete pThread;
     QApplication::restoreOverrideCursor();
+    bCancelled = bCancel;
+    if (bCancelled)
+        changes.clear();
     return changes;
 }
 
@@ -149,7 +159,10 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, const WorkFolder& folder,
                    const std::function<void()>& onChanged)
 {
     FileResult opened;
-    const std::vector<RuleChange> changes = PlanWhilePainting(pOwner, folder, now, opened);
+    bool bCancelled = false;
+    const std::vector<RuleChange> changes = PlanWhilePainting(pOwner, folder, now, opened, bCancelled);
+    if (bCancelled)
+        return 0;
     if (!opened) {
         ShowMessageBox(
             pOwner, QString::fromUtf8(kUpdateRulesCantRead).arg(QString::fromStdString(folder.Shown(opened).Message())),

@@ -154,6 +154,9 @@ inline constexpr const char* kClocksDropped =
     "These saved clocks were not opened because their cities are no longer in the city database %1:";
 inline constexpr const char* kMoreClocksDropped = "and %1 more";
 inline constexpr const char* kDroppedNotSaved = "They will not be saved again when Quorvel ends.";
+// %1 the clock file.
+inline constexpr const char* kDroppedKept =
+    "They are kept in %1 and open again once their cities are back in the city database.";
 // %1 the reason, %2 the clock file.
 inline constexpr const char* kClocksNotSaved =
     "Quorvel could not save the open clocks.\n%1\n\nThe previous %2 is unchanged.";

@@ -27,6 +27,7 @@ inline constexpr const char* kRuleWrongHours = " (wrong for %1 hours: no rule of
 // Shown while the cities are compared with the zone data (a second or two).
 inline constexpr const char* kUpdateRulesComparing =
     "Comparing every city's rules with the zone data of this computer...";
+inline constexpr const char* kUpdateRulesStop = "Cancel";
 
 // Messages of the command.
 inline constexpr const char* kUpdateRulesCantRead = "The city database can't be read:\n%1";

@@ -21,6 +21,8 @@ void CityDatabase::Open()
         m_bOpened = m_bWritable;
     if (!m_bOpened)
         return;
+    if (m_readFailure = CheckFileSizeCap(m_file, kMaxCityFileBytes); !m_readFailure)
+        return;
     RecordList<CityRecord> read = ReadAllRecords(m_file);
     m_records = std::move(read.records);
     m_readFailure = std::move(read.read);

@@ -218,7 +218,13 @@ CityLookup FindCityRecord(std::string_view name, const std::string& strPath)
 
 RecordList<CityRecord> ReadCityRecords(const std::string& strPath)
 {
-    return ReadAllRecords<CityRecord>(strPath);
+    RecordList<CityRecord> result;
+    CityFile file;
+    if (result.read = file.Open(strPath, RecordFile::Mode::Read); !result.read)
+        return result;
+    if (result.read = CheckFileSizeCap(file, kMaxCityFileBytes); !result.read)
+        return result;
+    return ReadAllRecords(file);
 }
 
 RecordRead ReadCityAt(const CityFile& file, std::int64_t nIndex, CityRecord& rec)

@@ -104,7 +104,11 @@ CityLookup FindCityRecord(std::string_view name, const std::string& strPath);
 // The same scan on a file the caller keeps open (for several lookups in a row).
 CityLookup FindCityRecordIn(const RecordFile& file, std::string_view name);
 
-// Every whole record in file order.
+// Far above any real database (the shipped one is under 2 MB): a larger file is refused as a failed
+// read rather than held whole.
+inline constexpr std::uint64_t kMaxCityFileBytes = std::uint64_t{32} * 1024 * 1024;
+
+// Every whole record in file order; a file over kMaxCityFileBytes fails unread.
 RecordList<CityRecord> ReadCityRecords(const std::string& strPath);
 
 // cityinfo.dat held open for reading and writing by its editor.

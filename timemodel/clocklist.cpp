@@ -219,6 +219,12 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
         m_bKeepClockFile = true;
         return result;
     }
+    if (FileResult capped = CheckFileSizeCap(clockFile, kMaxClockFileBytes); !capped) {
+        result.bClockFileFailed = true;
+        result.clockFile = std::move(capped);
+        m_bKeepClockFile = true;
+        return result;
+    }
     result.bClockFileOpened = true;
     TypedRecordFile<CityRecord> cityFile;
     if (FileResult opened = cityFile.Open(strCityPath, RecordFile::Mode::Read); !opened) {
@@ -228,7 +234,9 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
         return result;
     }
     // The database is read once: a scan per clock grows with clocks x cities.
-    RecordList<CityRecord> read = ReadAllRecords(cityFile);
+    RecordList<CityRecord> read;
+    if (read.read = CheckFileSizeCap(cityFile, kMaxCityFileBytes); read.read)
+        read = ReadAllRecords(cityFile);
     cityFile.Close();
     if (!read.read) {
         // Clocks whose cities stood past the failed read would be dropped as gone.
@@ -271,6 +279,7 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
         if (it == byName.end()) {
             ++result.nDropped;
             result.droppedClocks.push_back(ClockTitle(clock));
+            m_unresolved.push_back(rec);
             continue;
         }
         found.push_back(Stored{Entry{std::move(clock), rec}, &cities[it->second]});
@@ -281,6 +290,7 @@ ClockList::LoadResult ClockList::LoadOpenClocks(CLocalTime now, const std::funct
         result.bCityFileUnusable = true;
         result.nDropped = 0;
         result.droppedClocks.clear();
+        m_unresolved.clear();
         m_nBaseHours = 0;
         m_nBaseMinutes = 0;
         m_bKeepClockFile = true;
@@ -330,6 +340,16 @@ std::string ClockList::OpenClocksImage() const
     for (int i = 0; i < Count(); ++i)
         if (i != nBase && At(i).bOpen)
             put(m_clocks[static_cast<std::size_t>(i)]);
+    for (ClockRecord rec : m_unresolved) {
+        const CClock kept = DecodeClockRecord(rec);
+        // The city came back and has a clock of its own now: two open clocks of one city can't be.
+        if (FindOpenClock(kept.strCity) >= 0)
+            continue;
+        // The next start takes the last clock flagged as base: the list's own must stay it.
+        if (nBase >= 0 && kept.bBase)
+            rec.bBase = 0;
+        image.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+    }
     return image;
 }
 

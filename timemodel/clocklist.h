@@ -52,8 +52,10 @@ public:
         // cityinfo.dat holds none of the stored clocks' cities: taken as damaged, no clock is
         // loaded and actvclks.dat is kept at exit.
         bool bCityFileUnusable = false;
-        int nOpened = 0;                         // clocks loaded, each with its window
-        int nDropped = 0;                        // stored clocks whose city is no longer in the database
+        int nOpened = 0;  // clocks loaded, each with its window
+        // Stored clocks whose city is no longer in the database: not opened, but their records are
+        // kept in actvclks.dat (see SaveOpenClocks), so a database mended later finds them again.
+        int nDropped = 0;
         std::vector<std::string> droppedClocks;  // their titles, in file order
     };
     struct SaveResult {
@@ -122,7 +124,10 @@ public:
     LoadResult LoadOpenClocks(CLocalTime now, const std::function<void(int)>& onOpen, const std::string& strClockPath,
                               const std::string& strCityPath);
 
-    // Writes the base clock first, then every other open clock in list order, to a temporary
+    // Writes the base clock first, then every other open clock in list order, then the stored
+    // records whose cities the start did not find (byte for byte, in file order; one of them
+    // gives up its base flag when the list has a base clock, and one whose city has an open clock
+    // again is left out), to a temporary
     // file beside the target that is then renamed over it: a failure leaves the old file as it
     // was. After a start at which the city database could not be read, the file is kept; after
     // one that found no file, no empty file is made, so that the next start can still seed the
@@ -157,7 +162,8 @@ private:
     void Notify(ClockChange change, int nClock);
     void Recompute(CLocalTime now, const std::function<const CityRecord*(std::string_view)>& find);
 
-    std::deque<Entry> m_clocks;  // a deque: a clock handed out stays where it is as others join
+    std::vector<ClockRecord> m_unresolved;  // stored clocks whose city the start did not find
+    std::deque<Entry> m_clocks;             // a deque: a clock handed out stays where it is as others join
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nNextListener = 0;
     std::int16_t m_nBaseHours = 0;

@@ -10,6 +10,8 @@
 #include "timemodel/clock.h"
 
 inline constexpr const char* kClockFileName = "actvclks.dat";
+// Thousands of clocks: a larger actvclks.dat is refused as unreadable rather than read.
+inline constexpr std::uint64_t kMaxClockFileBytes = std::uint64_t{1024} * 1024;
 
 // One clock as actvclks.dat holds it, byte for byte (little-endian, packed, two padding bytes).
 // Only the open-clock file's code reads and writes it; the program works on CClock.

@@ -87,6 +87,16 @@ std::int64_t RecordFile::Count(std::size_t nRecordSize) const
     return static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(nRecordSize);
 }
 
+FileResult CheckFileSizeCap(const RecordFile& file, std::uint64_t nMaxBytes)
+{
+    const std::int64_t nBytes = file.Count(1);
+    if (nBytes < 0)
+        return FileResult::Failure(file.Path(), "read", errno != 0 ? errno : EBADF);
+    if (static_cast<std::uint64_t>(nBytes) > nMaxBytes)
+        return FileResult::Failure(file.Path(), "read", 0, "larger than " + std::to_string(nMaxBytes) + " bytes");
+    return {};
+}
+
 FileResult RecordFile::ReadFailure(int nErrno, std::int64_t nAt, std::size_t nRecordSize) const
 {
     if (nErrno != 0)

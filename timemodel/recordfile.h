@@ -110,6 +110,11 @@ private:
 // "a named pipe", ... ; empty for a regular file or when nothing is there.
 std::string DescribeFileKind(unsigned int nMode);
 
+// A failure when the open file is longer than nMaxBytes (its reason "larger than N bytes"), as a
+// read that failed: a file read whole is held whole, so a huge one is refused before it is read.
+// A failed fstat is a failure too.
+FileResult CheckFileSizeCap(const RecordFile& file, std::uint64_t nMaxBytes);
+
 // Typed access to a file of one record type.
 template <class Record>
 class TypedRecordFile : public RecordFile {

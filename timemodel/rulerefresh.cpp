@@ -154,11 +154,14 @@ std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state)
 }
 
 std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, CLocalTime today,
-                                        const std::vector<CLocalTime>& earlierPeriods, ZoneRuleCache& cache)
+                                        const std::vector<CLocalTime>& earlierPeriods, ZoneRuleCache& cache,
+                                        const std::atomic<bool>* pCancel)
 {
     const CLocalTime firstDay = StartOfDay(today);
     std::vector<RuleChange> changes;
     for (std::size_t i = 0; i < cities.size(); ++i) {
+        if (pCancel && pCancel->load())
+            return {};
         const CityRecord& rec = cities[i];
         const auto zone = ZoneOfFacts(CityFacts(rec));
         if (!zone)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -79,9 +80,10 @@ struct RuleChange {
 // kRulePeriodDays days from today than the fit for those days: a rule is judged by the times it
 // gives, not by how it is written. Records without a zone line, or naming a zone the system does
 // not know, are left out. A record is program-made when its rule equals the fit for one of the
-// earlier periods.
+// earlier periods. A plan whose pCancel turns true stops before the next city and plans nothing.
 std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, CLocalTime today,
-                                        const std::vector<CLocalTime>& earlierPeriods, ZoneRuleCache& cache);
+                                        const std::vector<CLocalTime>& earlierPeriods, ZoneRuleCache& cache,
+                                        const std::atomic<bool>* pCancel = nullptr);
 
 // Whether the notice of out-of-date rules should tell of a change. A rule that the zone data holds
 // exactly, always; a better rule that is still wrong at some hours (a zone no yearly rule can

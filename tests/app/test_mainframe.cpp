@@ -752,7 +752,7 @@ private slots:
         QCOMPARE(FileBytes(app.Folder().ClockFile()), before);
     }
 
-    void clocksOfDeletedCitiesAreNamedInOneBoxAndNotSavedAgain()
+    void clocksOfDeletedCitiesAreNamedInOneBoxAndKept()
     {
         StartedApp app;
         WriteWorldCities(app.Folder());
@@ -768,7 +768,8 @@ private slots:
         QCOMPARE(Titles(app.Frame()->ClockFrames()), QStringList({"Paris, France", "Tokyo, Japan"}));
         app.Frame()->Action(QvCmd::Exit)->trigger();
         QCOMPARE(app.pApp->ExitInstance(), 0);
-        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Paris", "Tokyo"}));
+        // Kept after the open clocks, for a database that finds them again.
+        QCOMPARE(SavedCities(app.Folder()), (std::vector<std::string>{"Paris", "Tokyo", "Atlantis", "Mu"}));
     }
 
     // Only a missing actvclks.dat means "no clocks yet"; a named pipe in its place is reported by

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <QAction>
@@ -115,6 +116,9 @@ private slots:
     void failedReadChangesNoFileAndIsTold();
     void clockFileReadInPartIsToldAndKept_data();
     void clockFileReadInPartIsToldAndKept();
+    void clocksOfMissingCitiesAreToldAndKept();
+    void fileOverItsCapIsToldAndKept_data();
+    void fileOverItsCapIsToldAndKept();
 };
 
 void TestReadFailures::failedReadChangesNoFileAndIsTold_data()
@@ -258,6 +262,69 @@ void TestReadFailures::clockFileReadInPartIsToldAndKept()
     QCOMPARE(app.pApp->ExitInstance(), 0);
     QCOMPARE(boxes.Count(), 2);
     QCOMPARE(FileBytes(app.Folder().ClockFile()), before);
+}
+
+// A city database that lacks some saved cities: the box names those clocks and says they are
+// kept, and the exit writes their records back byte for byte after the clocks that opened.
+void TestReadFailures::clocksOfMissingCitiesAreToldAndKept()
+{
+    StartedApp app;
+    PrepareFolder(app.Folder());
+    WriteClocks(app.Folder(),
+                {StoredClock("Paris", "France", true), StoredClock("Atlantis", "Ocean"), StoredClock("Tokyo", "Japan"),
+                 StoredClock("Lemuria", "Sea")});
+    const std::string before = FileBytes(app.Folder().ClockFile());
+    constexpr std::size_t kRecord = sizeof(ClockRecord);
+    const std::string kept = before.substr(kRecord, kRecord) + before.substr(3 * kRecord, kRecord);
+    BoxRecorder boxes(MsgResult::Yes);
+    QVERIFY(app.Start());
+    QCOMPARE(boxes.Count(), 1);
+    QCOMPARE(boxes.Last().strText,
+             QStringLiteral("These saved clocks were not opened because their cities are no longer in the city "
+                            "database cityinfo.dat:\nAtlantis, Ocean\nLemuria, Sea\n\nThey are kept in actvclks.dat "
+                            "and open again once their cities are back in the city database."));
+    QCOMPARE(app.Frame()->ClockFrames().size(), 2);
+    app.Frame()->Action(QvCmd::Exit)->trigger();
+    QCOMPARE(app.pApp->ExitInstance(), 0);
+    const std::string after = FileBytes(app.Folder().ClockFile());
+    QCOMPARE(after.size(), 4 * kRecord);
+    QVERIFY(after.substr(2 * kRecord) == kept);
+}
+
+void TestReadFailures::fileOverItsCapIsToldAndKept_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("nSize");
+    QTest::addColumn<QString>("start");  // how the box begins
+    QTest::newRow("actvclks.dat") << QString::fromLatin1(kClockFileName) << qint64(kMaxClockFileBytes + 1)
+                                  << "The saved clocks in actvclks.dat can't be read:";
+    QTest::newRow("cityinfo.dat") << QString::fromLatin1(kCityFileName) << qint64(kMaxCityFileBytes + 1)
+                                  << "The city database cityinfo.dat can't be read:";
+}
+
+// A record file past its cap (sparse: the size without the bytes) is refused unread: the box names
+// the file and the cap, no clock opens, and the exit leaves the clock file as it was.
+void TestReadFailures::fileOverItsCapIsToldAndKept()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, nSize);
+    QFETCH(QString, start);
+    StartedApp app;
+    PrepareFolder(app.Folder());
+    const std::string path = file == kClockFileName ? app.Folder().ClockFile() : app.Folder().CityFile();
+    QCOMPARE(::truncate(path.c_str(), static_cast<off_t>(nSize)), 0);
+    const std::string clocksBefore = FileBytes(app.Folder().ClockFile());
+    BoxRecorder boxes(MsgResult::Yes);
+    QVERIFY(app.Start());
+    QVERIFY(boxes.Count() >= 1);
+    const QString text = boxes.Boxes().front().strText;
+    QVERIFY2(text.startsWith(start), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("%1: read failed: larger than %2 bytes").arg(file).arg(nSize - 1)),
+             qPrintable(text));
+    QCOMPARE(app.Frame()->ClockFrames().size(), 0);
+    app.Frame()->Action(QvCmd::Exit)->trigger();
+    QCOMPARE(app.pApp->ExitInstance(), 0);
+    QVERIFY(FileBytes(app.Folder().ClockFile()) == clocksBefore);
 }
 
 QTEST_MAIN(TestReadFailures)

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -273,6 +275,53 @@ private slots:
         // The comparison's answer arrived as before.
         QCOMPARE(boxes.Count(), 1);
         QVERIFY(boxes.Last().strText.startsWith(QStringLiteral("Every city's offset")));
+    }
+    // Cancel in the box of the comparison stops it before the next city: no list of changes, no
+    // box, the city file as it was. The probe holds the comparison until Cancel has been clicked.
+    void cancelStopsTheComparisonAndChangesNothing()
+    {
+        WorkDir dir;
+        WriteCities(Cities(), dir.Folder().CityFile());
+        const std::string before = FileBytes(dir.Folder().CityFile());
+        ClockList clocks;
+        BoxRecorder boxes;
+        bool bListShown = false;
+        WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
+            bListShown = true;
+            pDlg->reject();
+        });
+        std::atomic<bool> bClicked = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                auto* pProgress = qobject_cast<QProgressDialog*>(pWidget);
+                if (!pProgress || !pProgress->isVisible() || bClicked)
+                    continue;
+                for (QPushButton* pButton : pProgress->findChildren<QPushButton*>()) {
+                    if (pButton->text() == QStringLiteral("Cancel")) {
+                        QTest::mouseClick(pButton, Qt::LeftButton);
+                        bClicked = true;
+                    }
+                }
+            }
+        });
+        poll.start();
+        SetRulePlanProbe([&] {
+            for (int i = 0; i < 1000 && !bClicked; ++i)
+                QThread::msleep(10);
+        });
+        QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), Day(2027, 12, 22, 12)), 0);
+        SetRulePlanProbe({});
+        QVERIFY(bClicked);
+        QVERIFY(!bListShown);
+        QCOMPARE(boxes.Count(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(FileBytes(dir.Folder().CityFile()) == before);
+
+        // Without Cancel the same file has changes to offer.
+        QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), Day(2027, 12, 22, 12)), 0);
+        QVERIFY(bListShown);
     }
 };
 

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "tests/support/readfaults.h"
 #include "tests/support/testcity.h"
 #include "tests/support/workdir.h"
+#include "timemodel/citydatabase.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/writeall.h"
 
@@ -329,6 +333,139 @@ TEST_F(ClockListLoad, AWholeReadLoadsEveryClockAndSaves)
     clocks.CloseClock(1);
     EXPECT_EQ(clocks.SaveOpenClocks(Folder().ClockFile()).status, ClockList::SaveResult::Status::Saved);
     EXPECT_EQ(fixture::FileBytes(Folder().ClockFile()).size(), 3 * sizeof(ClockRecord));
+}
+
+// A city database without some of the stored cities: those clocks are not opened, but their records
+// stay in the clock file byte for byte, after the loaded clocks and in their order, through every
+// save; once the database knows the cities again, they open.
+TEST_F(ClockListLoad, ClocksWhoseCitiesAreMissingAreKeptByteForByte)
+{
+    struct Row {
+        const char* pSituation;
+        std::vector<int> missing;  // of Paris (the base), Tokyo, Lima, Oslo
+    };
+    const std::vector<std::string> kCities = {"Paris", "Tokyo", "Lima", "Oslo"};
+    const std::vector<CityRecord> kRecords = {
+        MakeTestCity("Paris", "France", 1, 0, true), MakeTestCity("Tokyo", "Japan", 9, 0, true),
+        MakeTestCity("Lima", "Peru", 5), MakeTestCity("Oslo", "Norway", 1, 0, true)};
+    for (const Row& row : {Row{"two other clocks", {1, 3}}, Row{"the base clock and another", {0, 2}}}) {
+        SCOPED_TRACE(row.pSituation);
+        ASSERT_TRUE(WriteFileAtomically(Folder().ClockFile(), m_clockImage));
+        std::string cities;
+        std::string keptBytes;
+        std::vector<std::string> keptTitles;
+        for (int i = 0; i < 4; ++i) {
+            const bool bMissing = std::find(row.missing.begin(), row.missing.end(), i) != row.missing.end();
+            if (bMissing) {
+                keptBytes +=
+                    m_clockImage.substr(static_cast<std::size_t>(i) * sizeof(ClockRecord), sizeof(ClockRecord));
+                keptTitles.push_back(kCities[static_cast<std::size_t>(i)]);
+            } else {
+                cities.append(reinterpret_cast<const char*>(&kRecords[static_cast<std::size_t>(i)]),
+                              sizeof(CityRecord));
+            }
+        }
+        ASSERT_TRUE(WriteFileAtomically(Folder().CityFile(), cities));
+
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            ClockList clocks;
+            const ClockList::LoadResult loaded = Load(clocks);
+            EXPECT_EQ(loaded.nOpened, 2);
+            EXPECT_EQ(loaded.nDropped, 2);
+            ASSERT_EQ(loaded.droppedClocks.size(), 2U);
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_EQ(loaded.droppedClocks[i].rfind(keptTitles[i], 0), 0U) << loaded.droppedClocks[i];
+            EXPECT_FALSE(clocks.KeepsClockFile());
+            clocks.RenameClock(0, "Home", true);
+            ASSERT_EQ(clocks.SaveOpenClocks(Folder().ClockFile()).status, ClockList::SaveResult::Status::Saved);
+            const std::string saved = fixture::FileBytes(Folder().ClockFile());
+            ASSERT_EQ(saved.size(), 4 * sizeof(ClockRecord));
+            EXPECT_EQ(saved.substr(2 * sizeof(ClockRecord)), keptBytes) << "round " << nRound;
+        }
+
+        std::string all;
+        for (const CityRecord& rec : kRecords)
+            all.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+        ASSERT_TRUE(WriteFileAtomically(Folder().CityFile(), all));
+        ClockList mended;
+        EXPECT_EQ(Load(mended).nOpened, 4);
+        EXPECT_EQ(mended.FindBaseClock(), mended.FindOpenClock("Paris"));
+    }
+}
+
+// A kept clock whose city has an open clock again is not written twice, and a kept base clock
+// gives its flag up to the list's base clock: the next start takes the last flagged one.
+TEST_F(ClockListLoad, AKeptClockGivesWayToTheOpenClocks)
+{
+    std::string cities;
+    for (const CityRecord& rec : {MakeTestCity("Lima", "Peru", 5), MakeTestCity("Oslo", "Norway", 1, 0, true)})
+        cities.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+    ASSERT_TRUE(WriteFileAtomically(Folder().CityFile(), cities));
+    ClockList clocks;
+    ASSERT_EQ(Load(clocks).nDropped, 2);  // Paris (the base) and Tokyo
+    clocks.SetBaseClock(clocks.FindOpenClock("Oslo"));
+    clocks.Append(MakeNewClock("Tokyo", "Japan", WestOffset{-9, 0}));
+    const std::string image = clocks.OpenClocksImage();
+    ASSERT_EQ(image.size(), 4 * sizeof(ClockRecord));
+    std::vector<CClock> saved;
+    for (std::size_t i = 0; i < 4; ++i) {
+        ClockRecord rec{};
+        std::memcpy(&rec, image.data() + i * sizeof rec, sizeof rec);
+        saved.push_back(DecodeClockRecord(rec));
+    }
+    EXPECT_EQ(saved[0].strCity, "Oslo");
+    EXPECT_TRUE(saved[0].bBase);
+    EXPECT_EQ(saved[3].strCity, "Paris");
+    EXPECT_FALSE(saved[3].bBase);
+    EXPECT_EQ(std::count_if(saved.begin(), saved.end(), [](const CClock& c) { return c.strCity == "Tokyo"; }), 1);
+}
+
+// A clock file or city database over its cap is refused unread, like a failed read: the failure
+// names the file and the cap, nothing is loaded and the clock file is kept. Sparse files: the size
+// is there without the bytes.
+TEST_F(ClockListLoad, AFileOverItsCapIsRefusedAndTheClockFileKept)
+{
+    struct Row {
+        const char* pSituation;
+        bool bClockFile;
+        std::uint64_t nSize;
+        bool bRefused;
+    };
+    for (const Row& row : {Row{"clock file at its cap", true, kMaxClockFileBytes, false},
+                           Row{"clock file a byte over", true, kMaxClockFileBytes + 1, true},
+                           Row{"clock file of a gigabyte", true, std::uint64_t{1} << 30, true},
+                           Row{"city database a byte over", false, kMaxCityFileBytes + 1, true},
+                           Row{"city database of a gigabyte", false, std::uint64_t{1} << 30, true}}) {
+        SCOPED_TRACE(row.pSituation);
+        SetUp();
+        const std::string path = row.bClockFile ? Folder().ClockFile() : Folder().CityFile();
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(row.nSize)), 0);
+        const std::string before = row.bClockFile ? std::string() : fixture::FileBytes(Folder().ClockFile());
+        ClockList clocks;
+        const ClockList::LoadResult loaded = Load(clocks);
+        const FileResult& failure = row.bClockFile ? loaded.clockFile : loaded.cityFile;
+        EXPECT_EQ(row.bClockFile ? loaded.bClockFileFailed : loaded.bCityFileFailed, row.bRefused);
+        if (!row.bRefused) {
+            EXPECT_TRUE(failure) << failure.Message();
+            continue;
+        }
+        const std::uint64_t nCap = row.bClockFile ? kMaxClockFileBytes : kMaxCityFileBytes;
+        EXPECT_EQ(failure.File(), path);
+        EXPECT_EQ(failure.Reason(), "larger than " + std::to_string(nCap) + " bytes");
+        EXPECT_EQ(clocks.Count(), 0);
+        EXPECT_EQ(clocks.SaveOpenClocks(Folder().ClockFile()).status, ClockList::SaveResult::Status::Kept);
+        if (!row.bClockFile) {
+            EXPECT_EQ(fixture::FileBytes(Folder().ClockFile()), before);
+            // The windows that read the database whole and its editor refuse it the same way.
+            EXPECT_EQ(ReadCities(path).read.Reason(), failure.Reason());
+            EXPECT_TRUE(ReadCities(path).cities.empty());
+            CityDatabase db(path);
+            db.Open();
+            EXPECT_EQ(db.ReadFailure().Reason(), failure.Reason());
+            EXPECT_EQ(db.Count(), 0);
+            EXPECT_FALSE(db.Add(DecodeCityRecord(MakeTestCity("Cairo", "Egypt", 2))).written);
+        }
+    }
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(ClockFileTest, WinterLoadGivesStandardOffsets)
     EXPECT_EQ(clocks.At(1).offset.nMinutes, -30);
 }
 
-TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
+TEST_F(ClockFileTest, ClockOfAVanishedCityIsNotOpenedAndTheRestLoad)
 {
     WriteRecords<CityRecord>(m_cityFile, {City("Tokyo", "Japan", 9, 0, true), City("Lima", "Peru", 5, 0, false)});
     const CClock atlantis = Clock("Atlantis", "Ocean", 4, 0);
@@ -223,9 +223,10 @@ TEST_F(ClockFileTest, ClockOfAVanishedCityIsDroppedAndTheRestLoad)
     EXPECT_EQ(clocks.At(1).look.crText, 0x00123456u);
     EXPECT_EQ(clocks.At(1).offset.nHours, 5);
 
-    // Both are written at the exit; the dropped clock is not.
+    // Both are written at the exit, and the one not opened after them, kept for a mended database.
     ASSERT_EQ(clocks.SaveOpenClocks(m_clockFile).status, ClockList::SaveResult::Status::Saved);
-    EXPECT_EQ(Cities(ParseClocks(fixture::FileBytes(m_clockFile))), (std::vector<std::string>{"Tokyo", "Lima"}));
+    EXPECT_EQ(Cities(ParseClocks(fixture::FileBytes(m_clockFile))),
+              (std::vector<std::string>{"Tokyo", "Lima", "Atlantis"}));
 }
 
 // A city file that is empty, cut short or another city file altogether knows none of the saved

@@ -1,10 +1,13 @@
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +425,29 @@ TEST_F(RuleRefresh, TheShippedFileSaysNothingOnItsOwnZoneData)
         }
     }
     EXPECT_GT(nHavana, 0);
+}
+
+// A plan cancelled while it reads one city's zone stops before the next city and plans nothing;
+// one that is never cancelled plans as without a flag.
+TEST_F(RuleRefresh, ACancelledPlanStopsBeforeTheNextCity)
+{
+    const std::vector<CityRecord> cities = {MakeTestCity("Tokyo", "Japan", 8, 0, true, "Time zone: Asia/Tokyo"),
+                                            MakeTestCity("Lima", "Peru", 7, 0, true, "Time zone: America/Lima"),
+                                            MakeTestCity("Oslo", "Norway", 5, 0, true, "Time zone: Europe/Oslo")};
+    const CLocalTime today = CLocalTime::FromFields(2026, 12, 16, 15);
+    for (const bool bCancelled : {false, true}) {
+        std::atomic<bool> bCancel = false;
+        std::vector<std::string> zonesRead;
+        ZoneRuleCache cache([&](std::string_view zone, CLocalTime start, int nDays) {
+            if (zonesRead.empty() || zonesRead.back() != zone)
+                zonesRead.emplace_back(zone);
+            bCancel = bCancelled;
+            return ReadZoneHours(zone, start, nDays);
+        });
+        const auto changes = PlanRuleRefresh(cities, today, EarlierRulePeriods({}), cache, &bCancel);
+        EXPECT_EQ(changes.size(), bCancelled ? 0U : 3U) << bCancelled;
+        EXPECT_EQ(zonesRead.size(), bCancelled ? 1U : 3U) << bCancelled;
+    }
 }
 
 }  // namespace
