@@ -150,6 +150,9 @@ private slots:
             QVERIFY(app.Start());
             QVERIFY(QTest::qWaitForWindowExposed(app.Frame()));
             app.Frame()->resize(640, 480);
+            // The toolbar's seconds indicator shows from the first tick: one tick now, so that
+            // both runs describe it, however late their beat would have come.
+            app.Frame()->Ticks().Tick();
             QTest::qWait(50);
             describe(app.Frame());
         }
