@@ -689,6 +689,8 @@ void CAlarmsDlg::OnDelete()
             bDeleted = true;
             m_editor.DeleteAnswered(true);
             ShowEditorState();
+            if (!removal.reopened)
+                ReportFileError(Text(kAlarmDeletedNotReopened), removal.reopened);
         }
     }
 

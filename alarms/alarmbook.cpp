@@ -212,6 +212,7 @@ AlarmRemoval AlarmBook::Delete(std::int64_t nIndex)
         return result;
     }
     result.bMoved = deletion.bMoved;
+    result.reopened = std::move(deletion.reopened);
     AlarmChange change;
     change.kind = AlarmChange::Kind::Deleted;
     change.nIndex = nIndex;

@@ -90,6 +90,8 @@ struct AlarmWrite {
 struct AlarmRemoval {
     FileResult written;   // why nothing changed
     bool bMoved = false;  // the former last alarm now stands at the deleted index
+    // Deleted, but the file could not be opened again: the book reads and writes nothing more.
+    FileResult reopened;
 };
 
 // The first alarm of a name, none, or the failure of a read before it was found.

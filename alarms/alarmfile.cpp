@@ -194,11 +194,13 @@ AlarmDeletion DeleteAlarmAt(AlarmFile& file, std::int64_t nIndex)
                                              nCount < 0 ? std::string() : "no alarm " + std::to_string(nIndex));
         return result;
     }
-    if (FileResult deleted = file.DeleteAt(nIndex); !deleted) {
-        result.failure = std::move(deleted);
+    FileReplaced deleted = file.DeleteAt(nIndex);
+    if (!deleted.written) {
+        result.failure = std::move(deleted.written);
         return result;
     }
     result.bDeleted = true;
+    result.reopened = std::move(deleted.reopened);
     result.bMoved = nIndex != nCount - 1;
     return result;
 }

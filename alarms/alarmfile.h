@@ -165,6 +165,7 @@ struct AlarmDeletion {
     bool bDeleted = false;  // false: nothing changed (no such record, or a file error)
     bool bMoved = false;    // the former last record now stands at the deleted index
     FileResult failure;     // why nothing changed
+    FileResult reopened;    // deleted, but the file could not be opened again (it is closed)
 };
 
 // Removes record i: the last record takes its place and the file loses one record's length, so

@@ -173,7 +173,7 @@ void CClockNotices::CheckRules(bool bWait)
     if (state.checkedDay && *state.checkedDay == today)
         return;
     state.checkedDay = today;
-    WriteRuleRefreshState(state, m_folder.RuleStateFile());
+    WriteRuleState(state);
     if (bWait) {
         if (ProgramMadeRulesOutOfDate(m_folder, today))
             ShowRulesNotice();
@@ -251,7 +251,7 @@ void CClockNotices::ShowRulesNotice()
         RuleRefreshState state = ReadRuleRefreshState(m_folder.RuleStateFile());
         if (state.toldZoneData != zoneData) {
             state.toldZoneData = zoneData;
-            WriteRuleRefreshState(state, m_folder.RuleStateFile());
+            WriteRuleState(state);
         }
     }
     m_bar.SetNotice(kRulesNotice, QString::fromUtf8(kRulesOutOfDateNotice), QString::fromUtf8(kRulesNoticeAction),
@@ -260,4 +260,16 @@ void CClockNotices::ShowRulesNotice()
                         if (m_runUpdateRules)
                             m_runUpdateRules();
                     });
+}
+
+void CClockNotices::WriteRuleState(const RuleRefreshState& state)
+{
+    const FileResult written = WriteRuleRefreshState(state, m_folder.RuleStateFile());
+    if (written || m_bRuleStateFailureTold)
+        return;
+    m_bRuleStateFailureTold = true;
+    m_bar.SetNotice(
+        kRuleStateNotice,
+        QString::fromUtf8(kRuleStateNotWrittenNotice).arg(QString::fromStdString(m_folder.Shown(written).Message())),
+        QString(), {});
 }

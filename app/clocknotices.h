@@ -13,6 +13,7 @@
 #include "app/appservices.h"
 #include "startup/workfolder.h"
 #include "timemodel/localtime.h"
+#include "timemodel/rulerefresh.h"
 
 class CNoticeBar;
 class ClockList;
@@ -55,6 +56,7 @@ public:
 
     static inline const QString kZoneNotice = QStringLiteral("computer-zone");
     static inline const QString kRulesNotice = QStringLiteral("rules");
+    static inline const QString kRuleStateNotice = QStringLiteral("rule-state");
 
 private:
     // What tells one cityinfo.dat from another: a rules update renames a new file into place.
@@ -67,6 +69,8 @@ private:
     CityFileStamp StampOfCityFile() const;
 
     void ShowRulesNotice();
+    // Writes dstrules.txt; the first failure of a run is told (a read-only file stays so).
+    void WriteRuleState(const RuleRefreshState& state);
     void CheckRulesInThread(CLocalTime today);
     // The clock index of the zone city's open clock, opening one when needed; -1 when the city
     // database has no city for the computer's zone.
@@ -82,4 +86,5 @@ private:
     std::optional<std::string> m_dismissed;
     QPointer<QThread> m_pRulesCheck;
     QPointer<QProcess> m_pRulesProcess;
+    bool m_bRuleStateFailureTold = false;
 };

@@ -664,9 +664,10 @@ void CCityListDlg::OnDelete()
 
     const std::int64_t k = m_nCurRecord;
     const std::int64_t n = m_cities.Count();
-    if (const FileResult deleted = m_cities.Delete(k); !deleted) {
+    const FileReplaced deleted = m_cities.Delete(k);
+    if (!deleted.written) {
         m_editor.DeleteAnswered(false);
-        ReportFileError(QString::fromUtf8(kCityNotDeleted), deleted);
+        ReportFileError(QString::fromUtf8(kCityNotDeleted), deleted.written);
         return;
     }
     // The city that followed the deleted one; after the last, the one before it. The former last
@@ -679,6 +680,8 @@ void CCityListDlg::OnDelete()
     ShowCity(nNext);
     m_editor.DeleteAnswered(true);
     UpdateModifyState();
+    if (!deleted.reopened)
+        ReportFileError(QString::fromUtf8(kCityDeletedNotReopened), deleted.reopened);
 }
 
 void CCityListDlg::OnCancelEdit()

@@ -200,15 +200,20 @@ int RunUpdateRules(QWidget* pOwner, ClockList& clocks, const WorkFolder& folder,
     const CLocalTime firstDay = StartOfDay(now);
     if (std::find(state.madeFor.begin(), state.madeFor.end(), firstDay) == state.madeFor.end())
         state.madeFor.push_back(firstDay);
-    WriteRuleRefreshState(state, folder.RuleStateFile());
+    const FileResult noted = WriteRuleRefreshState(state, folder.RuleStateFile());
 
     clocks.RecomputeClockOffsets(now, folder.CityFile());
     if (onChanged)
         onChanged();
-    ShowMessageBox(pOwner,
-                   written.nWritten == 1 ? QString::fromUtf8(kUpdateRulesOneUpdated)
-                                         : QString::fromUtf8(kUpdateRulesManyUpdated).arg(written.nWritten),
-                   kCaptionReminder, MsgIcon::Information);
+    QString outcome = written.nWritten == 1 ? QString::fromUtf8(kUpdateRulesOneUpdated)
+                                            : QString::fromUtf8(kUpdateRulesManyUpdated).arg(written.nWritten);
+    if (!written.reopened)
+        outcome += QString::fromUtf8(kUpdateRulesNotReopened)
+                       .arg(QString::fromStdString(folder.Shown(written.reopened).Message()));
+    if (!noted)
+        outcome +=
+            QString::fromUtf8(kUpdateRulesStateNotWritten).arg(QString::fromStdString(folder.Shown(noted).Message()));
+    ShowMessageBox(pOwner, outcome, kCaptionReminder, !noted ? MsgIcon::Warning : MsgIcon::Information);
     return written.nWritten;
 }
 

@@ -115,6 +115,9 @@ inline constexpr const char* kMakeBaseClock = "Make %1 the Base Clock";
 inline constexpr const char* kRulesOutOfDateNotice =
     "The zone data of this computer has newer daylight-saving rules for some cities than the city database.";
 inline constexpr const char* kRulesNoticeAction = "Update Daylight Saving Rules...";
+// %1: the file and why it was not written.
+inline constexpr const char* kRuleStateNotWrittenNotice =
+    "The daylight-saving check could not be noted, so it is made again at each start: %1";
 
 // The help window.
 inline constexpr const char* kHelpCaption = "Quorvel Help";

@@ -77,3 +77,6 @@ inline constexpr const char* kPreviousCityUnreadable = "The previous city could 
 inline constexpr const char* kCityNotSaved = "The city could not be saved.";
 inline constexpr const char* kCityNotAdded = "The city could not be added.";
 inline constexpr const char* kCityNotDeleted = "The city could not be deleted.";
+inline constexpr const char* kCityDeletedNotReopened =
+    "The city was deleted, but the city list could not be opened again: no other change can be made until "
+    "City List Maintenance is opened again.";

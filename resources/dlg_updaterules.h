@@ -36,3 +36,9 @@ inline constexpr const char* kUpdateRulesNothingToDo =
 inline constexpr const char* kUpdateRulesNoCityChanged = "No city was changed:\n%1";
 inline constexpr const char* kUpdateRulesOneUpdated = "The rules of 1 city were updated.";
 inline constexpr const char* kUpdateRulesManyUpdated = "The rules of %1 cities were updated.";
+// Follow the count of updated cities when a step after the write failed.
+inline constexpr const char* kUpdateRulesNotReopened =
+    "\n\nThe city database could not be opened again afterwards:\n%1";
+inline constexpr const char* kUpdateRulesStateNotWritten =
+    "\n\nThe day these rules were made for could not be noted:\n%1\nAt the next update these cities count as "
+    "edited by hand.";

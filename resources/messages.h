@@ -45,6 +45,9 @@ inline constexpr const char* kInternalError = "Internal application error.\nThe 
 inline constexpr const char* kAlarmFileCantOpen = "The alarm list can't be shown: the alarm file could not be opened.";
 inline constexpr const char* kAlarmNotSaved = "The alarm could not be saved.";
 inline constexpr const char* kAlarmNotDeleted = "The alarm could not be deleted.";
+inline constexpr const char* kAlarmDeletedNotReopened =
+    "The alarm was deleted, but the alarm file could not be opened again: no other change can be made until "
+    "the Alarms dialog is opened again.";
 inline constexpr const char* kAlarmFileNotFlushed = "The alarm file could not be written to disk.";
 inline constexpr const char* kAlarmFileNotReadWhole =
     "The alarm file could not be read whole: the list shows the alarms read before the failure, and no "

@@ -150,14 +150,19 @@ CityDatabase::Added CityDatabase::Add(const CityInfo& city)
     return result;
 }
 
-FileResult CityDatabase::Delete(std::int64_t nIndex)
+FileReplaced CityDatabase::Delete(std::int64_t nIndex)
 {
     if (FileResult refused = WriteRefusal(); !refused)
-        return refused;
+        return {refused, {}};
     if (nIndex < 0 || nIndex >= Count())
-        return FileResult::Failure(m_strPath, "delete", 0, "there is no such city");
-    if (FileResult deleted = m_file.DeleteAt(nIndex); !deleted)
+        return {FileResult::Failure(m_strPath, "delete", 0, "there is no such city"), {}};
+    FileReplaced deleted = m_file.DeleteAt(nIndex);
+    if (!deleted.written)
         return deleted;
+    if (!deleted.reopened) {
+        m_bWritable = false;
+        m_openFailure = deleted.reopened;
+    }
     const auto nAt = static_cast<std::size_t>(nIndex);
     CityChange change;
     change.kind = CityChange::Kind::Removed;
@@ -167,7 +172,7 @@ FileResult CityDatabase::Delete(std::int64_t nIndex)
     m_records[nAt] = m_records.back();
     m_records.pop_back();
     Notify(change);
-    return {};
+    return deleted;
 }
 
 CitiesRead ReadCities(const std::string& strPath)

@@ -77,8 +77,9 @@ public:
         std::int64_t nIndex = -1;  // of the new city, -1 on a failure
     };
     Added Add(const CityInfo& city);
-    // The last city moves into the freed place.
-    FileResult Delete(std::int64_t nIndex);
+    // The last city moves into the freed place. When the file could not be opened again after
+    // the deletion (reopened), the city is gone all the same and every later write is refused.
+    FileReplaced Delete(std::int64_t nIndex);
 
 private:
     // The failure a write meets before it starts, or success.

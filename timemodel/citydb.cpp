@@ -244,7 +244,7 @@ std::int64_t AppendCityRecord(CityFile& file, const CityRecord& rec)
 
 bool DeleteCityAt(CityFile& file, std::int64_t nIndex)
 {
-    return file.DeleteAt(nIndex).Ok();
+    return file.DeleteAt(nIndex).written.Ok();
 }
 
 CityFactsMessage BuildCityFacts(std::string_view name, const CityLookup& lookup)

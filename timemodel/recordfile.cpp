@@ -189,29 +189,29 @@ std::int64_t RecordFile::Append(const void* pRecord, std::size_t nRecordSize)
         return -1;
     }
     // A trailing piece longer than nothing but shorter than a record was overwritten; drop any
-    // bytes that stood past it so the file stays whole records.
+    // bytes that stood past it so the file stays whole records. The record is in the file by now
+    // whatever the cut does: a failed cut keeps its failure but is no failed append, or a retry
+    // would add the record twice.
     if (InjectedIoFault("truncate") != 0 ||
-        ::ftruncate(m_fd, static_cast<off_t>((n + 1) * static_cast<std::int64_t>(nRecordSize))) != 0) {
+        ::ftruncate(m_fd, static_cast<off_t>((n + 1) * static_cast<std::int64_t>(nRecordSize))) != 0)
         Fail("truncate");
-        return -1;
-    }
     return n;
 }
 
-FileResult RecordFile::DeleteAt(std::int64_t nIndex, std::size_t nRecordSize)
+FileReplaced RecordFile::DeleteAt(std::int64_t nIndex, std::size_t nRecordSize)
 {
     const std::int64_t n = Count(nRecordSize);
     if (n < 0)
-        return Fail("delete");
+        return {Fail("delete"), {}};
     if (nIndex < 0 || nIndex >= n)
-        return Fail("delete", 0, "no record " + std::to_string(nIndex));
+        return {Fail("delete", 0, "no record " + std::to_string(nIndex)), {}};
     std::string image;
     if (FileResult read = ReadImage(image); !read)
-        return read;
+        return {read, {}};
     const std::size_t nSize = nRecordSize;
     const std::size_t nLast = static_cast<std::size_t>(n - 1) * nSize;
     if (image.size() < nLast + nSize)
-        return Fail("read", 0, "the file was shortened while it was read");
+        return {Fail("read", 0, "the file was shortened while it was read"), {}};
     if (nIndex != n - 1)
         image.replace(static_cast<std::size_t>(nIndex) * nSize, nSize, image, nLast, nSize);
     image.resize(nLast);
@@ -249,18 +249,22 @@ FileResult RecordFile::ReadImage(std::string& image) const
     return {};
 }
 
-FileResult RecordFile::ReplaceWhole(std::string_view image)
+FileReplaced RecordFile::ReplaceWhole(std::string_view image)
 {
     if (m_fd < 0)
-        return Fail("write", EBADF, {});
+        return {Fail("write", EBADF, {}), {}};
     if (FileResult written = WriteFileAtomically(m_strPath, image); !written) {
         m_failure = written;
-        return written;
+        return {written, {}};
     }
     // The handle still reads the old file, now without a name: the new one is opened in its place.
     const std::string strPath = m_strPath;
     const Mode mode = m_mode == Mode::ReadWriteCreate ? Mode::ReadWrite : m_mode;
-    return Open(strPath, mode);
+    if (const int nInjected = InjectedIoFault("open"); nInjected != 0) {
+        Close();
+        return {{}, Fail("open", nInjected, {})};
+    }
+    return {{}, Open(strPath, mode)};
 }
 
 FileResult RecordFile::Flush()

@@ -40,6 +40,14 @@ struct RunRead {
     FileResult failure;
 };
 
+// What a write that renames a new file over the old one did. written: whether the new file took
+// the old one's place (a failure leaves the old file, still open). reopened: when it did, whether
+// the new file could be opened again; a failure leaves the file closed, its change made all the same.
+struct FileReplaced {
+    FileResult written;
+    FileResult reopened;
+};
+
 // One open record file: no header, record i at i × record size, a trailing piece shorter than a
 // record is not a record. Reads and writes go straight to the file (no user-space buffering), so
 // a writer and any number of readers in the same process can have the file open at once and the
@@ -77,19 +85,21 @@ public:
     RunRead ReadRun(std::int64_t nFirst, std::size_t nCount, void* pRecords, std::size_t nRecordSize) const;
     FileResult WriteAt(std::int64_t nIndex, const void* pRecord, std::size_t nRecordSize);
     // Writes after the last whole record (over a trailing piece, if any); returns the new
-    // record's index, -1 on a failure (LastFailure() says why).
+    // record's index, -1 on a failure (LastFailure() says why). Once the record is written whole
+    // it is in the file and its index is returned.
     std::int64_t Append(const void* pRecord, std::size_t nRecordSize);
     // Moves the last record into the freed place and shortens the file by one record. The new
     // file is written whole beside the old one and renamed over it, so the old file or the new
-    // one is there whatever happens; the file is open again, on the new file, afterwards.
-    FileResult DeleteAt(std::int64_t nIndex, std::size_t nRecordSize);
+    // one is there whatever happens; the file is open again, on the new file, afterwards (see
+    // FileReplaced for a failed reopen).
+    FileReplaced DeleteAt(std::int64_t nIndex, std::size_t nRecordSize);
     // The whole file as it stands, a trailing piece included; a failure when it could not be read
     // whole.
     FileResult ReadImage(std::string& image) const;
     // Replaces the file by image, whole (a temporary file renamed over it, links and permission
     // bits kept; a link only to a file of the user's in the folder, see WriteFileAtomically), and
-    // opens the new file in the same mode. A failure leaves the old file, still open.
-    FileResult ReplaceWhole(std::string_view image);
+    // opens the new file in the same mode. A failed write leaves the old file, still open.
+    FileReplaced ReplaceWhole(std::string_view image);
     FileResult Flush();
 
 private:
@@ -123,7 +133,7 @@ public:
     RecordRead ReadAt(std::int64_t nIndex, Record& rec) const { return RecordFile::ReadAt(nIndex, &rec, sizeof rec); }
     FileResult WriteAt(std::int64_t nIndex, const Record& rec) { return RecordFile::WriteAt(nIndex, &rec, sizeof rec); }
     std::int64_t Append(const Record& rec) { return RecordFile::Append(&rec, sizeof rec); }
-    FileResult DeleteAt(std::int64_t nIndex) { return RecordFile::DeleteAt(nIndex, sizeof(Record)); }
+    FileReplaced DeleteAt(std::int64_t nIndex) { return RecordFile::DeleteAt(nIndex, sizeof(Record)); }
 };
 
 // Result of reading a whole record file in one pass.

@@ -217,11 +217,13 @@ RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& 
         std::memcpy(image.data() + nAt, &change.newRecord, sizeof(CityRecord));
     }
     // All records at once: the old file or the new one, never a part of the change.
-    if (FileResult written = file.ReplaceWhole(image); !written) {
+    FileReplaced replaced = file.ReplaceWhole(image);
+    if (const FileResult& written = replaced.written; !written) {
         result.written = FileResult::Failure(written.File(), written.Operation(), written.ErrorNumber(),
                                              written.Reason() + "; no city was changed.");
         return result;
     }
+    result.reopened = std::move(replaced.reopened);
     result.nWritten = static_cast<int>(changes.size());
     return result;
 }

@@ -100,12 +100,13 @@ inline constexpr std::size_t kMaxMadeForDays = 24;
 std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state);
 
 struct RuleWriteResult {
-    FileResult written;  // a failure says which city and whether the file was left as it was
+    FileResult written;   // a failure says which city and whether the file was left as it was
+    FileResult reopened;  // written, but the new file could not be opened again (file is closed)
     int nWritten = 0;
 };
 
 // Writes the new records: first checks that every record still holds its old bytes, then writes
 // the whole file anew and renames it over the old one, so the file holds all of the change or
-// none of it; file is open on the new file afterwards. A failure says which step failed and that
+// none of it; file is open on the new file afterwards, unless reopened fails. A failure says which step failed and that
 // no city was changed.
 RuleWriteResult WriteRuleChanges(CityFile& file, const std::vector<RuleChange>& changes);

@@ -49,7 +49,8 @@ std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder);
 FileResult ReadBoundedFile(const std::string& strPath, std::size_t nMaxBytes, std::string& data);
 
 // For tests: called before each write, truncate, flush, link and rename of the writers above and
-// of the record files, with the operation ("write", "truncate", "flush", "link", "rename"). A
+// of the record files, and before a record file is opened again after a rename, with the
+// operation ("write", "truncate", "flush", "link", "rename", "open"). A
 // non-zero result fails that call with it as errno, as the system would. Empty: no faults.
 using IoFaultHook = std::function<int(std::string_view strOperation)>;
 void SetIoFaultHook(IoFaultHook hook);

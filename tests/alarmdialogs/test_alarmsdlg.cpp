@@ -1,6 +1,7 @@
 // The Alarms dialog driven through its widgets on the offscreen platform, each test in its own
 // temporary working folder with its own alarms.dat, named to the dialog.
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -27,6 +28,7 @@
 #include "resources/dlg_alarms.h"
 #include "resources/messages.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/iofaults.h"
 #include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
@@ -165,12 +167,14 @@ private slots:
     void untickingDiscardsTheEdit();
     void addCopyingTheCurrentRecord();
     void addWithoutCopying();
+    void addWhoseCutAfterwardsFailsIsToldAsAdded();
     void modifyWithEmptyName();
     void longMessageIsRefused();
     void deleteRecord_data();
     void deleteRecord();
     void deleteAnsweredNo();
     void deleteOnlyRecord();
+    void deleteWhoseReopenFailsIsToldAsDone();
     void noCurrentRecordLeavesTheFileAlone();
     void sameEventTwiceShowsTheLowerIndex();
     void highlightedEntryIsTheAlarmShown();
@@ -481,6 +485,28 @@ void TestAlarmsDlg::addCopyingTheCurrentRecord()
     QCOMPARE(SavedIndex(*pDlg), 1);
 }
 
+void TestAlarmsDlg::addWhoseCutAfterwardsFailsIsToldAsAdded()
+{
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("First", 9, "Bring\r\ncake")});
+    auto pDlg = Open();
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    Click(*pDlg, IdAlarms::Add);
+    QTest::keyClicks(Control<QWidget>(pDlg.get(), IdAlarms::Event), QStringLiteral("Second"));
+    {
+        const IoFaults fault("truncate", 1, EIO);
+        Click(*pDlg, IdAlarms::Save);
+        QVERIFY(fault.Fired());
+    }
+    // The alarm is in the file, so no box says it is not, and the dialog is done adding: there is
+    // nothing left to save again that would add it twice.
+    QCOMPARE(BoxTexts().size(), 1);
+    QCOMPARE(FileEvents(AlarmPath()), (QStringList{"First", "Second"}));
+    QCOMPARE(ListEntries(*pDlg), (QStringList{"First", "Second"}));
+    QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+    QCOMPARE(SavedIndex(*pDlg), 1);
+}
+
 void TestAlarmsDlg::addWithoutCopying()
 {
     WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("First")});
@@ -647,6 +673,27 @@ void TestAlarmsDlg::deleteAnsweredNo()
     QCOMPARE(FileEvents(AlarmPath()), (QStringList{"A", "B"}));
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Delete)->text(), QStringLiteral("Delete"));
     QCOMPARE(ButtonStates(*pDlg), kTicked);
+}
+
+void TestAlarmsDlg::deleteWhoseReopenFailsIsToldAsDone()
+{
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("A"), Alarm("B")});
+    auto pDlg = Open();
+    ClickEntry(*pDlg, QStringLiteral("A"));
+    Tick(*pDlg);
+    Answer(MsgResult::Yes);
+    {
+        const IoFaults fault("open", 1, EMFILE);
+        Click(*pDlg, IdAlarms::Delete);
+        QVERIFY(fault.Fired());
+    }
+    QCOMPARE(FileEvents(AlarmPath()), QStringList{"B"});
+    QCOMPARE(ListEntries(*pDlg), QStringList{"B"});
+    QCOMPARE(BoxTexts().size(), 2);
+    QVERIFY2(m_boxes.last().strText.startsWith(QString::fromUtf8(kAlarmDeletedNotReopened)),
+             qPrintable(m_boxes.last().strText));
+    QVERIFY2(m_boxes.last().strText.contains(QString::fromLocal8Bit(std::strerror(EMFILE))),
+             qPrintable(m_boxes.last().strText));
 }
 
 void TestAlarmsDlg::deleteOnlyRecord()

@@ -2,6 +2,7 @@
 // computer's offset injected.
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -309,6 +310,28 @@ private slots:
         QVERIFY(!pBar->isVisible());
         app.Frame()->Action(QvCmd::RegularDisplay)->trigger();
         QVERIFY(pBar->isVisible());
+    }
+
+    void aReadOnlyRuleStateFileIsKeptAndToldOnce()
+    {
+        StartedApp app;
+        Prepare(app);
+        const std::string strState = app.Folder().RuleStateFile();
+        QCOMPARE(::chmod(strState.c_str(), 0400), 0);
+        SetNow(2027, 1, 16, 12, 0, 0);  // the day of the check is due to be noted
+        QVERIFY(app.Start());
+        CNoticeBar* pBar = app.Frame()->NoticeBar();
+        QVERIFY(pBar->HasNotice(CClockNotices::kRuleStateNotice));
+        const QString text = pBar->NoticeText(CClockNotices::kRuleStateNotice);
+        QVERIFY2(text.startsWith(QStringLiteral("The daylight-saving check could not be noted")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("dstrules.txt")) && text.contains(QStringLiteral("read-only")),
+                 qPrintable(text));
+        QCOMPARE(FileBytes(strState), std::string("checked 2027-01-15\n"));
+        // The next check meets the same file and says nothing more.
+        QTest::mouseClick(pBar->CloseButton(CClockNotices::kRuleStateNotice), Qt::LeftButton);
+        app.pApp->Notices()->CheckRules(true);
+        QVERIFY(!pBar->HasNotice(CClockNotices::kRuleStateNotice));
+        QCOMPARE(FileBytes(strState), std::string("checked 2027-01-15\n"));
     }
 
     void outOfDateRulesOfTheProgramAreNoticedOnceADay_data()

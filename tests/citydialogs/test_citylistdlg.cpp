@@ -598,6 +598,58 @@ private slots:
         QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Chicago"));
     }
 
+    void anAddWhoseCutAfterwardsFailsIsToldAsAddedAndNotRepeated()
+    {
+        BoxRecorder boxes(MsgResult::Yes);
+        ClockList clocks;
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
+        dlg.show();
+        Click(dlg, IdCityList::NextCity);
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Add);
+        Type(dlg, IdCityList::City, "Cali");
+        const int nBoxes = boxes.Count();
+        {
+            const IoFaults fault("truncate", 1, EIO);
+            Click(dlg, IdCityList::Save);
+            QVERIFY(fault.Fired());
+        }
+        // The record is in the file: no box says otherwise, and the dialog shows it as saved.
+        QCOMPARE(boxes.Count(), nBoxes);
+        QCOMPARE(FileCities(CityPath()), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi", "Cali"}));
+        QCOMPARE(dlg.CurrentRecord(), qint64(4));
+        QCOMPARE(dlg.CurrentMode(), qint16(CCityListDlg::ModeBrowse));
+        // Saving again writes the city in its place, not a second time.
+        Click(dlg, IdCityList::ActivateModify);
+        Click(dlg, IdCityList::Save);
+        QCOMPARE(FileCities(CityPath()), (std::vector<std::string>{"Avila", "Bogota", "Chicago", "Delhi", "Cali"}));
+    }
+
+    void aDeleteWhoseReopenFailsIsToldAsDoneAndTheReopenFailureToo()
+    {
+        BoxRecorder boxes(MsgResult::Yes);
+        ClockList clocks;
+        CCityListDlg dlg(clocks, m_pDir->Folder(), nullptr);
+        dlg.show();
+        Click(dlg, IdCityList::ActivateModify);
+        {
+            const IoFaults fault("open", 1, EMFILE);
+            Click(dlg, IdCityList::Delete);
+            QVERIFY(fault.Fired());
+        }
+        QCOMPARE(FileCities(CityPath()), (std::vector<std::string>{"Delhi", "Bogota", "Chicago"}));
+        QCOMPARE(boxes.Count(), 2);
+        QVERIFY2(boxes.Last().strText.startsWith(QString::fromUtf8(kCityDeletedNotReopened)),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.contains(QString::fromLocal8Bit(std::strerror(EMFILE))),
+                 qPrintable(boxes.Last().strText));
+        QCOMPARE(Shown(dlg, IdCityList::City), QStringLiteral("Bogota"));
+        // No further change is written through the closed file.
+        const std::string after = FileBytes(CityPath());
+        Click(dlg, IdCityList::Delete);
+        QVERIFY(FileBytes(CityPath()) == after);
+    }
+
     void addAnsweredNoRefusesTheEmptiedNumbers()
     {
         BoxRecorder boxes(MsgResult::No);

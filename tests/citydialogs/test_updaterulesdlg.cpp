@@ -2,11 +2,14 @@
 // ticked and written, the user's edits are offered unticked and kept, and a failed write leaves
 // the file as it was.
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -21,6 +24,7 @@
 #include "citydialogs/updaterulesdlg.h"
 #include "tests/support/cityfixture.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/iofaults.h"
 #include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testfolder.h"
@@ -189,6 +193,61 @@ private slots:
                  qPrintable(boxes.Last().strText));
         QVERIFY(FileBytes(dir.Folder().CityFile()) == before);
         QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(4));
+    }
+
+    void aStepAfterTheRulesWereWrittenFailsAndIsToldWithThem_data()
+    {
+        QTest::addColumn<QString>("operation");  // failed by the fault hook; none: dstrules.txt read-only
+        QTest::addColumn<int>("nFailAt");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("bNoted");  // the made-for day is in dstrules.txt afterwards
+        QTest::newRow("cityinfo.dat not opened again after its rename")
+            << "open" << 1 << "The city database could not be opened again afterwards:" << true;
+        QTest::newRow("dstrules.txt not renamed into place")
+            << "rename" << 2 << "The day these rules were made for could not be noted:" << false;
+        QTest::newRow("dstrules.txt made read-only by its owner")
+            << "" << 0 << "the file is read-only, so it is left as it is" << false;
+    }
+    void aStepAfterTheRulesWereWrittenFailsAndIsToldWithThem()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, nFailAt);
+        QFETCH(QString, told);
+        QFETCH(bool, bNoted);
+        WorkDir dir;
+        WriteCities(Cities(), dir.Folder().CityFile());
+        const std::string strState = dir.Folder().RuleStateFile();
+        if (operation.isEmpty()) {
+            std::ofstream(strState) << "checked 2027-12-22\n";
+            QCOMPARE(::chmod(strState.c_str(), 0400), 0);
+        }
+        const CLocalTime now = Day(2027, 12, 22, 12);
+        ClockList clocks;
+        OpenClocks(clocks, now);
+
+        BoxRecorder boxes;
+        WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) { pDlg->accept(); });
+        int nWritten = -1;
+        {
+            const IoFaults fault(operation.toStdString(), nFailAt, EIO);
+            nWritten = RunUpdateRules(nullptr, clocks, dir.Folder(), now);
+            QVERIFY(operation.isEmpty() || fault.Fired());
+        }
+        // Havana's rule was written, and the box says so, then what failed after it.
+        QCOMPARE(nWritten, 1);
+        const auto fit = DeriveZoneRule("America/Havana", Day(2027, 12, 22));
+        QVERIFY(fit.has_value());
+        QVERIFY(SameZoneRule(RecordAt(dir, 1), fit->rule));
+        QCOMPARE(clocks.At(1).offset.nHours, std::int8_t(5));
+        QCOMPARE(boxes.Count(), 1);
+        QVERIFY2(boxes.Last().strText.startsWith(QStringLiteral("The rules of 1 city were updated.\n\n")),
+                 qPrintable(boxes.Last().strText));
+        QVERIFY2(boxes.Last().strText.contains(told), qPrintable(boxes.Last().strText));
+        const std::vector<CLocalTime> madeFor = ReadRuleRefreshState(strState).madeFor;
+        QCOMPARE(std::find(madeFor.begin(), madeFor.end(), Day(2027, 12, 22)) != madeFor.end(), bNoted);
+        if (!bNoted)
+            QVERIFY2(boxes.Last().strText.endsWith(QStringLiteral("count as edited by hand.")),
+                     qPrintable(boxes.Last().strText));
     }
 
     void aFileCutShortByAFailedReadIsToldAndNotRewritten_data()

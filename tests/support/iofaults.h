@@ -1,7 +1,8 @@
 #pragma once
 
 // Fails one system call of the write loop, as a full disk or a failing device would: the Nth
-// call of one operation ("write", "truncate", "flush", "link", "rename") returns the errno given.
+// call of one operation ("write", "truncate", "flush", "link", "rename",
+// "open": the reopen of a record file after a rename) returns the errno given.
 // Counts every operation while it lives, so a test can run a step once to learn how many calls it
 // makes and then fail each of them in turn.
 

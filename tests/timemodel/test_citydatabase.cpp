@@ -243,11 +243,11 @@ INSTANTIATE_TEST_SUITE_P(Operations, CityDatabaseOperation,
                                                    {"added 3 '' -> 'Dakar' Senegal"},
                                                    {"Avila", "Boston", "Cairo", "Dakar"}},
                                          Operation{"the first city deleted",
-                                                   [](CityDatabase& db) { return db.Delete(0); },
+                                                   [](CityDatabase& db) { return db.Delete(0).written; },
                                                    {"removed 0 'Avila' -> '' Spain"},
                                                    {"Cairo", "Boston"}},
                                          Operation{"the last city deleted",
-                                                   [](CityDatabase& db) { return db.Delete(2); },
+                                                   [](CityDatabase& db) { return db.Delete(2).written; },
                                                    {"removed 2 'Cairo' -> '' Egypt"},
                                                    {"Avila", "Boston"}},
                                          Operation{"an unchanged city saved",
@@ -293,7 +293,7 @@ TEST_F(CityDatabaseTest, AMissingFileIsMadeByTheFirstAdd)
     EXPECT_TRUE(db.Read(0).read.AtEnd());
     EXPECT_FALSE(std::filesystem::exists(m_path));
     EXPECT_FALSE(db.Modify(0, MakeNewCity()).Ok());
-    EXPECT_FALSE(db.Delete(0).Ok());
+    EXPECT_FALSE(db.Delete(0).written.Ok());
     EXPECT_FALSE(std::filesystem::exists(m_path));
     CityInfo city = MakeNewCity();
     city.strName = "Oslo";
@@ -321,7 +321,7 @@ TEST_F(CityDatabaseTest, AFileThatCanOnlyBeReadIsBrowsedNotWritten)
     EXPECT_FALSE(refused.Ok());
     EXPECT_EQ(refused.ErrorNumber(), EACCES);
     EXPECT_FALSE(db.Add(MakeNewCity()).written.Ok());
-    EXPECT_FALSE(db.Delete(0).Ok());
+    EXPECT_FALSE(db.Delete(0).written.Ok());
     EXPECT_EQ(FileImage(), before);
 }
 
@@ -369,7 +369,7 @@ TEST_F(CityDatabaseTest, TheClockListFollowsWhatChanged)
     EXPECT_TRUE(told.empty());
 
     // A removed city's clocks are no longer open; the others are.
-    ASSERT_TRUE(db.Delete(2).Ok());
+    ASSERT_TRUE(db.Delete(2).written.Ok());
     EXPECT_FALSE(clocks.At(nCairo).bOpen);
     EXPECT_TRUE(clocks.At(nAvila).bOpen);
     // Adding tells the clocks nothing.
@@ -420,7 +420,7 @@ TEST_P(CityDatabaseReadFailure, AtEveryRecordRefusesEveryWriteAndLeavesTheFile)
         EXPECT_EQ(added.nIndex, -1);
         if (k > 0) {
             EXPECT_EQ(db.Modify(0, db.Read(0).city).Message(), db.ReadFailure().Message());
-            EXPECT_FALSE(db.Delete(0).Ok());
+            EXPECT_FALSE(db.Delete(0).written.Ok());
         }
         EXPECT_EQ(nHeard, 0);
         EXPECT_EQ(FileImage(), before);

@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/iofaults.h"
 #include "tests/support/readfaults.h"
 #include "tests/support/workdir.h"
 #include "timemodel/recordfile.h"
@@ -110,6 +113,60 @@ TEST_F(RecordFileReadTest, ARunStopsAtTheFailureAndSaysWhy)
     EXPECT_EQ(read.ErrorNumber(), EIO);
     // The run of two from record 2 comes back with one whole record before the failure.
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+}
+
+// The bytes of the file at strPath.
+std::string Bytes(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Once the record is written whole it is in the file: a failed cut after it is no failed append,
+// or a retry would add it twice.
+TEST_F(RecordFileReadTest, AnAppendWhoseCutFailsIsStillAnAppend)
+{
+    for (const int nPiece : {0, 5}) {
+        const std::string strPath = Write(2, nPiece);
+        TypedRecordFile<Rec> file;
+        ASSERT_TRUE(file.Open(strPath, RecordFile::Mode::ReadWrite));
+        Rec rec{};
+        std::fill(std::begin(rec.bytes), std::end(rec.bytes), 'n');
+        const IoFaults fault("truncate", 1, EIO);
+        EXPECT_EQ(file.Append(rec), 2) << "piece " << nPiece;
+        EXPECT_TRUE(fault.Fired());
+        EXPECT_EQ(file.LastFailure().Operation(), "truncate");
+        EXPECT_EQ(Bytes(strPath), std::string(8, 'a') + std::string(8, 'b') + std::string(8, 'n'));
+    }
+}
+
+// The new file took the old one's place before the reopen failed: the change is made, the file
+// closed, and each of the two says so.
+TEST_F(RecordFileReadTest, AReplacementWhoseReopenFailsIsDoneAndSaysSo)
+{
+    struct Row {
+        const char* pSituation;
+        bool bDelete;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"the first of three records deleted", true, std::string(8, 'c') + std::string(8, 'b')},
+        {"the file replaced whole", false, "whole"},
+    };
+    for (const Row& row : rows) {
+        const std::string strPath = Write(3);
+        TypedRecordFile<Rec> file;
+        ASSERT_TRUE(file.Open(strPath, RecordFile::Mode::ReadWrite));
+        const IoFaults fault("open", 1, EMFILE);
+        const FileReplaced replaced = row.bDelete ? file.DeleteAt(0) : file.ReplaceWhole("whole");
+        EXPECT_TRUE(fault.Fired()) << row.pSituation;
+        EXPECT_TRUE(replaced.written) << row.pSituation << ": " << replaced.written.Message();
+        EXPECT_FALSE(replaced.reopened) << row.pSituation;
+        EXPECT_EQ(replaced.reopened.ErrorNumber(), EMFILE) << row.pSituation;
+        EXPECT_EQ(replaced.reopened.File(), strPath) << row.pSituation;
+        EXPECT_FALSE(file.IsOpen()) << row.pSituation;
+        EXPECT_EQ(Bytes(strPath), row.expected) << row.pSituation;
+    }
 }
 
 }  // namespace
