@@ -305,10 +305,8 @@ private slots:
         for (QDialog* pDialog : d.list) {
             QStringList names;
             for (QWidget* pControl : FocusableControls(pDialog)) {
-                // Qt's own font page has an unnamed sample line and the edits above its lists,
-                // named by labels; the lists under them are the program's concern.
-                if (pControl->objectName() == QLatin1String("qt_fontDialog_sampleEdit") ||
-                    (qobject_cast<QLineEdit*>(pControl) && pControl->parentWidget()->inherits("QFontDialog")))
+                // Qt's own font page has an unnamed sample line.
+                if (pControl->objectName() == QLatin1String("qt_fontDialog_sampleEdit"))
                     continue;
                 const QString name = SpokenName(pControl);
                 QVERIFY2(!name.isEmpty(),
@@ -427,6 +425,41 @@ private slots:
         QVERIFY(!dlg.isVisible());
         // The font page was not hidden on its own: shown again, the dialog is whole.
         QVERIFY(dlg.FontPart()->isVisibleTo(&dlg));
+    }
+
+    // The family field is named by its label, and typing a family, which passes over the
+    // families that begin like it, keeps the chosen style.
+    void fontDialogNamesTheFamilyFieldAndKeepsTheStyle_data()
+    {
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("bold, typed in the family list") << true << false << QStringLiteral("DejaVu Sans");
+        QTest::addRow("bold italic") << true << true << QStringLiteral("Nimbus Sans");
+        QTest::addRow("regular") << false << false << QStringLiteral("DejaVu Serif");
+    }
+    void fontDialogNamesTheFamilyFieldAndKeepsTheStyle()
+    {
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, typed);
+        CFontColorDialog dlg(FontColorDialogTexts());
+        QFont font(QStringLiteral("Liberation Serif"), 12);
+        font.setBold(bold);
+        font.setItalic(italic);
+        dlg.SetCurrentFont(font);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QList<QLineEdit*> edits = dlg.FontPart()->findChildren<QLineEdit*>();
+        QVERIFY(!edits.isEmpty());
+        QCOMPARE(SpokenName(edits[0]), QStringLiteral("Font"));
+        QCOMPARE(dlg.SelectedFont().bold(), bold);
+        QListView* pFamilies = dlg.FontPart()->findChildren<QListView*>().first();
+        pFamilies->setFocus();
+        QTest::keyClicks(pFamilies, typed);
+        QVERIFY(dlg.SelectedFont().family().startsWith(typed));
+        QCOMPARE(dlg.SelectedFont().bold(), bold);
+        QCOMPARE(dlg.SelectedFont().italic(), italic);
     }
 
     void pickerEditKeepsTheFocusWhileTyping()
