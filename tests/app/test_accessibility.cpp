@@ -483,6 +483,39 @@ private slots:
         QVERIFY(bSelected);
     }
 
+    // The picker's list holds thousands of cities: a screen reader learns how many and reads
+    // the one at an index without the list making an object for every entry on the way.
+    void pickerListAnswersByIndexWithoutWalkingItsEntries()
+    {
+        CSimpleComboBox box;
+        QStringList texts;
+        for (int i = 0; i < 5000; ++i)
+            texts << QStringLiteral("City %1").arg(i, 4, 10, QLatin1Char('0'));
+        box.SetStrings(texts);
+        box.resize(200, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.SetCurSel(4321);
+        QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(box.List());
+        QVERIFY(pList);
+        QCOMPARE(pList->childCount(), 5000);
+        QAccessibleInterface* pFirst = pList->child(10);
+        QVERIFY(pFirst);
+        QCOMPARE(pFirst->text(QAccessible::Name), QStringLiteral("City 0010"));
+        const QAccessible::Id nFirst = QAccessible::uniqueId(pFirst);
+        QAccessibleInterface* pFar = pList->child(4321);
+        QVERIFY(pFar);
+        QCOMPARE(pFar->text(QAccessible::Name), QStringLiteral("City 4321"));
+        QVERIFY(pFar->state().selected);
+        QCOMPARE(pList->indexOfChild(pFar), 4321);
+        // Only the two entries asked for were given objects of their own.
+        QCOMPARE(QAccessible::uniqueId(pFar), nFirst + 1);
+        QAccessibleTableInterface* pTable = pList->tableInterface();
+        QVERIFY(pTable);
+        QCOMPARE(pTable->rowCount(), 5000);
+        QCOMPARE(pTable->selectedRows(), QList<int>{4321});
+    }
+
     void browsingKeepsListsReachableAndTellsTheRecord()
     {
         Dialogs d;
