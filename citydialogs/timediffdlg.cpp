@@ -37,6 +37,13 @@ constexpr int kCellWidth = 16;
 constexpr int kStripRight = 407;
 constexpr int kStripBottom = 51;
 
+// A shown time (" 10:15:30 AM ") without its seconds.
+QString WithoutSeconds(const QString& time)
+{
+    const qsizetype nColon = time.lastIndexOf(u':');
+    return nColon > time.indexOf(u':') ? time.left(nColon) + time.mid(nColon + 3) : time;
+}
+
 // The first n characters of a text, never half of a character.
 QString FirstChars(const QString& text, int n)
 {
@@ -360,6 +367,11 @@ void CTimeDiffDlg::PutTexts()
     const QString* texts[7] = {&m_strDifference, &m_strCity1, &m_strTime1, &m_strCity2,
                                &m_strTime2,      &m_strDate1, &m_strDate2};
     for (int i = 0; i < 7; ++i) {
+        // A screen reader reads the focused field again at each change of its text: a time with
+        // the focus follows its minute, not every second.
+        const bool bTime = texts[i] == &m_strTime1 || texts[i] == &m_strTime2;
+        if (bTime && m_pEdits[i]->hasFocus() && WithoutSeconds(m_pEdits[i]->text()) == WithoutSeconds(*texts[i]))
+            continue;
         if (m_pEdits[i]->text() != *texts[i]) {
             m_pEdits[i]->setText(*texts[i]);
             m_pEdits[i]->setCursorPosition(0);

@@ -3,12 +3,15 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/accessibility.h"
@@ -53,6 +56,16 @@ CFontColorDialog::CFontColorDialog(const FontColorTexts& texts, QWidget* pParent
     const QList<QListView*> lists = m_pFontPart->findChildren<QListView*>();
     for (qsizetype i = 0; i < lists.size() && i < m_texts.fontListNames.size(); ++i)
         lists[i]->setAccessibleName(m_texts.fontListNames[i]);
+    // Their labels point at the lists; the edits above them, where the user types, are named by
+    // the same labels.
+    const QList<QLineEdit*> edits = m_pFontPart->findChildren<QLineEdit*>();
+    for (QLabel* pLabel : m_pFontPart->findChildren<QLabel*>()) {
+        const qsizetype nList = lists.indexOf(qobject_cast<QListView*>(pLabel->buddy()));
+        if (nList >= 0 && nList < edits.size() && edits[nList]->accessibleName().isEmpty())
+            edits[nList]->setAccessibleName(QString(pLabel->text()).remove(u'&'));
+    }
+    if (lists.size() >= 2)
+        KeepStyleAcrossFamilies(lists[0], lists[1], edits.isEmpty() ? nullptr : edits[0]);
 
     for (const auto& [name, rgb] : m_texts.colors)
         m_pColors->addItem(Swatch(QColor(rgb)), name, QColor(rgb));
@@ -82,6 +95,66 @@ CFontColorDialog::CFontColorDialog(const FontColorTexts& texts, QWidget* pParent
     pLayout->addWidget(pButtons);
     m_pFontPart->show();
     SetColor(Qt::black);
+}
+
+void CFontColorDialog::KeepStyleAcrossFamilies(QListView* pFamilies, QListView* pStyles, QLineEdit* pFamilyEdit)
+{
+    // Typing a family passes over the families that begin like it, each with styles of its own,
+    // and the page takes up the style each of them fell back to: the style chosen before typing
+    // is kept apart and put back on every family that has it. A family set otherwise (a click,
+    // the program) brings its own style, which becomes the one kept.
+    pFamilies->installEventFilter(this);
+    if (pFamilyEdit)
+        pFamilyEdit->installEventFilter(this);
+    m_pFamilyList = pFamilies;
+    m_pFamilyEdit = pFamilyEdit;
+    const auto remember = [this](const QString& family, const QModelIndex& style) {
+        m_chosenStyle = style.data().toString();
+        m_nChosenWeight = QFontDatabase::weight(family, m_chosenStyle);
+        m_bChosenItalic = QFontDatabase::italic(family, m_chosenStyle);
+    };
+    connect(pStyles->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, pFamilies, remember](const QModelIndex& current) {
+                const QString family = pFamilies->currentIndex().data().toString();
+                if (!m_bRestoringStyle && current.isValid() && family == m_styleFamily)
+                    remember(family, current);
+            });
+    connect(pFamilies->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, pStyles, remember](const QModelIndex& current) {
+                m_styleFamily = current.data().toString();
+                if (!m_bFamilyTyped || m_chosenStyle.isEmpty()) {
+                    if (pStyles->currentIndex().isValid())
+                        remember(m_styleFamily, pStyles->currentIndex());
+                    return;
+                }
+                QModelIndex match;
+                const QAbstractItemModel* pModel = pStyles->model();
+                for (int nRow = 0; nRow < pModel->rowCount() && !match.isValid(); ++nRow)
+                    if (pModel->index(nRow, 0).data().toString() == m_chosenStyle)
+                        match = pModel->index(nRow, 0);
+                for (int nRow = 0; nRow < pModel->rowCount() && !match.isValid(); ++nRow) {
+                    const QString style = pModel->index(nRow, 0).data().toString();
+                    if (QFontDatabase::weight(m_styleFamily, style) == m_nChosenWeight &&
+                        QFontDatabase::italic(m_styleFamily, style) == m_bChosenItalic)
+                        match = pModel->index(nRow, 0);
+                }
+                if (match.isValid() && match != pStyles->currentIndex()) {
+                    m_bRestoringStyle = true;
+                    pStyles->setCurrentIndex(match);
+                    m_bRestoringStyle = false;
+                }
+            });
+    m_styleFamily = pFamilies->currentIndex().data().toString();
+}
+
+bool CFontColorDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // A key in the family list or its edit is typing; the family it moves to follows at once.
+    if (pEvent->type() == QEvent::KeyPress && pWatched && (pWatched == m_pFamilyList || pWatched == m_pFamilyEdit)) {
+        m_bFamilyTyped = true;
+        QTimer::singleShot(0, this, [this] { m_bFamilyTyped = false; });
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CFontColorDialog::SetCurrentFont(const QFont& font)

@@ -12,6 +12,8 @@
 
 class QComboBox;
 class QFontDialog;
+class QLineEdit;
+class QListView;
 
 // The texts of the font dialog, in the caller's words, and the named colours of its list.
 struct FontColorTexts {
@@ -40,14 +42,27 @@ public:
     QFontDialog* FontPart() const { return m_pFontPart; }
     QComboBox* ColorList() const { return m_pColors; }
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     void OnColorActivated(int nIndex);
     int AddCustomColor(const QColor& color);
+    void KeepStyleAcrossFamilies(QListView* pFamilies, QListView* pStyles, QLineEdit* pFamilyEdit);
 
     FontColorTexts m_texts;
     QFontDialog* m_pFontPart;
     QComboBox* m_pColors;
     int m_nLastIndex = 0;  // the colour chosen before "Other..."
+    // The style the user chose (or was preset), and the family the style list now holds.
+    QString m_chosenStyle;
+    int m_nChosenWeight = 0;
+    bool m_bChosenItalic = false;
+    QString m_styleFamily;
+    bool m_bRestoringStyle = false;
+    bool m_bFamilyTyped = false;  // a key in the family list or edit is being handled
+    QListView* m_pFamilyList = nullptr;
+    QLineEdit* m_pFamilyEdit = nullptr;
 };
 
 struct FontColorChoice {

@@ -305,10 +305,8 @@ private slots:
         for (QDialog* pDialog : d.list) {
             QStringList names;
             for (QWidget* pControl : FocusableControls(pDialog)) {
-                // Qt's own font page has an unnamed sample line and the edits above its lists,
-                // named by labels; the lists under them are the program's concern.
-                if (pControl->objectName() == QLatin1String("qt_fontDialog_sampleEdit") ||
-                    (qobject_cast<QLineEdit*>(pControl) && pControl->parentWidget()->inherits("QFontDialog")))
+                // Qt's own font page has an unnamed sample line.
+                if (pControl->objectName() == QLatin1String("qt_fontDialog_sampleEdit"))
                     continue;
                 const QString name = SpokenName(pControl);
                 QVERIFY2(!name.isEmpty(),
@@ -429,6 +427,41 @@ private slots:
         QVERIFY(dlg.FontPart()->isVisibleTo(&dlg));
     }
 
+    // The family field is named by its label, and typing a family, which passes over the
+    // families that begin like it, keeps the chosen style.
+    void fontDialogNamesTheFamilyFieldAndKeepsTheStyle_data()
+    {
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("bold, typed in the family list") << true << false << QStringLiteral("DejaVu Sans");
+        QTest::addRow("bold italic") << true << true << QStringLiteral("Nimbus Sans");
+        QTest::addRow("regular") << false << false << QStringLiteral("DejaVu Serif");
+    }
+    void fontDialogNamesTheFamilyFieldAndKeepsTheStyle()
+    {
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, typed);
+        CFontColorDialog dlg(FontColorDialogTexts());
+        QFont font(QStringLiteral("Liberation Serif"), 12);
+        font.setBold(bold);
+        font.setItalic(italic);
+        dlg.SetCurrentFont(font);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QList<QLineEdit*> edits = dlg.FontPart()->findChildren<QLineEdit*>();
+        QVERIFY(!edits.isEmpty());
+        QCOMPARE(SpokenName(edits[0]), QStringLiteral("Font"));
+        QCOMPARE(dlg.SelectedFont().bold(), bold);
+        QListView* pFamilies = dlg.FontPart()->findChildren<QListView*>().first();
+        pFamilies->setFocus();
+        QTest::keyClicks(pFamilies, typed);
+        QVERIFY(dlg.SelectedFont().family().startsWith(typed));
+        QCOMPARE(dlg.SelectedFont().bold(), bold);
+        QCOMPARE(dlg.SelectedFont().italic(), italic);
+    }
+
     void pickerEditKeepsTheFocusWhileTyping()
     {
         Dialogs d;
@@ -448,6 +481,39 @@ private slots:
         for (int i = 0; i < pList->childCount(); ++i)
             bSelected |= pList->child(i)->state().selected && pList->child(i)->text(QAccessible::Name) == "Tokyo";
         QVERIFY(bSelected);
+    }
+
+    // The picker's list holds thousands of cities: a screen reader learns how many and reads
+    // the one at an index without the list making an object for every entry on the way.
+    void pickerListAnswersByIndexWithoutWalkingItsEntries()
+    {
+        CSimpleComboBox box;
+        QStringList texts;
+        for (int i = 0; i < 5000; ++i)
+            texts << QStringLiteral("City %1").arg(i, 4, 10, QLatin1Char('0'));
+        box.SetStrings(texts);
+        box.resize(200, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.SetCurSel(4321);
+        QAccessibleInterface* pList = QAccessible::queryAccessibleInterface(box.List());
+        QVERIFY(pList);
+        QCOMPARE(pList->childCount(), 5000);
+        QAccessibleInterface* pFirst = pList->child(10);
+        QVERIFY(pFirst);
+        QCOMPARE(pFirst->text(QAccessible::Name), QStringLiteral("City 0010"));
+        const QAccessible::Id nFirst = QAccessible::uniqueId(pFirst);
+        QAccessibleInterface* pFar = pList->child(4321);
+        QVERIFY(pFar);
+        QCOMPARE(pFar->text(QAccessible::Name), QStringLiteral("City 4321"));
+        QVERIFY(pFar->state().selected);
+        QCOMPARE(pList->indexOfChild(pFar), 4321);
+        // Only the two entries asked for were given objects of their own.
+        QCOMPARE(QAccessible::uniqueId(pFar), nFirst + 1);
+        QAccessibleTableInterface* pTable = pList->tableInterface();
+        QVERIFY(pTable);
+        QCOMPARE(pTable->rowCount(), 5000);
+        QCOMPARE(pTable->selectedRows(), QList<int>{4321});
     }
 
     void browsingKeepsListsReachableAndTellsTheRecord()

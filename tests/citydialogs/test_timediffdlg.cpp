@@ -106,6 +106,39 @@ private slots:
                  QString("New York, USA time is 17 hours earlier than Auckland, New Zealand time.   "));
     }
 
+    // A focused time field is read again by a screen reader whenever its text changes: it
+    // follows its minute while it has the focus, and the other field keeps its seconds.
+    void focusedTimeFollowsItsMinuteOnly()
+    {
+        AddBaseClock(*m_pClocks, 5);
+        CTimeDiffDlg& dlg = Open("New York", "Auckland");
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* pTime1 = Control<QLineEdit>(&dlg, IdTimeDiff::Time1);
+        pTime1->setFocus();
+        QVERIFY(pTime1->hasFocus());
+        QVERIFY(FireTimer(&dlg, 1000));
+        QCOMPARE(pTime1->text(), QString(" 10:15:30 AM "));
+        int nChanges = 0;
+        connect(pTime1, &QLineEdit::textChanged, this, [&nChanges] { ++nChanges; });
+        SetNow(1995, 3, 14, 10, 15, 31);
+        QVERIFY(FireTimer(&dlg, 1000));
+        SetNow(1995, 3, 14, 10, 15, 59);
+        QVERIFY(FireTimer(&dlg, 1000));
+        QCOMPARE(nChanges, 0);
+        QCOMPARE(pTime1->text(), QString(" 10:15:30 AM "));
+        QCOMPARE(EditText(dlg, IdTimeDiff::Time2), QString(" 03:15:59 AM "));
+        SetNow(1995, 3, 14, 10, 16, 0);
+        QVERIFY(FireTimer(&dlg, 1000));
+        QCOMPARE(nChanges, 1);
+        QCOMPARE(pTime1->text(), QString(" 10:16:00 AM "));
+        // Away from it, its seconds go on.
+        Control<QLineEdit>(&dlg, IdTimeDiff::Date1)->setFocus();
+        SetNow(1995, 3, 14, 10, 16, 5);
+        QVERIFY(FireTimer(&dlg, 1000));
+        QCOMPARE(pTime1->text(), QString(" 10:16:05 AM "));
+    }
+
     void stripLinesUpTheHours_data()
     {
         QTest::addColumn<QString>("city1");
