@@ -438,7 +438,7 @@ CClockFrame* CMainFrame::CreateClockWindow(int nClock, bool bPlace)
     pFrame->setWindowTitle(pDoc->Title());
     connect(pFrame, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateFrameTitle(); });
 
-    // A new child window takes the place the window system gives it.
+    // A new child window takes the place where it hides the least of the others.
     const QRect place = m_pArranger->NextNewWindowPlace(*pFrame);
     if (bPlace)
         pFrame->setGeometry(place);

@@ -1111,6 +1111,37 @@ private slots:
         QCOMPARE(TileRects(QSize(600, 400), nWindows), expected);
     }
 
+    void newWindowFindsRoom_data()
+    {
+        QTest::addColumn<QList<QRect>>("others");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QRect>("expected");
+        const QSize area(600, 400);
+        QTest::newRow("empty area: three quarters at the corner") << QList<QRect>{} << area << QRect(0, 0, 450, 300);
+        QTest::newRow("left half taken: half the area beside it")
+            << QList<QRect>{{0, 0, 300, 400}} << area << QRect(300, 0, 300, 200);
+        QTest::newRow("a tile of four closed: its place")
+            << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 200}} << area
+            << QRect(300, 200, 300, 200);
+        QTest::newRow("three cascaded: the room right of the last")
+            << QList<QRect>{{0, 0, 450, 300}, {20, 20, 450, 300}, {40, 40, 450, 300}} << area << QRect(490, 0, 110, 80);
+        QTest::newRow("all tiled: the minimum over one window only")
+            << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 200}, {300, 200, 300, 200}} << area
+            << QRect(0, 0, 110, 80);
+        QTest::newRow("a window in the middle: the minimum beside it")
+            << QList<QRect>{{120, 90, 360, 220}} << area << QRect(0, 0, 110, 80);
+        QTest::newRow("area smaller than the minimum: at the corner")
+            << QList<QRect>{} << QSize(100, 60) << QRect(0, 0, 110, 80);
+    }
+
+    void newWindowFindsRoom()
+    {
+        QFETCH(QList<QRect>, others);
+        QFETCH(QSize, area);
+        QFETCH(QRect, expected);
+        QCOMPARE(NewWindowRect(area, others, 20, QSize(110, 80)), expected);
+    }
+
     void smallStripPlacesTheWindows_data()
     {
         QTest::addColumn<QList<bool>>("chosen");
