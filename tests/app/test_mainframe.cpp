@@ -76,14 +76,20 @@ AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
     return alarmtest::MakeAlarm(def);
 }
 
-// Every box went with the alarm sound and a notification of the same caption and text.
-void CheckSignalsMatchBoxes(const BoxRecorder& boxes, const AlertRecorder& alerts)
+// Every box went with the alarm sound and a notification of the same text, its summary the box's
+// caption followed by the names of the events it shows (events: one entry per box).
+void CheckSignalsMatchBoxes(const BoxRecorder& boxes, const AlertRecorder& alerts, const QStringList& events)
 {
     QCOMPARE(alerts.Sounds(), QStringList(boxes.Count(), kAlarmSoundEvent));
     QStringList notified;
     for (const RecordedNotification& n : alerts.Notifications())
         notified << n.strSummary + u'|' + n.strBody;
-    QCOMPARE(notified, boxes.Lines());
+    QStringList expected;
+    for (qsizetype i = 0; i < boxes.Count(); ++i) {
+        const MessageBoxRequest& box = boxes.Boxes().at(i);
+        expected << box.strCaption + QStringLiteral(": ") + events.value(i) + u'|' + box.strText;
+    }
+    QCOMPARE(notified, expected);
 }
 
 // The section the guide was last sent to, by a link, the list or Back ("" for the start).
@@ -1668,7 +1674,7 @@ private slots:
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Alarm - 10:00:00 AM"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QCOMPARE(boxes.Last().pOwner, pFrame);
-        CheckSignalsMatchBoxes(boxes, alerts);
+        CheckSignalsMatchBoxes(boxes, alerts, {"Call"});
         // Planned again from the moment the box closed: the next half hour.
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
         QVERIFY(pFrame->Scheduler().Plan().strAlarmText.empty());
@@ -1679,19 +1685,20 @@ private slots:
         QTest::addColumn<QDateTime>("closed");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QDateTime>("next");
+        QTest::addColumn<QStringList>("events");
         // Daily alarms: "Ten" at 10:00, "Ten one" at 10:01; the box of "Ten" is answered at closed.
         QTest::newRow("answered before the second alarm")
             << QDateTime(QDate(1995, 7, 14), QTime(10, 0, 59)) << QStringList{"Alarm - 10:00:00 AM|Ten"}
-            << QDateTime(QDate(1995, 7, 14), QTime(10, 1, 0));
+            << QDateTime(QDate(1995, 7, 14), QTime(10, 1, 0)) << QStringList{"Ten"};
         QTest::newRow("open across the second alarm")
             << QDateTime(QDate(1995, 7, 14), QTime(10, 1, 30))
             << QStringList{"Alarm - 10:00:00 AM|Ten", "Alarm - 10:01:30 AM|Ten one"}
-            << QDateTime(QDate(1995, 7, 14), QTime(10, 30, 0));
+            << QDateTime(QDate(1995, 7, 14), QTime(10, 30, 0)) << QStringList{"Ten", "Ten one"};
         // Two occurrences of each passed while the box was open: each shows once, in file order.
         QTest::newRow("open across two days")
             << QDateTime(QDate(1995, 7, 16), QTime(10, 2, 0))
             << QStringList{"Alarm - 10:00:00 AM|Ten", "Alarm - 10:02:00 AM|Ten\n\nTen one"}
-            << QDateTime(QDate(1995, 7, 16), QTime(10, 30, 0));
+            << QDateTime(QDate(1995, 7, 16), QTime(10, 30, 0)) << QStringList{"Ten", "Ten, Ten one"};
     }
 
     void alarmDueWhileTheBoxIsOpenComesWhenItCloses()
@@ -1699,6 +1706,7 @@ private slots:
         QFETCH(QDateTime, closed);
         QFETCH(QStringList, expected);
         QFETCH(QDateTime, next);
+        QFETCH(QStringList, events);
         StartedApp app;
         WriteWorldCities(app.Folder());
         WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
@@ -1725,7 +1733,7 @@ private slots:
         SetNow(1995, 7, 14, 10, 0, 0);
         pFrame->Ticks().Tick();
         QCOMPARE(boxes.Lines(), expected);
-        CheckSignalsMatchBoxes(boxes, alerts);
+        CheckSignalsMatchBoxes(boxes, alerts, events);
         const QDate d = next.date();
         const QTime t = next.time();
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent,
@@ -1798,7 +1806,7 @@ private slots:
         SetNow(1995, 7, 14, 11, 6, 0);
         pFrame->Ticks().Tick();
         QCOMPARE(boxes.Lines(), QStringList{"Alarm - 11:06:00 AM|Call Tokyo"});
-        CheckSignalsMatchBoxes(boxes, alerts);
+        CheckSignalsMatchBoxes(boxes, alerts, {"Call"});
     }
 
     void applicationCommandsOpenTheirDialogs()
