@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "alarms/alarmplan.h"
@@ -14,8 +15,19 @@
 #include "resources/platformtexts.h"
 #include "timemodel/localtime.h"
 
-AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& nSnoozeChoice, CBoxCloser* pCloser,
-                         TimeForm form)
+QString AlarmNotificationSummary(const QString& caption, const std::vector<std::string>& events)
+{
+    QStringList names;
+    for (const std::string& strEvent : events) {
+        const QString name = QString::fromUtf8(strEvent.data(), static_cast<qsizetype>(strEvent.size()));
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names.isEmpty() ? caption : caption + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+}
+
+AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, const std::vector<std::string>& events,
+                         int& nSnoozeChoice, CBoxCloser* pCloser, TimeForm form)
 {
     const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now(), form));
     const QString text = QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
@@ -31,7 +43,7 @@ AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, int& 
     alert.PlayEventSound(sender, kAlarmSoundEvent);
     // Answered in the notification as in the box; the box's answer withdraws the notification.
     const std::unique_ptr<CActionNotification> pNotification = alert.NotifyWithActions(
-        sender, caption, text,
+        sender, AlarmNotificationSummary(caption, events), text,
         {{QStringLiteral("snooze"), QStringLiteral("Snooze")}, {QStringLiteral("dismiss"), QStringLiteral("Dismiss")}});
     CBoxCloser ownCloser;
     CBoxCloser* pAnswered = pCloser ? pCloser : &ownCloser;

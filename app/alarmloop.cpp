@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "alarms/snooze.h"
 #include "app/alarmalert.h"
@@ -59,7 +60,11 @@ void CAlarmLoop::ShowAndAnswer(const std::string& strText, const std::vector<Ala
     const bool bWasOpen = m_bBoxOpen;
     m_bBoxOpen = true;
     const int nOffered = m_nSnoozeChoice;
-    const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, m_nSnoozeChoice, nullptr, m_clocks.Form());
+    std::vector<std::string> events;
+    events.reserve(shown.size());
+    for (const AlarmRef& alarm : shown)
+        events.push_back(alarm.strEvent);
+    const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, events, m_nSnoozeChoice, nullptr, m_clocks.Form());
     m_bBoxOpen = bWasOpen;
     if (m_nSnoozeChoice != nOffered)
         m_settings.SetSnoozeMinutes(kSnoozeMinutes[static_cast<std::size_t>(m_nSnoozeChoice)]);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -53,6 +55,62 @@ QList<QRect> TileRects(QSize area, int nWindows)
         x += xSize;
     }
     return rects;
+}
+
+QRect NewWindowRect(QSize area, const QList<QRect>& others, int nStep, QSize minimum)
+{
+    nStep = std::max(nStep, 1);
+    const QList<QSize> sizes{
+        QSize(std::max(area.width() * 3 / 4, minimum.width()), std::max(area.height() * 3 / 4, minimum.height())),
+        QSize(std::max(area.width() / 2, minimum.width()), std::max(area.height() / 2, minimum.height())), minimum};
+    QList<int> xs{0};
+    QList<int> ys{0};
+    for (int k = 1; k * nStep < std::min(area.width(), area.height()); ++k) {
+        xs.append(k * nStep);
+        ys.append(k * nStep);
+    }
+    for (const QRect& other : others) {
+        xs.append(other.right() + 1);
+        ys.append(other.bottom() + 1);
+    }
+    struct Score {
+        qsizetype nCovered;
+        qint64 nCoveredArea;
+        qsizetype nSize;
+        int y;
+        int x;
+        [[nodiscard]] bool Before(const Score& other) const
+        {
+            return std::tie(nCovered, nCoveredArea, nSize, y, x) <
+                std::tie(other.nCovered, other.nCoveredArea, other.nSize, other.y, other.x);
+        }
+    };
+    QRect best(QPoint(0, 0), sizes.front());
+    std::optional<Score> bestScore;
+    for (qsizetype nSize = 0; nSize < sizes.size(); ++nSize) {
+        const QSize size = sizes[nSize];
+        for (int y : ys) {
+            for (int x : xs) {
+                const QRect place(QPoint(x, y), size);
+                // Only the corner may reach past the area (an area smaller than a window).
+                if ((x > 0 && place.right() >= area.width()) || (y > 0 && place.bottom() >= area.height()))
+                    continue;
+                Score score{0, 0, nSize, y, x};
+                for (const QRect& other : others) {
+                    const QRect common = place.intersected(other);
+                    if (!common.isEmpty()) {
+                        ++score.nCovered;
+                        score.nCoveredArea += qint64{common.width()} * common.height();
+                    }
+                }
+                if (!bestScore || score.Before(*bestScore)) {
+                    bestScore = score;
+                    best = place;
+                }
+            }
+        }
+    }
+    return best;
 }
 
 namespace {
@@ -284,11 +342,14 @@ void CWindowArranger::ArrangeIcons()
 
 QRect CWindowArranger::NextNewWindowPlace(const QMdiSubWindow& window)
 {
-    const QRect area = m_area.viewport()->rect();
+    QList<QRect> others;
+    for (const QMdiSubWindow* pWindow : m_area.subWindowList())
+        if (pWindow != &window && !pWindow->isHidden())
+            others.append(pWindow->geometry());
     const int nStep = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    const int nMaxSteps = std::max(1, std::min(area.width(), area.height()) / 4 / std::max(1, nStep));
-    const int k = m_nNewWindows++ % nMaxSteps;
-    return {k * nStep, k * nStep, std::max(area.width() * 3 / 4, 100), std::max(area.height() * 3 / 4, 80)};
+    const int nBorder = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    const QSize minimum = kMinClockClientSize + QSize(2 * nBorder, nStep + 2 * nBorder);
+    return NewWindowRect(m_area.viewport()->size(), others, nStep, minimum);
 }
 
 void CWindowArranger::FollowAreaSize()

@@ -26,6 +26,13 @@ QList<QRect> CascadeRects(QSize area, int nStep, QSize minimum, int nWindows);
 // own height.
 QList<QRect> TileRects(QSize area, int nWindows);
 
+// Where a new window goes in a client area of the given size, among the windows already there:
+// the place that covers the fewest of them, and of those the one that hides the least of them;
+// then the largest of three quarters of the area, half of it and minimum; then the highest, then
+// the leftmost. Places are tried at the corner, nStep apart down the diagonal, and beside and
+// below each window, inside the area unless the area is smaller than the window.
+QRect NewWindowRect(QSize area, const QList<QRect>& others, int nStep, QSize minimum);
+
 // The small display: the main window's client area holds the menu bar and, under it, the band of
 // clock windows, and nothing more; each clock window's client area lies in the band, its caption
 // above the band's top edge. The windows come in the order they are laid out (the active one
@@ -75,8 +82,8 @@ public:
     // one title bar apart.
     void Cascade();
     void ArrangeIcons();
-    // Where a new child window goes: three quarters of the client area, each one a caption's
-    // height below and right of the one before. Counts the step whether or not it is used.
+    // Where a new child window goes: where it covers the fewest of the clock windows already in
+    // the client area (NewWindowRect).
     QRect NextNewWindowPlace(const QMdiSubWindow& window);
     // From now on a new size of the client area tiles tiled windows again.
     void FollowAreaSize();
@@ -94,5 +101,4 @@ private:
     QWidget& m_mainWindow;
     QMdiArea& m_area;
     const DisplayMode& m_mode;
-    int m_nNewWindows = 0;
 };

@@ -500,6 +500,34 @@ void CClockFrame::SetBaseMark(bool bBase)
     setAccessibleDescription(bBase ? QString::fromUtf8(kBaseClockDescription) : QString());
 }
 
+bool CClockFrame::TitleCut() const
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(this);
+    option.text = windowTitle();
+    option.titleBarFlags = windowFlags();
+    option.titleBarState = static_cast<int>(windowState());
+    option.subControls = QStyle::SC_All;
+    const int nCaption = style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
+    option.rect = QRect(0, 0, width(), nCaption);
+    const QRect label = style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, this);
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(option.text) > label.width();
+}
+
+bool CClockFrame::event(QEvent* pEvent)
+{
+    // A narrow tile cuts its caption short ("London, United..."): the pointer on the caption
+    // shows the whole title. A screen reader has it whole already, as the window's name.
+    if (pEvent->type() == QEvent::ToolTip && widget()) {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        if (pHelp->pos().y() < widget()->y() && TitleCut()) {
+            QToolTip::showText(pHelp->globalPos(), windowTitle(), this);
+            return true;
+        }
+    }
+    return QMdiSubWindow::event(pEvent);
+}
+
 void CClockFrame::closeEvent(QCloseEvent* pEvent)
 {
     if (m_bAllowClose)

@@ -147,8 +147,12 @@ public:
     void SetBaseMark(bool bBase);
     bool HasBaseMark() const { return m_bBaseMark; }
 
+    // Whether the caption shows less than the whole title (the title bar elides it).
+    bool TitleCut() const;
+
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
 
 private:
     CQvDoc* m_pDoc;

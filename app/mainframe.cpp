@@ -445,10 +445,10 @@ CClockFrame* CMainFrame::CreateClockWindow(int nClock, bool bPlace)
     pFrame->setWindowTitle(pDoc->Title());
     connect(pFrame, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateFrameTitle(); });
 
-    // A new child window takes the place the window system gives it.
-    const QRect place = m_pArranger->NextNewWindowPlace(*pFrame);
+    // A new child window takes the place where it hides the least of the others; windows opened
+    // together are arranged by their caller.
     if (bPlace)
-        pFrame->setGeometry(place);
+        pFrame->setGeometry(m_pArranger->NextNewWindowPlace(*pFrame));
     pView->OnInitialUpdate();
     pFrame->SetBaseMark(nClock == m_clocks.FindBaseClock());
     // Each clock window is a Tab scope of its own: the bar is reached from here.

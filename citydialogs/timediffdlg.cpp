@@ -68,7 +68,9 @@ public:
     void SetCity(const QString& city)
     {
         m_strShown = FirstChars(city, 15);
-        parentWidget()->setAccessibleName(m_strShown);
+        // The row shows only the start of a long name: the pointer and a screen reader get it whole.
+        parentWidget()->setAccessibleName(city);
+        parentWidget()->setToolTip(m_strShown == city ? QString() : city);
         update();
     }
     const QString& Shown() const { return m_strShown; }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "app/alarmalert.h"
 #include "app/alarmloop.h"
 #include "app/clocknotices.h"
 #include "app/noticebar.h"
@@ -51,6 +52,29 @@ struct LoopParts {
 class TestAlarmLoop : public QObject {
     Q_OBJECT
 private slots:
+    void theNotificationNamesTheEvents_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("one event") << QStringList{"Dentist"} << QStringLiteral("Alarm - 08:00:00 AM: Dentist");
+        QTest::newRow("two, in order") << QStringList{"Dentist", "Call home"}
+                                       << QStringLiteral("Alarm - 08:00:00 AM: Dentist, Call home");
+        QTest::newRow("a name twice is told once")
+            << QStringList{"Pills", "Walk", "Pills"} << QStringLiteral("Alarm - 08:00:00 AM: Pills, Walk");
+        QTest::newRow("an empty name is left out")
+            << QStringList{"", "Zürich call"} << QStringLiteral("Alarm - 08:00:00 AM: Zürich call");
+        QTest::newRow("no names: the caption alone") << QStringList{""} << QStringLiteral("Alarm - 08:00:00 AM");
+    }
+
+    void theNotificationNamesTheEvents()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QString, summary);
+        std::vector<std::string> names;
+        for (const QString& event : events)
+            names.push_back(event.toStdString());
+        QCOMPARE(AlarmNotificationSummary(QStringLiteral("Alarm - 08:00:00 AM"), names), summary);
+    }
     void cleanup() { SetService(&CAppServices::now, {}); }
 
     // Asleep, the beat wakes at the alarm's second; the offsets are recomputed (a stale Tokyo clock

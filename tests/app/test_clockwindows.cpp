@@ -3,12 +3,16 @@
 
 #include <functional>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/clockdoc.h"
 #include "app/clockview.h"
@@ -221,6 +225,37 @@ private slots:
 
     // Whoever appends a clock to the list, its window opens, active, and the base clock's
     // protection still holds for the base clock's own window.
+    void aNewClockCoversOneTileAtMostAndACutCaptionTellsItsTitle()
+    {
+        StartedApp app;
+        PrepareThreeClocks(app.Folder());
+        QVERIFY(app.Start());
+        CMainFrame* pFrame = app.Frame();
+        const QRect area = pFrame->FrameOfClock(0)->mdiArea()->viewport()->rect();
+        CClockFrame* pDelhi = pFrame->FrameOfClock(app.Clocks().Append(StoredClock("New Delhi", "India")));
+        QVERIFY(pDelhi);
+        QVERIFY(area.contains(pDelhi->geometry()));
+        int nCovered = 0;
+        for (CClockFrame* pOther : pFrame->ClockFrames())
+            if (pOther != pDelhi && pOther->geometry().intersects(pDelhi->geometry()))
+                ++nCovered;
+        QCOMPARE(nCovered, 1);
+
+        // The caption of a narrow window: the pointer on it shows the whole title.
+        CClockFrame* pTokyo = pFrame->FrameOfClock(1);
+        const QPoint caption(pTokyo->width() / 2, pTokyo->widget()->y() / 2);
+        for (const int nWidth : {area.width(), 110}) {
+            pTokyo->resize(nWidth, pTokyo->height());
+            QHelpEvent help(QEvent::ToolTip, caption, pTokyo->mapToGlobal(caption));
+            QApplication::sendEvent(pTokyo, &help);
+            QCOMPARE(pTokyo->TitleCut(), nWidth == 110);
+            QCOMPARE(help.isAccepted(), nWidth == 110);
+        }
+        QCOMPARE(QToolTip::text(), QStringLiteral("Tokyo, Japan"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(pTokyo)->text(QAccessible::Name),
+                 QStringLiteral("Tokyo, Japan"));
+    }
+
     void aClockOpenedInTheListGetsItsWindow()
     {
         StartedApp app;

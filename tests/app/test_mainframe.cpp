@@ -76,14 +76,20 @@ AlarmRecord DailyAlarm(const char* pMessage, int nHour24, int nMinute)
     return alarmtest::MakeAlarm(def);
 }
 
-// Every box went with the alarm sound and a notification of the same caption and text.
-void CheckSignalsMatchBoxes(const BoxRecorder& boxes, const AlertRecorder& alerts)
+// Every box went with the alarm sound and a notification of the same text, its summary the box's
+// caption followed by the names of the events it shows (events: one entry per box).
+void CheckSignalsMatchBoxes(const BoxRecorder& boxes, const AlertRecorder& alerts, const QStringList& events)
 {
     QCOMPARE(alerts.Sounds(), QStringList(boxes.Count(), kAlarmSoundEvent));
     QStringList notified;
     for (const RecordedNotification& n : alerts.Notifications())
         notified << n.strSummary + u'|' + n.strBody;
-    QCOMPARE(notified, boxes.Lines());
+    QStringList expected;
+    for (qsizetype i = 0; i < boxes.Count(); ++i) {
+        const MessageBoxRequest& box = boxes.Boxes().at(i);
+        expected << box.strCaption + QStringLiteral(": ") + events.value(i) + u'|' + box.strText;
+    }
+    QCOMPARE(notified, expected);
 }
 
 // The section the guide was last sent to, by a link, the list or Back ("" for the start).
@@ -1112,6 +1118,37 @@ private slots:
         QCOMPARE(TileRects(QSize(600, 400), nWindows), expected);
     }
 
+    void newWindowFindsRoom_data()
+    {
+        QTest::addColumn<QList<QRect>>("others");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QRect>("expected");
+        const QSize area(600, 400);
+        QTest::newRow("empty area: three quarters at the corner") << QList<QRect>{} << area << QRect(0, 0, 450, 300);
+        QTest::newRow("left half taken: half the area beside it")
+            << QList<QRect>{{0, 0, 300, 400}} << area << QRect(300, 0, 300, 200);
+        QTest::newRow("a tile of four closed: its place")
+            << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 200}} << area
+            << QRect(300, 200, 300, 200);
+        QTest::newRow("three cascaded: the room right of the last")
+            << QList<QRect>{{0, 0, 450, 300}, {20, 20, 450, 300}, {40, 40, 450, 300}} << area << QRect(490, 0, 110, 80);
+        QTest::newRow("all tiled: the minimum over one window only")
+            << QList<QRect>{{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 200}, {300, 200, 300, 200}} << area
+            << QRect(0, 0, 110, 80);
+        QTest::newRow("a window in the middle: the minimum beside it")
+            << QList<QRect>{{120, 90, 360, 220}} << area << QRect(0, 0, 110, 80);
+        QTest::newRow("area smaller than the minimum: at the corner")
+            << QList<QRect>{} << QSize(100, 60) << QRect(0, 0, 110, 80);
+    }
+
+    void newWindowFindsRoom()
+    {
+        QFETCH(QList<QRect>, others);
+        QFETCH(QSize, area);
+        QFETCH(QRect, expected);
+        QCOMPARE(NewWindowRect(area, others, 20, QSize(110, 80)), expected);
+    }
+
     void smallStripPlacesTheWindows_data()
     {
         QTest::addColumn<QList<bool>>("chosen");
@@ -1638,7 +1675,7 @@ private slots:
         QCOMPARE(boxes.Last().strCaption, QStringLiteral("Alarm - 10:00:00 AM"));
         QCOMPARE(boxes.Last().icon, MsgIcon::Warning);
         QCOMPARE(boxes.Last().pOwner, pFrame);
-        CheckSignalsMatchBoxes(boxes, alerts);
+        CheckSignalsMatchBoxes(boxes, alerts, {"Call"});
         // Planned again from the moment the box closed: the next half hour.
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent, CLocalTime::FromFields(1995, 7, 14, 10, 30, 0));
         QVERIFY(pFrame->Scheduler().Plan().strAlarmText.empty());
@@ -1649,19 +1686,20 @@ private slots:
         QTest::addColumn<QDateTime>("closed");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QDateTime>("next");
+        QTest::addColumn<QStringList>("events");
         // Daily alarms: "Ten" at 10:00, "Ten one" at 10:01; the box of "Ten" is answered at closed.
         QTest::newRow("answered before the second alarm")
             << QDateTime(QDate(1995, 7, 14), QTime(10, 0, 59)) << QStringList{"Alarm - 10:00:00 AM|Ten"}
-            << QDateTime(QDate(1995, 7, 14), QTime(10, 1, 0));
+            << QDateTime(QDate(1995, 7, 14), QTime(10, 1, 0)) << QStringList{"Ten"};
         QTest::newRow("open across the second alarm")
             << QDateTime(QDate(1995, 7, 14), QTime(10, 1, 30))
             << QStringList{"Alarm - 10:00:00 AM|Ten", "Alarm - 10:01:30 AM|Ten one"}
-            << QDateTime(QDate(1995, 7, 14), QTime(10, 30, 0));
+            << QDateTime(QDate(1995, 7, 14), QTime(10, 30, 0)) << QStringList{"Ten", "Ten one"};
         // Two occurrences of each passed while the box was open: each shows once, in file order.
         QTest::newRow("open across two days")
             << QDateTime(QDate(1995, 7, 16), QTime(10, 2, 0))
             << QStringList{"Alarm - 10:00:00 AM|Ten", "Alarm - 10:02:00 AM|Ten\n\nTen one"}
-            << QDateTime(QDate(1995, 7, 16), QTime(10, 30, 0));
+            << QDateTime(QDate(1995, 7, 16), QTime(10, 30, 0)) << QStringList{"Ten", "Ten, Ten one"};
     }
 
     void alarmDueWhileTheBoxIsOpenComesWhenItCloses()
@@ -1669,6 +1707,7 @@ private slots:
         QFETCH(QDateTime, closed);
         QFETCH(QStringList, expected);
         QFETCH(QDateTime, next);
+        QFETCH(QStringList, events);
         StartedApp app;
         WriteWorldCities(app.Folder());
         WriteClocks(app.Folder(), {StoredClock("Tokyo", "Japan", true)});
@@ -1695,7 +1734,7 @@ private slots:
         SetNow(1995, 7, 14, 10, 0, 0);
         pFrame->Ticks().Tick();
         QCOMPARE(boxes.Lines(), expected);
-        CheckSignalsMatchBoxes(boxes, alerts);
+        CheckSignalsMatchBoxes(boxes, alerts, events);
         const QDate d = next.date();
         const QTime t = next.time();
         QCOMPARE(pFrame->Scheduler().Plan().timeNextEvent,
@@ -1768,7 +1807,7 @@ private slots:
         SetNow(1995, 7, 14, 11, 6, 0);
         pFrame->Ticks().Tick();
         QCOMPARE(boxes.Lines(), QStringList{"Alarm - 11:06:00 AM|Call Tokyo"});
-        CheckSignalsMatchBoxes(boxes, alerts);
+        CheckSignalsMatchBoxes(boxes, alerts, {"Call"});
     }
 
     void applicationCommandsOpenTheirDialogs()

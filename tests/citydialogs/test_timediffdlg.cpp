@@ -210,8 +210,12 @@ private slots:
     void rowLabelsShowTheFirstFifteenCharacters()
     {
         CTimeDiffDlg& dlg = Open("Rio de Janeiro and around", "Berlin");
-        QCOMPARE(Control<QGroupBox>(&dlg, IdTimeDiff::Label1)->accessibleName(), QString("Rio de Janeiro "));
+        // The cut name is told whole to the pointer and a screen reader; one that fits needs no tip.
+        QCOMPARE(Control<QGroupBox>(&dlg, IdTimeDiff::Label1)->accessibleName(),
+                 QString("Rio de Janeiro and around, Brazil"));
+        QCOMPARE(Control<QGroupBox>(&dlg, IdTimeDiff::Label1)->toolTip(), QString("Rio de Janeiro and around, Brazil"));
         QCOMPARE(Control<QGroupBox>(&dlg, IdTimeDiff::Label2)->accessibleName(), QString("Berlin, Germany"));
+        QCOMPARE(Control<QGroupBox>(&dlg, IdTimeDiff::Label2)->toolTip(), QString());
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         // Dark blue text on grey from pixel (2, 9).
         const QImage image = Control<QGroupBox>(&dlg, IdTimeDiff::Label1)->grab().toImage();
