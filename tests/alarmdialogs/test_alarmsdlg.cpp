@@ -1,3 +1,4 @@
+#include <cstring>
 // The Alarms dialog driven through its widgets on the offscreen platform, each test in its own
 // temporary working folder with its own alarms.dat, named to the dialog.
 #include <cerrno>
@@ -167,6 +168,7 @@ private slots:
     void addWithoutCopying();
     void modifyWithEmptyName();
     void longMessageIsRefused();
+    void chosenDaysRoundTrip();
     void deleteRecord_data();
     void deleteRecord();
     void deleteAnsweredNo();
@@ -563,6 +565,72 @@ void TestAlarmsDlg::modifyWithEmptyName()
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modify"));
     QCOMPARE(ListEntries(*pDlg), QStringList{QString()});
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+}
+
+void TestAlarmsDlg::chosenDaysRoundTrip()
+{
+    // Mon to Fri chosen from the keyboard; the record changes in its frequency byte only, and
+    // reopened the dialog shows the days again.
+    AlarmRecord was = Alarm("Only");
+    std::memset(was.szMessage + 10, 'x', 20);  // bytes after a terminator are kept
+    was.szMessage[9] = '\0';
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{was});
+    const std::pair<int, const char*> days[] = {
+        {IdAlarms::DaysMonday, "Monday"},       {IdAlarms::DaysTuesday, "Tuesday"},
+        {IdAlarms::DaysWednesday, "Wednesday"}, {IdAlarms::DaysThursday, "Thursday"},
+        {IdAlarms::DaysFriday, "Friday"},       {IdAlarms::DaysSaturday, "Saturday"},
+        {IdAlarms::DaysSunday, "Sunday"},
+    };
+    {
+        auto pDlg = Open();
+        for (const auto& [nId, pName] : days) {
+            auto* pBox = Control<QCheckBox>(pDlg.get(), nId);
+            QCOMPARE(pBox->accessibleName(), QString::fromLatin1(pName));
+            QVERIFY(!pBox->isEnabled());
+        }
+        Tick(*pDlg);
+        Click(*pDlg, IdAlarms::Modify);
+        auto* pFrequency = Control<QComboBox>(pDlg.get(), IdAlarms::Frequency);
+        QCOMPARE(pFrequency->itemText(kWeekdaysPosition), QStringLiteral("Weekdays"));
+        QVERIFY2(!Control<QWidget>(pDlg.get(), IdAlarms::DaysMonday)->isEnabled(), "a daily alarm has no days");
+        pFrequency->setFocus();
+        QTest::keyClick(pFrequency, Qt::Key_End);
+        QCOMPARE(pFrequency->currentIndex(), kWeekdaysPosition);
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto* pBox = Control<QCheckBox>(pDlg.get(), days[i].first);
+            QCOMPARE(QApplication::focusWidget(), pBox);
+            QTest::keyClick(pBox, Qt::Key_Space);
+            QVERIFY(pBox->isChecked());
+        }
+        Click(*pDlg, IdAlarms::Save);
+        QVERIFY(m_boxes.isEmpty());
+    }
+    const std::vector<AlarmRecord> records = ReadAlarmRecords(AlarmPath()).records;
+    QCOMPARE(records.size(), std::size_t(1));
+    const CAlarm saved = DecodeAlarmRecord(records[0]);
+    QCOMPARE(saved.frequency, AlarmWeekdays);
+    QCOMPARE(saved.nWeekdays, kMondayToFriday);
+    AlarmRecord rest = records[0];
+    rest.nFrequency = was.nFrequency;
+    QCOMPARE(std::memcmp(&rest, &was, sizeof rest), 0);
+
+    auto pDlg = Open();
+    QCOMPARE(Control<QComboBox>(pDlg.get(), IdAlarms::Frequency)->currentText(), QStringLiteral("Weekdays"));
+    for (int i = 0; i < 7; ++i) {
+        auto* pBox = Control<QCheckBox>(pDlg.get(), days[i].first);
+        QCOMPARE(pBox->isChecked(), i < 5);
+        QVERIFY2(!pBox->isEnabled(), "browsing: the days are shown, not changed");
+    }
+    // Another kind chosen drops the days.
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    QVERIFY(Control<QWidget>(pDlg.get(), IdAlarms::DaysMonday)->isEnabled());
+    Control<QComboBox>(pDlg.get(), IdAlarms::Frequency)->setCurrentIndex(AlarmWeekly);
+    QVERIFY(!Control<QWidget>(pDlg.get(), IdAlarms::DaysMonday)->isEnabled());
+    Click(*pDlg, IdAlarms::Save);
+    const AlarmRecord weekly = ReadAlarmRecords(AlarmPath()).records.at(0);
+    QCOMPARE(weekly.nFrequency, std::int8_t(AlarmWeekly));
 }
 
 void TestAlarmsDlg::longMessageIsRefused()
