@@ -165,8 +165,15 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* par
     m_pActivate = Control<QCheckBox>(this, IdAlarms::ActivateModify);
     const int dayIds[] = {IdAlarms::DaysSunday,   IdAlarms::DaysMonday, IdAlarms::DaysTuesday, IdAlarms::DaysWednesday,
                           IdAlarms::DaysThursday, IdAlarms::DaysFriday, IdAlarms::DaysSaturday};
-    for (std::size_t i = 0; i < m_dayBoxes.size(); ++i)
+    for (std::size_t i = 0; i < m_dayBoxes.size(); ++i) {
         m_dayBoxes[i] = Control<QCheckBox>(this, dayIds[i]);
+        // While browsing the days can be reached and read, not changed: a click is undone (a
+        // disabled box's text would be too faint to read).
+        connect(m_dayBoxes[i], &QCheckBox::clicked, this, [this, pBox = m_dayBoxes[i]](bool bTicked) {
+            if (!m_editor.FieldsEditable())
+                pBox->setChecked(!bTicked);
+        });
+    }
     connect(m_pFrequency, &QComboBox::currentIndexChanged, this, &CAlarmsDlg::UpdateDayBoxes);
 
     // The am/pm list is 24 dialog units wide, made for a slim arrow.
@@ -545,9 +552,10 @@ void CAlarmsDlg::UpdateButtons()
 
 void CAlarmsDlg::UpdateDayBoxes()
 {
-    const bool bEnabled = m_editor.FieldsEditable() && m_pFrequency->currentIndex() == kWeekdaysPosition;
+    const bool bShown = m_pFrequency->currentIndex() == kWeekdaysPosition;
+    Control<QWidget>(this, IdAlarms::DaysLabel)->setVisible(bShown);
     for (QCheckBox* pBox : m_dayBoxes)
-        pBox->setEnabled(bEnabled);
+        pBox->setVisible(bShown);
 }
 
 void CAlarmsDlg::SetReadOnly(bool bReadOnly)

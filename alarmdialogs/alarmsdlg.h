@@ -163,7 +163,7 @@ private:
     QComboBox* m_pStatus = nullptr;
     QCheckBox* m_pActivate = nullptr;
     std::array<QCheckBox*, 7> m_dayBoxes{};  // the Days boxes, Sunday first (by weekday)
-    // The Days boxes can be changed while editing an alarm on chosen days.
+    // The Days row is shown for an alarm on chosen days; its boxes change only while editing.
     void UpdateDayBoxes();
     bool m_bInitialized = false;
     bool m_bProgrammatic = false;  // the event list is being changed by the dialog, not the user

@@ -34,7 +34,7 @@ const DialogTemplate& DlgAlarms()
             {IdAlarms::Country, CtlKind::Edit, "", 154, 81, 77, 12, ReadOnly | AutoHScroll | Border | TabStop | Group},
             {-1, CtlKind::Static, "Frequency", 110, 98, 41, 8, Right},
             {IdAlarms::Frequency, CtlKind::ComboDropList, "", 154, 96, 77, 59, VScroll | TabStop | Group},
-            {-1, CtlKind::Static, "Days", 10, 186, 30, 8, Right},
+            {IdAlarms::DaysLabel, CtlKind::Static, "Days", 10, 186, 30, 8, Right},
             {IdAlarms::DaysMonday, CtlKind::CheckBox, "Mon", 44, 185, 34, 10, TabStop | Group, "Monday"},
             {IdAlarms::DaysTuesday, CtlKind::CheckBox, "Tue", 79, 185, 34, 10, TabStop, "Tuesday"},
             {IdAlarms::DaysWednesday, CtlKind::CheckBox, "Wed", 114, 185, 34, 10, TabStop, "Wednesday"},

@@ -20,6 +20,7 @@ enum : int {
     Country = 307,
     Frequency = 306,
     // The days of an alarm on chosen days, Monday first.
+    DaysLabel = 327,
     DaysMonday = 320,
     DaysTuesday = 321,
     DaysWednesday = 322,

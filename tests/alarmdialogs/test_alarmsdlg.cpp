@@ -1,7 +1,7 @@
-#include <cstring>
 // The Alarms dialog driven through its widgets on the offscreen platform, each test in its own
 // temporary working folder with its own alarms.dat, named to the dialog.
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -586,16 +586,16 @@ void TestAlarmsDlg::chosenDaysRoundTrip()
         for (const auto& [nId, pName] : days) {
             auto* pBox = Control<QCheckBox>(pDlg.get(), nId);
             QCOMPARE(pBox->accessibleName(), QString::fromLatin1(pName));
-            QVERIFY(!pBox->isEnabled());
+            QVERIFY2(!pBox->isVisible(), "a daily alarm has no days");
         }
         Tick(*pDlg);
         Click(*pDlg, IdAlarms::Modify);
         auto* pFrequency = Control<QComboBox>(pDlg.get(), IdAlarms::Frequency);
         QCOMPARE(pFrequency->itemText(kWeekdaysPosition), QStringLiteral("Weekdays"));
-        QVERIFY2(!Control<QWidget>(pDlg.get(), IdAlarms::DaysMonday)->isEnabled(), "a daily alarm has no days");
         pFrequency->setFocus();
         QTest::keyClick(pFrequency, Qt::Key_End);
         QCOMPARE(pFrequency->currentIndex(), kWeekdaysPosition);
+        QVERIFY(Control<QWidget>(pDlg.get(), IdAlarms::DaysLabel)->isVisible());
         for (int i = 0; i < 5; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             auto* pBox = Control<QCheckBox>(pDlg.get(), days[i].first);
@@ -620,14 +620,20 @@ void TestAlarmsDlg::chosenDaysRoundTrip()
     for (int i = 0; i < 7; ++i) {
         auto* pBox = Control<QCheckBox>(pDlg.get(), days[i].first);
         QCOMPARE(pBox->isChecked(), i < 5);
-        QVERIFY2(!pBox->isEnabled(), "browsing: the days are shown, not changed");
+        QVERIFY(pBox->isVisible());
     }
+    // Browsing: the days are shown, not changed.
+    auto* pSaturday = Control<QCheckBox>(pDlg.get(), IdAlarms::DaysSaturday);
+    QTest::mouseClick(pSaturday, Qt::LeftButton, {}, QPoint(6, pSaturday->height() / 2));
+    pSaturday->setFocus();
+    QTest::keyClick(pSaturday, Qt::Key_Space);
+    QVERIFY(!pSaturday->isChecked());
     // Another kind chosen drops the days.
     Tick(*pDlg);
     Click(*pDlg, IdAlarms::Modify);
-    QVERIFY(Control<QWidget>(pDlg.get(), IdAlarms::DaysMonday)->isEnabled());
     Control<QComboBox>(pDlg.get(), IdAlarms::Frequency)->setCurrentIndex(AlarmWeekly);
-    QVERIFY(!Control<QWidget>(pDlg.get(), IdAlarms::DaysMonday)->isEnabled());
+    QVERIFY(!Control<QWidget>(pDlg.get(), IdAlarms::DaysMonday)->isVisible());
+    QVERIFY(!Control<QWidget>(pDlg.get(), IdAlarms::DaysLabel)->isVisible());
     Click(*pDlg, IdAlarms::Save);
     const AlarmRecord weekly = ReadAlarmRecords(AlarmPath()).records.at(0);
     QCOMPARE(weekly.nFrequency, std::int8_t(AlarmWeekly));
