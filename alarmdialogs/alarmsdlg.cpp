@@ -132,6 +132,14 @@ int ListPosition(int nValue, const QComboBox* pList)
     return nValue >= 0 && nValue < pList->count() ? nValue : -1;
 }
 
+// A frequency the list has no entry for (one that never goes off) shows no entry.
+int FrequencyPosition(AlarmFrequency frequency)
+{
+    if (frequency == AlarmWeekdays)
+        return kWeekdaysPosition;
+    return frequency >= AlarmDaily && frequency <= AlarmYearly ? static_cast<int>(frequency) : -1;
+}
+
 }  // namespace
 
 CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
@@ -155,6 +163,18 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* par
     m_pMessage = Control<QPlainTextEdit>(this, IdAlarms::Message);
     m_pStatus = Control<QComboBox>(this, IdAlarms::Status);
     m_pActivate = Control<QCheckBox>(this, IdAlarms::ActivateModify);
+    const int dayIds[] = {IdAlarms::DaysSunday,   IdAlarms::DaysMonday, IdAlarms::DaysTuesday, IdAlarms::DaysWednesday,
+                          IdAlarms::DaysThursday, IdAlarms::DaysFriday, IdAlarms::DaysSaturday};
+    for (std::size_t i = 0; i < m_dayBoxes.size(); ++i) {
+        m_dayBoxes[i] = Control<QCheckBox>(this, dayIds[i]);
+        // While browsing the days can be reached and read, not changed: a click is undone (a
+        // disabled box's text would be too faint to read).
+        connect(m_dayBoxes[i], &QCheckBox::clicked, this, [this, pBox = m_dayBoxes[i]](bool bTicked) {
+            if (!m_editor.FieldsEditable())
+                pBox->setChecked(!bTicked);
+        });
+    }
+    connect(m_pFrequency, &QComboBox::currentIndexChanged, this, &CAlarmsDlg::UpdateDayBoxes);
 
     // The am/pm list is 24 dialog units wide, made for a slim arrow.
     UseNarrowArrow(m_pAmPm);
@@ -264,6 +284,8 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
         Control<QRadioButton>(this, IdAlarms::Local)->setChecked(m_nLocation == 0);
         Control<QRadioButton>(this, IdAlarms::Remote)->setChecked(m_nLocation == 1);
         m_pLocation->setExclusive(true);
+        for (std::size_t i = 0; i < m_dayBoxes.size(); ++i)
+            m_dayBoxes[i]->setChecked((m_nWeekdays & WeekdayBit(static_cast<int>(i))) != 0);
         return true;
     }
 
@@ -295,6 +317,10 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
         return false;
     m_strEvent = *event;
     m_strFrequency = ListText(m_pFrequency);
+    m_nWeekdays = 0;
+    for (std::size_t i = 0; i < m_dayBoxes.size(); ++i)
+        if (m_dayBoxes[i]->isChecked())
+            m_nWeekdays = static_cast<std::uint8_t>(m_nWeekdays | WeekdayBit(static_cast<int>(i)));
     const QList<QListWidgetItem*> selected = m_pEventList->selectedItems();
     m_strListSel = selected.isEmpty() ? QString() : selected.first()->text();
     // Refused rather than cut, so a saved message is always the whole message.
@@ -437,7 +463,8 @@ void CAlarmsDlg::RecordToFields()
     m_nHour = UnsignedMember(alarm.nHour);
     m_pAmPm->setCurrentIndex(alarm.bPm ? 1 : 0);
     m_nMinute = UnsignedMember(alarm.nMinute);
-    m_pFrequency->setCurrentIndex(ListPosition(alarm.frequency, m_pFrequency));
+    m_pFrequency->setCurrentIndex(FrequencyPosition(alarm.frequency));
+    m_nWeekdays = alarm.nWeekdays;
     m_nAdvance = UnsignedMember(alarm.nAdvance);
     m_strMessage = QString::fromUtf8(alarm.strMessage);
     m_pStatus->setCurrentIndex(alarm.bEnabled ? 0 : 1);
@@ -466,8 +493,13 @@ CAlarm CAlarmsDlg::FieldsToRecord() const
     if (const int nPm = m_pAmPm->currentIndex(); nPm >= 0)
         alarm.bPm = nPm == 1;
     alarm.nMinute = m_nMinute;
-    if (const int nFrequency = m_pFrequency->currentIndex(); nFrequency >= 0)
+    if (const int nFrequency = m_pFrequency->currentIndex(); nFrequency == kWeekdaysPosition) {
+        alarm.frequency = AlarmWeekdays;
+        alarm.nWeekdays = m_nWeekdays;
+    } else if (nFrequency >= 0) {
         alarm.frequency = static_cast<AlarmFrequency>(nFrequency);
+        alarm.nWeekdays = 0;
+    }
     alarm.nAdvance = m_nAdvance;
     alarm.strMessage = EditedFieldBytes(m_strMessage, was.strMessage).value_or(was.strMessage);
     if (const int nStatus = m_pStatus->currentIndex(); nStatus >= 0)
@@ -515,6 +547,15 @@ void CAlarmsDlg::UpdateButtons()
     }
     SetReadOnly(!m_editor.FieldsEditable());
     m_pEventList->setEnabled(m_editor.Enabled(EditorControl::Navigate));
+    UpdateDayBoxes();
+}
+
+void CAlarmsDlg::UpdateDayBoxes()
+{
+    const bool bShown = m_pFrequency->currentIndex() == kWeekdaysPosition;
+    Control<QWidget>(this, IdAlarms::DaysLabel)->setVisible(bShown);
+    for (QCheckBox* pBox : m_dayBoxes)
+        pBox->setVisible(bShown);
 }
 
 void CAlarmsDlg::SetReadOnly(bool bReadOnly)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,20 +52,21 @@ protected:
 
 private:
     // Members exchanged with the controls (UpdateData).
-    QString m_strMonth;       // the month list's text
-    QString m_strCity;        // at most 25 characters
-    QString m_strCountry;     // at most 35 characters
-    quint16 m_nAdvance = 0;   // 0..59
-    QString m_strEvent;       // at most 24 characters
-    QString m_strFrequency;   // the frequency list's text
-    QString m_strListSel;     // selected entry of the event list
-    QString m_strMessage;     // lines joined by CR LF as stored, at most 199 characters
-    QString m_strStatus;      // the status list's text
-    QString m_strAmPm;        // the am/pm list's text; its first entry, "am", at first
-    quint16 m_nHour = 1;      // 1..12
-    quint16 m_nMinute = 0;    // 0..59
-    quint16 m_nDay = 1;       // 1..31
-    qint16 m_nLocation = -1;  // 0 Local, 1 Remote, -1 neither
+    QString m_strMonth;            // the month list's text
+    QString m_strCity;             // at most 25 characters
+    QString m_strCountry;          // at most 35 characters
+    quint16 m_nAdvance = 0;        // 0..59
+    QString m_strEvent;            // at most 24 characters
+    QString m_strFrequency;        // the frequency list's text
+    QString m_strListSel;          // selected entry of the event list
+    QString m_strMessage;          // lines joined by CR LF as stored, at most 199 characters
+    QString m_strStatus;           // the status list's text
+    QString m_strAmPm;             // the am/pm list's text; its first entry, "am", at first
+    quint16 m_nHour = 1;           // 1..12
+    quint16 m_nMinute = 0;         // 0..59
+    quint16 m_nDay = 1;            // 1..31
+    qint16 m_nLocation = -1;       // 0 Local, 1 Remote, -1 neither
+    std::uint8_t m_nWeekdays = 0;  // the Days boxes ticked, as CAlarm::nWeekdays
     // The record's bytes of the city and country shown (read or picked): a name that isn't UTF-8
     // shows with replacement characters and is saved by its bytes.
     std::string m_strCityBytes;
@@ -160,6 +162,9 @@ private:
     QPlainTextEdit* m_pMessage = nullptr;
     QComboBox* m_pStatus = nullptr;
     QCheckBox* m_pActivate = nullptr;
+    std::array<QCheckBox*, 7> m_dayBoxes{};  // the Days boxes, Sunday first (by weekday)
+    // The Days row is shown for an alarm on chosen days; its boxes change only while editing.
+    void UpdateDayBoxes();
     bool m_bInitialized = false;
     bool m_bProgrammatic = false;  // the event list is being changed by the dialog, not the user
     int m_nRowChosen = -1;         // the entry the user's latest change of selection chose

@@ -76,6 +76,11 @@ void DecodeAlarmRecord(const AlarmRecord& rec, CAlarm& alarm)
     alarm.bPm = IsPm(rec.bPm);
     alarm.nMinute = rec.nMinute;
     alarm.frequency = static_cast<AlarmFrequency>(rec.nFrequency);
+    alarm.nWeekdays = 0;
+    if (rec.nFrequency < 0 && rec.nFrequency != -1) {
+        alarm.frequency = AlarmWeekdays;
+        alarm.nWeekdays = static_cast<std::uint8_t>(~static_cast<unsigned>(rec.nFrequency) & kAllWeekdays);
+    }
     alarm.nAdvance = rec.nAdvance;
     TakeText(alarm.strMessage, rec.szMessage);
     alarm.bEnabled = IsAlarmEnabled(rec);
@@ -100,7 +105,13 @@ AlarmRecord EncodeAlarmRecord(const CAlarm& alarm, const AlarmRecord& stored)
     rec.nHour = NumberField(rec.nHour, alarm.nHour);
     rec.bPm = FlagField(rec.bPm, alarm.bPm, IsPm(rec.bPm), 1, 0);
     rec.nMinute = NumberField(rec.nMinute, alarm.nMinute);
-    rec.nFrequency = NumberField(rec.nFrequency, alarm.frequency);
+    if (alarm.frequency == AlarmWeekdays) {
+        const unsigned nDays = alarm.nWeekdays & kAllWeekdays;
+        rec.nFrequency =
+            nDays != 0 ? static_cast<std::int8_t>(static_cast<int>(0x80U | (~nDays & kAllWeekdays)) - 256) : -1;
+    } else {
+        rec.nFrequency = NumberField(rec.nFrequency, alarm.frequency);
+    }
     rec.nAdvance = NumberField(rec.nAdvance, alarm.nAdvance);
     PutText(rec.szMessage, alarm.strMessage);
     rec.nStatus = FlagField(rec.nStatus, alarm.bEnabled, IsAlarmEnabled(rec), 0, kAlarmDisabled);

@@ -16,7 +16,20 @@ enum AlarmFrequency : std::int8_t {
     AlarmWeekly = 1,
     AlarmMonthly = 2,
     AlarmYearly = 3,
+    // Goes off on chosen days of the week (CAlarm::nWeekdays). On disk its byte is 0x80 with the
+    // bits of the days NOT chosen, so every set with a day in it lies in [-128, -2], values the
+    // four kinds never use and that a reader of those four takes for an alarm that never goes
+    // off; an empty set is stored as -1, which never goes off either.
+    AlarmWeekdays = -128,
 };
+
+// The bit of a weekday in CAlarm::nWeekdays, 0 = Sunday ... 6 = Saturday.
+inline constexpr unsigned WeekdayBit(int nWeekday)
+{
+    return 1U << static_cast<unsigned>(nWeekday);
+}
+inline constexpr std::uint8_t kAllWeekdays = 0x7F;
+inline constexpr std::uint8_t kMondayToFriday = 0x3E;
 
 // One reminder in alarms.dat; its bytes are its file image. Every number is a signed byte (0xFF
 // reads as -1). The ranges are those the Alarms dialog enforces on saving; readers don't rely on
@@ -83,6 +96,7 @@ struct CAlarm {
     bool bPm = false;
     int nMinute = 0;                        // [0, 59]
     AlarmFrequency frequency = AlarmDaily;  // any other value never goes off
+    std::uint8_t nWeekdays = 0;             // AlarmWeekdays: WeekdayBit of each day; else 0
     int nAdvance = 0;                       // [0, 59] minutes before the stated time
     std::string strMessage;                 // lines joined by CR LF
     bool bEnabled = true;

@@ -58,6 +58,7 @@ std::int64_t NextSpan(const CAlarm& alarm, CLocalTime now, const CLocalTime::Fie
     switch (alarm.frequency) {
     case AlarmDaily:
     case AlarmWeekly:
+    case AlarmWeekdays:
         first = CLocalTime::FromFields(y, today.nMonth, today.nDay, h, n) - nLead;
         nPeriod = kSecondsPerDay;
         if (alarm.frequency == AlarmWeekly) {
@@ -67,6 +68,8 @@ std::int64_t NextSpan(const CAlarm& alarm, CLocalTime now, const CLocalTime::Fie
                 first += kSecondsPerDay;
             nPeriod = kSecondsPerWeek;
         }
+        if (alarm.frequency == AlarmWeekdays && (alarm.nWeekdays & kAllWeekdays) == 0)
+            return kAlarmNeverSpan;
         break;
     case AlarmMonthly:
     case AlarmYearly: break;
@@ -79,6 +82,17 @@ std::int64_t NextSpan(const CAlarm& alarm, CLocalTime now, const CLocalTime::Fie
         --k;
     while (at(k) <= now)
         ++k;
+    if (alarm.frequency == AlarmWeekdays) {
+        // The days are those of the stated time: in the city for a remote alarm, before the
+        // advance. Day k's stated date is today's plus k.
+        const int nToday = CLocalTime::FromFields(y, today.nMonth, today.nDay, 12, 0).Weekday();
+        auto chosen = [&](std::int64_t j) {
+            const auto nWeekday = static_cast<int>((((nToday + j) % 7) + 7) % 7);
+            return (alarm.nWeekdays & WeekdayBit(nWeekday)) != 0;
+        };
+        while (!chosen(k))
+            ++k;
+    }
     return at(k) - now;
 }
 

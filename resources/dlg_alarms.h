@@ -19,6 +19,15 @@ enum : int {
     City = 303,
     Country = 307,
     Frequency = 306,
+    // The days of an alarm on chosen days, Monday first.
+    DaysLabel = 327,
+    DaysMonday = 320,
+    DaysTuesday = 321,
+    DaysWednesday = 322,
+    DaysThursday = 323,
+    DaysFriday = 324,
+    DaysSaturday = 325,
+    DaysSunday = 326,
     Advance = 305,
     Message = 308,
     Status = 309,
@@ -37,7 +46,9 @@ enum : int {
 // The lists' contents, comma-separated, in the order of the record's numbers.
 inline constexpr const char* kAlarmMonths = "Jan.,Feb.,March,Apr.,May,June,July,Aug.,Sept.,Oct.,Nov.,Dec.";
 inline constexpr const char* kAlarmAmPm = "am,pm";
-inline constexpr const char* kAlarmFrequencies = "Daily,Weekly,Monthly,Yearly";
+inline constexpr const char* kAlarmFrequencies = "Daily,Weekly,Monthly,Yearly,Weekdays";
+// The frequency list's entry of an alarm on chosen days.
+inline constexpr int kWeekdaysPosition = 4;
 inline constexpr const char* kAlarmStatuses = "Enabled,Disabled";
 
 // Run-time captions of Modify, Add and Delete: while busy, and afterwards.

@@ -170,6 +170,7 @@ private slots:
     void addWhoseCutAfterwardsFailsIsToldAsAdded();
     void modifyWithEmptyName();
     void longMessageIsRefused();
+    void chosenDaysRoundTrip();
     void deleteRecord_data();
     void deleteRecord();
     void deleteAnsweredNo();
@@ -589,6 +590,78 @@ void TestAlarmsDlg::modifyWithEmptyName()
     QCOMPARE(Control<QPushButton>(pDlg.get(), IdAlarms::Modify)->text(), QStringLiteral("Modify"));
     QCOMPARE(ListEntries(*pDlg), QStringList{QString()});
     QCOMPARE(ButtonStates(*pDlg), kBrowsing);
+}
+
+void TestAlarmsDlg::chosenDaysRoundTrip()
+{
+    // Mon to Fri chosen from the keyboard; the record changes in its frequency byte only, and
+    // reopened the dialog shows the days again.
+    AlarmRecord was = Alarm("Only");
+    std::memset(was.szMessage + 10, 'x', 20);  // bytes after a terminator are kept
+    was.szMessage[9] = '\0';
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{was});
+    const std::pair<int, const char*> days[] = {
+        {IdAlarms::DaysMonday, "Monday"},       {IdAlarms::DaysTuesday, "Tuesday"},
+        {IdAlarms::DaysWednesday, "Wednesday"}, {IdAlarms::DaysThursday, "Thursday"},
+        {IdAlarms::DaysFriday, "Friday"},       {IdAlarms::DaysSaturday, "Saturday"},
+        {IdAlarms::DaysSunday, "Sunday"},
+    };
+    {
+        auto pDlg = Open();
+        for (const auto& [nId, pName] : days) {
+            auto* pBox = Control<QCheckBox>(pDlg.get(), nId);
+            QCOMPARE(pBox->accessibleName(), QString::fromLatin1(pName));
+            QVERIFY2(!pBox->isVisible(), "a daily alarm has no days");
+        }
+        Tick(*pDlg);
+        Click(*pDlg, IdAlarms::Modify);
+        auto* pFrequency = Control<QComboBox>(pDlg.get(), IdAlarms::Frequency);
+        QCOMPARE(pFrequency->itemText(kWeekdaysPosition), QStringLiteral("Weekdays"));
+        pFrequency->setFocus();
+        QTest::keyClick(pFrequency, Qt::Key_End);
+        QCOMPARE(pFrequency->currentIndex(), kWeekdaysPosition);
+        QVERIFY(Control<QWidget>(pDlg.get(), IdAlarms::DaysLabel)->isVisible());
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto* pBox = Control<QCheckBox>(pDlg.get(), days[i].first);
+            QCOMPARE(QApplication::focusWidget(), pBox);
+            QTest::keyClick(pBox, Qt::Key_Space);
+            QVERIFY(pBox->isChecked());
+        }
+        Click(*pDlg, IdAlarms::Save);
+        QVERIFY(m_boxes.isEmpty());
+    }
+    const std::vector<AlarmRecord> records = ReadAlarmRecords(AlarmPath()).records;
+    QCOMPARE(records.size(), std::size_t(1));
+    const CAlarm saved = DecodeAlarmRecord(records[0]);
+    QCOMPARE(saved.frequency, AlarmWeekdays);
+    QCOMPARE(saved.nWeekdays, kMondayToFriday);
+    AlarmRecord rest = records[0];
+    rest.nFrequency = was.nFrequency;
+    QCOMPARE(std::memcmp(&rest, &was, sizeof rest), 0);
+
+    auto pDlg = Open();
+    QCOMPARE(Control<QComboBox>(pDlg.get(), IdAlarms::Frequency)->currentText(), QStringLiteral("Weekdays"));
+    for (int i = 0; i < 7; ++i) {
+        auto* pBox = Control<QCheckBox>(pDlg.get(), days[i].first);
+        QCOMPARE(pBox->isChecked(), i < 5);
+        QVERIFY(pBox->isVisible());
+    }
+    // Browsing: the days are shown, not changed.
+    auto* pSaturday = Control<QCheckBox>(pDlg.get(), IdAlarms::DaysSaturday);
+    QTest::mouseClick(pSaturday, Qt::LeftButton, {}, QPoint(6, pSaturday->height() / 2));
+    pSaturday->setFocus();
+    QTest::keyClick(pSaturday, Qt::Key_Space);
+    QVERIFY(!pSaturday->isChecked());
+    // Another kind chosen drops the days.
+    Tick(*pDlg);
+    Click(*pDlg, IdAlarms::Modify);
+    Control<QComboBox>(pDlg.get(), IdAlarms::Frequency)->setCurrentIndex(AlarmWeekly);
+    QVERIFY(!Control<QWidget>(pDlg.get(), IdAlarms::DaysMonday)->isVisible());
+    QVERIFY(!Control<QWidget>(pDlg.get(), IdAlarms::DaysLabel)->isVisible());
+    Click(*pDlg, IdAlarms::Save);
+    const AlarmRecord weekly = ReadAlarmRecords(AlarmPath()).records.at(0);
+    QCOMPARE(weekly.nFrequency, std::int8_t(AlarmWeekly));
 }
 
 void TestAlarmsDlg::longMessageIsRefused()

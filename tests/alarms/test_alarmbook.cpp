@@ -90,7 +90,11 @@ TEST(AlarmCodec, ValuesMeanWhatTheRecordMeans)
         EXPECT_EQ(alarm.strEvent, AlarmEvent(rec));
         EXPECT_EQ(alarm.strMessage, AlarmMessage(rec));
         EXPECT_EQ(alarm.nMonth, rec.nMonth);
-        EXPECT_EQ(static_cast<int>(alarm.frequency), rec.nFrequency);
+        // Negative bytes but -1 are sets of chosen days.
+        if (rec.nFrequency < -1)
+            EXPECT_EQ(alarm.frequency, AlarmWeekdays);
+        else
+            EXPECT_EQ(static_cast<int>(alarm.frequency), rec.nFrequency);
     }
     struct Row {
         std::int8_t bRemote;

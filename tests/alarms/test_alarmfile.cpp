@@ -91,6 +91,45 @@ TEST_F(AlarmFileTest, SignedBytesAndRemoteChoice)
     EXPECT_FALSE(IsAlarmEnabled(rec));
 }
 
+TEST_F(AlarmFileTest, ChosenDaysLiveInTheFrequencyByte)
+{
+    // Every byte reads back to the byte it came from; the four kinds and -1 read as they always
+    // did, every other negative value is a set of days.
+    std::vector<bool> seen(256);
+    for (int nByte = -128; nByte <= 127; ++nByte) {
+        AlarmFields def;
+        def.nFrequency = nByte;
+        const AlarmRecord rec = MakeAlarm(def);
+        const CAlarm alarm = DecodeAlarmRecord(rec);
+        if (nByte >= -1) {
+            EXPECT_EQ(static_cast<int>(alarm.frequency), nByte);
+            EXPECT_EQ(alarm.nWeekdays, 0) << nByte;
+        } else {
+            EXPECT_EQ(alarm.frequency, AlarmWeekdays) << nByte;
+            EXPECT_NE(alarm.nWeekdays, 0) << nByte;
+            EXPECT_FALSE(seen[alarm.nWeekdays]) << "two bytes for one set of days: " << nByte;
+            seen[alarm.nWeekdays] = true;
+        }
+        const AlarmRecord back = EncodeAlarmRecord(alarm, rec);
+        EXPECT_EQ(std::memcmp(&back, &rec, sizeof rec), 0) << nByte;
+    }
+
+    // Days chosen on an alarm of another kind: only the frequency byte changes.
+    const AlarmRecord daily = MakeAlarm(AlarmFields{});
+    CAlarm alarm = DecodeAlarmRecord(daily);
+    alarm.frequency = AlarmWeekdays;
+    alarm.nWeekdays = kMondayToFriday;
+    AlarmRecord rec = EncodeAlarmRecord(alarm, daily);
+    EXPECT_EQ(rec.nFrequency, static_cast<std::int8_t>(0xC1)) << "0x80 and the days left out: Saturday, Sunday";
+    EXPECT_EQ(DecodeAlarmRecord(rec), alarm);
+    rec.nFrequency = daily.nFrequency;
+    EXPECT_EQ(std::memcmp(&rec, &daily, sizeof rec), 0);
+
+    // No day chosen is stored as -1, which never goes off.
+    alarm.nWeekdays = 0;
+    EXPECT_EQ(EncodeAlarmRecord(alarm, daily).nFrequency, -1);
+}
+
 TEST_F(AlarmFileTest, HourOnTheTwelveHourDial)
 {
     struct Row {

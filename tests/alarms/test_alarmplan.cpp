@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -154,6 +155,124 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// ---------------------------------------------------------------------------------------------
+// Alarms on chosen days of the week. 2026-03-23 is a Monday; Europe's clocks change on Sunday
+// 29 March, the base clock's offset going from 0 to -1.
+
+constexpr std::uint8_t kWeekend = 0x41;  // Sunday and Saturday
+
+// The alarm of def on the days of nDays, as its record holds it.
+CAlarm OnDays(AlarmFields def, std::uint8_t nDays)
+{
+    CAlarm alarm = Stored(def);
+    alarm.frequency = AlarmWeekdays;
+    alarm.nWeekdays = nDays;
+    return DecodeAlarmRecord(EncodeAlarmRecord(alarm, MakeAlarm(def)));
+}
+
+struct DaysRow {
+    const char* pName;
+    AlarmFields alarm;
+    std::uint8_t nDays;
+    CLocalTime now;
+    CLocalTime expected;
+    CLocalTime then = CLocalTime();
+    std::optional<WestOffset> city = std::nullopt;
+    std::int16_t nBaseHours = 0;
+};
+
+class WeekdaysSpanTest : public ::testing::TestWithParam<DaysRow> {};
+
+TEST_P(WeekdaysSpanTest, GoesOffOnTheChosenDaysOnly)
+{
+    const DaysRow& row = GetParam();
+    const CAlarm alarm = OnDays(row.alarm, row.nDays);
+    ASSERT_EQ(alarm.frequency, AlarmWeekdays);
+    ASSERT_EQ(alarm.nWeekdays, row.nDays);
+    const std::int64_t nSpan = NextAlarmSpan(alarm, row.now, row.city, row.nBaseHours, 0);
+    EXPECT_GT(nSpan, 0);
+    EXPECT_EQ(Text(row.now + nSpan), Text(row.expected));
+    if (row.then != CLocalTime()) {
+        const std::int64_t nNext = NextAlarmSpan(alarm, row.expected, row.city, row.nBaseHours, 0);
+        EXPECT_EQ(Text(row.expected + nNext), Text(row.then));
+    }
+}
+
+const AlarmFields kHalfPastSeven = Def(AlarmDaily, 0, 1, 7, 0, 30);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WeekdaysSpanTest,
+    ::testing::Values(
+        DaysRow{"Mon to Fri, Monday before the time", kHalfPastSeven, kMondayToFriday, At(2026, 3, 23, 7),
+                At(2026, 3, 23, 7, 30), At(2026, 3, 24, 7, 30)},
+        DaysRow{"Mon to Fri, Monday noon", kHalfPastSeven, kMondayToFriday, At(2026, 3, 23, 12),
+                At(2026, 3, 24, 7, 30)},
+        DaysRow{"Mon to Fri, Tuesday noon", kHalfPastSeven, kMondayToFriday, At(2026, 3, 24, 12),
+                At(2026, 3, 25, 7, 30)},
+        DaysRow{"Mon to Fri, Wednesday noon", kHalfPastSeven, kMondayToFriday, At(2026, 3, 25, 12),
+                At(2026, 3, 26, 7, 30)},
+        DaysRow{"Mon to Fri, Thursday noon", kHalfPastSeven, kMondayToFriday, At(2026, 3, 26, 12),
+                At(2026, 3, 27, 7, 30)},
+        DaysRow{"Mon to Fri, Friday noon skips the weekend and the clock change", kHalfPastSeven, kMondayToFriday,
+                At(2026, 3, 27, 12), At(2026, 3, 30, 7, 30), At(2026, 3, 31, 7, 30)},
+        DaysRow{"Mon to Fri, Saturday noon", kHalfPastSeven, kMondayToFriday, At(2026, 3, 28, 12),
+                At(2026, 3, 30, 7, 30)},
+        DaysRow{"Mon to Fri, Sunday of the clock change", kHalfPastSeven, kMondayToFriday, At(2026, 3, 29, 1, 30),
+                At(2026, 3, 30, 7, 30)},
+        DaysRow{"weekend only, Friday noon", kHalfPastSeven, kWeekend, At(2026, 3, 27, 12), At(2026, 3, 28, 7, 30),
+                At(2026, 3, 29, 7, 30)},
+        DaysRow{"weekend only, Sunday after the time", kHalfPastSeven, kWeekend, At(2026, 3, 29, 8),
+                At(2026, 4, 4, 7, 30)},
+        DaysRow{"Wednesday with advance, the day of the stated time", Def(AlarmDaily, 0, 1, 12, 0, 10, 30), 0x08,
+                At(2026, 3, 23, 12), At(2026, 3, 24, 23, 40), At(2026, 3, 31, 23, 40)},
+        DaysRow{"remote city 9 hours ahead: its Monday is our Sunday", Remote(kHalfPastSeven), kMondayToFriday,
+                At(2026, 3, 27, 12), At(2026, 3, 29, 22, 30), At(2026, 3, 30, 22, 30), WestOffset{-9, 0}, 0},
+        DaysRow{"remote city 4 hours behind", Remote(kHalfPastSeven), kMondayToFriday, At(2026, 3, 27, 12),
+                At(2026, 3, 30, 11, 30), CLocalTime(), WestOffset{4, 0}, 0},
+        DaysRow{"remote city behind after the base clock's change", Remote(kHalfPastSeven), kMondayToFriday,
+                At(2026, 3, 30, 12), At(2026, 3, 30, 12, 30), At(2026, 3, 31, 12, 30), WestOffset{4, 0}, -1},
+        DaysRow{"remote city 10 hours behind: its Friday evening is our Saturday",
+                Remote(Def(AlarmDaily, 0, 1, 7, 1, 30)), kMondayToFriday, At(2026, 3, 27, 12), At(2026, 3, 28, 5, 30),
+                At(2026, 3, 31, 5, 30), WestOffset{10, 0}, 0},
+        DaysRow{"remote city 10 hours behind steps back to today", Remote(Def(AlarmDaily, 0, 1, 7, 1, 30)),
+                kMondayToFriday, At(2026, 3, 24, 5), At(2026, 3, 24, 5, 30), CLocalTime(), WestOffset{10, 0}, 0}),
+    [](const auto& row) {
+        std::string name = row.param.pName;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(NextAlarmSpan, NoChosenDayNeverGoesOff)
+{
+    const CAlarm alarm = OnDays(kHalfPastSeven, 0);
+    EXPECT_EQ(NextAlarmSpan(alarm, At(2026, 3, 23, 7), std::nullopt, 0, 0), kAlarmNeverSpan);
+}
+
+TEST(NextAlarmSpan, OlderReaderNeverRingsAChosenDaysRecord)
+{
+    // A reader that knows only the four kinds takes the frequency byte as it stands and treats
+    // every other value as an alarm that never goes off. Every set of days must fall there.
+    const CLocalTime now = At(2026, 3, 23, 7);
+    for (unsigned nDays = 1; nDays <= kAllWeekdays; ++nDays) {
+        CAlarm alarm = Stored(kHalfPastSeven);
+        alarm.frequency = AlarmWeekdays;
+        alarm.nWeekdays = static_cast<std::uint8_t>(nDays);
+        const AlarmRecord rec = EncodeAlarmRecord(alarm, MakeAlarm(kHalfPastSeven));
+        EXPECT_TRUE(rec.nFrequency < AlarmDaily || rec.nFrequency > AlarmYearly) << nDays;
+        CAlarm older = Stored(kHalfPastSeven);
+        older.frequency = static_cast<AlarmFrequency>(rec.nFrequency);
+        older.nWeekdays = 0;  // an older reader has no days
+        EXPECT_EQ(NextAlarmSpan(older, now, std::nullopt, 0, 0), kAlarmNeverSpan) << nDays;
+        // The rest of the record is the one the days were put into.
+        AlarmRecord same = rec;
+        same.nFrequency = AlarmDaily;
+        const AlarmRecord base = MakeAlarm(kHalfPastSeven);
+        EXPECT_EQ(0, std::memcmp(&same, &base, sizeof same)) << nDays;
+    }
+}
 
 TEST(NextAlarmSpan, NeverGoesOff)
 {

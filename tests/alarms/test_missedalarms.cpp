@@ -76,6 +76,13 @@ AlarmFields OddFrequency(AlarmFields def)
     return def;
 }
 
+// Monday to Friday, as its frequency byte holds the days: 0x80 and the days left out.
+AlarmFields MondayToFriday(AlarmFields def)
+{
+    def.nFrequency = static_cast<std::int8_t>(0x80 | (kAllWeekdays & ~kMondayToFriday));
+    return def;
+}
+
 AlarmFields Advanced(AlarmFields def, int nAdvance)
 {
     def.nAdvance = nAdvance;
@@ -110,6 +117,10 @@ const LastRow kLastRows[] = {
      At(2026, 12, 21, 12), WestOffset{5, 0}},
     {"remote city not in the database: the computer's clock", Remote(Daily("Call", 7, 0, 0)), At(2026, 12, 21, 6),
      At(2026, 12, 21, 8), At(2026, 12, 21, 7)},
+    {"Mon to Fri, closed over the weekend", MondayToFriday(Daily("Wake up", 7, 0, 30)), At(2026, 12, 18, 9),
+     At(2026, 12, 21, 7), std::nullopt},
+    {"Mon to Fri, closed Thursday to Monday: Friday's", MondayToFriday(Daily("Wake up", 7, 0, 30)), At(2026, 12, 17, 9),
+     At(2026, 12, 21, 7), At(2026, 12, 18, 7, 30)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LastOccurrenceTest, ::testing::ValuesIn(kLastRows),
