@@ -1,6 +1,7 @@
 // The three record files as start-up and the alarm check read them: cityinfo.dat, actvclks.dat
 // and alarms.dat from the input, the clocks loaded, the alarms planned at a moment from the
-// input, the clocks recomputed and the exit image made.
+// input, the clocks recomputed and the exit image made, which holds the open clocks and keeps the
+// stored ones whose cities are missing.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         scheduler.ScheduleAlarms(scheduler.Plan().timeNextEvent);
     (void)scheduler.BeginEventIfDue(now - 3600);  // the computer's clock set back
     list.RecomputeClockOffsets(now, cityPath);
+    // The open clocks, and the stored ones whose cities are missing kept as they were: never more
+    // than the file held.
     const std::string image = list.OpenClocksImage();
-    if (image.size() % sizeof(ClockRecord) != 0 || image.size() / sizeof(ClockRecord) > nOpened)
+    if (image.size() % sizeof(ClockRecord) != 0 ||
+        image.size() / sizeof(ClockRecord) > clocks.size() / sizeof(ClockRecord) ||
+        image.size() / sizeof(ClockRecord) < nOpened)
         __builtin_trap();
     return 0;
 }
