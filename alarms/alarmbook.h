@@ -10,6 +10,7 @@
 
 #include "alarms/alarmfile.h"
 #include "timemodel/fileresult.h"
+#include "timemodel/listeners.h"
 
 // An alarm as it was read from alarms.dat (or the initial alarm): its value, and, privately, the
 // record it was read from, so that writing it back keeps the stored bytes of every field the value
@@ -153,6 +154,5 @@ private:
 
     AlarmFile m_file;
     FileResult m_readFailure;
-    std::vector<std::pair<int, Listener>> m_listeners;
-    int m_nNextListener = 0;
+    ListenerList<const AlarmChange&> m_listeners;
 };

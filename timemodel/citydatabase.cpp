@@ -41,25 +41,17 @@ void CityDatabase::Close()
 
 int CityDatabase::AddListener(Listener listener)
 {
-    m_listeners.emplace_back(++m_nNextListener, std::move(listener));
-    return m_nNextListener;
+    return m_listeners.Add(std::move(listener));
 }
 
 void CityDatabase::RemoveListener(int nId)
 {
-    std::erase_if(m_listeners, [nId](const auto& entry) { return entry.first == nId; });
+    m_listeners.Remove(nId);
 }
 
 void CityDatabase::Notify(const CityChange& change)
 {
-    // A copy: a listener may add or remove listeners while it is told.
-    const std::vector<std::pair<int, Listener>> listeners = m_listeners;
-    for (const auto& [nId, listener] : listeners) {
-        const bool bStillThere = std::any_of(m_listeners.begin(), m_listeners.end(),
-                                             [nId = nId](const auto& entry) { return entry.first == nId; });
-        if (bStillThere && listener)
-            listener(change);
-    }
+    m_listeners.Tell(change);
 }
 
 CityRead CityDatabase::Read(std::int64_t nIndex) const

@@ -9,6 +9,7 @@
 
 #include "timemodel/citydb.h"
 #include "timemodel/fileresult.h"
+#include "timemodel/listeners.h"
 #include "timemodel/localtime.h"
 #include "timemodel/recordfile.h"
 
@@ -94,8 +95,7 @@ private:
     bool m_bCreateOnAdd = false;
     FileResult m_openFailure;
     FileResult m_readFailure;
-    std::vector<std::pair<int, Listener>> m_listeners;
-    int m_nNextListener = 0;
+    ListenerList<const CityChange&> m_listeners;
 };
 
 // The whole database read once, for the windows that only look: the cities in file order, and

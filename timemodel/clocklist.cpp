@@ -29,25 +29,17 @@ std::string FitChanged(const std::string& text, const std::string& now, std::siz
 
 int ClockList::AddListener(Listener listener)
 {
-    m_listeners.emplace_back(++m_nNextListener, std::move(listener));
-    return m_nNextListener;
+    return m_listeners.Add(std::move(listener));
 }
 
 void ClockList::RemoveListener(int nId)
 {
-    std::erase_if(m_listeners, [nId](const auto& entry) { return entry.first == nId; });
+    m_listeners.Remove(nId);
 }
 
 void ClockList::Notify(ClockChange change, int nClock)
 {
-    // A copy: a listener may add or remove listeners while it is told.
-    const std::vector<std::pair<int, Listener>> listeners = m_listeners;
-    for (const auto& [nId, listener] : listeners) {
-        const bool bStillThere = std::any_of(m_listeners.begin(), m_listeners.end(),
-                                             [nId = nId](const auto& entry) { return entry.first == nId; });
-        if (bStillThere && listener)
-            listener(change, nClock);
-    }
+    m_listeners.Tell(change, nClock);
 }
 
 int ClockList::AppendEntry(Entry entry)

@@ -14,6 +14,7 @@
 #include "timemodel/clock.h"
 #include "timemodel/clockrecord.h"
 #include "timemodel/fileresult.h"
+#include "timemodel/listeners.h"
 #include "timemodel/localtime.h"
 #include "timemodel/timeform.h"
 
@@ -164,8 +165,7 @@ private:
 
     std::vector<ClockRecord> m_unresolved;  // stored clocks whose city the start did not find
     std::deque<Entry> m_clocks;             // a deque: a clock handed out stays where it is as others join
-    std::vector<std::pair<int, Listener>> m_listeners;
-    int m_nNextListener = 0;
+    ListenerList<ClockChange, int> m_listeners;
     std::int16_t m_nBaseHours = 0;
     std::int16_t m_nBaseMinutes = 0;
     bool m_bKeepClockFile = false;

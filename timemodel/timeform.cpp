@@ -12,15 +12,15 @@ std::string TimePattern(std::string_view pattern12, TimeForm form)
             out += ch;
             continue;
         }
-        const char spec = pattern12[++i];
-        if (spec == 'I') {
+        const char field = pattern12[++i];
+        if (field == 'I') {
             out += "%H";
-        } else if (spec == 'p') {
+        } else if (field == 'p') {
             while (!out.empty() && out.back() == ' ')
                 out.pop_back();
         } else {
             out += '%';
-            out += spec;
+            out += field;
         }
     }
     return out;
