@@ -43,6 +43,7 @@
 #include "platform/fonts.h"
 #include "resources/platformtexts.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/inkcontrast.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
 #include "tests/support/testservices.h"
@@ -151,21 +152,13 @@ std::optional<Reading> TextContrast(QWidget* pWidget)
 // colour of highest contrast to it that covers at least a few pixels.
 Reading PaintedContrast(const QImage& image, const QRect& area)
 {
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xFF000000u];
+    const InkReading m = MeasureInk(image, area);
     Reading r;
-    const auto commonest = std::max_element(counts.begin(), counts.end(),
-                                            [](const auto& a, const auto& b) { return a.second < b.second; });
-    r.ground = QColor::fromRgb(commonest->first);
-    for (const auto& [rgb, nCount] : counts) {
-        const double ratio = ContrastRatio(QColor::fromRgb(rgb), r.ground);
-        if (nCount >= 4 && ratio > r.ratio) {
-            r.ratio = ratio;
-            r.ink = QColor::fromRgb(rgb);
-        }
+    if (m.ratio > r.ratio) {
+        r.ratio = m.ratio;
+        r.ink = m.ink;
     }
+    r.ground = m.ground;
     return r;
 }
 

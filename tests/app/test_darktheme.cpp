@@ -15,6 +15,7 @@
 #include "app/helpwindow.h"
 #include "platform/fonts.h"
 #include "tests/support/appfixture.h"
+#include "tests/support/inkcontrast.h"
 
 using namespace appfixture;
 
@@ -44,34 +45,6 @@ QPalette DarkPalette()
     return pal;
 }
 
-struct Measured {
-    QColor ground;  // the colour of most pixels
-    QColor ink;     // the pixel that stands out most from it
-    double ratio = 0;
-};
-
-// The ground is the commonest colour of the area; the ink the colour of highest contrast to it,
-// among colours that cover at least a few pixels (the cores of the letters, not a stray dot).
-Measured Measure(const QImage& image, const QRect& area)
-{
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xFF000000u];
-    Measured m;
-    const auto commonest = std::max_element(counts.begin(), counts.end(),
-                                            [](const auto& a, const auto& b) { return a.second < b.second; });
-    m.ground = QColor::fromRgb(commonest->first);
-    for (const auto& [rgb, nCount] : counts) {
-        const double ratio = ContrastRatio(QColor::fromRgb(rgb), m.ground);
-        if (nCount >= 4 && ratio > m.ratio) {
-            m.ratio = ratio;
-            m.ink = QColor::fromRgb(rgb);
-        }
-    }
-    return m;
-}
-
 void Keep(const QImage& image, const QString& strName)
 {
     const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
@@ -79,7 +52,7 @@ void Keep(const QImage& image, const QString& strName)
         image.save(QDir(dir).filePath(strName));
 }
 
-QString Describe(const Measured& m)
+QString Describe(const InkReading& m)
 {
     return QStringLiteral("%1 on %2: %3:1").arg(m.ink.name(), m.ground.name()).arg(m.ratio, 0, 'f', 2);
 }
@@ -108,7 +81,7 @@ private slots:
         QWidget* pPage = pHelp->Browser()->viewport();
         const QImage image = pPage->grab().toImage();
         Keep(pHelp->grab().toImage(), QStringLiteral("dark-help-window.png"));
-        const Measured m = Measure(image, image.rect());
+        const InkReading m = MeasureInk(image, image.rect());
         // The page is drawn on the palette's ground, its text in the palette's text colour.
         QCOMPARE(m.ground, DarkPalette().color(QPalette::Base));
         QVERIFY2(m.ratio >= kReadableContrast, qPrintable(Describe(m)));
@@ -132,7 +105,7 @@ private slots:
         Keep(app.Frame()->grab().toImage(), QStringLiteral("dark-main-window.png"));
         for (CClockFrame* pFrame : app.Frame()->ClockFrames()) {
             const QImage image = pFrame->View()->grab().toImage();
-            const Measured m = Measure(image, image.rect());
+            const InkReading m = MeasureInk(image, image.rect());
             const QString strWhat = pFrame->windowTitle() + QStringLiteral(": ") + Describe(m);
             QVERIFY2(m.ratio >= kReadableContrast, qPrintable(strWhat));
             if (pFrame->Clock() == 2)
@@ -141,8 +114,8 @@ private slots:
                 QVERIFY2(m.ink.green() > m.ink.red() && m.ink.green() > m.ink.blue(), qPrintable(strWhat));
         }
         // The default ground is the palette's, not white.
-        QCOMPARE(Measure(app.Frame()->FrameOfClock(0)->View()->grab().toImage(),
-                         app.Frame()->FrameOfClock(0)->View()->rect())
+        QCOMPARE(MeasureInk(app.Frame()->FrameOfClock(0)->View()->grab().toImage(),
+                            app.Frame()->FrameOfClock(0)->View()->rect())
                      .ground,
                  DarkPalette().color(QPalette::Base));
     }
