@@ -26,13 +26,17 @@ constexpr int kEndSignals[] = {SIGHUP, SIGINT, SIGTERM};
 struct sigaction g_oldActions[std::size(kEndSignals)]{};
 
 // The watchdog's side: the signals that came and those the main thread took up, counted apart so
-// that the handler only adds (lock-free atomics and sem_post are safe in a signal handler).
+// that the handler only adds (lock-free atomics and sem_post are safe in a signal handler), and
+// whether the save of a signal taken up is done.
 std::atomic<unsigned> g_nSignalsCome{0};
 std::atomic<unsigned> g_nSignalsTaken{0};
+std::atomic<bool> g_bSavedForSignal{false};
 std::atomic<int> g_nLastSignal{0};
 std::atomic<long long> g_nGraceMs{CSessionEnd::kDefaultGrace.count()};
+std::atomic<long long> g_nEndWithinMs{CSessionEnd::kDefaultEndWithin.count()};
 sem_t g_watchdogWake;
-static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnTermSignal(int nSignal)
 {
@@ -45,36 +49,55 @@ extern "C" void OnTermSignal(int nSignal)
     errno = savedErrno;
 }
 
-timespec DeadlineAfter(long long nMs)
+timespec Now()
 {
-    timespec deadline{};
-    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += static_cast<time_t>(nMs / 1000);
-    deadline.tv_nsec += static_cast<long>(nMs % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
-    return deadline;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
 }
 
-// Waits for a signal; one the main thread has not taken up within the grace ends the process at
+timespec After(timespec from, long long nMs)
+{
+    from.tv_sec += static_cast<time_t>(nMs / 1000);
+    from.tv_nsec += static_cast<long>(nMs % 1000) * 1000000L;
+    if (from.tv_nsec >= 1000000000L) {
+        from.tv_sec += 1;
+        from.tv_nsec -= 1000000000L;
+    }
+    return from;
+}
+
+// Sleeps until the deadline or a wake-up; false once the deadline has passed.
+bool WaitUntil(const timespec& deadline)
+{
+    return ::sem_clockwait(&g_watchdogWake, CLOCK_MONOTONIC, &deadline) == 0 || errno != ETIMEDOUT;
+}
+
+// Waits for a signal. One the main thread has not taken up within the grace ends the process at
 // once, unsaved: a main thread that does not answer can't be trusted to save, and the files on
-// disk stay as the last whole save left them.
+// disk stay as the last whole save left them (the clocks are saved as they change). One taken up
+// is saved however long the save takes; the ordinary end then goes on, and whatever keeps it
+// from ending (a thread at work, a box) is cut short once the signal came a second ago: all
+// that the user would lose is on disk by then.
 [[noreturn]] void WatchSignals()
 {
     for (;;) {
-        if (g_nSignalsTaken.load() >= g_nSignalsCome.load()) {
+        if (g_nSignalsCome.load() == 0) {
             ::sem_wait(&g_watchdogWake);
             continue;
         }
-        const unsigned nAwaited = g_nSignalsCome.load();
-        const timespec deadline = DeadlineAfter(g_nGraceMs.load());
-        while (g_nSignalsTaken.load() < nAwaited) {
-            if (::sem_clockwait(&g_watchdogWake, CLOCK_MONOTONIC, &deadline) != 0 && errno == ETIMEDOUT &&
-                g_nSignalsTaken.load() < nAwaited)
+        const timespec came = Now();
+        const timespec takeUpBy = After(came, g_nGraceMs.load());
+        while (g_nSignalsTaken.load() == 0) {
+            if (!WaitUntil(takeUpBy) && g_nSignalsTaken.load() == 0)
                 ::_exit(128 + g_nLastSignal.load());
         }
+        while (!g_bSavedForSignal.load())
+            ::sem_wait(&g_watchdogWake);
+        const timespec endBy = After(came, g_nEndWithinMs.load());
+        while (WaitUntil(endBy)) {
+        }
+        ::_exit(0);
     }
 }
 
@@ -89,13 +112,15 @@ void StartWatchdog()
 
 }  // namespace
 
-CSessionEnd::CSessionEnd(std::function<void()> save, QObject* pParent, std::chrono::milliseconds grace)
+CSessionEnd::CSessionEnd(std::function<void()> save, QObject* pParent, std::chrono::milliseconds grace,
+                         std::chrono::milliseconds endWithin)
     : QObject(pParent), m_save(std::move(save))
 {
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_signalPipe[0] = g_signalPipe[1] = -1;
     if (g_signalPipe[0] >= 0) {
         g_nGraceMs.store(grace.count());
+        g_nEndWithinMs.store(endWithin.count());
         StartWatchdog();
         m_pNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
         connect(m_pNotifier, &QSocketNotifier::activated, this, &CSessionEnd::OnSignalByte);
@@ -132,10 +157,12 @@ void CSessionEnd::OnSignalByte()
         nTaken += static_cast<unsigned>(n);
     if (nTaken == 0)
         return;
-    // Taken up: the ordinary end goes on, however long the save takes.
+    // Taken up: the save runs, however long it takes; then the end has until the watchdog's limit.
     g_nSignalsTaken.fetch_add(nTaken);
     ::sem_post(&g_watchdogWake);
     OnTerminate();
+    g_bSavedForSignal.store(true);
+    ::sem_post(&g_watchdogWake);
 }
 
 void CSessionEnd::OnCommitDataRequest()

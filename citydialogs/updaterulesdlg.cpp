@@ -42,16 +42,17 @@ std::vector<RuleChange> PlanFromFile(const WorkFolder& folder, CLocalTime now, F
                            pCancel);
 }
 
-std::function<void()>& PlanProbe()
+std::function<void(const std::atomic<bool>&)>& PlanProbe()
 {
-    static std::function<void()> probe;
+    static std::function<void(const std::atomic<bool>&)> probe;
     return probe;
 }
 
 // The same, on a thread of its own: reading the zone data of every city takes a second or two,
 // during which the windows go on painting and ticking. A busy cursor and, when it lasts, a box
 // that blocks the other windows say that the command works. Its Cancel stops the comparison before
-// the next city; bCancelled then says so and nothing is planned.
+// the next city; bCancelled then says so and nothing is planned. The program's end (an ending
+// signal ends every loop) cancels it the same way, so the end never waits for the comparison.
 std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, const WorkFolder& folder, CLocalTime now, FileResult& opened,
                                           bool& bCancelled)
 {
@@ -65,17 +66,22 @@ std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, const WorkFolder& fol
     std::atomic<bool> bCancel = false;
     QObject::connect(&progress, &QProgressDialog::canceled, [&bCancel] { bCancel = true; });
     std::vector<RuleChange> changes;
-    const std::function<void()> probe = PlanProbe();
-    QThread* pThread = QThread::create([&changes, &opened, &folder, now, probe, &bCancel] {
+    const std::function<void(const std::atomic<bool>&)> probe = PlanProbe();
+    std::atomic<bool> bPlanned = false;
+    QThread* pThread = QThread::create([&changes, &opened, &folder, now, probe, &bCancel, &bPlanned] {
         if (probe)
-            probe();
+            probe(bCancel);
         changes = PlanFromFile(folder, now, opened, &bCancel);
+        bPlanned = true;
     });
     QEventLoop loop;
     QObject::connect(pThread, &QThread::finished, &loop, &QEventLoop::quit);
     pThread->start();
     // Input goes to the box once it shows; before that the loop takes none.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop ends before the comparison only when the program's loops were told to end.
+    if (!bPlanned)
+        bCancel = true;
     pThread->wait();
     delete pThread;
     QApplication::restoreOverrideCursor();
@@ -87,7 +93,7 @@ std::vector<RuleChange> PlanWhilePainting(QWidget* pOwner, const WorkFolder& fol
 
 }  // namespace
 
-void SetRulePlanProbe(std::function<void()> probe)
+void SetRulePlanProbe(std::function<void(const std::atomic<bool>& cancel)> probe)
 {
     PlanProbe() = std::move(probe);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -38,9 +39,9 @@ QString RuleInWords(const CityRecord& rec);
 int RunUpdateRules(QWidget* pOwner, ClockList& clocks, const WorkFolder& folder, CLocalTime now,
                    const std::function<void()>& onChanged = {});
 
-// Test seam: runs at the start of the comparison, on the thread that compares; an empty function
-// removes it.
-void SetRulePlanProbe(std::function<void()> probe);
+// Test seam: runs at the start of the comparison, on the thread that compares, with the flag that
+// cancels it; an empty function removes it.
+void SetRulePlanProbe(std::function<void(const std::atomic<bool>& cancel)> probe);
 
 // The quiet comparison of start-up: whether any record the program made is out of date.
 bool ProgramMadeRulesOutOfDate(const WorkFolder& folder, CLocalTime now);

@@ -1,6 +1,6 @@
 // The end of a session by a signal, seen from outside: a copy of this test runs the session end's
-// code on a main thread that never comes back to its loop, or on one that takes long to save, and
-// gets SIGTERM.
+// code on a main thread that never comes back to its loop, on one that takes long to save, or on
+// one whose end is held up after the save, and gets SIGTERM.
 
 #include <atomic>
 #include <chrono>
@@ -23,20 +23,23 @@ using namespace std::chrono_literals;
 
 constexpr const char* kFrozenOption = "--frozen";
 constexpr const char* kSlowSaveOption = "--slow-save";
+constexpr const char* kHeldEndOption = "--held-end";
 constexpr std::chrono::milliseconds kGrace = 300ms;
 
 std::atomic<bool> g_bThaw{false};
 
 // The copy: a session end whose save writes the marker, then a main thread that loops for ever
-// (frozen) or a message loop whose save takes longer than the grace.
+// (frozen), a message loop whose save takes longer than the grace, or one that saves at once and
+// then never gets to the end of main (as when it waits for a thread that goes on working).
 int RunCopy(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const bool bFrozen = std::strcmp(argv[1], kFrozenOption) == 0;
+    const bool bHeldEnd = std::strcmp(argv[1], kHeldEndOption) == 0;
     const QString marker = QString::fromLocal8Bit(argv[2]);
     CSessionEnd sessionEnd(
         [&] {
-            if (!bFrozen)
+            if (!bFrozen && !bHeldEnd)
                 std::this_thread::sleep_for(kGrace * 3);
             QFile file(marker);
             (void)file.open(QIODevice::WriteOnly);
@@ -48,7 +51,10 @@ int RunCopy(int argc, char* argv[])
         while (!g_bThaw.load())
             ;
     }
-    return QApplication::exec();
+    const int nStatus = QApplication::exec();
+    while (bHeldEnd && !g_bThaw.load())
+        ;
+    return nStatus;
 }
 
 struct Copy {
@@ -99,11 +105,27 @@ private slots:
         QCOMPARE(copy.process.exitCode(), 0);
         QVERIFY(QFile::exists(copy.marker));
     }
+
+    // Saved, and then held up on the way out: the watchdog ends it all the same once the signal
+    // came a second ago, as a program whose data is safe.
+    void endHeldUpAfterTheSaveIsCutShort()
+    {
+        QTemporaryDir dir;
+        Copy copy;
+        QVERIFY(StartCopy(copy, kHeldEndOption, dir));
+        ::kill(static_cast<pid_t>(copy.process.processId()), SIGTERM);
+        QVERIFY2(copy.process.waitForFinished(20000), "the held-up copy did not end");
+        QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.process.exitCode(), 0);
+        QVERIFY(QFile::exists(copy.marker));
+    }
 };
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && (std::strcmp(argv[1], kFrozenOption) == 0 || std::strcmp(argv[1], kSlowSaveOption) == 0))
+    if (argc == 3 &&
+        (std::strcmp(argv[1], kFrozenOption) == 0 || std::strcmp(argv[1], kSlowSaveOption) == 0 ||
+         std::strcmp(argv[1], kHeldEndOption) == 0))
         return RunCopy(argc, argv);
     QApplication application(argc, argv);
     TestSessionEnd test;

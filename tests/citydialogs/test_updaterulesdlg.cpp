@@ -320,7 +320,7 @@ private slots:
             bTicked = true;
         });
         tick.start();
-        SetRulePlanProbe([&] {
+        SetRulePlanProbe([&](const std::atomic<bool>&) {
             bOtherThread = QThread::currentThreadId() != uiThread;
             for (int i = 0; i < 500 && !bTicked; ++i)
                 QThread::msleep(10);
@@ -366,7 +366,7 @@ private slots:
             }
         });
         poll.start();
-        SetRulePlanProbe([&] {
+        SetRulePlanProbe([&](const std::atomic<bool>&) {
             for (int i = 0; i < 1000 && !bClicked; ++i)
                 QThread::msleep(10);
         });
@@ -381,6 +381,40 @@ private slots:
         // Without Cancel the same file has changes to offer.
         QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), Day(2027, 12, 22, 12)), 0);
         QVERIFY(bListShown);
+    }
+
+    // The program's end while the cities are compared (an ending signal ends every loop) cancels
+    // the comparison, so the end doesn't wait for it: nothing planned, no box, the file as it was.
+    // The probe ends the loops from the comparing thread, then holds the comparison until it is
+    // cancelled; were it not, the probe would give up and the list of changes would be offered.
+    // Last of the cases: the loops stay told to end until the next application loop.
+    void theProgramsEndCancelsTheComparison()
+    {
+        WorkDir dir;
+        WriteCities(Cities(), dir.Folder().CityFile());
+        const std::string before = FileBytes(dir.Folder().CityFile());
+        ClockList clocks;
+        BoxRecorder boxes;
+        bool bListShown = false;
+        WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
+            bListShown = true;
+            pDlg->reject();
+        });
+        std::atomic<bool> bCancelSeen = false;
+        SetRulePlanProbe([&](const std::atomic<bool>& cancel) {
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            for (int i = 0; i < 1000 && !cancel; ++i)
+                QThread::msleep(10);
+            bCancelSeen = cancel.load();
+        });
+        QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), Day(2027, 12, 22, 12)), 0);
+        SetRulePlanProbe({});
+        QVERIFY(bCancelSeen);
+        QVERIFY(!bListShown);
+        QCOMPARE(boxes.Count(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(FileBytes(dir.Folder().CityFile()) == before);
     }
 };
 
