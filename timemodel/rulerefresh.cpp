@@ -137,11 +137,9 @@ const std::optional<ZoneRuleFit>& ZoneRuleCache::Fit(const std::string& strZone,
 
 bool WorthTelling(const RuleChange& change, const RuleRefreshState& state, const std::string& strZoneData)
 {
-    if (change.nWrongHours == 0)
+    if (!strZoneData.empty() && strZoneData != state.toldZoneData.value_or(kShippedZoneData))
         return true;
-    if (strZoneData.empty())
-        return false;
-    return strZoneData != state.toldZoneData.value_or(kShippedZoneData);
+    return change.nWrongHours == 0 && change.firstOldWrongHour && *change.firstOldWrongHour < kTellAheadDays * 24;
 }
 
 std::vector<CLocalTime> EarlierRulePeriods(const RuleRefreshState& state)
@@ -177,6 +175,7 @@ std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, C
             continue;
         RuleChange change;
         change.nOldWrongHours = nOldWrongHours;
+        change.firstOldWrongHour = FirstWrongHour(rec, *hours);
         change.nIndex = static_cast<std::int64_t>(i);
         change.oldRecord = rec;
         change.newRecord = rec;

@@ -74,6 +74,8 @@ struct RuleChange {
     bool bProgramMade = false;  // the record holds what the zone data gave for an earlier period
     int nOldWrongHours = 0;     // of the record's rule over the coming period
     int nWrongHours = 0;        // of the new rule over the coming period
+    // The record's first wrong hour, counted from the period's start; nothing when none.
+    std::optional<int> firstOldWrongHour;
 };
 
 // The cities whose facts name a zone and whose rule shows a wrong local time at more hours of the
@@ -85,10 +87,14 @@ std::vector<RuleChange> PlanRuleRefresh(const std::vector<CityRecord>& cities, C
                                         const std::vector<CLocalTime>& earlierPeriods, ZoneRuleCache& cache,
                                         const std::atomic<bool>* pCancel = nullptr);
 
-// Whether the notice of out-of-date rules should tell of a change. A rule that the zone data holds
-// exactly, always; a better rule that is still wrong at some hours (a zone no yearly rule can
-// follow) once per release of the zone data, not again each day as the period moves on: the
-// release the shipped rules were fitted to counts as told, and so does an unknown one.
+// Whether the notice of out-of-date rules should tell of a change. A new release of the zone data
+// (not the one last told of; the release the shipped rules were fitted to counts as told, and so
+// does an unknown one) is told once, whatever the better rule. Otherwise the change is only the
+// period moving on: a rule the zone data holds exactly is told once the record is about to show a
+// wrong time (within kTellAheadDays), as a record fitted to a year keeps going wrong a day at a
+// time at the far end of the coming one, and telling of that every day helps no one; a better rule
+// that is still wrong at some hours (a zone no yearly rule can follow) is not told again.
+inline constexpr int kTellAheadDays = 30;
 bool WorthTelling(const RuleChange& change, const RuleRefreshState& state, const std::string& strZoneData);
 
 // The program's writes a record is still judged against: the latest this many.

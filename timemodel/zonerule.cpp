@@ -110,18 +110,35 @@ int CountWrongHours(const CityRecord& rec, const EastZoneHours& zone)
     return CountWrongHours(CityRuleOf(rec), zone);
 }
 
-int CountWrongHours(const CityRule& rule, const EastZoneHours& zone)
+namespace {
+
+// Whether the rule shows the zone's offset at hour k of the period.
+bool RightAtHour(const CityRule& rule, const EastZoneHours& zone, std::size_t k)
 {
     const std::int64_t std = StandardOffsetSeconds(rule.offset);
+    const std::int64_t utc = zone.periodStart.Seconds() + static_cast<std::int64_t>(k) * kHour;
+    // The program's offsets are west-positive; the zone's east-positive.
+    return -ComputeClockOffsetAt(rule, CLocalTime(utc - std)).Seconds() == zone.offsets[k];
+}
+
+}  // namespace
+
+int CountWrongHours(const CityRule& rule, const EastZoneHours& zone)
+{
     int wrong = 0;
-    for (std::size_t k = 0; k < zone.offsets.size(); ++k) {
-        const std::int64_t utc = zone.periodStart.Seconds() + static_cast<std::int64_t>(k) * kHour;
-        // The program's offsets are west-positive; the zone's east-positive.
-        const WestOffset city = ComputeClockOffsetAt(rule, CLocalTime(utc - std));
-        if (-city.Seconds() != zone.offsets[k])
+    for (std::size_t k = 0; k < zone.offsets.size(); ++k)
+        if (!RightAtHour(rule, zone, k))
             ++wrong;
-    }
     return wrong;
+}
+
+std::optional<int> FirstWrongHour(const CityRecord& rec, const EastZoneHours& zone)
+{
+    const CityRule rule = CityRuleOf(rec);
+    for (std::size_t k = 0; k < zone.offsets.size(); ++k)
+        if (!RightAtHour(rule, zone, k))
+            return static_cast<int>(k);
+    return std::nullopt;
 }
 
 ZoneRuleFit FitZoneRule(const EastZoneHours& zone, const EastZoneHours* pFollowing)

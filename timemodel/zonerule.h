@@ -38,6 +38,8 @@ struct ZoneRuleFit {
 // The hours of the period at which a record shows another offset than the zone.
 int CountWrongHours(const CityRule& rule, const EastZoneHours& zone);
 int CountWrongHours(const CityRecord& rec, const EastZoneHours& zone);
+// The first such hour, counted from the period's start; nothing when every hour is right.
+std::optional<int> FirstWrongHour(const CityRecord& rec, const EastZoneHours& zone);
 
 // The best rule for the period: the one with the fewest wrong hours; among equals the one that is
 // also right longest over the following period, then no rule before a relative one before a

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,13 +341,22 @@ TEST_F(RuleRefresh, MadeForDaysArePrunedToTheLatestFew)
     EXPECT_EQ(EarlierRulePeriods(back), periods);
 }
 
-TEST_F(RuleRefresh, AnInexactRuleIsToldOncePerReleaseOfTheZoneData)
+// Within one release of the zone data, the period moving on tells an exact rule only once the
+// record is about to show a wrong time, and an inexact one never; a new release tells either once.
+TEST_F(RuleRefresh, ANewReleaseTellsOnceAndTheMovingPeriodOnlyWhatGoesWrongSoon)
 {
-    RuleChange exact;
-    exact.nOldWrongHours = 8760;
-    RuleChange inexact;
-    inexact.nOldWrongHours = 600;
-    inexact.nWrongHours = 288;
+    const auto change = [](int nWrongHours, std::optional<int> firstOldWrongHour) {
+        RuleChange c;
+        c.nOldWrongHours = 600;
+        c.nWrongHours = nWrongHours;
+        c.firstOldWrongHour = firstOldWrongHour;
+        return c;
+    };
+    const int nAhead = kTellAheadDays * 24;
+    const RuleChange exactNow = change(0, 0);
+    const RuleChange exactSoon = change(0, nAhead - 1);
+    const RuleChange exactLater = change(0, nAhead);
+    const RuleChange inexactNow = change(288, 0);
     RuleRefreshState shipped;
     RuleRefreshState told;
     told.toldZoneData = "2027a";
@@ -358,13 +368,19 @@ TEST_F(RuleRefresh, AnInexactRuleIsToldOncePerReleaseOfTheZoneData)
         bool bTell;
     };
     const Row rows[] = {
-        {"an exact rule, always", exact, told, "2027a", true},
-        {"an exact rule, release unknown", exact, shipped, "", true},
-        {"inexact, the shipped release", inexact, shipped, kShippedZoneData, false},
-        {"inexact, a new release", inexact, shipped, "2027a", true},
-        {"inexact, the release already told of", inexact, told, "2027a", false},
-        {"inexact, a release after the one told of", inexact, told, "2027b", true},
-        {"inexact, release unknown", inexact, shipped, "", false},
+        {"exact, wrong now, the release told of", exactNow, told, "2027a", true},
+        {"exact, wrong on the last hour ahead", exactSoon, told, "2027a", true},
+        {"exact, wrong only after the days ahead", exactLater, told, "2027a", false},
+        {"exact, wrong later, the shipped release", exactLater, shipped, kShippedZoneData, false},
+        {"exact, wrong later, a new release", exactLater, shipped, "2027a", true},
+        {"exact, wrong later, a release after the one told of", exactLater, told, "2027b", true},
+        {"exact, wrong now, release unknown", exactNow, shipped, "", true},
+        {"exact, wrong later, release unknown", exactLater, shipped, "", false},
+        {"inexact, the shipped release", inexactNow, shipped, kShippedZoneData, false},
+        {"inexact, a new release", inexactNow, shipped, "2027a", true},
+        {"inexact, the release already told of", inexactNow, told, "2027a", false},
+        {"inexact, a release after the one told of", inexactNow, told, "2027b", true},
+        {"inexact, release unknown", inexactNow, shipped, "", false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(WorthTelling(row.change, row.state, row.pZoneData), row.bTell) << row.pSituation;
@@ -391,10 +407,12 @@ TEST_F(RuleRefresh, TheZoneDataReleaseIsReadFromItsFirstLine)
 }
 
 // The shipped database on the zone data it was fitted to: a fresh install says nothing the day it
-// was made for. Three weeks later it tells only of rules that give the right time at more hours:
+// was made for. Three weeks later it offers only rules that give the right time at more hours:
 // Cuba keeps summer time from March 2026 to November 2027, which the yearly rule fitted from
-// 2026-12-16 gets wrong at 288 hours of the year from 2027-01-03 and another yearly rule gets
-// right at every hour.
+// 2026-12-16 gets wrong at 288 hours of the year from 2027-01-03 (from 2027-12-21 on) and another
+// yearly rule gets right at every hour. Those wrong hours are eleven months away, and the rule
+// fitted a day later is wrong a day sooner at the far end: the start-up notice tells of it once
+// they are near.
 TEST_F(RuleRefresh, TheShippedFileSaysNothingOnItsOwnZoneData)
 {
     const auto list = ReadAllRecords<CityRecord>(std::string(QV_DATA) + "/cityinfo.dat");
@@ -419,10 +437,22 @@ TEST_F(RuleRefresh, TheShippedFileSaysNothingOnItsOwnZoneData)
             ++nHavana;
             EXPECT_EQ(change.nOldWrongHours, 288);
             EXPECT_EQ(change.nWrongHours, 0);
-            EXPECT_TRUE(WorthTelling(change, {}, zoneData));
+            EXPECT_FALSE(WorthTelling(change, {}, zoneData));
         } else {
             ADD_FAILURE() << change.strZone << ": " << change.nOldWrongHours << " -> " << change.nWrongHours;
         }
+    }
+    EXPECT_GT(nHavana, 0);
+
+    ZoneRuleCache near;
+    nHavana = 0;
+    for (const RuleChange& change :
+         PlanRuleRefresh(list.records, CLocalTime::FromFields(2027, 12, 1), EarlierRulePeriods({}), near)) {
+        if (change.strZone != "America/Havana")
+            continue;
+        ++nHavana;
+        EXPECT_TRUE(change.bProgramMade);
+        EXPECT_TRUE(WorthTelling(change, {}, zoneData)) << change.nOldWrongHours << " -> " << change.nWrongHours;
     }
     EXPECT_GT(nHavana, 0);
 }
