@@ -322,7 +322,8 @@ FileResult ReadBoundedFile(const std::string& strPath, std::size_t nMaxBytes, st
     data.resize(nMaxBytes + 1);
     std::size_t nDone = 0;
     while (nDone < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + nDone, data.size() - nDone);
+        const long long n =
+            FaultablePread(fd, data.data() + nDone, data.size() - nDone, static_cast<std::int64_t>(nDone), strPath);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

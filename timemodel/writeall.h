@@ -58,7 +58,7 @@ void SetIoFaultHook(IoFaultHook hook);
 int InjectedIoFault(std::string_view strOperation);
 
 // For tests: called before each read of a file the program reads in pieces (the record files,
-// the unit tables), with its path, the offset read at and the bytes asked for. nErrno non-zero
+// the unit tables, the small files ReadBoundedFile reads), with its path, the offset read at and the bytes asked for. nErrno non-zero
 // fails that read with it as errno; bEnd makes it come back empty, as if the file ended there;
 // nMaxBytes lets it return fewer bytes than asked for, as a read may.
 struct ReadFault {
