@@ -43,6 +43,10 @@ std::string TempFileTemplate(const std::string& strTarget);
 // middle of a write left in strFolder; nothing else is touched, whatever its name. Only a copy that
 // holds the folder's lock may call it. Returns the names removed.
 std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder);
+// The same for the temporary files of strTarget alone, in its folder: for a file the program
+// writes outside its working folder (the autostart entry), where no lock keeps other programs'
+// files apart. Returns the names removed.
+std::vector<std::string> RemoveStrayTempFilesOf(const std::string& strTarget);
 
 // Reads a whole file that the program keeps small: anything but a regular file (a named pipe, a
 // device, a folder) is refused without waiting on it, and so is a file longer than nMaxBytes.

@@ -6,7 +6,8 @@
 # run is killed there (SIGKILL) and one each fails it with ENOSPC and with EIO. After each run every
 # file must hold exactly its old bytes or exactly its new ones; a run failed on the way that left
 # the files as they were must have said so (a non-zero status); a temporary file may be left only
-# by a kill or a failed removal, and what a start removes (the driver's cleanup) must remove it.
+# by a kill or a failed removal, and what a start removes (the driver's cleanup) must remove it;
+# the only exception, counted, is one left beside an invitation, in a folder the user chose.
 # Usage: test_writesweep.sh <writepathdriver> <folder of the shipped data> [path...]
 #   QV_SWEEP_JOBS: runs at once (default: the processors); QV_SWEEP_FAULTS: which runs, a list of
 #   kill, ENOSPC, EIO (default: all three).
@@ -118,12 +119,12 @@ run_point() {
     if [ "$fault" != kill ] && [ "$call" != unlink ] && [ "$call" != unlinkat ] && [ "$verdict" = ok ]; then
       verdict="littered(${left##*/})"
     fi
-    # What a start does: the working folder's temporary files go. One that a kill left in another
-    # folder stays: no start knows that folder.
-    [ -d "$got/w" ] && "$driver" cleanup "$got/w" >/dev/null 2>&1
-    left=$(temp_files "$got/w")
+    # What a start does: the temporary files of the working folder and of the autostart entry go.
+    # One that a kill left beside an invitation stays: no start knows the folder it was saved to.
+    "$driver" cleanup "$got/w" >/dev/null 2>&1
+    left=$(temp_files "$got" | grep -v "^$got/export/" || true)
     [ -z "$left" ] || [ "$verdict" != ok ] || verdict="left(${left#"$work"/runs/})"
-    outside=$(temp_files "$got" | grep -vc "^$got/w/" || true)
+    outside=$(temp_files "$got/export" | wc -l)
   fi
   printf '%s %s:%s %s %s %s %s\n' "$path" "$call" "$nth" "$fault" "$checks" "$verdict" "$outside" >>"$work/results"
   [ "$verdict" != ok ] || rm -rf "$dir" "$dir.trace" "$dir.out"
@@ -169,7 +170,7 @@ points=$((runs / ${#faults[@]}))
 summary=$(awk -v paths="${#paths[@]}" -v points="$points" '
   { checks += $4; v = $5; sub(/\(.*/, "", v); if (v != "ok") bad[v]++; outside += $NF }
   END {
-    printf "write sweep: %d paths, %d points, %d runs, %d file checks, %d mixed, %d untold, %d left, %d littered, %d missed, %d crashed; %d temporary files left by a kill outside the working folder",
+    printf "write sweep: %d paths, %d points, %d runs, %d file checks, %d mixed, %d untold, %d left, %d littered, %d missed, %d crashed; %d temporary files left by a kill beside an invitation",
       paths, points, NR, checks, bad["mixed"], bad["untold"], bad["left"], bad["littered"], bad["missed"], bad["crashed"], outside
   }' "$work/results")
 faulty=$(awk '$5 != "ok"' "$work/results" | sort)

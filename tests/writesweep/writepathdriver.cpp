@@ -271,18 +271,22 @@ int SaveSettings(const Context& ctx)
     return loaded.status == SettingsLoadResult::Status::Loaded ? 0 : Unusable(loaded.strMessage);
 }
 
+std::string AutostartEntry(const Context& ctx)
+{
+    return AutostartEntryPath(ctx.folder.Folder() + "/../config", kDesktopId);
+}
+
 // Start at login on, then off, as its menu item writes them, in a configuration folder beside the
 // working folder.
 int StartAtLoginOn(const Context& ctx)
 {
-    const FileResult written =
-        WriteAutostartEntry(AutostartEntryPath(ctx.folder.Folder() + "/../config", kDesktopId), "/usr/bin/quorvel");
+    const FileResult written = WriteAutostartEntry(AutostartEntry(ctx), "/usr/bin/quorvel");
     return written ? 0 : Failed(written);
 }
 
 int StartAtLoginOff(const Context& ctx)
 {
-    const FileResult removed = RemoveAutostartEntry(AutostartEntryPath(ctx.folder.Folder() + "/../config", kDesktopId));
+    const FileResult removed = RemoveAutostartEntry(AutostartEntry(ctx));
     return removed ? 0 : Failed(removed);
 }
 
@@ -299,9 +303,14 @@ int SaveInvitationFile(const Context& ctx)
     return saved ? 0 : Failed(saved);
 }
 
+// What a start removes: the working folder's temporary files (main) and the autostart entry's
+// (the Start at Login item).
 int Cleanup(const Context& ctx)
 {
-    for (const std::string& name : RemoveStrayTempFiles(ctx.folder.Folder()))
+    std::vector<std::string> removed = RemoveStrayTempFiles(ctx.folder.Folder());
+    const std::vector<std::string> entry = RemoveStrayTempFilesOf(AutostartEntry(ctx));
+    removed.insert(removed.end(), entry.begin(), entry.end());
+    for (const std::string& name : removed)
         std::printf("removed %s\n", name.c_str());
     return 0;
 }
