@@ -45,7 +45,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
 python3 - "$data/cityinfo.dat" "$work/data/cityinfo.dat" <<'EOF'
 import sys
-size = 377
+size = 377  # sizeof(CityRecord)
 data = open(sys.argv[1], 'rb').read()
 wanted = {b'London', b'Paris', b'New York', b'Tokyo', b'Sydney', 'Reykjavík'.encode(), b'UTC'}
 out = b''.join(data[i:i + size] for i in range(0, len(data) - size + 1, size)
