@@ -9,12 +9,17 @@
 #include "platform/messagebox.h"
 #include "resources/messages.h"
 #include "startup/autostart.h"
+#include "timemodel/writeall.h"
 
 CStartAtLogin::CStartAtLogin(QAction& action, QWidget& boxOwner, QObject* pParent)
     : QObject(pParent), m_action(action), m_boxOwner(boxOwner)
 {
     m_action.setCheckable(true);
     connect(&m_action, &QAction::triggered, this, &CStartAtLogin::OnTriggered);
+    // A write of the entry cut off by a crash leaves its temporary file in the autostart folder,
+    // which no start's cleanup of the working folder reaches.
+    if (const QString strPath = EntryPath(); !strPath.isEmpty())
+        RemoveStrayTempFilesOf(strPath.toStdString());
     Refresh();
 }
 

@@ -57,7 +57,10 @@ FileResult RecordFile::Open(const std::string& strPath, Mode mode)
         const std::string kind = DescribeFileKind(st.st_mode);
         return Fail("", 0, "not a regular file" + (kind.empty() ? std::string() : " but " + kind));
     }
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    // Flags that could not be read are not set: from -1 they would turn on O_APPEND, and every
+    // write in place would land at the end.
+    if (const int nFlags = ::fcntl(m_fd, F_GETFL); nFlags >= 0)
+        ::fcntl(m_fd, F_SETFL, nFlags & ~O_NONBLOCK);
     return {};
 }
 

@@ -48,8 +48,12 @@ RuleRefreshState ReadRuleRefreshState(const std::string& strPath)
 {
     RuleRefreshState state;
     std::string text;
-    if (!ReadBoundedFile(strPath, kMaxRuleStateBytes, text))
+    if (FileResult read = ReadBoundedFile(strPath, kMaxRuleStateBytes, text); !read) {
+        // What is not there, or is no state file at all, holds no days to lose.
+        if (read.ErrorNumber() != 0 && read.ErrorNumber() != ENOENT)
+            state.read = std::move(read);
         return state;
+    }
     std::istringstream in(text);
     std::string key, value;
     while (in >> key >> value) {
@@ -80,6 +84,10 @@ FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::strin
             text += "made-for " + DayText(day) + "\n";
     if (state.toldZoneData)
         text += "told-zone-data " + *state.toldZoneData + "\n";
+    if (!state.read)
+        return FileResult::Failure(strPath, state.read.Operation(), state.read.ErrorNumber(),
+                                   "the file could not be read (" + state.read.Reason() +
+                                       "), so nothing is written over it");
     if (FileResult writable = CheckOwnerMayWrite(strPath); !writable)
         return writable;
     return WriteFileAtomically(strPath, text);

@@ -38,13 +38,17 @@ struct RuleRefreshState {
     std::vector<CLocalTime> madeFor;
     // The zone data release whose inexact rules the notice last told of; none: the shipped one's.
     std::optional<std::string> toldZoneData;
+    // A failure: the file is there but could not be opened or read (the state is empty then), so
+    // nothing may be written over it from this state.
+    FileResult read;
 };
-// A missing or unreadable file, anything but a regular file and one longer than this is an empty
-// state.
+// A missing file, anything but a regular file and one longer than this is an empty state, and so
+// is a file that could not be read (with the failure in read).
 inline constexpr std::size_t kMaxRuleStateBytes = std::size_t{64} * 1024;
 RuleRefreshState ReadRuleRefreshState(const std::string& strPath);
 // Only the made-for days EarlierRulePeriods still uses are written. A file its owner made
-// read-only is left as it is (a failure saying so).
+// read-only is left as it is (a failure saying so), and so is one the state could not be read
+// from: the days it holds would be lost.
 FileResult WriteRuleRefreshState(const RuleRefreshState& state, const std::string& strPath);
 
 // Fits by zone and period, so cities that share a zone cost one fit; the hours of the coming

@@ -275,15 +275,20 @@ std::string TempFileTemplate(const std::string& strTarget)
         std::string(kTempSuffixLength, 'X');
 }
 
-std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder)
+namespace {
+
+// The temporary files in strFolder of the target named strTarget, or of any target when it is empty.
+std::vector<std::string> RemoveTempFilesIn(const std::string& strFolder, const std::string& strTarget)
 {
+    const std::string prefix = strTarget.empty() ? std::string() : std::string(kTempPrefix) + strTarget + "-";
     std::vector<std::string> removed;
     DIR* pDir = ::opendir(strFolder.c_str());
     if (!pDir)
         return removed;
     while (const dirent* pEntry = ::readdir(pDir)) {
         const std::string_view name(pEntry->d_name);
-        if (!IsTempFileName(name))
+        if (!IsTempFileName(name) ||
+            (!prefix.empty() && (!name.starts_with(prefix) || name.size() != prefix.size() + kTempSuffixLength)))
             continue;
         const std::string strPath = strFolder + "/" + std::string(name);
         struct stat st {};
@@ -292,6 +297,22 @@ std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder)
     }
     ::closedir(pDir);
     return removed;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder)
+{
+    return RemoveTempFilesIn(strFolder, {});
+}
+
+std::vector<std::string> RemoveStrayTempFilesOf(const std::string& strTarget)
+{
+    const std::size_t nSlash = strTarget.rfind('/');
+    const std::string name = strTarget.substr(nSlash == std::string::npos ? 0 : nSlash + 1);
+    if (name.empty())
+        return {};
+    return RemoveTempFilesIn(FolderOf(strTarget), name);
 }
 
 FileResult ReadBoundedFile(const std::string& strPath, std::size_t nMaxBytes, std::string& data)
@@ -322,7 +343,8 @@ FileResult ReadBoundedFile(const std::string& strPath, std::size_t nMaxBytes, st
     data.resize(nMaxBytes + 1);
     std::size_t nDone = 0;
     while (nDone < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + nDone, data.size() - nDone);
+        const long long n =
+            FaultablePread(fd, data.data() + nDone, data.size() - nDone, static_cast<std::int64_t>(nDone), strPath);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -43,6 +43,10 @@ std::string TempFileTemplate(const std::string& strTarget);
 // middle of a write left in strFolder; nothing else is touched, whatever its name. Only a copy that
 // holds the folder's lock may call it. Returns the names removed.
 std::vector<std::string> RemoveStrayTempFiles(const std::string& strFolder);
+// The same for the temporary files of strTarget alone, in its folder: for a file the program
+// writes outside its working folder (the autostart entry), where no lock keeps other programs'
+// files apart. Returns the names removed.
+std::vector<std::string> RemoveStrayTempFilesOf(const std::string& strTarget);
 
 // Reads a whole file that the program keeps small: anything but a regular file (a named pipe, a
 // device, a folder) is refused without waiting on it, and so is a file longer than nMaxBytes.
@@ -58,7 +62,7 @@ void SetIoFaultHook(IoFaultHook hook);
 int InjectedIoFault(std::string_view strOperation);
 
 // For tests: called before each read of a file the program reads in pieces (the record files,
-// the unit tables), with its path, the offset read at and the bytes asked for. nErrno non-zero
+// the unit tables, the small files ReadBoundedFile reads), with its path, the offset read at and the bytes asked for. nErrno non-zero
 // fails that read with it as errno; bEnd makes it come back empty, as if the file ended there;
 // nMaxBytes lets it return fewer bytes than asked for, as a read may.
 struct ReadFault {

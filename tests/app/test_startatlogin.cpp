@@ -61,6 +61,26 @@ private slots:
         QVERIFY(!std::filesystem::exists(strEntry));
     }
 
+    // A write of the entry cut off by a crash left its temporary file: the next start removes it,
+    // and nothing else of the autostart folder.
+    void theStartRemovesALeftoverOfTheEntry()
+    {
+        const std::filesystem::path folder = m_config.filePath(QStringLiteral("autostart")).toStdString();
+        std::filesystem::create_directories(folder);
+        const std::string strEntry = CStartAtLogin::EntryPath().toStdString();
+        const std::string strName = std::filesystem::path(strEntry).filename().string();
+        const std::filesystem::path leftover = folder / (".quorvel-tmp-" + strName + "-Ab3dE9");
+        const std::filesystem::path other = folder / ".quorvel-tmp-other.desktop-Ab3dE9";
+        std::ofstream(leftover) << "[Desktop";
+        std::ofstream(other) << "another program's";
+        StartedApp app;
+        WriteWorldCities(app.Folder());
+        QVERIFY(app.Start());
+        QVERIFY(!std::filesystem::exists(leftover));
+        QCOMPARE(fixture::FileBytes(other), std::string("another program's"));
+        std::filesystem::remove(other);
+    }
+
     void aFailedWriteIsToldAndLeavesItUnchecked()
     {
         // The autostart folder's place is taken by a file.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/iofaults.h"
+#include "tests/support/readfaults.h"
 #include "tests/support/testcity.h"
 #include "tests/support/workdir.h"
 #include "timemodel/rulerefresh.h"
@@ -193,6 +194,44 @@ TEST_F(RuleRefresh, AReadOnlyStateFileIsLeftAsItIs)
     struct stat st {};
     ASSERT_EQ(::stat(m_stateFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0400u);
+}
+
+// A state file the disk fails to give back holds days that a state written from nothing would
+// lose: the records the program made would count as the user's from then on.
+TEST_F(RuleRefresh, AStateFileThatCouldNotBeReadIsNotWrittenOver)
+{
+    const std::string kept = "checked 2026-12-01\nmade-for 2026-12-16\nmade-for 2027-01-02\n";
+    const struct {
+        const char* pSituation;
+        std::int64_t nFromByte;
+    } rows[] = {
+        {"the first read fails", 0},
+        {"a read past the first line fails", 19},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pSituation);
+        std::ofstream(m_stateFile) << kept;
+        RuleRefreshState state;
+        {
+            const ReadFaults faults(kRuleStateFileName, row.nFromByte, EIO);
+            state = ReadRuleRefreshState(m_stateFile);
+            ASSERT_GT(faults.Failed(), 0);
+        }
+        EXPECT_FALSE(state.read);
+        EXPECT_EQ(state.read.ErrorNumber(), EIO);
+        EXPECT_TRUE(state.madeFor.empty());
+        state.checkedDay = CLocalTime::FromFields(2027, 1, 4);
+        const FileResult written = WriteRuleRefreshState(state, m_stateFile);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.ErrorNumber(), EIO);
+        EXPECT_NE(written.Message().find("could not be read"), std::string::npos) << written.Message();
+        EXPECT_EQ(fixture::FileBytes(m_stateFile), kept);
+    }
+    // Read again without the fault, it is a state like any other.
+    const RuleRefreshState again = ReadRuleRefreshState(m_stateFile);
+    EXPECT_TRUE(again.read);
+    EXPECT_EQ(again.madeFor.size(), 2u);
+    EXPECT_TRUE(WriteRuleRefreshState(again, m_stateFile));
 }
 
 TEST_F(RuleRefresh, StateFileThatIsNoFileIsAnEmptyState)

@@ -244,6 +244,34 @@ TEST_F(WriteAllTest, OnlyTheProgramsOwnTemporaryFilesAreRemoved)
     EXPECT_EQ(::access(File(".quorvel-tmp-actvclks.dat-folder").c_str(), F_OK), 0) << "a folder stays";
 }
 
+// Outside the working folder only the leftovers of the one file go: the folder holds other
+// programs' files, a name that merely begins like the file's among them.
+TEST_F(WriteAllTest, TheStrayTempFilesOfOneTargetGoAlone)
+{
+    const std::string target = File("org.quorvel.Quorvel.desktop");
+    std::string leftover = TempFileTemplate(target);
+    const int fd = ::mkostemp(leftover.data(), O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::vector<std::string> kept = {
+        "org.quorvel.Quorvel.desktop",
+        "other.desktop",
+        ".quorvel-tmp-other.desktop-Ab3dE9",                  // another target's
+        ".quorvel-tmp-org.quorvel.Quorvel.desktop.x-Ab3dE9",  // a longer name's
+        ".quorvel-tmp-org.quorvel.Quorvel.desktop-Ab3",       // too short a suffix
+    };
+    for (const std::string& name : kept)
+        std::ofstream(File(name)) << "the user's";
+
+    const std::vector<std::string> removed = RemoveStrayTempFilesOf(target);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(File(removed[0]), leftover);
+    EXPECT_NE(::access(leftover.c_str(), F_OK), 0);
+    for (const std::string& name : kept)
+        EXPECT_EQ(fixture::FileBytes(File(name)), "the user's") << name;
+    EXPECT_TRUE(RemoveStrayTempFilesOf(File("missing-folder/entry.desktop")).empty());
+}
+
 TEST_F(WriteAllTest, BoundedReadingTakesRegularFilesUpToTheirBound)
 {
     ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0600), 0);
