@@ -433,8 +433,10 @@ private slots:
         QCOMPARE(SpokenName(lists[0]), QStringLiteral("Font list"));
         QCOMPARE(SpokenName(lists[1]), QStringLiteral("Font style list"));
         QCOMPARE(SpokenName(lists[2]), QStringLiteral("Size list"));
-        // Heard by its choice, named "Color".
+        // Named "Color", its choice its value.
         QCOMPARE(SpokenName(dlg.ColorList()), QStringLiteral("Color"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(dlg.ColorList())->text(QAccessible::Value),
+                 dlg.ColorList()->currentText());
         lists[list]->setFocus();
         QTest::keyClick(lists[list], Qt::Key(key));
         QCOMPARE(dlg.result(), result);
