@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "platform/accessiblelists.h"
 #include "platform/accessibletext.h"
 #include "platform/services.h"
 
@@ -27,7 +28,9 @@ QAccessibleInterface* ProgramFactory(const QString&, QObject* pObject)
         return nullptr;
     if (const QVariant role = pWidget->property(kRoleProperty); role.isValid())
         return new QAccessibleWidget(pWidget, static_cast<QAccessible::Role>(role.toInt()));
-    return TextFieldAccessible(pWidget);
+    if (QAccessibleInterface* pText = TextFieldAccessible(pWidget))
+        return pText;
+    return ListAccessible(pWidget);
 }
 
 // Keeps the keys and clicks that would change a read-only list's choice from reaching it.

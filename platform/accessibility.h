@@ -12,8 +12,8 @@ class QWidget;
 
 // What the program tells a screen reader beyond what Qt's widgets tell by themselves.
 
-// Puts in the program's own accessible interfaces: roles of its widgets, and the text fields'
-// answers to a screen reader. Once QApplication is made, before the first window.
+// Puts in the program's own accessible interfaces: roles of its widgets, and the text fields' and
+// lists' answers to a screen reader. Once QApplication is made, before the first window.
 void InstallAccessibility();
 
 // Gives a widget of the program's own (a notice, a window) the role it plays. Set before the
@@ -34,8 +34,8 @@ void AnnounceActionEnabled(QAction* pAction);
 void SetListReadOnly(QComboBox* pList, bool bReadOnly);
 bool IsListReadOnly(const QComboBox* pList);
 
-// Names a drop-down list. On Linux a list is heard by its choice and named by the label that
-// points to it: the label before it says the name, or a hidden label does where none stands.
+// Names a drop-down list, and gives it a label that points to it (a screen reader names a control
+// by its label first): the label before it, or a hidden one where none stands.
 void SetListName(QComboBox* pList, const QString& strName);
 
 

@@ -15,7 +15,7 @@ QV_PACKAGES=(
   dpkg-dev file desktop-file-utils appstream lintian man-db binutils
   x11-apps x11-utils xdotool python3
   qt6-wayland weston xwayland
-  strace
+  strace at-spi2-core
 )
 # tzdata must be at least this release: the shipped city rules are checked against it.
 QV_TZDATA_MIN="2026f"

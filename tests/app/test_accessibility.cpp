@@ -49,6 +49,7 @@
 #include "resources/dlg_selectcity.h"
 #include "resources/dlg_timediff.h"
 #include "resources/platformtexts.h"
+#include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testappservices.h"
 #include "tests/support/testclocks.h"
@@ -102,18 +103,27 @@ private:
     std::vector<EventRecord> m_events;
 };
 
-// What a screen reader on Linux says a control is called: a drop-down list is heard by its
-// choice and named by the label that points to it; every other control by its name.
+// What a screen reader says a control is called.
 QString SpokenName(QWidget* pWidget)
 {
     QAccessibleInterface* pIface = QAccessible::queryAccessibleInterface(pWidget);
-    if (!pIface)
-        return {};
-    if (pIface->role() == QAccessible::ComboBox) {
-        const auto labels = pIface->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+    return pIface ? pIface->text(QAccessible::Name) : QString();
+}
+
+// How many objects a screen reader asks for when it looks a window over for texts that label
+// nothing: it walks the window's tree, but not into a control that is one whole to it.
+int LookOverSteps(QAccessibleInterface* pIface)
+{
+    static const QList<QAccessible::Role> wholes{QAccessible::ComboBox, QAccessible::Table,     QAccessible::Tree,
+                                                 QAccessible::MenuBar,  QAccessible::PopupMenu, QAccessible::Splitter};
+    int nSteps = 0;
+    for (int i = 0; i < pIface->childCount(); ++i) {
+        QAccessibleInterface* pChild = pIface->child(i);
+        ++nSteps;
+        if (pChild && !wholes.contains(pChild->role()))
+            nSteps += LookOverSteps(pChild);
     }
-    return pIface->text(QAccessible::Name);
+    return nSteps;
 }
 
 // The controls a user works with: everything that can take the focus, less the inner parts of
@@ -317,6 +327,12 @@ private slots:
                 QVERIFY2(!names.contains(name),
                          qPrintable(QStringLiteral("%1: two controls called %2").arg(pDialog->windowTitle(), name)));
                 names << name;
+                // A drop-down list is named by its label, not by its choice, and tells its choice.
+                if (auto* pList = qobject_cast<QComboBox*>(pControl)) {
+                    QVERIFY2(name != pList->currentText(), qPrintable(name));
+                    QCOMPARE(QAccessible::queryAccessibleInterface(pList)->text(QAccessible::Value),
+                             pList->currentText());
+                }
             }
             QVERIFY(!names.isEmpty());
         }
@@ -417,8 +433,10 @@ private slots:
         QCOMPARE(SpokenName(lists[0]), QStringLiteral("Font list"));
         QCOMPARE(SpokenName(lists[1]), QStringLiteral("Font style list"));
         QCOMPARE(SpokenName(lists[2]), QStringLiteral("Size list"));
-        // Heard by its choice, named "Color".
+        // Named "Color", its choice its value.
         QCOMPARE(SpokenName(dlg.ColorList()), QStringLiteral("Color"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(dlg.ColorList())->text(QAccessible::Value),
+                 dlg.ColorList()->currentText());
         lists[list]->setFocus();
         QTest::keyClick(lists[list], Qt::Key(key));
         QCOMPARE(dlg.result(), result);
@@ -514,6 +532,100 @@ private slots:
         QVERIFY(pTable);
         QCOMPARE(pTable->rowCount(), 5000);
         QCOMPARE(pTable->selectedRows(), QList<int>{4321});
+    }
+
+    // The Select a City dialog holds thousands of cities in its list; looking the dialog over
+    // passes by the list (a part of its combo box) instead of asking for every city.
+    void pickerIsLookedOverWithoutWalkingItsCities()
+    {
+        Dialogs d;
+        std::vector<std::string> names;
+        for (int i = 0; i < 5000; ++i)
+            names.push_back("City " + std::to_string(i));
+        std::vector<CityRecord> cities;
+        for (const std::string& name : names)
+            cities.push_back(City(name.c_str(), "Land", 1, 0, true));
+        WriteCities(cities, d.Folder().CityFile());
+        auto* pDlg = d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
+        QVERIFY(QTest::qWaitForWindowExposed(pDlg));
+        auto* pCities = Control<CSimpleComboBox>(pDlg, IdSelectCity::CityList);
+        QCOMPARE(pCities->Count(), 5000);
+        QAccessibleInterface* pBox = QAccessible::queryAccessibleInterface(pCities);
+        QCOMPARE(pBox->role(), QAccessible::ComboBox);
+        QCOMPARE(pBox->text(QAccessible::Name), QStringLiteral("City"));
+        QCOMPARE(pBox->text(QAccessible::Value), pCities->EditText());
+        QVERIFY(!pCities->EditText().isEmpty());
+        const int nSteps = LookOverSteps(QAccessible::queryAccessibleInterface(pDlg));
+        QVERIFY2(nSteps < 200, qPrintable(QString::number(nSteps)));
+    }
+
+    // Each row: a list of the Alarms dialog, the label that names it, and what it shows for an
+    // alarm on Sept. 9 at 8:30 pm, monthly, disabled.
+    void alarmListsAreNamedByTheirLabels_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("month") << int(IdAlarms::Month) << "Date -- month"
+                               << "Sept.";
+        QTest::newRow("am or pm") << int(IdAlarms::AmPm) << "Time -- am or pm"
+                                  << "pm";
+        QTest::newRow("frequency") << int(IdAlarms::Frequency) << "Frequency"
+                                   << "Monthly";
+        QTest::newRow("status") << int(IdAlarms::Status) << "Status"
+                                << "Disabled";
+    }
+    void alarmListsAreNamedByTheirLabels()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        QFETCH(QString, choice);
+        Dialogs d;
+        alarmtest::AlarmFields def;
+        def.event = "Rent";
+        def.nMonth = 8;
+        def.nDay = 9;
+        def.nHour = 8;
+        def.bPm = 1;
+        def.nMinute = 30;
+        def.nFrequency = AlarmMonthly;
+        def.nStatus = 1;
+        alarmtest::WriteRecords(d.Folder().AlarmFile(), std::vector<AlarmRecord>{alarmtest::MakeAlarm(def)});
+        auto* pDlg = d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+        auto* pList = Control<QComboBox>(pDlg, id);
+        QAccessibleInterface* pIface = QAccessible::queryAccessibleInterface(pList);
+        QCOMPARE(pIface->role(), QAccessible::ComboBox);
+        QCOMPARE(pIface->text(QAccessible::Name), name);
+        QCOMPARE(pIface->text(QAccessible::Value), choice);
+        QAccessibleTextInterface* pText = pIface->textInterface();
+        QVERIFY(pText);
+        QCOMPARE(pText->text(0, pText->characterCount()), choice);
+        // The dropped part is its one child, and its parent.
+        QCOMPARE(pIface->childCount(), 1);
+        QAccessibleInterface* pDropped = pIface->child(0);
+        QVERIFY(pDropped);
+        QCOMPARE(pDropped->object(), pList->view());
+        QCOMPARE(pDropped->parent(), pIface);
+        QCOMPARE(pIface->indexOfChild(pDropped), 0);
+        // While an alarm is only shown, its lists are read-only and can't be opened.
+        QAccessibleActionInterface* pActions = pIface->actionInterface();
+        QVERIFY(pActions);
+        QVERIFY(pIface->state().readOnly);
+        QVERIFY(pActions->actionNames().isEmpty());
+
+        auto* pActivate = Control<QCheckBox>(pDlg, IdAlarms::ActivateModify);
+        QTest::mouseClick(pActivate, Qt::LeftButton, {}, QPoint(6, pActivate->height() / 2));
+        QTest::mouseClick(Control<QPushButton>(pDlg, IdAlarms::Modify), Qt::LeftButton);
+        QVERIFY(!IsListReadOnly(pList));
+        QVERIFY(!pIface->state().readOnly);
+        QCOMPARE(
+            pActions->actionNames(),
+            (QStringList{QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}));
+        // Another choice: the name stays, the value follows.
+        pList->setCurrentIndex(0);
+        QCOMPARE(pIface->text(QAccessible::Name), name);
+        QCOMPARE(pIface->text(QAccessible::Value), pList->itemText(0));
+        QCOMPARE(pText->text(0, -1), pList->itemText(0));
     }
 
     void browsingKeepsListsReachableAndTellsTheRecord()
