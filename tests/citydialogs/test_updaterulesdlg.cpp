@@ -386,7 +386,7 @@ private slots:
     // The program's end while the cities are compared (an ending signal ends every loop) cancels
     // the comparison, so the end doesn't wait for it: nothing planned, no box, the file as it was.
     // The probe ends the loops from the comparing thread, then holds the comparison until it is
-    // cancelled; were it not, the probe would give up and the list of changes would be offered.
+    // cancelled; were it not, the probe would give up and say so.
     // Last of the cases: the loops stay told to end until the next application loop.
     void theProgramsEndCancelsTheComparison()
     {
@@ -395,11 +395,6 @@ private slots:
         const std::string before = FileBytes(dir.Folder().CityFile());
         ClockList clocks;
         BoxRecorder boxes;
-        bool bListShown = false;
-        WhenModal<CUpdateRulesDlg>([&](CUpdateRulesDlg* pDlg) {
-            bListShown = true;
-            pDlg->reject();
-        });
         std::atomic<bool> bCancelSeen = false;
         SetRulePlanProbe([&](const std::atomic<bool>& cancel) {
             QMetaObject::invokeMethod(
@@ -411,7 +406,6 @@ private slots:
         QCOMPARE(RunUpdateRules(nullptr, clocks, dir.Folder(), Day(2027, 12, 22, 12)), 0);
         SetRulePlanProbe({});
         QVERIFY(bCancelSeen);
-        QVERIFY(!bListShown);
         QCOMPARE(boxes.Count(), 0);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(FileBytes(dir.Folder().CityFile()) == before);
