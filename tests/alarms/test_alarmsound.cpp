@@ -15,6 +15,11 @@ using namespace alarmtest;
 
 namespace {
 
+AlarmRef Ref(std::int64_t nIndex, const char* pEvent)
+{
+    return AlarmRef{nIndex, pEvent};
+}
+
 const AlarmSound kBell = AlarmSound::Theme("bell");
 const AlarmSound kMessage = AlarmSound::Theme("message");
 const AlarmSound kWakeFile = AlarmSound::File("/home/u/wake.ogg");
@@ -148,24 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AlarmSoundTest, TheDefaultTakesAnOwnSoundAway)
 {
     std::vector<AlarmSoundChoice> choices;
-    ChooseAlarmSound(choices, AlarmRef{3, "Tea"}, kBell);
-    ChooseAlarmSound(choices, AlarmRef{3, "Tea"}, kWakeFile);
+    ChooseAlarmSound(choices, Ref(3, "Tea"), kBell);
+    ChooseAlarmSound(choices, Ref(3, "Tea"), kWakeFile);
     EXPECT_EQ(choices, (std::vector<AlarmSoundChoice>{{"Tea", 3, kWakeFile}}));
-    ChooseAlarmSound(choices, AlarmRef{3, "Tea"}, AlarmSound());
+    ChooseAlarmSound(choices, Ref(3, "Tea"), AlarmSound());
     EXPECT_TRUE(choices.empty());
     // An alarm not read from a file has no place to keep one.
-    ChooseAlarmSound(choices, AlarmRef{-1, "Tea"}, kBell);
+    ChooseAlarmSound(choices, Ref(-1, "Tea"), kBell);
     EXPECT_TRUE(choices.empty());
-    EXPECT_EQ(SoundOfAlarm({{"Tea", 0, kBell}}, AlarmRef{-1, "Tea"}), AlarmSound());
+    EXPECT_EQ(SoundOfAlarm({{"Tea", 0, kBell}}, Ref(-1, "Tea")), AlarmSound());
 }
 
 TEST(AlarmSoundTest, ABoxPlaysTheFirstOwnSoundOfItsAlarms)
 {
     const std::vector<AlarmSoundChoice> choices = {{"Train", 4, kWakeFile}, {"Pills", 2, kBell}};
-    EXPECT_EQ(SoundOfAlarms(choices, {AlarmRef{0, "Wake up"}, AlarmRef{2, "Pills"}, AlarmRef{4, "Train"}}), kBell);
-    EXPECT_EQ(SoundOfAlarms(choices, {AlarmRef{0, "Wake up"}}), AlarmSound());
+    EXPECT_EQ(SoundOfAlarms(choices, {Ref(0, "Wake up"), Ref(2, "Pills"), Ref(4, "Train")}), kBell);
+    EXPECT_EQ(SoundOfAlarms(choices, {Ref(0, "Wake up")}), AlarmSound());
     // The name at the place must match: the file changed since the choice was made.
-    EXPECT_EQ(SoundOfAlarms(choices, {AlarmRef{2, "Tea"}}), AlarmSound());
+    EXPECT_EQ(SoundOfAlarms(choices, {Ref(2, "Tea")}), AlarmSound());
 }
 
 }  // namespace
