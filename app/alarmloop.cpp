@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kAlarmPassNotice = "alarm-pass";
 constexpr const char* kSoundNoticePrefix = "alarm-sound:";
 
-
 }  // namespace
 
 CAlarmLoop::CAlarmLoop(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, CTickSource& ticks,
