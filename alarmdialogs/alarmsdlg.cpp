@@ -10,22 +10,28 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "citydialogs/selectcitydlg.h"
 #include "platform/accessibility.h"
+#include "platform/alertsignals.h"
 #include "platform/ddx.h"
+#include "platform/filechooser.h"
 #include "platform/messagebox.h"
 #include "platform/narrowarrow.h"
 #include "platform/recordtext.h"
 #include "resources/dlg_alarms.h"
 #include "resources/messages.h"
 #include "resources/platformtexts.h"
+#include "settings/settings.h"
 #include "startup/workfolder.h"
 #include "timemodel/clocklist.h"
 #include "timemodel/localtime.h"
@@ -140,11 +146,55 @@ int FrequencyPosition(AlarmFrequency frequency)
     return frequency >= AlarmDaily && frequency <= AlarmYearly ? static_cast<int>(frequency) : -1;
 }
 
+// The Sound list's entries carry their sound: its kind and name.
+constexpr int kSoundKindRole = Qt::UserRole;
+constexpr int kSoundNameRole = Qt::UserRole + 1;
+constexpr int kChooseFileKind = -1;
+
+// The theme's sounds and the default are offered by their names; others by their ids.
+QString ThemeSoundName(const std::string& strId)
+{
+    const QStringList names = Text(kAlarmThemeSoundNames).split(u',');
+    for (std::size_t i = 0; i < kAlarmThemeSounds.size(); ++i)
+        if (strId == kAlarmThemeSounds[i] && static_cast<qsizetype>(i) < names.size())
+            return names[static_cast<qsizetype>(i)];
+    return QString::fromStdString(strId);
+}
+
+void AddSoundEntry(QComboBox* pList, int nRow, const QString& text, int nKind, const QString& name)
+{
+    pList->insertItem(nRow, text);
+    pList->setItemData(nRow, nKind, kSoundKindRole);
+    pList->setItemData(nRow, name, kSoundNameRole);
+}
+
 }  // namespace
 
+AlarmSoundToPlay SoundToPlay(const AlarmSound& sound)
+{
+    AlarmSoundToPlay play;
+    const QString name = QString::fromStdString(sound.strName);
+    if (sound.kind == AlarmSound::Kind::Theme)
+        play.strEventId = name;
+    else if (sound.kind == AlarmSound::Kind::File)
+        play.strFile = name;
+    return play;
+}
+
+CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* parent)
+    : CAlarmsDlg(clocks, folder, &settings, nullptr, parent)
+{
+}
+
 CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
+    : CAlarmsDlg(clocks, folder, nullptr, std::make_unique<SettingsStore>(std::string()), parent)
+{
+}
+
+CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, SettingsStore* pSettings,
+                       std::unique_ptr<SettingsStore> pOwnSettings, QWidget* parent)
     : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_editor(kAlarmsEditing), m_clocks(clocks),
-      m_folder(folder)
+      m_folder(folder), m_pOwnSettings(std::move(pOwnSettings)), m_settings(pSettings ? *pSettings : *m_pOwnSettings)
 {
     BuildDialog(this, DlgAlarms());
     FitTexts(this);
@@ -162,6 +212,15 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* par
     m_pAdvance = Control<QLineEdit>(this, IdAlarms::Advance);
     m_pMessage = Control<QPlainTextEdit>(this, IdAlarms::Message);
     m_pStatus = Control<QComboBox>(this, IdAlarms::Status);
+    m_pSound = Control<QComboBox>(this, IdAlarms::Sound);
+    AddSoundEntry(m_pSound, 0, Text(kAlarmSoundDefault), static_cast<int>(AlarmSound::Kind::Default), QString());
+    for (const char* pId : kAlarmThemeSounds)
+        AddSoundEntry(m_pSound, m_pSound->count(), ThemeSoundName(pId), static_cast<int>(AlarmSound::Kind::Theme),
+                      QString::fromUtf8(pId));
+    AddSoundEntry(m_pSound, m_pSound->count(), Text(kChooseSoundFile), kChooseFileKind, QString());
+    m_pSound->setCurrentIndex(0);
+    connect(m_pSound, &QComboBox::activated, this, &CAlarmsDlg::OnSoundChosen);
+    connect(Button(IdAlarms::Play), &QPushButton::clicked, this, &CAlarmsDlg::OnPlay);
     m_pActivate = Control<QCheckBox>(this, IdAlarms::ActivateModify);
     const int dayIds[] = {IdAlarms::DaysSunday,   IdAlarms::DaysMonday, IdAlarms::DaysTuesday, IdAlarms::DaysWednesday,
                           IdAlarms::DaysThursday, IdAlarms::DaysFriday, IdAlarms::DaysSaturday};
@@ -203,7 +262,12 @@ CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* par
     // another is shown.
     connect(m_pEventList, &QListWidget::clicked, this,
             [this](const QModelIndex& index) { OnEntryClicked(index.row()); });
-    m_book.AddListener([this](const AlarmChange& change) { OnAlarmChange(change); });
+    m_book.AddListener([this](const AlarmChange& change) {
+        std::vector<AlarmSoundChoice> sounds = m_settings.AlarmSounds();
+        FollowAlarmChange(sounds, change);
+        m_settings.SetAlarmSounds(std::move(sounds));
+        OnAlarmChange(change);
+    });
 }
 
 CAlarmsDlg::~CAlarmsDlg() = default;
@@ -286,6 +350,7 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
         m_pLocation->setExclusive(true);
         for (std::size_t i = 0; i < m_dayBoxes.size(); ++i)
             m_dayBoxes[i]->setChecked((m_nWeekdays & WeekdayBit(static_cast<int>(i))) != 0);
+        ShowSound(m_sound);
         return true;
     }
 
@@ -331,6 +396,7 @@ bool CAlarmsDlg::UpdateData(bool bSaveAndValidate)
     m_strMessage = *message;
     m_strStatus = ListText(m_pStatus);
     m_strAmPm = ListText(m_pAmPm);
+    m_sound = SoundAt(m_pSound->currentIndex());
     const auto hour = DdxInt(this, m_pHour, 1, 12, DataExchangeTexts());
     if (!hour)
         return false;
@@ -468,6 +534,8 @@ void CAlarmsDlg::RecordToFields()
     m_nAdvance = UnsignedMember(alarm.nAdvance);
     m_strMessage = QString::fromUtf8(alarm.strMessage);
     m_pStatus->setCurrentIndex(alarm.bEnabled ? 0 : 1);
+    m_sound =
+        m_nCurrent >= 0 ? SoundOfAlarm(m_settings.AlarmSounds(), AlarmRef{m_nCurrent, alarm.strEvent}) : AlarmSound();
     m_strMonth = ListText(m_pMonth);
     m_strAmPm = ListText(m_pAmPm);
     m_strFrequency = ListText(m_pFrequency);
@@ -567,7 +635,7 @@ void CAlarmsDlg::SetReadOnly(bool bReadOnly)
     m_pCity->setReadOnly(true);
     m_pCountry->setReadOnly(true);
     // While browsing the lists can be reached and read, not changed.
-    for (QComboBox* pList : {m_pMonth, m_pAmPm, m_pFrequency, m_pStatus})
+    for (QComboBox* pList : {m_pMonth, m_pAmPm, m_pFrequency, m_pStatus, m_pSound})
         SetListReadOnly(pList, bReadOnly);
 }
 
@@ -678,6 +746,7 @@ void CAlarmsDlg::OnSave()
         }
         m_nCurrent = write.nIndex;
         m_record = std::move(write.stored);
+        KeepSound(AlarmRef{m_nCurrent, m_record.Value().strEvent}, m_sound);
     } else {
         FillEventList();
     }
@@ -845,6 +914,81 @@ void CAlarmsDlg::OnBrowseCities()
     m_strCountryBytes = dlg.m_strCountryBytes;
     m_pCity->setText(m_strCity);
     m_pCountry->setText(m_strCountry);
+}
+
+// -- Sound --------------------------------------------------------------------------------------
+
+int CAlarmsDlg::ChooseFileRow() const
+{
+    return m_pSound->count() - 1;
+}
+
+AlarmSound CAlarmsDlg::SoundAt(int nRow) const
+{
+    if (nRow < 0 || nRow >= ChooseFileRow())
+        return {};
+    return AlarmSound{static_cast<AlarmSound::Kind>(m_pSound->itemData(nRow, kSoundKindRole).toInt()),
+                      m_pSound->itemData(nRow, kSoundNameRole).toString().toStdString()};
+}
+
+void CAlarmsDlg::ShowSound(const AlarmSound& sound)
+{
+    // The offered entries: the default and the theme's sounds; then the one made for another sound.
+    const int nOffered = 1 + static_cast<int>(kAlarmThemeSounds.size());
+    if (ChooseFileRow() > nOffered)
+        m_pSound->removeItem(nOffered);
+    int nRow = 0;
+    for (int i = 0; i < nOffered; ++i)
+        if (SoundAt(i) == sound)
+            nRow = i;
+    if (sound.kind != AlarmSound::Kind::Default && SoundAt(nRow) != sound) {
+        const QString name = QString::fromStdString(sound.strName);
+        const bool bFile = sound.kind == AlarmSound::Kind::File;
+        AddSoundEntry(m_pSound, nOffered, bFile ? QFileInfo(name).fileName() : name, static_cast<int>(sound.kind),
+                      name);
+        m_pSound->setItemData(nOffered, name, Qt::ToolTipRole);
+        nRow = nOffered;
+    }
+    m_pSound->setCurrentIndex(nRow);
+    m_nSoundRow = nRow;
+}
+
+void CAlarmsDlg::OnSoundChosen(int nRow)
+{
+    if (nRow != ChooseFileRow()) {
+        m_nSoundRow = nRow;
+        return;
+    }
+    const AlarmSound shown = SoundAt(m_nSoundRow);
+    const QString folder = shown.kind == AlarmSound::Kind::File
+        ? QFileInfo(QString::fromStdString(shown.strName)).absolutePath()
+        : QStringLiteral("/usr/share/sounds");
+    const std::optional<QString> chosen = ChooseExistingFile(FileChooserRequest{
+        this, Text(kChooseSoundCaption), QDir(folder).exists() ? folder : QDir::homePath(), Text(kSoundFileFilter)});
+    if (!chosen) {
+        m_pSound->setCurrentIndex(m_nSoundRow);
+        return;
+    }
+    ShowSound(AlarmSound::File(QFile::encodeName(*chosen).toStdString()));
+}
+
+void CAlarmsDlg::OnPlay()
+{
+    const AlarmSound sound = SoundAt(m_pSound->currentIndex());
+    const QString name = QString::fromStdString(sound.strName);
+    PlayAlarmSound(AlertSignals(), AlarmSender(), SoundToPlay(sound),
+                   [pDialog = QPointer<CAlarmsDlg>(this), name](const QString& strReason) {
+                       if (pDialog)
+                           ShowMessageBox(pDialog, Text(kAlarmSoundFellBack).arg(name, strReason), kCaptionWarning,
+                                          MsgIcon::Warning);
+                   });
+}
+
+void CAlarmsDlg::KeepSound(const AlarmRef& alarm, const AlarmSound& sound)
+{
+    std::vector<AlarmSoundChoice> sounds = m_settings.AlarmSounds();
+    ChooseAlarmSound(sounds, alarm, sound);
+    m_settings.SetAlarmSounds(std::move(sounds));
 }
 
 bool CAlarmsDlg::SaveUnsavedEdits()

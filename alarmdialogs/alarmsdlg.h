@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,13 @@
 
 #include "alarms/alarmbook.h"
 #include "alarms/alarmfile.h"
+#include "alarms/alarmsound.h"
+#include "platform/alertsignals.h"
 #include "platform/unsavededits.h"
 #include "timemodel/recordeditor.h"
 
 class ClockList;
+class SettingsStore;
 class WorkFolder;
 class QButtonGroup;
 class QCheckBox;
@@ -34,10 +38,17 @@ class QPushButton;
 // However the dialog ends (Close, Escape or the window's close box), the file is flushed and
 // closed before exec() returns, so the caller can plan the alarms again at once. exec() returns
 // QDialog::Accepted only for Close.
+//
+// Each alarm's own sound is chosen in the Sound list while the alarm is modified or added, kept
+// in the settings when it is saved, and follows its alarm through the book's changes; Play plays
+// the sound shown, at any time.
 class CAlarmsDlg : public QDialog, public IUnsavedEdits {
     Q_OBJECT
 public:
-    // The clock list is handed on to the city picker of Browse Cities.
+    // The clock list is handed on to the city picker of Browse Cities; settings keep the alarms'
+    // sounds and must outlive the dialog.
+    CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* parent);
+    // Without settings: the sounds chosen last as long as the dialog.
     CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent);
     ~CAlarmsDlg() override;
 
@@ -67,6 +78,7 @@ private:
     quint16 m_nDay = 1;            // 1..31
     qint16 m_nLocation = -1;       // 0 Local, 1 Remote, -1 neither
     std::uint8_t m_nWeekdays = 0;  // the Days boxes ticked, as CAlarm::nWeekdays
+    AlarmSound m_sound;            // the Sound list's entry
     // The record's bytes of the city and country shown (read or picked): a name that isn't UTF-8
     // shows with replacement characters and is saved by its bytes.
     std::string m_strCityBytes;
@@ -111,6 +123,21 @@ private:
     void OnAlarmChange(const AlarmChange& change);
     void OnBrowseCities();
     void OnClose();
+    // An entry of the Sound list chosen by the user: Choose File... asks for the file.
+    void OnSoundChosen(int nRow);
+    void OnPlay();
+
+    // The Sound list showing sound: the entry of a file (or of a theme's sound the list does not
+    // offer) is made for it, before Choose File...
+    void ShowSound(const AlarmSound& sound);
+    AlarmSound SoundAt(int nRow) const;
+    // The row of Choose File...
+    int ChooseFileRow() const;
+    // Keeps the sound as the alarm's own, in the settings.
+    void KeepSound(const AlarmRef& alarm, const AlarmSound& sound);
+
+    CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, SettingsStore* pSettings,
+               std::unique_ptr<SettingsStore> pOwnSettings, QWidget* parent);
 
     static constexpr int kMaxEvent = kAlarmEventBytes;
     static constexpr int kMaxCity = kAlarmCityBytes;
@@ -145,7 +172,9 @@ private:
     QPushButton* Button(int nId) const;
 
     ClockList& m_clocks;
-    const WorkFolder& m_folder;         // where its files are
+    const WorkFolder& m_folder;                     // where its files are
+    std::unique_ptr<SettingsStore> m_pOwnSettings;  // without the caller's
+    SettingsStore& m_settings;
     std::vector<EventEntry> m_entries;  // the event list's entries, in its order
     QListWidget* m_pEventList = nullptr;
     QLineEdit* m_pEvent = nullptr;
@@ -161,6 +190,8 @@ private:
     QLineEdit* m_pAdvance = nullptr;
     QPlainTextEdit* m_pMessage = nullptr;
     QComboBox* m_pStatus = nullptr;
+    QComboBox* m_pSound = nullptr;
+    int m_nSoundRow = 0;  // the Sound list's entry before Choose File... was chosen
     QCheckBox* m_pActivate = nullptr;
     std::array<QCheckBox*, 7> m_dayBoxes{};  // the Days boxes, Sunday first (by weekday)
     // The Days row is shown for an alarm on chosen days; its boxes change only while editing.
@@ -169,3 +200,6 @@ private:
     bool m_bProgrammatic = false;  // the event list is being changed by the dialog, not the user
     int m_nRowChosen = -1;         // the entry the user's latest change of selection chose
 };
+
+// What the alert signals play for an alarm's sound.
+AlarmSoundToPlay SoundToPlay(const AlarmSound& sound);

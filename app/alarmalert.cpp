@@ -27,7 +27,8 @@ QString AlarmNotificationSummary(const QString& caption, const std::vector<std::
 }
 
 AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, const std::vector<std::string>& events,
-                         int& nSnoozeChoice, CBoxCloser* pCloser, TimeForm form)
+                         int& nSnoozeChoice, CBoxCloser* pCloser, TimeForm form, const AlarmSoundToPlay& sound,
+                         const SoundFailure& onFellBack)
 {
     const QString caption = QString::fromStdString(AlarmCaption(CLocalTime::Now(), form));
     const QString text = QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
@@ -40,7 +41,7 @@ AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, const
     StandardBeep();
     IAlertSignals& alert = AlertSignals();
     const AlertSender sender = AlarmSender();
-    alert.PlayEventSound(sender, kAlarmSoundEvent);
+    PlayAlarmSound(alert, sender, sound, onFellBack);
     // Answered in the notification as in the box; the box's answer withdraws the notification.
     const std::unique_ptr<CActionNotification> pNotification = alert.NotifyWithActions(
         sender, AlarmNotificationSummary(caption, events), text,

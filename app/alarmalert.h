@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/alertsignals.h"
 #include "timemodel/timeform.h"
 
 class CBoxCloser;
@@ -22,9 +23,11 @@ struct AlarmAnswer {
 // OK or "Snooze". nSnoozeChoice: the index into kSnoozeMinutes the "Snooze for" list starts at, left at
 // the one chosen. The notification offers "Snooze" and "Dismiss" where the server supports actions:
 // an answer there ends the box as the same answer in it would, and the box's answer withdraws the
-// notification. closer: another way to end the box while it is open.
+// notification. closer: another way to end the box while it is open. sound: what plays; one that
+// can't be played gives way to the default, and onFellBack hears why (PlayAlarmSound).
 AlarmAnswer ShowAlarmBox(QWidget* pMainWindow, const std::string& strText, const std::vector<std::string>& events,
-                         int& nSnoozeChoice, CBoxCloser* pCloser = nullptr, TimeForm form = TimeForm::TwelveHour);
+                         int& nSnoozeChoice, CBoxCloser* pCloser = nullptr, TimeForm form = TimeForm::TwelveHour,
+                         const AlarmSoundToPlay& sound = {}, const SoundFailure& onFellBack = {});
 
 // "Alarm - 08:00:00 AM: Dentist, Call home": the caption, then the event names (empty ones left
 // out, each name once, in order); the caption alone without names.

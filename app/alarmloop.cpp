@@ -4,9 +4,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <QPointer>
+
+#include "alarmdialogs/alarmsdlg.h"
+#include "alarms/alarmsound.h"
 #include "alarms/snooze.h"
 #include "app/alarmalert.h"
 #include "app/clocknotices.h"
@@ -20,6 +25,7 @@
 namespace {
 
 constexpr const char* kAlarmPassNotice = "alarm-pass";
+constexpr const char* kSoundNoticePrefix = "alarm-sound:";
 
 }  // namespace
 
@@ -64,7 +70,13 @@ void CAlarmLoop::ShowAndAnswer(const std::string& strText, const std::vector<Ala
     events.reserve(shown.size());
     for (const AlarmRef& alarm : shown)
         events.push_back(alarm.strEvent);
-    const AlarmAnswer answer = ShowAlarmBox(&m_boxOwner, strText, events, m_nSnoozeChoice, nullptr, m_clocks.Form());
+    const AlarmSound sound = SoundOfAlarms(m_settings.AlarmSounds(), shown);
+    const AlarmAnswer answer =
+        ShowAlarmBox(&m_boxOwner, strText, events, m_nSnoozeChoice, nullptr, m_clocks.Form(), SoundToPlay(sound),
+                     [pLoop = QPointer<CAlarmLoop>(this), strSound = sound.strName](const QString& strReason) {
+                         if (pLoop)
+                             pLoop->TellSoundFellBack(strSound, strReason);
+                     });
     m_bBoxOpen = bWasOpen;
     if (m_nSnoozeChoice != nOffered)
         m_settings.SetSnoozeMinutes(kSnoozeMinutes[static_cast<std::size_t>(m_nSnoozeChoice)]);
@@ -119,6 +131,15 @@ void CAlarmLoop::KeepSnoozes(const std::vector<Snooze>& snoozes)
                                         snooze.timeDue.Seconds() - nEast});
     }
     m_settings.SetSnoozes(std::move(pending));
+}
+
+void CAlarmLoop::TellSoundFellBack(const std::string& strSound, const QString& strReason)
+{
+    if (!m_toldSounds.insert(strSound).second)
+        return;
+    const QString name = QString::fromStdString(strSound);
+    m_noticeBar.SetNotice(QString::fromLatin1(kSoundNoticePrefix) + name,
+                          QString::fromUtf8(kAlarmSoundFellBack).arg(name, strReason), QString(), {});
 }
 
 void CAlarmLoop::SetSeen(bool bSeen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ private:
     // The pending snoozes on the computer's clock, and back into the settings.
     std::vector<Snooze> PendingSnoozes() const;
     void KeepSnoozes(const std::vector<Snooze>& snoozes);
+    // An alarm's own sound gave way to the default: told on the notice bar once per sound a run.
+    void TellSoundFellBack(const std::string& strSound, const QString& strReason);
 
     const ClockList& m_clocks;   // its time form writes the alarm box's caption
     const WorkFolder& m_folder;  // the files it reads, named in its notices
@@ -80,5 +83,6 @@ private:
     CLocalTime m_timeAsleep;        // when the beat last went to sleep
     int m_nSnoozeChoice =
         0;  // the "Snooze for" length last chosen (kept in the settings), an index into kSnoozeMinutes
-    bool m_bBoxOpen = false;  // a box of the loop waits for its answer
+    bool m_bBoxOpen = false;             // a box of the loop waits for its answer
+    std::set<std::string> m_toldSounds;  // the sounds whose failure this run has told
 };

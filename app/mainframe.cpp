@@ -903,7 +903,7 @@ void CMainFrame::OnAlarms()
 {
     if (!ActiveClockFrame())
         return;
-    CAlarmsDlg dlg(m_clocks, m_folder, this);
+    CAlarmsDlg dlg(m_clocks, m_folder, *m_pSettings, this);
     // However it ended, alarms.dat is flushed and closed: what was saved is planned at once.
     dlg.exec();
     ScheduleAlarms();

@@ -1,6 +1,8 @@
 #include "platform/alertsignals.h"
 
 #include <canberra.h>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -207,14 +209,46 @@ bool SoundOutputPresent()
     return !text.trimmed().isEmpty() && !text.contains("no soundcards");
 }
 
+// The user-interface thread hears of a failure, once.
+void TellFailure(const SoundFailure& onFailed, const QString& strReason)
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (!onFailed || !pApp)
+        return;
+    QMetaObject::invokeMethod(
+        pApp, [onFailed, strReason] { onFailed(strReason); }, Qt::QueuedConnection);
+}
+
+// The plays still waiting for their end, by id: a failure is told either by ca_context_play_full's
+// result or by its finish callback, whichever comes first.
+std::mutex g_waitingMutex;
+std::map<std::uint32_t, SoundFailure> g_waiting;
+std::uint32_t g_nNextPlay = 1;
+
+void OnPlayFinished(ca_context* /*pContext*/, std::uint32_t nId, int nError, void* /*pUserData*/)
+{
+    SoundFailure onFailed;
+    {
+        const std::lock_guard<std::mutex> lock(g_waitingMutex);
+        const auto it = g_waiting.find(nId);
+        if (it == g_waiting.end())
+            return;
+        onFailed = std::move(it->second);
+        g_waiting.erase(it);
+    }
+    if (nError != CA_SUCCESS && nError != CA_ERROR_CANCELED)
+        TellFailure(onFailed, QString::fromUtf8(ca_strerror(nError)));
+}
+
 // libcanberra may take its time to find a sound server or device: it runs on a thread of its own,
-// one context for the whole run.
-void PlayThemeSound(const AlertSender& sender, const QString& strEventId)
+// one context for the whole run. strFile empty: the theme's event strEventId.
+void PlayCanberra(const AlertSender& sender, const QString& strEventId, const QString& strFile,
+                  const SoundFailure& onFailed)
 {
     if (!SoundOutputPresent())
         return;
-    std::thread([id = strEventId.toStdString(), app = sender.strAppName.toStdString(),
-                 description = sender.strSoundName.toStdString()] {
+    std::thread([id = strEventId.toStdString(), file = QFile::encodeName(strFile).toStdString(),
+                 app = sender.strAppName.toStdString(), description = sender.strSoundName.toStdString(), onFailed] {
         static std::mutex mutex;
         const std::lock_guard<std::mutex> lock(mutex);
         static ca_context* pContext = [&app] {
@@ -225,17 +259,56 @@ void PlayThemeSound(const AlertSender& sender, const QString& strEventId)
                                     nullptr);
             return p;
         }();
-        if (pContext)
-            ca_context_play(pContext, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION, description.c_str(),
-                            nullptr);
+        if (!pContext)
+            return;
+        ca_proplist* pProps = nullptr;
+        if (ca_proplist_create(&pProps) != CA_SUCCESS)
+            return;
+        if (file.empty()) {
+            ca_proplist_sets(pProps, CA_PROP_EVENT_ID, id.c_str());
+        } else {
+            ca_proplist_sets(pProps, CA_PROP_MEDIA_FILENAME, file.c_str());
+            // A file the user may change or replace is read afresh every time.
+            ca_proplist_sets(pProps, CA_PROP_CANBERRA_CACHE_CONTROL, "never");
+        }
+        ca_proplist_sets(pProps, CA_PROP_EVENT_DESCRIPTION, description.c_str());
+        std::uint32_t nId = 0;
+        {
+            const std::lock_guard<std::mutex> waiting(g_waitingMutex);
+            nId = g_nNextPlay++;
+            g_waiting.emplace(nId, onFailed);
+        }
+        const int nResult = ca_context_play_full(pContext, nId, pProps, OnPlayFinished, nullptr);
+        ca_proplist_destroy(pProps);
+        if (nResult != CA_SUCCESS) {
+            SoundFailure onFailedNow;
+            {
+                const std::lock_guard<std::mutex> waiting(g_waitingMutex);
+                if (const auto it = g_waiting.find(nId); it != g_waiting.end()) {
+                    onFailedNow = std::move(it->second);
+                    g_waiting.erase(it);
+                }
+            }
+            TellFailure(onFailedNow, QString::fromUtf8(ca_strerror(nResult)));
+        }
     }).detach();
 }
 
 class CDesktopAlertSignals : public IAlertSignals {
 public:
-    void PlayEventSound(const AlertSender& sender, const QString& strEventId) override
+    void PlayEventSound(const AlertSender& sender, const QString& strEventId, const SoundFailure& onFailed) override
     {
-        PlayThemeSound(sender, strEventId);
+        PlayCanberra(sender, strEventId, QString(), onFailed);
+    }
+    void PlaySoundFile(const AlertSender& sender, const QString& strPath, const SoundFailure& onFailed) override
+    {
+        // Said at once, whether or not a sound device is there to find out.
+        const QFileInfo info(strPath);
+        if (!info.isFile() || !info.isReadable()) {
+            TellFailure(onFailed, info.exists() ? QStringLiteral("it can't be read") : QStringLiteral("it is missing"));
+            return;
+        }
+        PlayCanberra(sender, QString(), strPath, onFailed);
     }
     void Notify(const AlertSender& sender, const QString& strSummary, const QString& strBody) override
     {
@@ -250,6 +323,26 @@ public:
 };
 
 }  // namespace
+
+void PlayAlarmSound(IAlertSignals& alert, const AlertSender& sender, const AlarmSoundToPlay& sound,
+                    const SoundFailure& onFellBack)
+{
+    const bool bDefault = sound.strFile.isEmpty() && sound.strEventId == kAlarmSoundEvent;
+    if (bDefault) {
+        alert.PlayEventSound(sender, kAlarmSoundEvent, {});
+        return;
+    }
+    // alert outlives the sound: it is the desktop's, or a test's that outlives its use.
+    const SoundFailure fallBack = [&alert, sender, onFellBack](const QString& strReason) {
+        alert.PlayEventSound(sender, kAlarmSoundEvent, {});
+        if (onFellBack)
+            onFellBack(strReason);
+    };
+    if (sound.strFile.isEmpty())
+        alert.PlayEventSound(sender, sound.strEventId, fallBack);
+    else
+        alert.PlaySoundFile(sender, sound.strFile, fallBack);
+}
 
 IAlertSignals& AlertSignals()
 {

@@ -6,6 +6,7 @@
 
 #include "platform/alertsignals.h"
 #include "platform/displayserver.h"
+#include "platform/filechooser.h"
 #include "platform/fontcolordlg.h"
 #include "platform/keystate.h"
 #include "platform/messagebox.h"
@@ -13,6 +14,7 @@
 class QAccessibleEvent;
 
 // What the program reaches outside itself through: message boxes, the font and colour dialogs,
+// the file chooser,
 // the lock-key lights, sound and notifications, the display server, and the accessibility events.
 // An empty member means the program's real one; a test fills in its own and installs the set.
 struct CServices {
@@ -21,6 +23,8 @@ struct CServices {
     // Answer the font and colour dialogs in place of the user.
     FontDialogResponder fontDialog;
     ColorDialogResponder colorDialog;
+    // Answers the file chooser in place of the user.
+    FileChooserResponder fileChooser;
     // What the X server would say of the lock keys.
     std::function<std::optional<LockKeyState>()> lockKeys;
     // Takes every sound and notification; must outlive its use.

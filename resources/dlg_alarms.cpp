@@ -10,7 +10,7 @@ const DialogTemplate& DlgAlarms()
         300,
         "Alarms",
         323,
-        198,
+        214,
         {
             {-1, CtlKind::Static, "Event List:", 11, 9, 50, 8},
             {IdAlarms::EventList, CtlKind::ListBox, "", 10, 19, 85, 156, Sort | VScroll | Border | TabStop | Group},
@@ -51,6 +51,9 @@ const DialogTemplate& DlgAlarms()
              Multiline | WantReturn | AutoHScroll | Border | TabStop | Group},
             {-1, CtlKind::Static, "Status", 120, 170, 31, 8, Right},
             {IdAlarms::Status, CtlKind::ComboDropList, "", 154, 166, 79, 33, VScroll | TabStop | Group},
+            {-1, CtlKind::Static, "So&und", 10, 200, 30, 8, Right},
+            {IdAlarms::Sound, CtlKind::ComboDropList, "", 44, 198, 110, 90, VScroll | TabStop | Group},
+            {IdAlarms::Play, CtlKind::Button, "&Play", 158, 197, 40, 14, TabStop | Group},
             {-1, CtlKind::GroupBox, "                           ", 244, 6, 70, 112, Group},
             {IdAlarms::ActivateModify, CtlKind::CheckBox, "Ac&tivate Modify", 249, 4, 62, 10, TabStop | Group},
             {IdAlarms::BrowseCities, CtlKind::DefButton, "&Browse Cities...", 249, 16, 60, 14, TabStop | Group},

@@ -31,6 +31,8 @@ enum : int {
     Advance = 305,
     Message = 308,
     Status = 309,
+    Sound = 330,
+    Play = 331,
     ActivateModify = 150,
     BrowseCities = 311,
     Modify = 313,
@@ -50,6 +52,13 @@ inline constexpr const char* kAlarmFrequencies = "Daily,Weekly,Monthly,Yearly,We
 // The frequency list's entry of an alarm on chosen days.
 inline constexpr int kWeekdaysPosition = 4;
 inline constexpr const char* kAlarmStatuses = "Enabled,Disabled";
+// The sound list: the default, the theme's sounds in the order of kAlarmThemeSounds, a chosen file
+// (by its name) when there is one, and the entry that chooses a file.
+inline constexpr const char* kAlarmSoundDefault = "Default";
+inline constexpr const char* kAlarmThemeSoundNames = "Bell,Complete,Message,Phone ringing";
+inline constexpr const char* kChooseSoundFile = "Choose File...";
+inline constexpr const char* kChooseSoundCaption = "Choose the Alarm's Sound";
+inline constexpr const char* kSoundFileFilter = "Sound files (*.oga *.ogg *.opus *.flac *.wav);;All files (*)";
 
 // Run-time captions of Modify, Add and Delete: while busy, and afterwards.
 inline constexpr const char* kModifyingCaption = "Modifying";

@@ -24,6 +24,9 @@ inline constexpr const char* kFieldCaptionFormat = "%1 - %2";
 
 // Alarm signals: how the sound server names the program's sound.
 inline constexpr const char* kAlarmSoundDescription = "Alarm";
+// An alarm's own sound could not be played. %1 the file's or the theme sound's name, %2 why.
+inline constexpr const char* kAlarmSoundFellBack =
+    "The alarm's sound, %1, can't be played (%2): the default alarm sound plays instead.";
 
 // Shared by the editing dialogs (city list, alarms).
 inline constexpr const char* kCopyFieldsQuestion = "Do you want to copy the fields\nfrom the current record?";

@@ -47,6 +47,9 @@ constexpr std::string_view kDue = "due";
 constexpr std::string_view kAlarms = "alarms";
 constexpr std::string_view kSnoozeMinutes = "snooze_minutes";
 constexpr std::int64_t kMaxSnoozeMinutes = 1440;
+constexpr std::string_view kAlarmSounds = "alarm_sounds";
+constexpr std::string_view kTheme = "theme";
+constexpr std::string_view kFile = "file";
 constexpr std::string_view kSession = "session";
 constexpr std::string_view kLastExit = "last_exit";
 
@@ -447,6 +450,31 @@ bool SettingsStore::ReadValues(const Document& document, Values& values, std::st
         }
     }
 
+    if (const toml::node* pSounds = file.get(kAlarmSounds); pSounds && !read.Failed()) {
+        const std::string strSounds(kAlarmSounds);
+        const toml::array* pArray = pSounds->as_array();
+        if (!pArray || (!pArray->empty() && !pArray->is_array_of_tables())) {
+            read.Fail(*pSounds, strSounds, "must be a list of [[alarm_sounds]] tables");
+        } else {
+            for (const toml::node& entry : *pArray) {
+                const toml::table& table = *entry.as_table();
+                for (std::string_view key : {kAlarm, kRecord})
+                    read.Require(table, key, strSounds);
+                if (!read.Failed() && table.contains(kTheme) == table.contains(kFile))
+                    read.Fail(table, strSounds, "needs either theme or file");
+                const auto alarm = read.Text(&table, kAlarm, strSounds);
+                const auto nRecord = read.Integer(&table, kRecord, strSounds, 0, kInt64Max);
+                const auto theme = read.Text(&table, kTheme, strSounds);
+                const auto path = read.Text(&table, kFile, strSounds);
+                if ((theme && theme->empty()) || (path && path->empty()))
+                    read.Fail(table, strSounds, "names no sound");
+                if (alarm && nRecord && (theme || path) && !read.Failed())
+                    values.alarmSounds.push_back(AlarmSoundChoice{
+                        *alarm, *nRecord, theme ? AlarmSound::Theme(*theme) : AlarmSound::File(*path)});
+            }
+        }
+    }
+
     const std::string strAlarms(kAlarms);
     if (const auto nMinutes =
             read.Integer(read.Table(&file, kAlarms, strAlarms), kSnoozeMinutes, strAlarms, 1, kMaxSnoozeMinutes))
@@ -531,6 +559,33 @@ FileResult SettingsStore::Save()
     else
         document.insert_or_assign(kSnoozes, std::move(snoozes));
 
+    // As with the snoozes, a choice that was in the file keeps the keys the store does not know.
+    toml::array* pOldSounds = document.get_as<toml::array>(kAlarmSounds);
+    toml::array sounds;
+    for (const AlarmSoundChoice& choice : m_values.alarmSounds) {
+        toml::table entry;
+        if (pOldSounds)
+            for (toml::node& old : *pOldSounds) {
+                toml::table& table = *old.as_table();
+                const auto* pAlarm = table.get_as<std::string>(kAlarm);
+                const auto* pRecord = table.get_as<std::int64_t>(kRecord);
+                if (pAlarm && pRecord && pAlarm->get() == choice.strAlarm && pRecord->get() == choice.nRecord) {
+                    entry = std::move(table);
+                    break;
+                }
+            }
+        entry.insert_or_assign(kAlarm, choice.strAlarm);
+        entry.insert_or_assign(kRecord, choice.nRecord);
+        const bool bFile = choice.sound.kind == AlarmSound::Kind::File;
+        entry.erase(bFile ? kTheme : kFile);
+        entry.insert_or_assign(bFile ? kFile : kTheme, choice.sound.strName);
+        sounds.push_back(std::move(entry));
+    }
+    if (sounds.empty())
+        document.erase(kAlarmSounds);
+    else
+        document.insert_or_assign(kAlarmSounds, std::move(sounds));
+
     if (m_values.nSnoozeMinutes)
         MadeTable(document, kAlarms).insert_or_assign(kSnoozeMinutes, std::int64_t{*m_values.nSnoozeMinutes});
     else
@@ -606,5 +661,15 @@ bool SettingsStore::SetSnoozes(std::vector<PendingSnooze> snoozes)
         if (!IsPlainText(snooze.strAlarm) || snooze.nRecord < 0)
             return false;
     m_values.snoozes = std::move(snoozes);
+    return true;
+}
+
+bool SettingsStore::SetAlarmSounds(std::vector<AlarmSoundChoice> choices)
+{
+    for (const AlarmSoundChoice& choice : choices)
+        if (!IsPlainText(choice.strAlarm) || choice.nRecord < 0 || choice.sound.kind == AlarmSound::Kind::Default ||
+            choice.sound.strName.empty() || !IsPlainText(choice.sound.strName))
+            return false;
+    m_values.alarmSounds = std::move(choices);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "alarms/alarmsound.h"
 #include "timemodel/fileresult.h"
 #include "timemodel/localtime.h"
 
@@ -113,6 +114,11 @@ public:
     std::optional<int> SnoozeMinutes() const { return m_values.nSnoozeMinutes; }
     bool SetSnoozeMinutes(int nMinutes);
 
+    // The alarms' own sounds. Refused: an alarm's name or a sound's name that is not plain text,
+    // a negative record index, a choice of the default.
+    const std::vector<AlarmSoundChoice>& AlarmSounds() const { return m_values.alarmSounds; }
+    bool SetAlarmSounds(std::vector<AlarmSoundChoice> choices);
+
     // Universal Time, seconds since 1970; nothing before the first exit.
     std::optional<std::int64_t> LastExit() const { return m_values.nLastExit; }
     void SetLastExit(std::int64_t nSeconds) { m_values.nLastExit = nSeconds; }
@@ -129,6 +135,7 @@ private:
         std::map<std::string, WorkingHours> cityHours;
         std::vector<PendingSnooze> snoozes;
         std::optional<int> nSnoozeMinutes;
+        std::vector<AlarmSoundChoice> alarmSounds;
         std::optional<std::int64_t> nLastExit;
         bool operator==(const Values&) const = default;
     };

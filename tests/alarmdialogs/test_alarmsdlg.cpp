@@ -23,11 +23,14 @@
 #include "alarmdialogs/alarmsdlg.h"
 #include "alarms/alarmplan.h"
 #include "citydialogs/selectcitydlg.h"
+#include "platform/filechooser.h"
 #include "platform/messagebox.h"
 #include "platform/simplecombo.h"
 #include "resources/dlg_alarms.h"
 #include "resources/messages.h"
+#include "settings/settings.h"
 #include "tests/support/alarmtestutil.h"
+#include "tests/support/alertrecorder.h"
 #include "tests/support/iofaults.h"
 #include "tests/support/readfaults.h"
 #include "tests/support/testappservices.h"
@@ -194,6 +197,10 @@ private slots:
     void readFailureIsToldAndNothingWritten();
     void laterReadFailureIsTold();
     void textsShowWhole();
+    void soundIsKeptWithItsAlarm_data();
+    void soundIsKeptWithItsAlarm();
+    void soundListIsReadOnlyWhileBrowsing();
+    void playFallsBackFromASoundThatCantBePlayed();
 
 private:
     std::unique_ptr<CAlarmsDlg> Open();
@@ -1363,6 +1370,157 @@ void TestAlarmsDlg::textsShowWhole()
                             .arg(box.right())
                             .arg(frame.left())
                             .arg(frame.right())));
+}
+
+
+namespace {
+
+QComboBox* SoundList(CAlarmsDlg* pDlg)
+{
+    return Control<QComboBox>(pDlg, IdAlarms::Sound);
+}
+
+}  // namespace
+
+// A sound chosen with the keyboard while modifying an alarm is kept in quorvel.conf under the
+// alarm's record and name once saved, plays with Play, shows with its alarm only, follows the
+// alarm into the place of a deleted one, and is read back in a later run; alarms.dat holds the
+// same bytes as without it.
+void TestAlarmsDlg::soundIsKeptWithItsAlarm_data()
+{
+    QTest::addColumn<bool>("bFile");
+    QTest::addColumn<int>("nDowns");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a theme's sound") << false << 2 << QStringLiteral("Complete");
+    QTest::newRow("the theme's last") << false << 4 << QStringLiteral("Phone ringing");
+    QTest::newRow("a file, after a chooser cancelled") << true << 0 << QStringLiteral("wake up.oga");
+}
+
+void TestAlarmsDlg::soundIsKeptWithItsAlarm()
+{
+    QFETCH(bool, bFile);
+    QFETCH(int, nDowns);
+    QFETCH(QString, shown);
+    const std::vector<AlarmRecord> records = {NamedAlarm("Wake up"), NamedAlarm("Pills"), NamedAlarm("Train")};
+    WriteRecords(AlarmPath(), records);
+    const QString file = QString::fromStdString(m_pDir->File("wake up.oga"));
+    const AlarmSound expected = bFile ? AlarmSound::File(file.toStdString())
+                                      : AlarmSound::Theme(kAlarmThemeSounds[static_cast<std::size_t>(nDowns - 1)]);
+    const std::string strSettings = m_pDir->Folder().SettingsFile();
+    fixture::AlertRecorder alerts;
+    {
+        SettingsStore settings(strSettings);
+        settings.Load(At(1995, 6, 1));
+        CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), settings, nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        ClickEntry(dlg, QStringLiteral("Train"));
+        QCOMPARE(SoundList(&dlg)->currentText(), QStringLiteral("Default"));
+        Tick(dlg);
+        Click(dlg, IdAlarms::Modify);
+        // The label's letter reaches the list.
+        QTest::keyClick(&dlg, Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), SoundList(&dlg));
+        if (bFile) {
+            // Choose File... is the last entry; a chooser cancelled leaves the entry shown before.
+            QList<FileChooserRequest> asked;
+            std::optional<QString> answer;
+            const fixture::ScopedService<FileChooserResponder> chooser(&CServices::fileChooser,
+                                                                       [&](const FileChooserRequest& request) {
+                                                                           asked << request;
+                                                                           return answer;
+                                                                       });
+            QTest::keyClick(SoundList(&dlg), Qt::Key_End);
+            QCOMPARE(SoundList(&dlg)->currentText(), QStringLiteral("Default"));
+            answer = file;
+            QTest::keyClick(SoundList(&dlg), Qt::Key_End);
+            QCOMPARE(asked.size(), 2);
+            QCOMPARE(asked[0].pOwner, &dlg);
+            QVERIFY(asked[0].strFilter.contains(QStringLiteral("*.oga")));
+        } else {
+            for (int i = 0; i < nDowns; ++i)
+                QTest::keyClick(SoundList(&dlg), Qt::Key_Down);
+        }
+        QCOMPARE(SoundList(&dlg)->currentText(), shown);
+        // Nothing is kept before Save.
+        QVERIFY(settings.AlarmSounds().empty());
+        Click(dlg, IdAlarms::Save);
+        QCOMPARE(settings.AlarmSounds(), (std::vector<AlarmSoundChoice>{{"Train", 2, expected}}));
+        QCOMPARE(SoundList(&dlg)->currentText(), shown);
+
+        Click(dlg, IdAlarms::Play);
+        QCOMPARE(alerts.Sounds(), QStringList{QString::fromStdString(expected.strName)});
+
+        ClickEntry(dlg, QStringLiteral("Pills"));
+        QCOMPARE(SoundList(&dlg)->currentText(), QStringLiteral("Default"));
+        ClickEntry(dlg, QStringLiteral("Wake up"));
+        Tick(dlg);
+        Answer(MsgResult::Yes);
+        Click(dlg, IdAlarms::Delete);
+        // Train took the deleted alarm's place, and its sound went along.
+        QCOMPARE(FileEvents(AlarmPath()), (QStringList{"Train", "Pills"}));
+        QCOMPARE(settings.AlarmSounds(), (std::vector<AlarmSoundChoice>{{"Train", 0, expected}}));
+        Click(dlg, IdAlarms::Close);
+        QVERIFY(settings.Save());
+    }
+    const std::vector<AlarmRecord> now = ReadAlarmRecords(AlarmPath()).records;
+    QCOMPARE(now.size(), std::size_t{2});
+    QVERIFY(std::memcmp(&now[0], &records[2], sizeof(AlarmRecord)) == 0);
+    QVERIFY(std::memcmp(&now[1], &records[1], sizeof(AlarmRecord)) == 0);
+
+    SettingsStore later(strSettings);
+    QCOMPARE(later.Load(At(1995, 6, 2)).status, SettingsLoadResult::Status::Loaded);
+    QCOMPARE(later.AlarmSounds(), (std::vector<AlarmSoundChoice>{{"Train", 0, expected}}));
+    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), later, nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(ShownRecord(dlg).section(u'|', 0, 0), QStringLiteral("Train"));
+    QCOMPARE(SoundList(&dlg)->currentText(), shown);
+}
+
+// While browsing the list can be read, not changed; Play plays what it shows.
+void TestAlarmsDlg::soundListIsReadOnlyWhileBrowsing()
+{
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{NamedAlarm("Wake up")});
+    SettingsStore settings(m_pDir->Folder().SettingsFile());
+    QVERIFY(settings.SetAlarmSounds({{"Wake up", 0, AlarmSound::Theme("bell")}}));
+    fixture::AlertRecorder alerts;
+    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), settings, nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(SoundList(&dlg)->currentText(), QStringLiteral("Bell"));
+    SoundList(&dlg)->setFocus();
+    QTest::keyClick(SoundList(&dlg), Qt::Key_Down);
+    QTest::keyClick(SoundList(&dlg), Qt::Key_End);
+    QCOMPARE(SoundList(&dlg)->currentText(), QStringLiteral("Bell"));
+    QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &dlg);
+    // Play is reached with Tab from the list and pressed with Space.
+    QTest::keyClick(SoundList(&dlg), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(&dlg, IdAlarms::Play));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(alerts.Sounds(), QStringList{"bell"});
+    QCOMPARE(settings.AlarmSounds(), (std::vector<AlarmSoundChoice>{{"Wake up", 0, AlarmSound::Theme("bell")}}));
+}
+
+// Play on a file that can't be played plays the default instead and says so, the file's name as
+// it is.
+void TestAlarmsDlg::playFallsBackFromASoundThatCantBePlayed()
+{
+    WriteRecords(AlarmPath(), std::vector<AlarmRecord>{NamedAlarm("Wake up")});
+    const std::string strFile = "/nowhere/<b>wake.ogg";
+    SettingsStore settings(m_pDir->Folder().SettingsFile());
+    QVERIFY(settings.SetAlarmSounds({{"Wake up", 0, AlarmSound::File(strFile)}}));
+    fixture::AlertRecorder alerts;
+    alerts.FailSound(QString::fromStdString(strFile), QStringLiteral("Not found"));
+    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), settings, nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(SoundList(&dlg)->currentText(), QStringLiteral("<b>wake.ogg"));
+    Click(dlg, IdAlarms::Play);
+    QTRY_COMPARE(alerts.Sounds(), (QStringList{QString::fromStdString(strFile), kAlarmSoundEvent}));
+    QCOMPARE(BoxTexts(),
+             QStringList{"Warning: The alarm's sound, /nowhere/<b>wake.ogg, can't be played (Not "
+                         "found): the default alarm sound plays instead."});
 }
 
 QTEST_MAIN(TestAlarmsDlg)

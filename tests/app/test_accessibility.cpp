@@ -254,6 +254,8 @@ private slots:
         row("CAlarmsDlg", IdAlarms::Advance, "Alarm goes off, minutes earlier");
         row("CAlarmsDlg", IdAlarms::Message, "Message");
         row("CAlarmsDlg", IdAlarms::Status, "Status");
+        row("CAlarmsDlg", IdAlarms::Sound, "Sound");
+        row("CAlarmsDlg", IdAlarms::Play, "Play");
         row("CConversionsDlg", IdConversions::Measure, "Measure");
         row("CConversionsDlg", IdConversions::FromEnglish, "From: English");
         row("CConversionsDlg", IdConversions::FromMetric, "From: Metric");

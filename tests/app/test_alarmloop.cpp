@@ -6,8 +6,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
+#include "alarms/alarmsound.h"
 #include "app/alarmalert.h"
 #include "app/alarmloop.h"
 #include "app/clocknotices.h"
@@ -276,6 +278,68 @@ private slots:
         parts.ticks.Fire();
         QCOMPARE(boxes.Lines(), QStringList{"Alarm - 10:03:30 AM|Five past ten\n(snoozed)\n\nGone\n(snoozed)"});
         QVERIFY(parts.settings.Snoozes().empty());
+    }
+
+    // An alarm plays its own sound; one that can't be played gives way to the theme's alarm sound,
+    // and the notice bar says so once a run, however often the alarm goes off. A snoozed alarm keeps
+    // its sound.
+    void anAlarmPlaysItsOwnSoundAndAFailureIsToldOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bFails");
+        const int nTheme = static_cast<int>(AlarmSound::Kind::Theme);
+        const int nFile = static_cast<int>(AlarmSound::Kind::File);
+        QTest::newRow("a theme's sound") << nTheme << QStringLiteral("bell") << false;
+        QTest::newRow("a sound file") << nFile << QStringLiteral("/home/u/wake.ogg") << false;
+        QTest::newRow("a file that is no sound") << nFile << QStringLiteral("/home/u/<b>notes</b>.txt") << true;
+        QTest::newRow("a theme sound the theme lacks") << nTheme << QStringLiteral("no-such-sound") << true;
+    }
+    void anAlarmPlaysItsOwnSoundAndAFailureIsToldOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(bool, bFails);
+        LoopParts parts;
+        alarmtest::WriteRecords(parts.folder.AlarmFile(),
+                                std::vector<AlarmRecord>{alarmtest::DailyAlarm("Tea", 8, 0),
+                                                         alarmtest::DailyAlarm("Five past ten", 10, 5)});
+        // Another alarm of the same name elsewhere in the file has a sound of its own.
+        QVERIFY(parts.settings.SetAlarmSounds(
+            {{"Tea", 0, AlarmSound::Theme("complete")},
+             {"Five past ten", 1, AlarmSound{static_cast<AlarmSound::Kind>(kind), name.toStdString()}}}));
+        parts.loop.ScheduleAlarms();
+        fixture::AlertRecorder alerts;
+        if (bFails)
+            alerts.FailSound(name, QStringLiteral("Not found"));
+        BoxRecorder boxes;
+        boxes.AnswerNext({MsgResult::Snooze, MsgResult::Ok, MsgResult::Ok});
+        const QString told = QStringLiteral("The alarm's sound, %1, can't be played (Not found): the default alarm "
+                                            "sound plays instead.")
+                                 .arg(name);
+        QStringList expected;
+        bool bFirst = true;
+        // Today, snoozed for five minutes, and tomorrow.
+        for (const auto& [nDay, nMinute] : {std::pair{14, 5}, std::pair{14, 10}, std::pair{15, 5}}) {
+            SetNow(1995, 7, nDay, 10, nMinute - 1, 59);
+            parts.loop.ScheduleAlarms();
+            SetNow(1995, 7, nDay, 10, nMinute, 0);
+            parts.loop.CheckAlarmEvent(CLocalTime::Now());
+            QCoreApplication::processEvents();
+            expected << name;
+            if (bFails)
+                expected << kAlarmSoundEvent;
+            QCOMPARE(alerts.Sounds(), expected);
+            QCOMPARE(parts.noticeBar.Count(), bFails && bFirst ? 1 : 0);
+            if (bFails && bFirst) {
+                const QString key = QStringLiteral("alarm-sound:") + name;
+                QCOMPARE(parts.noticeBar.NoticeText(key), told);
+                // Closed by the user, it stays closed for the rest of the run.
+                QTest::mouseClick(parts.noticeBar.CloseButton(key), Qt::LeftButton);
+            }
+            bFirst = false;
+        }
+        QCOMPARE(boxes.Count(), 3);
     }
 
     // A pass that reads alarms.dat only in part plans the alarms read before the failure and says so

@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
@@ -64,6 +65,8 @@ private slots:
     void actionsWhereTheServerOffersThem_data();
     void actionsWhereTheServerOffersThem();
     void soundWithoutASoundDeviceIsSilent();
+    void aSoundFileThatCantBeReadIsToldOnce_data();
+    void aSoundFileThatCantBeReadIsToldOnce();
 
 private:
     bool RegisterServer(CTestNotificationServer& server);
@@ -256,8 +259,29 @@ void TestAlertSignals::soundWithoutASoundDeviceIsSilent()
 {
     // The sound is played on a thread of its own: the call returns at once, whatever the machine's
     // sound devices, and reports nothing.
-    AlertSignals().PlayEventSound(AlarmSender(), kAlarmSoundEvent);
-    AlertSignals().PlayEventSound(AlarmSender(), kAlarmSoundEvent);
+    AlertSignals().PlayEventSound(AlarmSender(), kAlarmSoundEvent, {});
+    AlertSignals().PlayEventSound(AlarmSender(), kAlarmSoundEvent, {});
+}
+
+void TestAlertSignals::aSoundFileThatCantBeReadIsToldOnce_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/quorvel/wake.ogg") << QStringLiteral("it is missing");
+    QTest::newRow("a folder") << QDir::tempPath() << QStringLiteral("it can't be read");
+}
+
+void TestAlertSignals::aSoundFileThatCantBeReadIsToldOnce()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    // Told whether or not a sound device is there, after the call has returned.
+    QStringList told;
+    AlertSignals().PlaySoundFile(AlarmSender(), path, [&told](const QString& strReason) { told << strReason; });
+    QVERIFY(told.isEmpty());
+    QTRY_COMPARE(told, QStringList{reason});
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
 }
 
 QTEST_MAIN(TestAlertSignals)

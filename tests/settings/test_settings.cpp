@@ -65,6 +65,7 @@ void ExpectDefaults(const SettingsStore& store, const std::string& where)
     EXPECT_EQ(store.OwnWorkingHours("Paris"), std::nullopt) << where;
     EXPECT_EQ(store.WorkingHoursOf("Paris"), (WorkingHours{9, 17})) << where;
     EXPECT_TRUE(store.Snoozes().empty()) << where;
+    EXPECT_TRUE(store.AlarmSounds().empty()) << where;
     EXPECT_EQ(store.LastExit(), std::nullopt) << where;
     EXPECT_FALSE(store.Changed()) << where;
 }
@@ -93,6 +94,10 @@ TEST_F(SettingsTest, EverySettingComesBackFromTheFile)
                                                 {"Dentist", 4, 1798761600},
                                                 {"Call \"Mum\" \\ home", 0, -86400},
                                                 {"Tee 🍵", 12, std::int64_t{1} << 40}};
+    const std::vector<AlarmSoundChoice> sounds = {
+        {"Dentist", 3, AlarmSound::Theme("bell")},
+        {"Dentist", 4, AlarmSound::File("/home/u/My sounds/Glocke \"Ä\".ogg")},
+        {"Tee 🍵", 0, AlarmSound::File("/tmp/\\wake.wav")}};
     const RoundTripRow rows[] = {
         {"the 24-hour clock", [](SettingsStore& s) { s.SetTwentyFourHourClock(true); },
          [](const SettingsStore& s) { EXPECT_TRUE(s.TwentyFourHourClock()); }},
@@ -137,6 +142,9 @@ TEST_F(SettingsTest, EverySettingComesBackFromTheFile)
         {"snoozes, two of one alarm, one before 1970",
          [&snoozes](SettingsStore& s) { EXPECT_TRUE(s.SetSnoozes(snoozes)); },
          [&snoozes](const SettingsStore& s) { EXPECT_EQ(s.Snoozes(), snoozes); }},
+        {"alarm sounds: a theme's, files with spaces and letters beyond ASCII, two alarms of one name",
+         [&sounds](SettingsStore& s) { EXPECT_TRUE(s.SetAlarmSounds(sounds)); },
+         [&sounds](const SettingsStore& s) { EXPECT_EQ(s.AlarmSounds(), sounds); }},
         {"the last exit", [](SettingsStore& s) { s.SetLastExit(1798761600); },
          [](const SettingsStore& s) { EXPECT_EQ(s.LastExit(), 1798761600); }},
         {"the snooze length", [](SettingsStore& s) { EXPECT_TRUE(s.SetSnoozeMinutes(15)); },
@@ -336,6 +344,18 @@ TEST_F(SettingsTest, ADamagedOrForeignFileIsKeptAsideAndTheDefaultsUsed)
         {"a snooze without its time", text("[[snoozes]]\nalarm = \"Tea\"\nrecord = 1\n"), "snoozes needs due"},
         {"a snooze of a negative record", text("[[snoozes]]\nalarm = \"Tea\"\nrecord = -1\ndue = 5\n"),
          "line 3: snoozes.record must be a whole number of at least 0"},
+        {"an alarm sound of both a theme and a file",
+         text("[[alarm_sounds]]\nalarm = \"Tea\"\nrecord = 1\ntheme = \"bell\"\nfile = \"/a.ogg\"\n"),
+         "alarm_sounds needs either theme or file"},
+        {"an alarm sound of no sound", text("[[alarm_sounds]]\nalarm = \"Tea\"\nrecord = 1\n"),
+         "alarm_sounds needs either theme or file"},
+        {"an alarm sound of an empty file name", text("[[alarm_sounds]]\nalarm = \"Tea\"\nrecord = 1\nfile = \"\"\n"),
+         "alarm_sounds names no sound"},
+        {"an alarm sound without its alarm", text("[[alarm_sounds]]\nrecord = 1\ntheme = \"bell\"\n"),
+         "alarm_sounds needs alarm"},
+        {"an alarm sound of a negative record",
+         text("[[alarm_sounds]]\nalarm = \"Tea\"\nrecord = -2\ntheme = \"bell\"\n"),
+         "line 3: alarm_sounds.record must be a whole number of at least 0"},
         {"the last exit as a word", text("[session]\nlast_exit = \"yesterday\"\n"),
          "line 2: session.last_exit must be a whole number"},
         {"longer than a settings file can be", text("# " + std::string(kMaxSettingsBytes, 'x') + "\n"),
@@ -590,6 +610,18 @@ TEST_F(SettingsTest, ValuesOutOfRangeAreRefused)
         {"a snooze of a negative record",
          [](SettingsStore& s) {
              return s.SetSnoozes({{"Tea", -1, 0}});
+         }},
+        {"an alarm sound of a negative record",
+         [](SettingsStore& s) {
+             return s.SetAlarmSounds({{"Tea", -1, AlarmSound::Theme("bell")}});
+         }},
+        {"the default kept as an alarm's own sound",
+         [](SettingsStore& s) {
+             return s.SetAlarmSounds({{"Tea", 1, AlarmSound()}});
+         }},
+        {"a sound file whose name has two lines",
+         [](SettingsStore& s) {
+             return s.SetAlarmSounds({{"Tea", 1, AlarmSound::File("/tmp/a\nb.ogg")}});
          }},
         {"a snooze whose alarm name has two lines",
          [](SettingsStore& s) {

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,18 @@ public:
     AlertRecorder(const AlertRecorder&) = delete;
     AlertRecorder& operator=(const AlertRecorder&) = delete;
 
-    void PlayEventSound(const AlertSender& /*sender*/, const QString& strEventId) override { m_sounds << strEventId; }
+    void PlayEventSound(const AlertSender& /*sender*/, const QString& strEventId, const SoundFailure& onFailed) override
+    {
+        Play(strEventId, onFailed);
+    }
+    // A file is recorded by its path.
+    void PlaySoundFile(const AlertSender& /*sender*/, const QString& strPath, const SoundFailure& onFailed) override
+    {
+        Play(strPath, onFailed);
+    }
+    // The theme's event or the file of that name can't be played from now on, for that reason:
+    // told after the call returns, as the sound server's answer would be.
+    void FailSound(const QString& strName, const QString& strReason) { m_failing.insert(strName, strReason); }
     void Notify(const AlertSender& /*sender*/, const QString& strSummary, const QString& strBody) override
     {
         m_notifications.push_back({strSummary, strBody});
@@ -53,6 +66,16 @@ public:
     const QList<RecordedNotification>& Notifications() const { return m_notifications; }
 
 private:
+    void Play(const QString& strName, const SoundFailure& onFailed)
+    {
+        m_sounds << strName;
+        if (const auto it = m_failing.constFind(strName); it != m_failing.cend() && onFailed)
+            QMetaObject::invokeMethod(
+                &m_context, [onFailed, strReason = *it] { onFailed(strReason); }, Qt::QueuedConnection);
+    }
+
+    QObject m_context;  // a failure not yet told is dropped with the recorder
+    QHash<QString, QString> m_failing;
     QStringList m_sounds;
     QList<RecordedNotification> m_notifications;
     QStringList m_actions;
