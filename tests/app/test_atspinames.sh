@@ -54,6 +54,7 @@ Date -- month | Date -- month | Jan.
 Time -- am or pm | Time -- am or pm | am
 Frequency | Frequency | Daily
 Status | Status | Enabled
+Sound | Sound | Default
 END
 diff -u "$work/expected.txt" "$work/lists.txt" || { echo "FAIL: the lists as a screen reader reads them"; exit 1; }
 echo "PASS"
