@@ -72,5 +72,4 @@ private:
     std::vector<PanelClockLine> m_lines;  // as shown
     bool m_bClocksChanged = true;
     std::int64_t m_nShownMinute = -1;
-    bool m_bNoticeGiven = false;  // the notice of where the window went, once a run
 };
