@@ -175,8 +175,8 @@ void CPanelIcon::HideMainWindow()
 void CPanelIcon::OnClosedToPanel()
 {
     HideMainWindow();
-    if (!m_bNoticeGiven) {
-        m_bNoticeGiven = true;
+    if (!m_settings.PanelNoticeShown()) {
+        m_settings.SetPanelNoticeShown(true);
         m_pIcon->showMessage(QString::fromUtf8(kAppName), QString::fromUtf8(kPanelHiddenNotice),
                              QSystemTrayIcon::Information, 8000);
     }

@@ -24,7 +24,8 @@ class SettingsStore;
 //
 // The lines are brought up to date with the main window's beat, when the minute has changed: a
 // tick while the window can be seen, the beat's wake-up (at least once a minute) while it can't.
-// So the icon wakes nothing on its own.
+// So the icon wakes nothing on its own but Qt's D-Bus thread, which sends the panel each new
+// tooltip: panels keep an item's tooltip and read it again only when told that it changed.
 class CPanelIcon : public QObject {
     Q_OBJECT
 public:
@@ -72,5 +73,4 @@ private:
     std::vector<PanelClockLine> m_lines;  // as shown
     bool m_bClocksChanged = true;
     std::int64_t m_nShownMinute = -1;
-    bool m_bNoticeGiven = false;  // the notice of where the window went, once a run
 };

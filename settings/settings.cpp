@@ -31,6 +31,7 @@ constexpr std::string_view k24HourClock = "24_hour_clock";
 constexpr std::string_view kPanel = "panel";
 constexpr std::string_view kShowInPanel = "show_in_panel";
 constexpr std::string_view kCloseToPanel = "close_to_panel";
+constexpr std::string_view kNoticeShown = "notice_shown";
 constexpr std::string_view kMainWindow = "main_window";
 constexpr std::string_view kX = "x";
 constexpr std::string_view kY = "y";
@@ -398,6 +399,7 @@ bool SettingsStore::ReadValues(const Document& document, Values& values, std::st
     const toml::table* pPanel = read.Table(&file, kPanel, strPanel);
     read.Bool(pPanel, kShowInPanel, strPanel, values.bShowInPanel);
     read.Bool(pPanel, kCloseToPanel, strPanel, values.bCloseToPanel);
+    read.Bool(pPanel, kNoticeShown, strPanel, values.bPanelNoticeShown);
 
     const std::string strWindow(kMainWindow);
     const toml::table* pWindow = read.Table(&file, kMainWindow, strWindow);
@@ -502,6 +504,7 @@ FileResult SettingsStore::Save()
     toml::table& panel = MadeTable(document, kPanel);
     panel.insert_or_assign(kShowInPanel, m_values.bShowInPanel);
     panel.insert_or_assign(kCloseToPanel, m_values.bCloseToPanel);
+    panel.insert_or_assign(kNoticeShown, m_values.bPanelNoticeShown);
 
     if (const std::optional<WindowGeometry>& window = m_values.mainWindow) {
         toml::table& table = MadeTable(document, kMainWindow);

@@ -92,6 +92,9 @@ public:
     void SetShowInPanel(bool bOn) { m_values.bShowInPanel = bOn; }
     bool CloseToPanel() const { return m_values.bCloseToPanel; }
     void SetCloseToPanel(bool bOn) { m_values.bCloseToPanel = bOn; }
+    // The notice of where a window closed to the panel went has been shown: it is shown once.
+    bool PanelNoticeShown() const { return m_values.bPanelNoticeShown; }
+    void SetPanelNoticeShown(bool bShown) { m_values.bPanelNoticeShown = bShown; }
 
     // Nothing until a place was saved.
     std::optional<WindowGeometry> MainWindowGeometry() const { return m_values.mainWindow; }
@@ -130,6 +133,7 @@ private:
         bool bAlwaysOnTop = false;
         bool bShowInPanel = true;  // where the desktop has a panel to show it in
         bool bCloseToPanel = false;
+        bool bPanelNoticeShown = false;
         std::optional<WindowGeometry> mainWindow;
         WorkingHours defaultHours;
         std::map<std::string, WorkingHours> cityHours;

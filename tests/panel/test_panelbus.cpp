@@ -3,8 +3,10 @@
 // panel's watcher is the test's, in a thread of its own, so Qt's calls to it are answered while
 // the program's thread waits.
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +70,58 @@ private:
     QStringList m_items;
 };
 
+// What a desktop's panel and notification server hear from the items: the notices they ask to
+// show, and their announcements of a new tooltip (a panel reads the tooltip again on those only).
+// Lives in the watcher's thread, on the watcher's connection.
+class CDesktop : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Heard {
+        QStringList notices;  // "summary\nbody"
+        int nToolTipNews = 0;
+    };
+    Heard HeardSoFar() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_heard;
+    }
+    int Syncs() const { return m_nSyncs; }
+
+    // In the desktop's thread: pings the item at strService and takes in all that it sent before
+    // its answer (the bus keeps one connection's messages in order; the ping is answered by the
+    // item's bus library without its program's event loop).
+    void Sync(const QString& strService)
+    {
+        QDBusConnection(QStringLiteral("watcher"))
+            .call(QDBusMessage::createMethodCall(strService, QStringLiteral("/"),
+                                                 QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+        QCoreApplication::sendPostedEvents();
+        ++m_nSyncs;
+    }
+
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString& strSummary, const QString& strBody,
+                const QStringList&, const QVariantMap&, int)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_heard.notices << strSummary + u'\n' + strBody;
+        return static_cast<uint>(m_heard.notices.size());
+    }
+    QStringList GetCapabilities() const { return {QStringLiteral("body")}; }
+    void CloseNotification(uint) {}
+    void OnNewToolTip()
+    {
+        const QMutexLocker lock(&m_mutex);
+        ++m_heard.nToolTipNews;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    Heard m_heard;
+    std::atomic<int> m_nSyncs = 0;
+};
+
 // One entry of a dbusmenu layout.
 struct MenuEntry {
     int nId = 0;
@@ -102,6 +156,7 @@ private:
     bool m_bWatcher = std::getenv("QV_PANEL_NO_WATCHER") == nullptr;
     QThread m_thread;
     CWatcher* m_pWatcher = nullptr;
+    CDesktop* m_pDesktop = nullptr;
     QDBusConnection m_bus = QDBusConnection(QString());
 
     // A call through the bus, answered while the program's event loop runs.
@@ -158,6 +213,16 @@ private:
         arg >> strTitle >> strText;
         arg.endStructure();
         return strText.isEmpty() ? strTitle : strTitle + u'\n' + strText;
+    }
+    // What the desktop has heard from the program's item until now.
+    std::optional<CDesktop::Heard> Heard()
+    {
+        const int nSyncs = m_pDesktop->Syncs();
+        QMetaObject::invokeMethod(m_pDesktop,
+                                  [pDesktop = m_pDesktop, service = m_strItemService] { pDesktop->Sync(service); });
+        if (!QTest::qWaitFor([&] { return m_pDesktop->Syncs() > nSyncs; }, 10000))
+            return std::nullopt;
+        return m_pDesktop->HeardSoFar();
     }
     QString MenuPath()
     {
@@ -223,6 +288,13 @@ private slots:
         QVERIFY(watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_pWatcher,
                                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
         QVERIFY(watcherBus.registerService(kWatcherService));
+        m_pDesktop = new CDesktop;
+        m_pDesktop->moveToThread(&m_thread);
+        QVERIFY(watcherBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), m_pDesktop,
+                                          QDBusConnection::ExportAllSlots));
+        QVERIFY(watcherBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(watcherBus.connect(QString(), QStringLiteral("/StatusNotifierItem"), kItemInterface,
+                                   QStringLiteral("NewToolTip"), m_pDesktop, SLOT(OnNewToolTip())));
     }
 
     void cleanupTestCase()
@@ -230,6 +302,7 @@ private slots:
         if (m_pWatcher) {
             QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));
             m_pWatcher->deleteLater();
+            m_pDesktop->deleteLater();
             m_thread.quit();
             m_thread.wait();
         }
@@ -356,6 +429,91 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(pFrame->IsExiting());
         QVERIFY(QApplication::quitOnLastWindowClosed());
+    }
+
+    void whileHiddenTheTooltipFollowsTheMinuteOnTheBeatsWakeUps()
+    {
+        if (!m_bWatcher)
+            QSKIP("no watcher in this run");
+        StartedApp app;
+        Start(app);
+        CMainFrame* pFrame = app.Frame();
+        QVERIFY(FindItem());
+        // Hidden by a click on the icon: the beat sleeps, and wakes for alarms and the minute.
+        Call(m_strItemService, m_strItemPath, kItemInterface, QStringLiteral("Activate"), {0, 0});
+        QTRY_VERIFY(!pFrame->isVisible());
+        QTRY_VERIFY(pFrame->Ticks().IsAsleep());
+        const std::optional<CDesktop::Heard> before = Heard();
+        QVERIFY(before);
+
+        struct Step {
+            int nMinute;
+            int nSecond;
+            const char* pToolTip;
+            int nNews;  // announcements of a new tooltip so far
+        };
+        const Step steps[] = {
+            // A wake-up within the minute (an alarm's or a snooze's) leaves the panel alone.
+            {0, 45, "Paris 10:00 AM Fri\nTokyo 05:00 PM Fri\nLima 03:00 AM Fri", 0},
+            {1, 0, "Paris 10:01 AM Fri\nTokyo 05:01 PM Fri\nLima 03:01 AM Fri", 1},
+            {1, 30, "Paris 10:01 AM Fri\nTokyo 05:01 PM Fri\nLima 03:01 AM Fri", 1},
+            // A wake-up that comes late (the computer slept) still shows the minute it wakes in.
+            {7, 2, "Paris 10:07 AM Fri\nTokyo 05:07 PM Fri\nLima 03:07 AM Fri", 2},
+        };
+        for (const Step& step : steps) {
+            const QByteArray where = QByteArray::number(step.nMinute) + ':' + QByteArray::number(step.nSecond);
+            SetNow(1995, 7, 14, 10, step.nMinute, step.nSecond);
+            pFrame->Ticks().Fire();
+            QVERIFY2(pFrame->Ticks().IsAsleep(), where);
+            const std::optional<CDesktop::Heard> heard = Heard();
+            QVERIFY2(heard, where);
+            QVERIFY2(heard->nToolTipNews - before->nToolTipNews == step.nNews, where);
+            QVERIFY2(ToolTipText() == QString::fromUtf8(step.pToolTip), where + ": " + ToolTipText().toUtf8());
+        }
+        QVERIFY(!pFrame->isVisible());
+    }
+
+    void theNoticeOfWhereTheWindowWentIsShownOnce()
+    {
+        if (!m_bWatcher)
+            QSKIP("no watcher in this run");
+        StartedApp app;
+        Start(app);
+        CMainFrame* pFrame = app.Frame();
+        QVERIFY(FindItem());
+        const std::optional<CDesktop::Heard> before = Heard();
+        QVERIFY(before);
+        auto newNotices = [&] {
+            const std::optional<CDesktop::Heard> heard = Heard();
+            return heard ? heard->notices.mid(before->notices.size()) : QStringList{QStringLiteral("(no answer)")};
+        };
+        const QStringList notice{QStringLiteral("Quorvel\nQuorvel goes on running here: its clocks and alarms keep "
+                                                "time. Click the icon to show the window.")};
+        pFrame->Action(QvCmd::CloseToPanel)->trigger();
+        QVERIFY(!pFrame->close());
+        QVERIFY(!pFrame->isVisible());
+        QCOMPARE(newNotices(), notice);
+        QVERIFY(app.pApp->Settings().PanelNoticeShown());
+
+        // Back from the panel and closed again: the user knows by now.
+        Call(m_strItemService, m_strItemPath, kItemInterface, QStringLiteral("Activate"), {0, 0});
+        QTRY_VERIFY(pFrame->isVisible());
+        QVERIFY(!pFrame->close());
+        QVERIFY(!pFrame->isVisible());
+        QCOMPARE(newNotices(), notice);
+
+        // Nor after a restart on the same folder.
+        QCOMPARE(app.pApp->ExitInstance(), 0);
+        QVERIFY(QString::fromStdString(fixture::FileBytes(app.Folder().SettingsFile()))
+                    .contains(QStringLiteral("notice_shown = true")));
+        app.pApp.reset();
+        QVERIFY(app.Start());
+        pFrame = app.Frame();
+        QVERIFY(FindItem());
+        QVERIFY(pFrame->Action(QvCmd::CloseToPanel)->isChecked());
+        QVERIFY(!pFrame->close());
+        QVERIFY(!pFrame->isVisible());
+        QCOMPARE(newNotices(), notice);
     }
 
     void withoutAWatcherTheOptionsAreGreyedAndClosingEnds()

@@ -60,6 +60,7 @@ void ExpectDefaults(const SettingsStore& store, const std::string& where)
     EXPECT_FALSE(store.AlwaysOnTop()) << where;
     EXPECT_TRUE(store.ShowInPanel()) << where;
     EXPECT_FALSE(store.CloseToPanel()) << where;
+    EXPECT_FALSE(store.PanelNoticeShown()) << where;
     EXPECT_EQ(store.MainWindowGeometry(), std::nullopt) << where;
     EXPECT_EQ(store.DefaultWorkingHours(), (WorkingHours{9, 17})) << where;
     EXPECT_EQ(store.OwnWorkingHours("Paris"), std::nullopt) << where;
@@ -109,6 +110,8 @@ TEST_F(SettingsTest, EverySettingComesBackFromTheFile)
          [](const SettingsStore& s) { EXPECT_FALSE(s.ShowInPanel()); }},
         {"close to panel", [](SettingsStore& s) { s.SetCloseToPanel(true); },
          [](const SettingsStore& s) { EXPECT_TRUE(s.CloseToPanel()); }},
+        {"the notice of the window closed to the panel shown", [](SettingsStore& s) { s.SetPanelNoticeShown(true); },
+         [](const SettingsStore& s) { EXPECT_TRUE(s.PanelNoticeShown()); }},
         {"the main window on a screen left of the first",
          [](SettingsStore& s) {
              EXPECT_TRUE(s.SetMainWindowGeometry(WindowGeometry{-1280, 40, 800, 600}));

@@ -21,7 +21,9 @@
 #                    under 50 ms each), printed after the table
 #   hidden           Quorvel hidden to the panel: its icon registered with a StatusNotifierWatcher
 #                    (tools/perf/floor/panelwatcher.cpp) on a session bus of its own, the window
-#                    hidden by a click on the icon sent over the bus, as a panel sends it
+#                    hidden by a click on the icon sent over the bus, as a panel sends it; the
+#                    watcher reads nothing back, where a desktop's panel reads the item's
+#                    properties again after each of its New... signals (wake-ups left out here)
 # CASE names the cases to run (in the order above); without one, all run.
 # It prints for each: the time from the start to its window being mapped (watched from outside by
 # tools/perf/waitmap.c), the peak RSS (VmHWM), the idle CPU between +5 s and +65 s (+40 s and
