@@ -978,7 +978,8 @@ void CAlarmsDlg::OnPlay()
     const QString name = QString::fromStdString(sound.strName);
     PlayAlarmSound(AlertSignals(), AlarmSender(), SoundToPlay(sound),
                    [pDialog = QPointer<CAlarmsDlg>(this), name](const QString& strReason) {
-                       if (pDialog)
+                       // Told after the play began: a dialog closed meanwhile gets no box.
+                       if (pDialog && pDialog->isVisible())
                            ShowMessageBox(pDialog, Text(kAlarmSoundFellBack).arg(name, strReason), kCaptionWarning,
                                           MsgIcon::Warning);
                    });

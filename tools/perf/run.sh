@@ -24,6 +24,8 @@
 #                    hidden by a click on the icon sent over the bus, as a panel sends it; the
 #                    watcher reads nothing back, where a desktop's panel reads the item's
 #                    properties again after each of its New... signals (wake-ups left out here)
+#   panel-minimised  Quorvel minimised as in minimised, with its icon registered as in hidden: what
+#                    the icon costs a program that is only minimised
 # CASE names the cases to run (in the order above); without one, all run.
 # It prints for each: the time from the start to its window being mapped (watched from outside by
 # tools/perf/waitmap.c), the peak RSS (VmHWM), the idle CPU between +5 s and +65 s (+40 s and
@@ -39,7 +41,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-3}
 shift $(( $# > 0 ? 1 : 0 ))
-all_cases=(floor floor-indicator floor-seconds regular small floor-minimised minimised planner hidden)
+all_cases=(floor floor-indicator floor-seconds regular small floor-minimised minimised planner hidden
+  panel-minimised)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
 for c in "${cases[@]}"; do
@@ -216,7 +219,7 @@ measure() {  # name program args...
   cp -r "$fixture" "$work"
   local started pid ms
   local bus=()
-  if [ "$name" = hidden ]; then
+  if [ "$name" = hidden ] || [ "$name" = panel-minimised ]; then
     start_panel
     bus=(DBUS_SESSION_BUS_ADDRESS="$bus_address")
   fi
@@ -267,14 +270,15 @@ measure() {  # name program args...
     wait "$wm_pid" 2>/dev/null || true
     wm_pid=
   fi
-  [ "$name" = hidden ] && stop_panel
+  if [ "$name" = hidden ] || [ "$name" = panel-minimised ]; then stop_panel; fi
   echo "$name $ms $hwm $cpu0 $cpu1 $wake0 $wake1" >> "$results"
 }
 
 declare -A programs=(
   [floor]="$tmp/floor/qvfloor" [floor-indicator]="$tmp/floor/qvfloor --indicator"
   [floor-seconds]="$tmp/floor/qvfloor --seconds" [regular]="$tmp/quorvel" [small]="$tmp/quorvel"
-  [floor-minimised]="$tmp/floor/qvfloor" [minimised]="$tmp/quorvel" [hidden]="$tmp/quorvel")
+  [floor-minimised]="$tmp/floor/qvfloor" [minimised]="$tmp/quorvel" [hidden]="$tmp/quorvel"
+  [panel-minimised]="$tmp/quorvel")
 for run in $(seq "$runs"); do
   for c in "${cases[@]}"; do
     # shellcheck disable=SC2086
@@ -305,16 +309,18 @@ def cell(values, unit, digits):
 names = [("floor", "bare Qt"), ("floor-indicator", "bare Qt, seconds indicator"),
          ("floor-seconds", "bare Qt, seconds"), ("regular", "Quorvel regular"), ("small", "Quorvel small display"),
          ("floor-minimised", "bare Qt, minimised"), ("minimised", "Quorvel minimised"),
-         ("hidden", "Quorvel hidden to the panel")]
+         ("hidden", "Quorvel hidden to the panel"), ("panel-minimised", "Quorvel minimised, icon in the panel")]
 names = [(n, t) for n, t in names if n in data]
 floors = {"regular": ["floor", "floor-indicator"], "small": ["floor-seconds"],
-          "minimised": ["floor", "floor-minimised"], "hidden": ["floor-minimised", "minimised"]}
+          "minimised": ["floor", "floor-minimised"], "hidden": ["floor-minimised", "minimised"],
+          "panel-minimised": ["minimised", "hidden"]}
 metrics = [("start", "start to window mapped", "ms", 0), ("rss", "peak RSS", "MiB", 1),
            ("cpu", "idle CPU", "%", 3), ("wake", "wake-ups a minute", "", 1)]
 span = lambda f: f"+{f} s to +{f + int(idle_for)} s"
 print(f"medians of {sys.argv[3]} runs (range in brackets); ratios: regular to bare Qt / to bare Qt with a seconds indicator,")
 print("small display to bare Qt seconds, minimised to bare Qt / to bare Qt minimised,")
-print("hidden to the panel to bare Qt minimised / to Quorvel minimised;")
+print("hidden to the panel to bare Qt minimised / to Quorvel minimised,")
+print("minimised with the icon to Quorvel minimised / to Quorvel hidden;")
 print(f"idle span {span(idle_from)} after the start, for the minimised cases {span(idle_from_minimised)}")
 print()
 print("| | " + " | ".join(title for _, title in names) + " |")
@@ -325,7 +331,7 @@ for key, title, unit, digits in metrics:
         text = cell(data[name][key], unit, digits)
         ratios = [statistics.median(data[name][key]) / statistics.median(data[floor][key])
                   for floor in floors.get(name, []) if floor in data and statistics.median(data[floor][key]) > 0]
-        if ratios and (key != "wake" or name == "hidden"):
+        if ratios and (key != "wake" or name in ("hidden", "panel-minimised")):
             text += " **" + " / ".join(f"{r:.2f}x" for r in ratios) + "**"
         cells.append(text)
     print(f"| {title} | " + " | ".join(cells) + " |")
