@@ -7,32 +7,16 @@
 set -euo pipefail
 quorvel=$1 walk=$2
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb dbus-daemon dbus-send "$launcher"; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d /tmp/qv-atspi-XXXXXX)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for i in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "SKIP: Xvfb did not start"; exit 77; }
-chmod 700 "$work"
+# shellcheck source=tests/support/xvfb.sh
+source "$(dirname "$0")/../support/xvfb.sh"
+qv_need Xvfb dbus-daemon dbus-send "$launcher"
+qv_work atspi
+qv_start_xvfb
 address=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$work/bus.pid")
 pids+=("$(cat "$work/bus.pid")")
-export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" LANG=C.UTF-8
+export LANG=C.UTF-8
 export DBUS_SESSION_BUS_ADDRESS=$address QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HOME="$work"
-unset WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
+unset AT_SPI_BUS_ADDRESS
 # The accessibility bus, as a desktop session starts it; the program and the walk learn its
 # address from the session bus.
 "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
