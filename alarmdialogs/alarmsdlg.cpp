@@ -182,19 +182,8 @@ AlarmSoundToPlay SoundToPlay(const AlarmSound& sound)
 }
 
 CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* parent)
-    : CAlarmsDlg(clocks, folder, &settings, nullptr, parent)
-{
-}
-
-CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent)
-    : CAlarmsDlg(clocks, folder, nullptr, std::make_unique<SettingsStore>(std::string()), parent)
-{
-}
-
-CAlarmsDlg::CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, SettingsStore* pSettings,
-                       std::unique_ptr<SettingsStore> pOwnSettings, QWidget* parent)
     : QDialog(parent), m_strAmPm(Text(kAlarmAmPm).section(u',', 0, 0)), m_editor(kAlarmsEditing), m_clocks(clocks),
-      m_folder(folder), m_pOwnSettings(std::move(pOwnSettings)), m_settings(pSettings ? *pSettings : *m_pOwnSettings)
+      m_folder(folder), m_settings(settings)
 {
     BuildDialog(this, DlgAlarms());
     FitTexts(this);

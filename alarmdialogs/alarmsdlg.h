@@ -48,8 +48,6 @@ public:
     // The clock list is handed on to the city picker of Browse Cities; settings keep the alarms'
     // sounds and must outlive the dialog.
     CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, SettingsStore& settings, QWidget* parent);
-    // Without settings: the sounds chosen last as long as the dialog.
-    CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, QWidget* parent);
     ~CAlarmsDlg() override;
 
     // Every ending: alarms.dat is flushed to disk and closed first.
@@ -136,9 +134,6 @@ private:
     // Keeps the sound as the alarm's own, in the settings.
     void KeepSound(const AlarmRef& alarm, const AlarmSound& sound);
 
-    CAlarmsDlg(ClockList& clocks, const WorkFolder& folder, SettingsStore* pSettings,
-               std::unique_ptr<SettingsStore> pOwnSettings, QWidget* parent);
-
     static constexpr int kMaxEvent = kAlarmEventBytes;
     static constexpr int kMaxCity = kAlarmCityBytes;
     static constexpr int kMaxCountry = kAlarmCountryBytes;
@@ -173,7 +168,6 @@ private:
 
     ClockList& m_clocks;
     const WorkFolder& m_folder;                     // where its files are
-    std::unique_ptr<SettingsStore> m_pOwnSettings;  // without the caller's
     SettingsStore& m_settings;
     std::vector<EventEntry> m_entries;  // the event list's entries, in its order
     QListWidget* m_pEventList = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/dialogtemplate.h"
 #include "platform/messagebox.h"
 #include "resources/dlg_alarms.h"
+#include "settings/settings.h"
 #include "tests/support/testfolder.h"
 #include "tests/support/testservices.h"
 #include "timemodel/clocklist.h"
@@ -54,8 +55,9 @@ void BM_AlarmsDialogOpens(benchmark::State& state)
     fixture::TempFolder dir;
     WriteAlarms(dir.Folder(), nAlarms);
     ClockList clocks;
+    SettingsStore settings(dir.Folder().SettingsFile());
     for (auto _ : state) {
-        CAlarmsDlg dlg(clocks, dir.Folder(), nullptr);
+        CAlarmsDlg dlg(clocks, dir.Folder(), settings, nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         if (!pList || pList->count() != nAlarms) {
@@ -79,8 +81,9 @@ void BM_AlarmsDialogEdits(benchmark::State& state, int nButton)
     fixture::TempFolder dir;
     WriteAlarms(dir.Folder(), nAlarms);
     ClockList clocks;
+    SettingsStore settings(dir.Folder().SettingsFile());
     {
-        CAlarmsDlg dlg(clocks, dir.Folder(), nullptr);
+        CAlarmsDlg dlg(clocks, dir.Folder(), settings, nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         int n = 0;
@@ -109,8 +112,9 @@ void BM_AlarmsDialogSelects(benchmark::State& state)
     fixture::TempFolder dir;
     WriteAlarms(dir.Folder(), nAlarms);
     ClockList clocks;
+    SettingsStore settings(dir.Folder().SettingsFile());
     {
-        CAlarmsDlg dlg(clocks, dir.Folder(), nullptr);
+        CAlarmsDlg dlg(clocks, dir.Folder(), settings, nullptr);
         dlg.show();
         auto* pList = dlg.findChild<QListWidget*>();
         auto* pEvent = Control<QLineEdit>(&dlg, IdAlarms::Event);

@@ -218,6 +218,7 @@ private:
     std::string CityPath() const { return m_pDir->Folder().CityFile(); }
 
     std::unique_ptr<fixture::TempFolder> m_pDir;
+    std::unique_ptr<SettingsStore> m_pSettings;  // the folder's, holding the alarms' sounds
     ClockList m_clocks;
     QList<MessageBoxRequest> m_boxes;
     QList<MsgResult> m_answers;
@@ -226,6 +227,7 @@ private:
 void TestAlarmsDlg::init()
 {
     m_pDir = std::make_unique<fixture::TempFolder>();
+    m_pSettings = std::make_unique<SettingsStore>(m_pDir->Folder().SettingsFile());
     m_boxes.clear();
     m_answers.clear();
     // 14:10 on June 1: the month list would start at June and the am/pm list at pm.
@@ -243,12 +245,13 @@ void TestAlarmsDlg::cleanup()
     fixture::SetService(&CServices::messageBox, {});
     fixture::SetService(&CAppServices::now, {});
     QVERIFY2(m_answers.isEmpty(), "a prepared answer was never asked for");
+    m_pSettings.reset();
     m_pDir.reset();
 }
 
 std::unique_ptr<CAlarmsDlg> TestAlarmsDlg::Open()
 {
-    auto pDlg = std::make_unique<CAlarmsDlg>(m_clocks, m_pDir->Folder(), nullptr);
+    auto pDlg = std::make_unique<CAlarmsDlg>(m_clocks, m_pDir->Folder(), *m_pSettings, nullptr);
     pDlg->show();
     pDlg->activateWindow();
     if (!QTest::qWaitForWindowActive(pDlg.get()))
@@ -941,7 +944,7 @@ void TestAlarmsDlg::listFollowsEveryEdit()
     WriteRecords(AlarmPath(), records);
     auto pDlg = Open();
     auto sameAsFresh = [&](const char* pStep) {
-        CAlarmsDlg fresh(m_clocks, m_pDir->Folder(), nullptr);
+        CAlarmsDlg fresh(m_clocks, m_pDir->Folder(), *m_pSettings, nullptr);
         fresh.show();
         const QStringList entries = ListEntries(fresh);
         QVERIFY2(ListEntries(*pDlg) == entries, pStep);
@@ -1140,7 +1143,7 @@ void TestAlarmsDlg::everyEndingClosesTheFile()
     const CLocalTime now = At(1995, 6, 1, 14, 10);
     WriteRecords(AlarmPath(), std::vector<AlarmRecord>{Alarm("Old", 1, "Old")});
 
-    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), nullptr);
+    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), *m_pSettings, nullptr);
     QTimer::singleShot(0, &dlg, [&] {
         Tick(dlg);
         Answer(MsgResult::Yes);
@@ -1192,7 +1195,7 @@ void TestAlarmsDlg::refusedFieldAtCloseKeepsTheFileOpen()
 void TestAlarmsDlg::unopenableFileIsReported()
 {
     std::filesystem::create_directory(AlarmPath());
-    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), nullptr);
+    CAlarmsDlg dlg(m_clocks, m_pDir->Folder(), *m_pSettings, nullptr);
     QCOMPARE(dlg.exec(), int(QDialog::Rejected));
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].icon, MsgIcon::Stop);

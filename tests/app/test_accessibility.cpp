@@ -49,6 +49,7 @@
 #include "resources/dlg_selectcity.h"
 #include "resources/dlg_timediff.h"
 #include "resources/platformtexts.h"
+#include "settings/settings.h"
 #include "tests/support/alarmtestutil.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/testappservices.h"
@@ -159,12 +160,14 @@ QStringList GuideAnchors()
 struct Dialogs {
     std::unique_ptr<WorkDir> pDir;
     std::unique_ptr<BoxRecorder> pBoxes;
+    std::unique_ptr<SettingsStore> pSettings;
     ClockList clocks;
     QList<QDialog*> list;
 
     Dialogs()
     {
         pDir = std::make_unique<WorkDir>();
+        pSettings = std::make_unique<SettingsStore>(Folder().SettingsFile());
         pBoxes = std::make_unique<BoxRecorder>();
         QFile::copy(QStringLiteral(QV_DATA "/measures.dat"), QString::fromStdString(Folder().MeasuresFile()));
         SetNow(1995, 3, 14, 10, 15, 30);
@@ -283,7 +286,7 @@ private slots:
         else if (dialog == QLatin1String("CCityListDlg"))
             pDialog = d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
         else if (dialog == QLatin1String("CAlarmsDlg"))
-            pDialog = d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+            pDialog = d.Add(new CAlarmsDlg(d.clocks, d.Folder(), *d.pSettings, nullptr));
         else if (dialog == QLatin1String("CConversionsDlg"))
             pDialog = d.Add(new CConversionsDlg(d.Folder(), nullptr));
         else if (dialog == QLatin1String("CRenameClockDlg"))
@@ -307,7 +310,7 @@ private slots:
         d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
         d.Add(new CTimeDiffDlg(d.clocks, d.Folder(), nullptr));
         d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
-        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), *d.pSettings, nullptr));
         d.Add(new CConversionsDlg(d.Folder(), nullptr));
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CChooseClocksDlg(d.clocks, nullptr));
@@ -352,7 +355,7 @@ private slots:
         d.Add(new CTimeDiffDlg(d.clocks, d.Folder(), nullptr));
         auto* pCityList = d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
         Control<QPlainTextEdit>(pCityList, IdCityList::Facts)->setPlainText(QStringLiteral("Tel. 33.\nParis. "));
-        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), *d.pSettings, nullptr));
         d.Add(new CConversionsDlg(d.Folder(), nullptr));
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CFontColorDialog(FontColorDialogTexts(), nullptr));
@@ -593,7 +596,7 @@ private slots:
         def.nFrequency = AlarmMonthly;
         def.nStatus = 1;
         alarmtest::WriteRecords(d.Folder().AlarmFile(), std::vector<AlarmRecord>{alarmtest::MakeAlarm(def)});
-        auto* pDlg = d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+        auto* pDlg = d.Add(new CAlarmsDlg(d.clocks, d.Folder(), *d.pSettings, nullptr));
         auto* pList = Control<QComboBox>(pDlg, id);
         QAccessibleInterface* pIface = QAccessible::queryAccessibleInterface(pList);
         QCOMPARE(pIface->role(), QAccessible::ComboBox);
@@ -903,7 +906,7 @@ private slots:
         d.Add(new CSelectCityDlg(d.clocks, d.Folder(), nullptr));
         d.Add(new CTimeDiffDlg(d.clocks, d.Folder(), nullptr));
         d.Add(new CCityListDlg(d.clocks, d.Folder(), nullptr));
-        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), nullptr));
+        d.Add(new CAlarmsDlg(d.clocks, d.Folder(), *d.pSettings, nullptr));
         d.Add(new CConversionsDlg(d.Folder(), nullptr));
         d.Add(new CRenameClockDlg(nullptr));
         d.Add(new CChooseClocksDlg(d.clocks, nullptr));

@@ -42,6 +42,7 @@
 #include "platform/fontcolordlg.h"
 #include "platform/fonts.h"
 #include "resources/platformtexts.h"
+#include "settings/settings.h"
 #include "tests/support/appfixture.h"
 #include "tests/support/inkcontrast.h"
 #include "tests/support/testappservices.h"
@@ -321,7 +322,8 @@ private slots:
         dialogs.emplace_back(new CSelectCityDlg(clocks, dir.Folder(), nullptr));
         dialogs.emplace_back(new CTimeDiffDlg(clocks, dir.Folder(), nullptr));
         dialogs.emplace_back(new CCityListDlg(clocks, dir.Folder(), nullptr));
-        dialogs.emplace_back(new CAlarmsDlg(clocks, dir.Folder(), nullptr));
+        SettingsStore settings(dir.Folder().SettingsFile());
+        dialogs.emplace_back(new CAlarmsDlg(clocks, dir.Folder(), settings, nullptr));
         dialogs.emplace_back(new CConversionsDlg(dir.Folder(), nullptr));
         dialogs.emplace_back(new CRenameClockDlg(nullptr));
         dialogs.emplace_back(new CChooseClocksDlg(clocks, nullptr));
