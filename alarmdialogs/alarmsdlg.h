@@ -167,7 +167,7 @@ private:
     QPushButton* Button(int nId) const;
 
     ClockList& m_clocks;
-    const WorkFolder& m_folder;                     // where its files are
+    const WorkFolder& m_folder;  // where its files are
     SettingsStore& m_settings;
     std::vector<EventEntry> m_entries;  // the event list's entries, in its order
     QListWidget* m_pEventList = nullptr;
