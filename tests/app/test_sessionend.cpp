@@ -78,46 +78,34 @@ class TestSessionEnd : public QObject {
     Q_OBJECT
 
 private slots:
-    // SIGTERM to a program whose main thread is caught in a loop: it ends all the same, shortly
-    // after the grace, as ended by the signal and without a save the main thread can't make.
-    void frozenMainThreadStillEnds()
+    // SIGTERM to each kind of copy. Frozen: its main thread is caught in a loop, and it ends all
+    // the same shortly after the grace, as ended by the signal and without a save the main thread
+    // can't make. Slow save: a main thread that answers ends the ordinary way, saved, even when
+    // its save takes longer than the grace (the watchdog only ends a program that did not take the
+    // signal up). Held end: saved, then held up on the way out, and ended all the same once the
+    // signal came a second ago, as a program whose data is safe.
+    void aSignalEndsEveryKindOfCopy_data()
     {
-        QTemporaryDir dir;
-        Copy copy;
-        QVERIFY(StartCopy(copy, kFrozenOption, dir));
-        ::kill(static_cast<pid_t>(copy.process.processId()), SIGTERM);
-        QVERIFY2(copy.process.waitForFinished(20000), "the frozen copy did not end");
-        QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(copy.process.exitCode(), 128 + SIGTERM);
-        QVERIFY(!QFile::exists(copy.marker));
+        QTest::addColumn<QByteArray>("option");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("bSaved");
+        QTest::newRow("frozen main thread") << QByteArray(kFrozenOption) << 128 + SIGTERM << false;
+        QTest::newRow("save longer than the grace") << QByteArray(kSlowSaveOption) << 0 << true;
+        QTest::newRow("end held up after the save") << QByteArray(kHeldEndOption) << 0 << true;
     }
-
-    // A main thread that answers ends the ordinary way, saved, even when its save takes longer
-    // than the grace: the watchdog only ends a program that did not take the signal up.
-    void answeringMainThreadEndsSavedHoweverLongTheSave()
+    void aSignalEndsEveryKindOfCopy()
     {
+        QFETCH(QByteArray, option);
+        QFETCH(int, exitCode);
+        QFETCH(bool, bSaved);
         QTemporaryDir dir;
         Copy copy;
-        QVERIFY(StartCopy(copy, kSlowSaveOption, dir));
+        QVERIFY(StartCopy(copy, option.constData(), dir));
         ::kill(static_cast<pid_t>(copy.process.processId()), SIGTERM);
         QVERIFY2(copy.process.waitForFinished(20000), "the copy did not end");
         QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(copy.process.exitCode(), 0);
-        QVERIFY(QFile::exists(copy.marker));
-    }
-
-    // Saved, and then held up on the way out: the watchdog ends it all the same once the signal
-    // came a second ago, as a program whose data is safe.
-    void endHeldUpAfterTheSaveIsCutShort()
-    {
-        QTemporaryDir dir;
-        Copy copy;
-        QVERIFY(StartCopy(copy, kHeldEndOption, dir));
-        ::kill(static_cast<pid_t>(copy.process.processId()), SIGTERM);
-        QVERIFY2(copy.process.waitForFinished(20000), "the held-up copy did not end");
-        QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(copy.process.exitCode(), 0);
-        QVERIFY(QFile::exists(copy.marker));
+        QCOMPARE(copy.process.exitCode(), exitCode);
+        QCOMPARE(QFile::exists(copy.marker), bSaved);
     }
 };
 
